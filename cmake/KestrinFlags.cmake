@@ -1,0 +1,33 @@
+# Compiler settings shared by every target of the project.
+add_library(kestrin_flags INTERFACE)
+target_compile_options(kestrin_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
+target_compile_definitions(kestrin_flags INTERFACE
+    QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+target_include_directories(kestrin_flags INTERFACE ${CMAKE_BINARY_DIR}/generated)
+if(KESTRIN_WERROR)
+    target_compile_options(kestrin_flags INTERFACE -Werror)
+endif()
+if(KESTRIN_SANITIZE)
+    target_compile_options(kestrin_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+        -fno-sanitize-recover=undefined)
+    target_link_options(kestrin_flags INTERFACE -fsanitize=address,undefined)
+endif()
+
+# Sources (*.cpp, *.h) under the given folders, recursively.
+function(kestrin_sources out)
+    set(sources)
+    foreach(pattern IN LISTS ARGN)
+        file(GLOB_RECURSE found CONFIGURE_DEPENDS
+            ${PROJECT_SOURCE_DIR}/${pattern}/*.cpp ${PROJECT_SOURCE_DIR}/${pattern}/*.h)
+        list(APPEND sources ${found})
+    endforeach()
+    set(${out} ${sources} PARENT_SCOPE)
+endfunction()
+
+# A static library of the given sources.
+function(kestrin_library name)
+    cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+    add_library(${name} STATIC ${ARG_SOURCES})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${name} PUBLIC kestrin_flags ${ARG_LIBS})
+endfunction()

@@ -1,0 +1,196 @@
+#include "client/API.h"
+
+#include "platform/Clock.h"
+
+#include <QJsonDocument>
+#include <QRegularExpression>
+
+namespace kestrin {
+
+namespace {
+bool hasUserInfo(const QUrl& url) { return !url.userName().isEmpty() || !url.password().isEmpty(); }
+
+// The origin's absolute text without any "/" at its start or end.
+QByteArray originHeader(const QUrl& origin) {
+    QString text = origin.toString(QUrl::FullyEncoded);
+    while (text.startsWith(u'/'))
+        text.remove(0, 1);
+    while (text.endsWith(u'/'))
+        text.chop(1);
+    return text.toUtf8();
+}
+
+// QUrl::resolved drops "." and ".." segments silently, also percent-encoded ones, so the raw
+// path is checked before resolving.
+bool hasDotSegment(const QString& path) {
+    QString raw = path;
+    const auto end = raw.indexOf(QRegularExpression(QStringLiteral("[?#]")));
+    if (end >= 0)
+        raw.truncate(end);
+    for (const auto& segment : raw.split(u'/', Qt::SkipEmptyParts)) {
+        const QString decoded = QUrl::fromPercentEncoding(segment.toUtf8());
+        if (decoded == u"." || decoded == u"..")
+            return true;
+    }
+    return false;
+}
+
+QString messageFromBody(const QByteArray& body, int status) {
+    const auto document = QJsonDocument::fromJson(body);
+    if (document.isObject()) {
+        const auto object = document.object();
+        if (const auto message = object.value(u"message"); message.isString())
+            return message.toString();
+        if (const auto error = object.value(u"error"); error.isString())
+            return error.toString();
+    }
+    return status == 404 ? messages::notAvailable : messages::genericFailure;
+}
+} // namespace
+
+API::API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration,
+         QObject* parent)
+    : QObject(parent), origin(std::move(origin)),
+      vault{this->origin.toString(QUrl::FullyEncoded)},
+      sessionConfiguration(std::move(configuration)) {
+    currentRedirect =
+        new SameOriginRedirect(this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
+    if (restore)
+        restoreSession();
+}
+
+API::~API() = default;
+
+bool API::permits(const QUrl& origin) {
+    if (!origin.isValid() || hasUserInfo(origin) || origin.hasQuery() || origin.hasFragment())
+        return false;
+    const QString path = origin.path(QUrl::FullyEncoded);
+    if (!path.isEmpty() && path != u"/")
+        return false;
+    return !origin.host().isEmpty() && origin.scheme() == u"https";
+}
+
+void API::restoreSession() {
+    const auto payload = vault.read();
+    if (!payload)
+        return;
+    const auto saved = savedCookies::decode(*payload);
+    if (!saved)
+        return;
+    const auto now = Clock::now();
+    const QString host = origin.host();
+    const bool https = origin.scheme() == u"https";
+    for (const auto& cookie : *saved) {
+        if (!cookie.unexpiredAt(now))
+            continue;
+        if (cookie.domain != host && cookie.domain != u'.' + host)
+            continue;
+        if (https && !cookie.secure)
+            continue;
+        cookies.append(cookie);
+    }
+    remember = !cookies.isEmpty();
+}
+
+std::optional<QUrl> API::admit(const QString& path) const {
+    if (!permits(origin))
+        return std::nullopt;
+    if (!path.startsWith(u"/api/") || path.contains(u'\\'))
+        return std::nullopt;
+    if (hasDotSegment(path))
+        return std::nullopt;
+    const QUrl reference(path, QUrl::TolerantMode);
+    if (!reference.isValid() || !reference.isRelative() || reference.hasFragment())
+        return std::nullopt;
+    const QUrl resolved = origin.resolved(reference);
+    if (resolved.host() != origin.host() || resolved.scheme() != origin.scheme() ||
+        resolved.port() != origin.port())
+        return std::nullopt;
+    if (hasUserInfo(resolved) || resolved.hasFragment())
+        return std::nullopt;
+    if (!resolved.path(QUrl::FullyEncoded).startsWith(u"/api/"))
+        return std::nullopt;
+    return resolved;
+}
+
+QNetworkRequest API::buildRequest(const QUrl& url) const {
+    QNetworkRequest request(url);
+    request.setTransferTimeout(60'000);
+    const QByteArray originText = originHeader(origin);
+    request.setRawHeader("Accept", "application/json");
+    request.setRawHeader("Cache-Control", "no-store");
+    request.setRawHeader("Origin", originText);
+    request.setRawHeader("Referer", originText + "/app");
+    return request;
+}
+
+void API::clear() {
+    ++generation;
+    currentRedirect->invalidateAndCancel();
+    currentRedirect->deleteLater();
+    currentRedirect =
+        new SameOriginRedirect(origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
+    cookies.clear();
+    remember = false;
+    vault.save(std::nullopt);
+}
+
+QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
+                                  std::optional<QString> method, std::optional<QByteArray> rawBody,
+                                  std::optional<QString> contentType,
+                                  QMap<QString, QString> headers, CancelToken token) {
+    const auto url = admit(path);
+    if (!url)
+        throw APIError(0, messages::insecureAddress);
+    const qint64 noted = generation;
+    token.throwIfCancelled();
+
+    QNetworkRequest request = buildRequest(*url);
+    std::optional<QByteArray> payload;
+    if (body) {
+        payload = QJsonDocument(*body).toJson(QJsonDocument::Compact);
+        request.setRawHeader("Content-Type", "application/json");
+    }
+    if (rawBody) {
+        payload = *rawBody;
+        request.setRawHeader("Content-Type",
+                             contentType ? contentType->toUtf8() : QByteArray("application/octet-stream"));
+    }
+    for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
+        if (it.key().toLower() == u"if-match")
+            request.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+    }
+    const QByteArray cookieHeader = cookies::header(cookies::select(cookies, *url, Clock::now()));
+    if (!cookieHeader.isEmpty())
+        request.setRawHeader("Cookie", cookieHeader);
+    const QByteArray verb = method ? method->toUtf8() : QByteArray(payload ? "POST" : "GET");
+
+    QPointer<API> self(this);
+    const TransportReply reply = co_await currentRedirect->data(request, verb, payload, token);
+    token.throwIfCancelled();
+    if (!self || self->generation != noted)
+        throw CancellationError();
+
+    cookies::intake(self->cookies, reply.head.headers, *url, Clock::now());
+
+    if (reply.head.status == 401) {
+        std::exception_ptr clearFailure;
+        try {
+            self->clear();
+        } catch (const APIError&) {
+            clearFailure = std::current_exception();
+        }
+        if (self->onUnauthorized)
+            self->onUnauthorized();
+        if (clearFailure)
+            std::rethrow_exception(clearFailure);
+    }
+    if (reply.head.status < 200 || reply.head.status > 299)
+        throw APIError(reply.head.status, messageFromBody(reply.body, reply.head.status));
+
+    if (self->remember)
+        self->vault.save(savedCookies::encode(self->cookies));
+    co_return reply.body;
+}
+
+} // namespace kestrin

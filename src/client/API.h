@@ -1,0 +1,99 @@
+#pragma once
+
+#include "client/APIError.h"
+#include "client/Cookie.h"
+#include "client/Json.h"
+#include "client/SameOriginRedirect.h"
+#include "client/SessionVault.h"
+#include "platform/CancelToken.h"
+
+#include <QCoro/QCoroFuture>
+#include <QCoro/QCoroTask>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QPointer>
+#include <QUrl>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <functional>
+#include <optional>
+
+namespace kestrin {
+
+struct Workspace;
+
+// The one client of the training service: HTTPS with JSON bodies, one origin, every path under
+// "/api/". It keeps its own cookie jar, drops the whole session on a rejected one (401), discards
+// replies that arrive after the session was dropped (the generation) and, when the user asked to
+// be remembered, saves the jar to the session vault after every success. Main thread only.
+class API : public QObject {
+    Q_OBJECT
+public:
+    API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration = {},
+        QObject* parent = nullptr);
+    ~API() override;
+
+    // The origin rule: https, a host, an optional port, an empty path or "/", nothing else.
+    static bool permits(const QUrl& origin);
+
+    const QUrl origin;
+    QList<Cookie> cookies;
+    bool remember = false;
+    const SessionVault vault;
+    std::function<void()> onUnauthorized;
+    qint64 generation = 0;
+
+    SameOriginRedirect* redirect() const { return currentRedirect; }
+
+    // Drops the session; throws only the vault's deletion error, after the rest is done.
+    void clear();
+
+    // Sends one request and returns the body of a 2xx reply.
+    QCoro::Task<QByteArray> data(QString path, std::optional<QJsonObject> body = {},
+                                 std::optional<QString> method = {},
+                                 std::optional<QByteArray> rawBody = {},
+                                 std::optional<QString> contentType = {},
+                                 QMap<QString, QString> headers = {}, CancelToken token = {});
+
+    // Sends a GET (no body) or a POST (a body) and decodes the reply as one T, off the main thread.
+    template <class T>
+    QCoro::Task<T> request(QString path, std::optional<QJsonObject> body = {},
+                           CancelToken token = {});
+
+    // The paged workspace load.
+    QCoro::Task<Workspace> workspace(CancelToken token = {});
+
+    // The resolved URL of an admitted path, or nothing.
+    std::optional<QUrl> admit(const QString& path) const;
+
+private:
+    std::optional<SessionConfiguration> sessionConfiguration;
+    SameOriginRedirect* currentRedirect = nullptr;
+
+    void restoreSession();
+    QNetworkRequest buildRequest(const QUrl& url) const;
+};
+
+template <class T>
+QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, CancelToken token) {
+    QPointer<API> self(this);
+    const qint64 noted = generation;
+    const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
+    token.throwIfCancelled();
+    auto decoded = co_await QtConcurrent::run([bytes]() -> std::optional<T> {
+        try {
+            return json::decodeDocument<T>(bytes);
+        } catch (const json::DecodeError&) {
+            return std::nullopt;
+        }
+    });
+    token.throwIfCancelled();
+    if (!decoded)
+        throw APIError(0, messages::unexpectedResponse);
+    if (!self || self->generation != noted)
+        throw CancellationError();
+    co_return std::move(*decoded);
+}
+
+} // namespace kestrin

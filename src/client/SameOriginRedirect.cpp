@@ -1,0 +1,194 @@
+#include "client/SameOriginRedirect.h"
+
+#include "client/APIError.h"
+#include "platform/OneShot.h"
+
+#include <QNetworkCookieJar>
+#include <QNetworkReply>
+#include <QTimer>
+
+#include <algorithm>
+#include <memory>
+
+namespace kestrin {
+
+namespace {
+
+// A cookie jar that keeps nothing: the client's own jar decides every cookie.
+class NoCookies : public QNetworkCookieJar {
+public:
+    using QNetworkCookieJar::QNetworkCookieJar;
+    QList<QNetworkCookie> cookiesForUrl(const QUrl&) const override { return {}; }
+    bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
+};
+
+// One request in flight. Ended exactly once: by completion, by the 401 rule or by a cap.
+struct Pending {
+    QByteArray data;
+    std::optional<ReplyHead> head;
+    std::exception_ptr error;
+    bool ended = false;
+    bool timedOut = false;
+    OneShot done;
+
+    void end(std::exception_ptr failure = nullptr) {
+        if (ended)
+            return;
+        ended = true;
+        error = failure;
+        done.fire();
+    }
+};
+
+// HTTP statuses surface as QNetworkReply errors too; only the transport's own failures count.
+bool isTransportFailure(QNetworkReply::NetworkError code) {
+    const int value = static_cast<int>(code);
+    return value != 0 && (value < 200 || (value >= 300 && value < 400));
+}
+
+ReplyHead headOf(QNetworkReply* reply) {
+    ReplyHead head;
+    head.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    for (const auto& pair : reply->rawHeaderPairs())
+        head.headers.append({pair.first, pair.second});
+    bool ok = false;
+    const qint64 length = reply->rawHeader("Content-Length").toLongLong(&ok);
+    head.declaredLength = ok ? length : -1;
+    return head;
+}
+
+} // namespace
+
+SameOriginRedirect::SameOriginRedirect(QUrl origin, const SessionConfiguration& configuration,
+                                       QObject* parent)
+    : QObject(parent), origin(std::move(origin)), manager(new QNetworkAccessManager(this)),
+      settings(configuration) {
+    settings.idleTimeoutSeconds = std::clamp(settings.idleTimeoutSeconds, 1, 25);
+    settings.transferTimeoutSeconds = std::clamp(settings.transferTimeoutSeconds, 1, 40);
+    manager->setCookieJar(new NoCookies(manager));
+    manager->setCache(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setStrictTransportSecurityEnabled(false);
+}
+
+SameOriginRedirect::~SameOriginRedirect() { invalidateAndCancel(); }
+
+void SameOriginRedirect::invalidateAndCancel() {
+    invalidated = true;
+    // Aborting makes every reply finish with the transport's cancellation error.
+    for (auto* reply : manager->findChildren<QNetworkReply*>())
+        reply->abort();
+}
+
+QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QByteArray method,
+                                                     std::optional<QByteArray> body,
+                                                     CancelToken token) {
+    if (invalidated)
+        throw TransportError(QNetworkReply::OperationCanceledError,
+                             QStringLiteral("The session was closed."));
+
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
+                         QNetworkRequest::ManualRedirectPolicy);
+    request.setAttribute(QNetworkRequest::CookieLoadControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CookieSaveControlAttribute, QNetworkRequest::Manual);
+    request.setAttribute(QNetworkRequest::CacheLoadControlAttribute,
+                         QNetworkRequest::AlwaysNetwork);
+    request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
+    request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
+    request.setSslConfiguration(settings.ssl);
+    // The per-request idle timeout and the session's are both idle limits: the shorter wins.
+    const int idleMs = std::min(request.transferTimeout() > 0 ? request.transferTimeout() : 60'000,
+                                settings.idleTimeoutSeconds * 1000);
+    request.setTransferTimeout(idleMs);
+
+    auto pending = std::make_shared<Pending>();
+    QPointer<QNetworkReply> reply =
+        body ? manager->sendCustomRequest(request, method, *body)
+             : manager->sendCustomRequest(request, method);
+
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply] {
+        if (pending->ended || pending->head || !reply)
+            return;
+        const auto status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+        if (!status.isValid())
+            return;
+        auto head = headOf(reply);
+        if (head.status == 401) {
+            // A rejected session ends at its head; its body is never read.
+            pending->head = head;
+            pending->end();
+            reply->abort();
+        } else if (head.declaredLength > limit) {
+            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
+            reply->abort();
+        } else {
+            pending->head = head;
+        }
+    });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [pending, reply] {
+        if (pending->ended || !reply)
+            return;
+        const QByteArray chunk = reply->readAll();
+        if (pending->data.size() + chunk.size() > limit) {
+            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
+            reply->abort();
+            return;
+        }
+        pending->data += chunk;
+    });
+    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, reply] {
+        if (pending->ended || !reply)
+            return;
+        pending->data += reply->readAll();
+        if (pending->data.size() > limit) {
+            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
+            return;
+        }
+        const auto code = reply->error();
+        if (pending->timedOut) {
+            pending->end(std::make_exception_ptr(
+                TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))));
+        } else if (isTransportFailure(code)) {
+            pending->end(std::make_exception_ptr(TransportError(code, reply->errorString())));
+        } else if (!pending->head && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+            pending->head = headOf(reply);
+            pending->end();
+        } else if (pending->head) {
+            pending->end();
+        } else {
+            pending->end(std::make_exception_ptr(APIError(0, messages::noResponse)));
+        }
+    });
+    // A reply deleted with its session never finishes: end the request as cancelled.
+    QObject::connect(reply, &QObject::destroyed, [pending] {
+        pending->end(std::make_exception_ptr(TransportError(
+            QNetworkReply::OperationCanceledError, QStringLiteral("The session was closed."))));
+    });
+
+    QTimer wholeTransfer;
+    wholeTransfer.setSingleShot(true);
+    QObject::connect(&wholeTransfer, &QTimer::timeout, reply, [pending, reply] {
+        pending->timedOut = true;
+        if (reply)
+            reply->abort();
+    });
+    wholeTransfer.start(settings.transferTimeoutSeconds * 1000);
+
+    // A token cancelled before the transfer starts aborts it before anything is sent.
+    auto registration = token.onCancel([reply] {
+        if (reply)
+            reply->abort();
+    });
+
+    co_await pending->done;
+    registration.release();
+    if (reply) {
+        reply->disconnect();
+        reply->deleteLater();
+    }
+    if (pending->error)
+        std::rethrow_exception(pending->error);
+    co_return TransportReply{pending->data, *pending->head};
+}
+
+} // namespace kestrin

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "client/Cookie.h"
+#include "platform/CancelToken.h"
+
+#include <QCoro/QCoroTask>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QSslConfiguration>
+#include <QUrl>
+
+#include <optional>
+
+namespace kestrin {
+
+// Settings of one network session.
+struct SessionConfiguration {
+    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    int idleTimeoutSeconds = 25;     // clamped into [1, 25]
+    int transferTimeoutSeconds = 40; // clamped into [1, 40]
+};
+
+// The head of a reply: status, header fields and the declared length (-1 when undeclared).
+struct ReplyHead {
+    int status = 0;
+    HeaderList headers;
+    qint64 declaredLength = -1;
+};
+
+struct TransportReply {
+    QByteArray body;
+    ReplyHead head;
+};
+
+// One network session and the rules every reply passes through: the body is held in memory
+// under a 16 MiB cap (declared length and running total), a 401 ends at its head without its
+// body being read, no redirect is followed and no cookie or cache is kept by Qt. Cancelling a
+// request's token aborts its transfer.
+class SameOriginRedirect : public QObject {
+    Q_OBJECT
+public:
+    static constexpr qint64 limit = 16 * 1024 * 1024;
+
+    SameOriginRedirect(QUrl origin, const SessionConfiguration& configuration,
+                       QObject* parent = nullptr);
+    ~SameOriginRedirect() override;
+
+    const QUrl origin;
+
+    // Sends one request. Throws TransportError, or APIError for an oversized or headless reply.
+    QCoro::Task<TransportReply> data(QNetworkRequest request, QByteArray method,
+                                     std::optional<QByteArray> body, CancelToken token);
+
+    // Cancels every transfer under way; later requests on this session fail at once.
+    void invalidateAndCancel();
+
+    const SessionConfiguration& configuration() const { return settings; }
+
+private:
+    QNetworkAccessManager* manager;
+    SessionConfiguration settings;
+    bool invalidated = false;
+};
+
+} // namespace kestrin

@@ -1,0 +1,22 @@
+#include "client/SessionVault.h"
+
+#include "client/APIError.h"
+#include "platform/SecretStore.h"
+
+namespace kestrin {
+
+std::optional<QByteArray> SessionVault::read() const { return SecretStore::read(service, account); }
+
+void SessionVault::save(const std::optional<QByteArray>& bytes) const {
+    if (bytes) {
+        const int code = SecretStore::write(service, account, *bytes);
+        if (code != SecretStore::success)
+            throw APIError(code, messages::vaultSaveFailed);
+        return;
+    }
+    const int code = SecretStore::remove(service, account);
+    if (code != SecretStore::success && code != SecretStore::itemNotFound)
+        throw APIError(code, messages::vaultDeleteFailed);
+}
+
+} // namespace kestrin

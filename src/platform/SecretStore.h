@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+namespace kestrin {
+
+// One generic-password item of the desktop's Secret Service (libsecret, synchronous calls),
+// identified by a service and an account text. Items are read only from an unlocked collection
+// and are never unlocked here: the user's keyring must already be open. There is no other place
+// a secret is ever kept.
+//
+// Result codes (0 is success):
+//   -25300  no such item
+//   -25001  no Secret Service on the session bus, or no session with it
+//   -25002  the item or its collection is locked
+//   -25003  there is no default collection to store into
+//   -25004  any other Secret Service error
+class SecretStore {
+public:
+    static constexpr int success = 0;
+    static constexpr int itemNotFound = -25300;
+    static constexpr int noService = -25001;
+    static constexpr int locked = -25002;
+    static constexpr int noCollection = -25003;
+    static constexpr int otherError = -25004;
+
+    // The item's secret, or nothing (missing, locked, no service, any error).
+    static std::optional<QByteArray> read(const QString& service, const QString& account);
+    // Replaces or adds the item in the default collection.
+    static int write(const QString& service, const QString& account, const QByteArray& secret);
+    // Deletes the item; itemNotFound when there is none.
+    static int remove(const QString& service, const QString& account);
+};
+
+} // namespace kestrin

@@ -1,0 +1,97 @@
+#include "PrivateBus.h"
+#include "platform/SecretStore.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusObjectPath>
+#include <QUuid>
+#include <QtTest>
+
+using namespace kestrin;
+
+namespace {
+QString uniqueAccount() { return QStringLiteral("https://test-") + QUuid::createUuid().toString(QUuid::Id128); }
+const QString service = QStringLiteral("org.kestrin.test");
+
+bool inChild() { return qEnvironmentVariableIsSet("KESTRIN_SECRET_CHILD"); }
+
+// Locks the default collection through the Secret Service's own interface.
+bool lockDefaultCollection() {
+    auto message = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
+        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
+    message << QVariant::fromValue(QList<QDBusObjectPath>{
+        QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
+    const auto reply = QDBusConnection::sessionBus().call(message);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+} // namespace
+
+class SecretStoreTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void writesReadsReplacesAndRemoves() {
+        if (inChild())
+            QSKIP("parent only");
+        const auto account = uniqueAccount();
+        QCOMPARE(SecretStore::read(service, account), std::nullopt);
+        QCOMPARE(SecretStore::write(service, account, "first"), SecretStore::success);
+        QCOMPARE(SecretStore::read(service, account), std::optional<QByteArray>("first"));
+        QCOMPARE(SecretStore::write(service, account, QByteArray("sec\0ond", 7)), SecretStore::success);
+        QCOMPARE(SecretStore::read(service, account), std::optional<QByteArray>(QByteArray("sec\0ond", 7)));
+        // Items are keyed by service and account: another account is a separate item.
+        QCOMPARE(SecretStore::read(service, account + QStringLiteral("/")), std::nullopt);
+        QCOMPARE(SecretStore::remove(service, account), SecretStore::success);
+        QCOMPARE(SecretStore::read(service, account), std::nullopt);
+        QCOMPARE(SecretStore::remove(service, account), SecretStore::itemNotFound);
+    }
+
+    void failuresWithoutAnOpenKeyringHaveNegativeCodes() {
+        if (inChild())
+            QSKIP("parent only");
+        test::PrivateBus bare;
+        QVERIFY(bare.isRunning());
+        QString output;
+        // No Secret Service on the bus at all.
+        QCOMPARE(bare.run(QCoreApplication::applicationFilePath(), {QStringLiteral("noServiceChild")},
+                          60000, &output),
+                 0);
+        test::PrivateBus withKeyring;
+        QVERIFY(withKeyring.startKeyring());
+        QCOMPARE(withKeyring.run(QCoreApplication::applicationFilePath(),
+                                 {QStringLiteral("lockedKeyringChild")}, 60000, &output),
+                 0);
+    }
+
+    void noServiceChild() {
+        if (!inChild())
+            QSKIP("runs in a child process on a bus without a Secret Service");
+        const auto account = uniqueAccount();
+        QCOMPARE(SecretStore::write(service, account, "x"), SecretStore::noService);
+        QCOMPARE(SecretStore::read(service, account), std::nullopt);
+        QCOMPARE(SecretStore::remove(service, account), SecretStore::noService);
+    }
+
+    void lockedKeyringChild() {
+        if (!inChild())
+            QSKIP("runs in a child process on a bus with its own keyring");
+        const auto account = uniqueAccount();
+        QCOMPARE(SecretStore::write(service, account, "kept"), SecretStore::success);
+        QVERIFY(lockDefaultCollection());
+        // A locked keyring is never unlocked (no prompt): nothing is read, writes fail.
+        QCOMPARE(SecretStore::read(service, account), std::nullopt);
+        QCOMPARE(SecretStore::write(service, account, "new"), SecretStore::locked);
+        QCOMPARE(SecretStore::write(service, uniqueAccount(), "new"), SecretStore::locked);
+        QVERIFY(SecretStore::remove(service, account) < 0);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    SecretStoreTest test;
+    QStringList arguments = app.arguments();
+    if (arguments.size() > 1 && arguments.at(1).endsWith(QStringLiteral("Child")))
+        qputenv("KESTRIN_SECRET_CHILD", "1");
+    return QTest::qExec(&test, arguments);
+}
+#include "tst_secretstore.moc"

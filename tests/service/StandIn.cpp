@@ -1,0 +1,284 @@
+#include "StandIn.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSslCertificate>
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <deque>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+#ifndef KESTRIN_TEST_CERT_DIR
+#error "KESTRIN_TEST_CERT_DIR must name the folder of the generated test certificates"
+#endif
+
+namespace kestrin::test {
+
+namespace {
+// "application/json" exactly would be gzip-compressed by the server, which changes the lengths
+// that tests declare and measure; with a charset it is sent as is.
+constexpr char jsonType[] = "application/json; charset=utf-8";
+
+std::string certPath(const char* name) { return std::string(KESTRIN_TEST_CERT_DIR "/") + name; }
+} // namespace
+
+QByteArray RecordedRequest::header(const QByteArray& name) const {
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+bool RecordedRequest::hasHeader(const QByteArray& name) const {
+    for (const auto& entry : headers) {
+        if (entry.first.compare(name, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
+}
+
+QJsonObject RecordedRequest::json() const { return QJsonDocument::fromJson(body).object(); }
+
+Reply Reply::json(const QByteArray& body, int status) {
+    Reply reply;
+    reply.status = status;
+    reply.body = body;
+    reply.contentType = jsonType;
+    return reply;
+}
+
+Reply Reply::json(const QJsonValue& value, int status) {
+    QByteArray bytes;
+    if (value.isObject())
+        bytes = QJsonDocument(value.toObject()).toJson(QJsonDocument::Compact);
+    else if (value.isArray())
+        bytes = QJsonDocument(value.toArray()).toJson(QJsonDocument::Compact);
+    else if (value.isNull())
+        bytes = "null";
+    else {
+        bytes = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+        bytes = bytes.mid(1, bytes.size() - 2);
+    }
+    return json(bytes, status);
+}
+
+Reply& Reply::cookie(const QByteArray& setCookie) { return header("Set-Cookie", setCookie); }
+
+Reply& Reply::header(const QByteArray& name, const QByteArray& value) {
+    headers.append({name, value});
+    return *this;
+}
+
+struct Script {
+    QByteArray method;
+    QByteArray path;
+    Handler handler;
+    int remaining; // < 0: for ever
+};
+
+struct StandIn::Impl {
+    httplib::SSLServer server{certPath("server.pem").c_str(), certPath("server.key").c_str()};
+    std::thread thread;
+    std::atomic<bool> stopping{false};
+    int port = 0;
+    mutable std::mutex mutex;
+    std::deque<Script> scripts;
+    Handler fallback;
+    QList<RecordedRequest> received;
+
+    void waitMs(int ms) const {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (!stopping && std::chrono::steady_clock::now() < end)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+
+    std::optional<Reply> answer(const RecordedRequest& request) {
+        Handler handler;
+        {
+            std::lock_guard lock(mutex);
+            for (auto it = scripts.begin(); it != scripts.end(); ++it) {
+                if (it->method != request.method)
+                    continue;
+                if (it->path != request.target && it->path != request.path)
+                    continue;
+                handler = it->handler;
+                if (it->remaining > 0 && --it->remaining == 0)
+                    scripts.erase(it);
+                break;
+            }
+            if (!handler)
+                handler = fallback;
+        }
+        return handler ? handler(request) : std::nullopt;
+    }
+
+    void handle(const httplib::Request& req, httplib::Response& res) {
+        RecordedRequest request;
+        request.method = QByteArray::fromStdString(req.method);
+        request.target = QByteArray::fromStdString(req.target);
+        const auto query = request.target.indexOf('?');
+        request.path = query >= 0 ? request.target.left(query) : request.target;
+        for (const auto& [name, value] : req.headers)
+            request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+        request.body = QByteArray::fromStdString(req.body);
+        {
+            std::lock_guard lock(mutex);
+            received.append(request);
+        }
+        auto reply = answer(request).value_or(
+            Reply::json(QByteArrayLiteral("{\"error\":\"Not found.\"}"), 404));
+        if (reply.delayMs > 0)
+            waitMs(reply.delayMs);
+        res.status = reply.status;
+        for (const auto& [name, value] : reply.headers)
+            res.set_header(name.toStdString(), value.toStdString());
+        const std::string type = reply.contentType.toStdString();
+        auto body = std::make_shared<std::string>(reply.body.toStdString());
+        const qint64 size = reply.generatedSize >= 0 ? reply.generatedSize : qint64(body->size());
+        const bool generated = reply.generatedSize >= 0;
+        auto chunkOf = [body, generated, size](qint64 offset, qint64 length) {
+            const qint64 count = std::max<qint64>(0, std::min(length, size - offset));
+            return generated ? std::string(static_cast<size_t>(count), 'x')
+                             : body->substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+        };
+        if (reply.hangAfterHead) {
+            const qint64 declared = reply.declaredLength.value_or(1024);
+            res.set_content_provider(static_cast<size_t>(declared), type,
+                                     [this](size_t, size_t, httplib::DataSink& sink) {
+                                         while (!stopping && sink.is_writable())
+                                             waitMs(20);
+                                         return false;
+                                     });
+        } else if (reply.chunked) {
+            res.set_chunked_content_provider(
+                type, [chunkOf, size](size_t offset, httplib::DataSink& sink) {
+                    if (qint64(offset) >= size) {
+                        sink.done();
+                        return true;
+                    }
+                    const auto piece = chunkOf(qint64(offset), 256 * 1024);
+                    return sink.write(piece.data(), piece.size());
+                });
+        } else if (reply.declaredLength || generated) {
+            const qint64 declared = reply.declaredLength.value_or(size);
+            res.set_content_provider(
+                static_cast<size_t>(declared), type,
+                [chunkOf](size_t offset, size_t length, httplib::DataSink& sink) {
+                    auto piece = chunkOf(qint64(offset), std::min<qint64>(qint64(length), 256 * 1024));
+                    if (piece.empty())
+                        piece = std::string(std::min<size_t>(length, 256 * 1024), 'x');
+                    return sink.write(piece.data(), piece.size());
+                });
+        } else {
+            res.set_content(*body, type);
+        }
+    }
+};
+
+StandIn::StandIn() : StandIn(0) {}
+
+StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
+    auto& server = impl->server;
+    if (!server.is_valid())
+        throw std::runtime_error("the stand-in service could not load its certificate");
+    server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+    server.set_keep_alive_max_count(1000);
+    server.set_read_timeout(std::chrono::seconds(30));
+    server.set_write_timeout(std::chrono::seconds(30));
+    auto handler = [this](const httplib::Request& req, httplib::Response& res) {
+        impl->handle(req, res);
+    };
+    server.Get(".*", handler);
+    server.Post(".*", handler);
+    server.Put(".*", handler);
+    server.Patch(".*", handler);
+    server.Delete(".*", handler);
+    server.Options(".*", handler);
+    if (port == 0) {
+        impl->port = server.bind_to_any_port("127.0.0.1");
+    } else {
+        impl->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
+    }
+    if (impl->port <= 0)
+        throw std::runtime_error("the stand-in service could not bind its port");
+    impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
+    while (!impl->server.is_running())
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+StandIn::~StandIn() {
+    impl->stopping = true;
+    impl->server.stop();
+    if (impl->thread.joinable())
+        impl->thread.join();
+}
+
+QUrl StandIn::origin() const {
+    return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(impl->port));
+}
+
+quint16 StandIn::port() const { return static_cast<quint16>(impl->port); }
+
+void StandIn::on(const QByteArray& method, const QByteArray& path, Reply reply, int times) {
+    std::lock_guard lock(impl->mutex);
+    impl->scripts.push_back(
+        {method, path, [reply](const RecordedRequest&) { return std::optional<Reply>(reply); }, times});
+}
+
+void StandIn::onRequest(const QByteArray& method, const QByteArray& path, Handler handler) {
+    std::lock_guard lock(impl->mutex);
+    impl->scripts.push_back({method, path, std::move(handler), -1});
+}
+
+void StandIn::setFallback(Handler handler) {
+    std::lock_guard lock(impl->mutex);
+    impl->fallback = std::move(handler);
+}
+
+void StandIn::reset() {
+    std::lock_guard lock(impl->mutex);
+    impl->scripts.clear();
+    impl->received.clear();
+}
+
+QList<RecordedRequest> StandIn::requests() const {
+    std::lock_guard lock(impl->mutex);
+    return impl->received;
+}
+
+QList<RecordedRequest> StandIn::requests(const QByteArray& method, const QByteArray& path) const {
+    QList<RecordedRequest> result;
+    for (const auto& request : requests()) {
+        if (request.method == method && (request.path == path || request.target == path))
+            result.append(request);
+    }
+    return result;
+}
+
+void StandIn::clearRequests() {
+    std::lock_guard lock(impl->mutex);
+    impl->received.clear();
+}
+
+QString StandIn::caFile() { return QString::fromStdString(certPath("ca.pem")); }
+
+QSslConfiguration StandIn::clientTls() {
+    auto configuration = QSslConfiguration::defaultConfiguration();
+    configuration.addCaCertificates(caFile());
+    return configuration;
+}
+
+SessionConfiguration StandIn::sessionConfiguration() {
+    SessionConfiguration configuration;
+    configuration.ssl = clientTls();
+    return configuration;
+}
+
+} // namespace kestrin::test

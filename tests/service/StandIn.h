@@ -1,0 +1,89 @@
+#pragma once
+
+#include "client/SameOriginRedirect.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace kestrin::test {
+
+// One request as the stand-in received it.
+struct RecordedRequest {
+    QByteArray method;
+    QByteArray target; // path with query, exactly as sent
+    QByteArray path;   // target without its query
+    QList<std::pair<QByteArray, QByteArray>> headers;
+    QByteArray body;
+
+    QByteArray header(const QByteArray& name) const; // first match, case-insensitive; empty if none
+    bool hasHeader(const QByteArray& name) const;
+    QJsonObject json() const; // the body as a JSON object (empty when it is not one)
+};
+
+// One scripted answer.
+struct Reply {
+    int status = 200;
+    QList<std::pair<QByteArray, QByteArray>> headers; // repeated names allowed (Set-Cookie)
+    QByteArray body;
+    QByteArray contentType = "application/json";
+    int delayMs = 0;                       // wait before the head is sent
+    bool chunked = false;                  // send the body in chunks, without a length
+    qint64 generatedSize = -1;             // send this many bytes of 'x' instead of `body`
+    std::optional<qint64> declaredLength;  // Content-Length to declare, whatever is sent
+    bool hangAfterHead = false;            // the head arrives, the body never does
+
+    static Reply json(const QByteArray& body, int status = 200);
+    static Reply json(const QJsonValue& value, int status = 200);
+    Reply& cookie(const QByteArray& setCookie);
+    Reply& header(const QByteArray& name, const QByteArray& value);
+};
+
+using Handler = std::function<std::optional<Reply>(const RecordedRequest&)>;
+
+// The training service's stand-in: an HTTPS server on loopback with a test CA generated at
+// build time. Tests script its answers per method and path and read back every request.
+// Requests that match no script go to the fallback handler, else get 404.
+class StandIn {
+public:
+    StandIn();
+    explicit StandIn(quint16 port);
+    ~StandIn();
+    StandIn(const StandIn&) = delete;
+    StandIn& operator=(const StandIn&) = delete;
+
+    QUrl origin() const; // https://127.0.0.1:port
+    quint16 port() const;
+
+    // Scripts an answer for a method and a path (the whole target when it holds a query).
+    // times < 0: the answer repeats; otherwise it is used that many times.
+    void on(const QByteArray& method, const QByteArray& path, Reply reply, int times = -1);
+    void onRequest(const QByteArray& method, const QByteArray& path, Handler handler);
+    void setFallback(Handler handler);
+    void reset(); // forgets scripts and received requests
+
+    QList<RecordedRequest> requests() const;
+    QList<RecordedRequest> requests(const QByteArray& method, const QByteArray& path) const;
+    void clearRequests();
+
+    // A TLS setup that trusts the system CAs and the test CA.
+    static QSslConfiguration clientTls();
+    static SessionConfiguration sessionConfiguration();
+    static QString caFile();
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+};
+
+} // namespace kestrin::test
