@@ -81,13 +81,9 @@ QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, Cance
     const qint64 noted = generation;
     const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
     token.throwIfCancelled();
-    auto decoded = co_await QtConcurrent::run([bytes]() -> std::optional<T> {
-        try {
-            return json::decodeDocument<T>(bytes);
-        } catch (const json::DecodeError&) {
-            return std::nullopt;
-        }
-    });
+    // A named future and a plain function: GCC 12 mishandles lambda temporaries in co_await.
+    QFuture<std::optional<T>> future = QtConcurrent::run(&json::decodeOrNothing<T>, bytes);
+    std::optional<T> decoded = co_await future;
     token.throwIfCancelled();
     if (!decoded)
         throw APIError(0, messages::unexpectedResponse);

@@ -57,6 +57,15 @@ template <class T> T decodeDocument(const QByteArray& bytes) {
     return decode<T>(*value);
 }
 
+// Decodes a whole answer, or nothing when it does not decode.
+template <class T> std::optional<T> decodeOrNothing(QByteArray bytes) {
+    try {
+        return decodeDocument<T>(bytes);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}
+
 template <> struct Decoder<QString> {
     static QString decode(const QJsonValue& value) {
         if (!value.isString())

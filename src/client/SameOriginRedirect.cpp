@@ -40,10 +40,12 @@ struct Pending {
     }
 };
 
-// HTTP statuses surface as QNetworkReply errors too; only the transport's own failures count.
+// HTTP statuses surface as QNetworkReply errors too (400 even as a "protocol" error); only the
+// network's own failures and a broken protocol count as transport failures.
 bool isTransportFailure(QNetworkReply::NetworkError code) {
     const int value = static_cast<int>(code);
-    return value != 0 && (value < 200 || (value >= 300 && value < 400));
+    return (value > 0 && value < 200) || code == QNetworkReply::ProtocolUnknownError ||
+           code == QNetworkReply::ProtocolFailure;
 }
 
 ReplyHead headOf(QNetworkReply* reply) {

@@ -1,0 +1,342 @@
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "client/API.h"
+#include "platform/SecretStore.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+using test::Reply;
+
+namespace {
+constexpr qint64 limit = SameOriginRedirect::limit;
+
+std::unique_ptr<API> clientFor(const QUrl& origin, bool restore = false) {
+    return std::make_unique<API>(origin, restore, test::StandIn::sessionConfiguration());
+}
+
+std::optional<APIError> apiError(std::exception_ptr failure) { return test::as<APIError>(failure); }
+
+bool isCancellation(std::exception_ptr failure) {
+    if (test::as<CancellationError>(failure))
+        return true;
+    const auto transport = test::as<TransportError>(failure);
+    return transport && transport->isCancellation();
+}
+
+QByteArray vaultItem(const API& api) {
+    return SecretStore::read(api.vault.service, api.vault.account).value_or(QByteArray("<none>"));
+}
+} // namespace
+
+class APITest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StandIn> service;
+    std::unique_ptr<API> api;
+
+private Q_SLOTS:
+    void initTestCase() { service = std::make_unique<test::StandIn>(); }
+    void init() {
+        service->reset();
+        api = clientFor(service->origin());
+        SecretStore::remove(api->vault.service, api->vault.account);
+    }
+    void cleanup() {
+        SecretStore::remove(api->vault.service, api->vault.account);
+        api.reset();
+    }
+
+    void headersAndMethods() {
+        service->on("GET", "/api/things?q=a%20b&x=1", Reply::json(QByteArray("{}")));
+        service->on("POST", "/api/things", Reply::json(QByteArray("{}")));
+        service->on("PUT", "/api/raw", Reply::json(QByteArray("{}")));
+        test::await(api->data("/api/things?q=a%20b&x=1"));
+        test::await(api->data("/api/things", QJsonObject{}));
+        test::await(api->data("/api/raw", QJsonObject{{"ignored", 1}}, QStringLiteral("PUT"),
+                              QByteArray("raw bytes"), QStringLiteral("text/csv"),
+                              {{"If-Match", "\"v7\""}, {"X-Other", "dropped"}}));
+        const auto requests = service->requests();
+        QCOMPARE(requests.size(), 3);
+        const QByteArray origin = service->origin().toString().toUtf8();
+        for (const auto& request : requests) {
+            QCOMPARE(request.header("Accept"), QByteArray("application/json"));
+            QCOMPARE(request.header("Cache-Control"), QByteArray("no-store"));
+            QCOMPARE(request.header("Origin"), origin);
+            QCOMPARE(request.header("Referer"), origin + "/app");
+            QVERIFY(!request.hasHeader("Cookie"));
+            QVERIFY(!request.hasHeader("X-Other"));
+        }
+        QCOMPARE(requests[0].method, QByteArray("GET"));
+        QCOMPARE(requests[0].target, QByteArray("/api/things?q=a%20b&x=1"));
+        QVERIFY(!requests[0].hasHeader("Content-Type"));
+        QCOMPARE(requests[1].method, QByteArray("POST"));
+        QCOMPARE(requests[1].body, QByteArray("{}"));
+        QCOMPARE(requests[1].header("Content-Type"), QByteArray("application/json"));
+        QCOMPARE(requests[2].method, QByteArray("PUT"));
+        QCOMPARE(requests[2].body, QByteArray("raw bytes"));
+        QCOMPARE(requests[2].header("Content-Type"), QByteArray("text/csv"));
+        QCOMPARE(requests[2].header("If-Match"), QByteArray("\"v7\""));
+    }
+
+    void refusedPaths_data() {
+        QTest::addColumn<QString>("path");
+        QTest::newRow("no leading slash") << "api/workspace";
+        QTest::newRow("outside /api/") << "/apix/workspace";
+        QTest::newRow("backslash") << "/api/a\\b";
+        QTest::newRow("dot dot") << "/api/../admin";
+        QTest::newRow("encoded dot dot") << "/api/%2e%2e/admin";
+        QTest::newRow("encoded upper dot dot") << "/api/x/%2E%2E/%2E%2E/admin";
+        QTest::newRow("single dot") << "/api/./workspace";
+        QTest::newRow("another host") << "//evil.example/api/workspace";
+        QTest::newRow("fragment") << "/api/workspace#top";
+    }
+    void refusedPaths() {
+        QFETCH(QString, path);
+        const auto error = apiError(test::failureOf(api->data(path)));
+        QVERIFY(error);
+        QCOMPARE(error->status, 0);
+        QCOMPARE(error->message, QString("kestrin requires a secure service address."));
+        QVERIFY(service->requests().isEmpty());
+    }
+
+    void refusedOrigins_data() {
+        QTest::addColumn<QString>("origin");
+        const QString port = QString::number(service->port());
+        QTest::newRow("path") << "https://127.0.0.1:" + port + "/base";
+        QTest::newRow("query") << "https://127.0.0.1:" + port + "/?q=1";
+        QTest::newRow("http") << "http://127.0.0.1:" + port;
+        QTest::newRow("user") << "https://user@127.0.0.1:" + port;
+    }
+    void refusedOrigins() {
+        QFETCH(QString, origin);
+        API client(QUrl(origin), false, test::StandIn::sessionConfiguration());
+        const auto error = apiError(test::failureOf(client.data("/api/workspace")));
+        QVERIFY(error);
+        QCOMPARE(error->message, QString("kestrin requires a secure service address."));
+        QVERIFY(service->requests().isEmpty());
+    }
+
+    void redirectIsNotFollowed() {
+        service->on("GET", "/api/moved",
+                    Reply::json(QByteArray("{}"), 302).header("Location", "/api/elsewhere"));
+        const auto error = apiError(test::failureOf(api->data("/api/moved")));
+        QVERIFY(error);
+        QCOMPARE(error->status, 302);
+        QCOMPARE(service->requests().size(), 1);
+    }
+
+    void bodyCap_data() {
+        QTest::addColumn<qint64>("size");
+        QTest::addColumn<bool>("chunked");
+        QTest::addColumn<bool>("accepted");
+        QTest::newRow("declared, at the cap") << limit << false << true;
+        QTest::newRow("declared, one over") << limit + 1 << false << false;
+        QTest::newRow("streamed, at the cap") << limit << true << true;
+        QTest::newRow("streamed, one over") << limit + 1 << true << false;
+    }
+    void bodyCap() {
+        QFETCH(qint64, size);
+        QFETCH(bool, chunked);
+        QFETCH(bool, accepted);
+        Reply reply;
+        reply.generatedSize = size;
+        reply.chunked = chunked;
+        reply.contentType = "application/octet-stream";
+        service->on("GET", "/api/big", reply);
+        try {
+            const QByteArray body = test::await(api->data("/api/big"), 60000);
+            QVERIFY(accepted);
+            QCOMPARE(body.size(), size);
+        } catch (const APIError& error) {
+            QVERIFY(!accepted);
+            QCOMPARE(error.message, QString("The server response is too large to display safely."));
+        }
+    }
+
+    void declaredOversizeFailsBeforeTheBody() {
+        Reply reply;
+        reply.declaredLength = limit + 1;
+        reply.hangAfterHead = true;
+        service->on("GET", "/api/huge", reply);
+        const auto error = apiError(test::failureOf(api->data("/api/huge"), 10000));
+        QVERIFY(error);
+        QCOMPARE(error->message, QString("The server response is too large to display safely."));
+    }
+
+    void unauthorizedDropsTheSession() {
+        service->on("GET", "/api/login", Reply::json(QByteArray("{}")).cookie("sid=1; Secure; HttpOnly; Path=/"));
+        api->remember = true;
+        test::await(api->data("/api/login"));
+        QCOMPARE(api->cookies.size(), 1);
+        QVERIFY(vaultItem(*api).contains("sid"));
+
+        Reply rejected;
+        rejected.status = 401;
+        rejected.generatedSize = 8 * limit; // never read
+        service->on("GET", "/api/workspace", rejected);
+        int calls = 0;
+        api->onUnauthorized = [&calls] { ++calls; };
+        const qint64 generation = api->generation;
+        const auto error = apiError(test::failureOf(api->data("/api/workspace"), 10000));
+        QVERIFY(error);
+        QCOMPARE(error->status, 401);
+        QCOMPARE(error->message, QString("kestrin could not complete the request. Please retry."));
+        QCOMPARE(calls, 1);
+        QVERIFY(api->cookies.isEmpty());
+        QVERIFY(!api->remember);
+        QCOMPARE(api->generation, generation + 1);
+        QCOMPARE(vaultItem(*api), QByteArray("<none>"));
+    }
+
+    void clearDiscardsARequestUnderWay() {
+        Reply late = Reply::json(QByteArray("{}"));
+        late.delayMs = 400;
+        late.cookie("late=1; Secure; Path=/");
+        service->on("GET", "/api/slow", late);
+        QTimer::singleShot(100, api.get(), [this] { api->clear(); });
+        QVERIFY(isCancellation(test::failureOf(api->data("/api/slow"))));
+        QVERIFY(api->cookies.isEmpty());
+        // The new session works.
+        service->on("GET", "/api/after", Reply::json(QByteArray("{}")));
+        test::await(api->data("/api/after"));
+    }
+
+    void cancellation() {
+        CancelToken before;
+        before.cancel();
+        QVERIFY(test::as<CancellationError>(test::failureOf(api->data("/api/x", {}, {}, {}, {}, {}, before))));
+        QVERIFY(service->requests().isEmpty());
+
+        Reply slow = Reply::json(QByteArray("{}"));
+        slow.delayMs = 2000;
+        service->on("GET", "/api/slow", slow);
+        CancelToken during;
+        QTimer::singleShot(100, [during] { during.cancel(); });
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(isCancellation(test::failureOf(api->data("/api/slow", {}, {}, {}, {}, {}, during))));
+        QVERIFY(timer.elapsed() < 1500);
+    }
+
+    void cookiesGoWithLaterRequests() {
+        service->on("GET", "/api/auth/session",
+                    Reply::json(QByteArray("{}"))
+                        .cookie("sid=abc; Secure; HttpOnly; Path=/")
+                        .cookie("plain=1; Path=/")
+                        .cookie("scoped=2; Secure; Path=/api/auth")
+                        .cookie("wide=3; Secure; Domain=example.com; Path=/"));
+        service->on("GET", "/api/workspace", Reply::json(QByteArray("{}")));
+        test::await(api->data("/api/auth/session"));
+        test::await(api->data("/api/workspace"));
+        QCOMPARE(service->requests("GET", "/api/workspace").first().header("Cookie"), QByteArray("sid=abc"));
+        test::await(api->data("/api/auth/session"));
+        QCOMPARE(service->requests("GET", "/api/auth/session").last().header("Cookie"),
+                 QByteArray("sid=abc; scoped=2"));
+    }
+
+    void vaultFollowsEverySuccessWhileRemembered() {
+        service->on("GET", "/api/login", Reply::json(QByteArray("{}")).cookie("sid=1; Secure; Path=/"));
+        service->on("GET", "/api/plain", Reply::json(QByteArray("{}")));
+        service->on("GET", "/api/fails", Reply::json(QByteArray("{}"), 500).cookie("extra=1; Secure; Path=/"));
+        test::await(api->data("/api/login"));
+        QCOMPARE(vaultItem(*api), QByteArray("<none>")); // not remembered: never written
+
+        api->remember = true;
+        test::await(api->data("/api/plain"));
+        QVERIFY(vaultItem(*api).contains("\"sid\""));
+        SecretStore::remove(api->vault.service, api->vault.account);
+        test::await(api->data("/api/plain")); // sets no cookie, still rewrites the whole jar
+        QVERIFY(vaultItem(*api).contains("\"sid\""));
+        QVERIFY(apiError(test::failureOf(api->data("/api/fails"))));
+        QVERIFY(!vaultItem(*api).contains("extra")); // a failure stays in memory only
+        QCOMPARE(api->cookies.size(), 2);
+    }
+
+    void restoreKeepsOnlyUsableCookies() {
+        const QString host = QStringLiteral("127.0.0.1");
+        const double future = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
+                                  .secsTo(QDateTime::currentDateTimeUtc().addDays(30));
+        const QJsonArray saved = {
+            QJsonObject{{"name", "session"}, {"value", "1"}, {"domain", host}, {"path", "/"}, {"secure", true}},
+            QJsonObject{{"name", "dotted"}, {"value", "2"}, {"domain", QString("." + host)}, {"path", "/"},
+                        {"secure", true}, {"expires", future}},
+            QJsonObject{{"name", "expired"}, {"value", "3"}, {"domain", host}, {"path", "/"},
+                        {"secure", true}, {"expires", 100.0}},
+            QJsonObject{{"name", "other"}, {"value", "4"}, {"domain", "example.com"}, {"path", "/"}, {"secure", true}},
+            QJsonObject{{"name", "insecure"}, {"value", "5"}, {"domain", host}, {"path", "/"}, {"secure", false}},
+        };
+        QCOMPARE(SecretStore::write(api->vault.service, api->vault.account,
+                                    QJsonDocument(saved).toJson(QJsonDocument::Compact)),
+                 SecretStore::success);
+        auto restored = clientFor(service->origin(), true);
+        QStringList names;
+        for (const auto& cookie : restored->cookies)
+            names << cookie.name;
+        QCOMPARE(names, QStringList({"session", "dotted"}));
+        QVERIFY(restored->remember);
+
+        SecretStore::write(api->vault.service, api->vault.account, "[]");
+        auto empty = clientFor(service->origin(), true);
+        QVERIFY(empty->cookies.isEmpty());
+        QVERIFY(!empty->remember);
+        QCOMPARE(vaultItem(*empty), QByteArray("[]")); // stays until the next clear
+
+        SecretStore::write(api->vault.service, api->vault.account,
+                           R"([{"name":"a","value":"1","domain":"127.0.0.1","path":"/"}])");
+        auto unusable = clientFor(service->origin(), true);
+        QVERIFY(unusable->cookies.isEmpty());
+        QVERIFY(!unusable->remember);
+    }
+
+    void errorMessages_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("404 empty") << 404 << QByteArray() << "This feature is not available on the connected server yet.";
+        QTest::newRow("500 error text") << 500 << QByteArray(R"({"error":"Boom"})") << "Boom";
+        QTest::newRow("400 message number") << 400 << QByteArray(R"({"message":5,"error":"Bad"})") << "Bad";
+        QTest::newRow("409 array") << 409 << QByteArray("[1]") << "kestrin could not complete the request. Please retry.";
+        QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"M","error":"E"})") << "M";
+        QTest::newRow("empty message counts") << 403 << QByteArray(R"({"message":""})") << "";
+        QTest::newRow("404 with message") << 404 << QByteArray(R"({"message":"No such athlete"})") << "No such athlete";
+    }
+    void errorMessages() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, message);
+        service->on("GET", "/api/failing", Reply::json(body, status));
+        const auto error = apiError(test::failureOf(api->data("/api/failing")));
+        QVERIFY(error);
+        QCOMPARE(error->status, status);
+        QCOMPARE(error->message, message);
+    }
+
+    void typedRequest() {
+        service->on("GET", "/api/empty", Reply::json(QByteArray()));
+        service->on("GET", "/api/object", Reply::json(QByteArray(R"({"a":1})")));
+        service->on("GET", "/api/null", Reply::json(QByteArray("null")));
+        service->on("POST", "/api/object", Reply::json(QByteArray("{}")));
+        const auto error = apiError(test::failureOf(api->request<QJsonObject>("/api/empty")));
+        QVERIFY(error);
+        QCOMPARE(error->message, QString("kestrin returned an unexpected response. Please try again."));
+        QCOMPARE(test::await(api->request<QJsonObject>("/api/object")).value("a").toInt(), 1);
+        QCOMPARE(test::await(api->request<std::optional<QJsonObject>>("/api/null")), std::nullopt);
+        QVERIFY(apiError(test::failureOf(api->request<QJsonObject>("/api/null"))));
+        test::await(api->request<QJsonObject>("/api/object", QJsonObject{}));
+        QCOMPARE(service->requests("POST", "/api/object").first().body, QByteArray("{}"));
+    }
+
+    void parallelRequestsKeepTheirBodies() {
+        Reply first = Reply::json(QByteArray(R"({"n":"first"})"));
+        first.delayMs = 150;
+        service->on("GET", "/api/one", first);
+        service->on("GET", "/api/two", Reply::json(QByteArray(R"({"n":"second"})")));
+        auto one = api->data("/api/one");
+        auto two = api->data("/api/two");
+        QCOMPARE(test::await(std::move(two)), QByteArray(R"({"n":"second"})"));
+        QCOMPARE(test::await(std::move(one)), QByteArray(R"({"n":"first"})"));
+    }
+};
+
+QTEST_GUILESS_MAIN(APITest)
+#include "tst_api.moc"
