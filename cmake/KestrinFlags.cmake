@@ -2,7 +2,7 @@
 add_library(kestrin_flags INTERFACE)
 target_compile_options(kestrin_flags INTERFACE -Wall -Wextra -Wpedantic -Wno-missing-field-initializers)
 target_compile_definitions(kestrin_flags INTERFACE
-    QT_NO_KEYWORDS QT_USE_QSTRINGBUILDER QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
+    QT_NO_KEYWORDS QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 target_include_directories(kestrin_flags INTERFACE ${CMAKE_BINARY_DIR}/generated)
 if(KESTRIN_WERROR)
     target_compile_options(kestrin_flags INTERFACE -Werror)

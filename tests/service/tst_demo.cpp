@@ -1,0 +1,92 @@
+#include "DemoService.h"
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "client/API.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+
+namespace {
+QString fixtures() { return QStringLiteral(KESTRIN_SOURCE_DIR "/tests/service/fixtures/demo.json"); }
+
+QJsonObject object(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
+} // namespace
+
+// The demo mode is what a person trying the client meets: its session cookie, its paging and its
+// writes must look like the service's.
+class DemoTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StandIn> service;
+    std::unique_ptr<test::DemoService> demo;
+
+private Q_SLOTS:
+    void init() {
+        service = std::make_unique<test::StandIn>();
+        demo = std::make_unique<test::DemoService>(fixtures(), 25);
+        service->setFallback(demo->handler());
+    }
+
+    void signInPagesWritesAndSignOut() {
+        API api(service->origin(), false, test::StandIn::sessionConfiguration());
+        const auto refused = test::as<APIError>(test::failureOf(
+            api.data("/api/auth/sign-in/email", QJsonObject{{"email", "giulia.rossi@kestrin.test"}, {"password", "wrong"}})));
+        QVERIFY(refused && refused->status == 401);
+
+        test::await(api.data("/api/auth/sign-in/email",
+                             QJsonObject{{"email", "valbruna.team@kestrin.test"}, {"password", "snowline-team-2026"}}));
+        QCOMPARE(api.cookies.size(), 1);
+        QVERIFY(api.cookies.first().secure);
+
+        QString path = QStringLiteral("/api/workspace?history=1");
+        int pages = 0;
+        int recordings = 0;
+        QString scope;
+        while (!path.isEmpty()) {
+            const auto page = object(test::await(api.data(path)));
+            ++pages;
+            QCOMPARE(page.value("userId").toString(), QString("u-valbruna"));
+            const auto history = page.value("history").toObject();
+            QCOMPARE(history.value("scope").toString().size(), 64);
+            QVERIFY(scope.isEmpty() || scope == history.value("scope").toString());
+            scope = history.value("scope").toString();
+            for (const auto& list : page.value("recordings").toObject())
+                recordings += list.toArray().size();
+            QCOMPARE(history.value("complete").toBool(), !history.contains("next"));
+            path = history.value("next").toString();
+            if (pages == 1) {
+                QCOMPARE(page.value("members").toArray().size(), 7);
+                QCOMPARE(page.value("joinRequests").toArray().size(), 1);
+            }
+        }
+        QVERIFY(pages > 2);
+        QCOMPARE(recordings, 5 * 34);
+
+        test::await(api.data("/api/workspace", QJsonObject{{"action", "reviewJoin"}, {"requestId", "jr-luca"},
+                                                           {"decision", "accept"}}));
+        QCOMPARE(demo->changes().size(), 1);
+        const auto after = object(test::await(api.data("/api/workspace?history=1")));
+        QCOMPARE(after.value("members").toArray().size(), 8);
+
+        test::await(api.data("/api/auth/sign-out", QJsonObject{}));
+        QVERIFY(api.cookies.isEmpty());
+        const auto signedOut = test::as<APIError>(test::failureOf(api.data("/api/workspace?history=1")));
+        QVERIFY(signedOut && signedOut->status == 401);
+    }
+
+    void athleteSeesOnlyOwnData() {
+        API api(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(api.data("/api/auth/sign-in/email",
+                             QJsonObject{{"email", "giulia.rossi@kestrin.test"}, {"password", "snowline-athlete-2026"}}));
+        const auto page = object(test::await(api.data("/api/workspace?history=1")));
+        QCOMPARE(page.value("recordings").toObject().keys(), QStringList({"u-giulia"}));
+        QCOMPARE(page.value("members").toArray().size(), 1);
+        QVERIFY(!page.contains("joinRequests"));
+        const auto metadata = object(test::await(api.data("/api/profile-photo?metadata=1")));
+        QVERIFY(metadata.value("hasPhoto").toBool());
+        QVERIFY(QImage::fromData(test::await(api.data("/api/profile-photo"))).width() > 0);
+    }
+};
+
+QTEST_GUILESS_MAIN(DemoTest)
+#include "tst_demo.moc"
