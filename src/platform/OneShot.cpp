@@ -4,12 +4,13 @@
 #include <QMetaObject>
 
 #include <utility>
+#include <vector>
 
 namespace kestrin {
 
 struct OneShot::State {
     bool fired = false;
-    std::coroutine_handle<> waiter;
+    std::vector<std::coroutine_handle<>> waiters;
 };
 
 namespace {
@@ -25,7 +26,7 @@ void OneShot::fire() const {
     if (state->fired)
         return;
     state->fired = true;
-    if (auto handle = std::exchange(state->waiter, {}))
+    for (auto handle : std::exchange(state->waiters, {}))
         resumeLater(handle);
 }
 
@@ -33,6 +34,8 @@ bool OneShot::fired() const { return state->fired; }
 
 bool OneShot::await_ready() const noexcept { return state->fired; }
 
-void OneShot::await_suspend(std::coroutine_handle<> handle) const { state->waiter = handle; }
+void OneShot::await_suspend(std::coroutine_handle<> handle) const {
+    state->waiters.push_back(handle);
+}
 
 } // namespace kestrin
