@@ -6,9 +6,8 @@
 namespace kestrin {
 
 // An awaitable event that happens once; any number of coroutines may wait for it. Waiters are
-// resumed from the event loop,
-// never from inside the code that fired, so firing from a signal handler or a cancel handler
-// cannot re-enter that code. Copies share one state. Main thread only.
+// resumed from the event loop, never from inside the code that fired, so firing from a signal
+// handler or a cancel handler cannot re-enter that code. Copies share one state. Main thread only.
 class OneShot {
 public:
     OneShot();
