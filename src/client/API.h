@@ -81,13 +81,16 @@ QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, Cance
     const qint64 noted = generation;
     const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
     token.throwIfCancelled();
-    auto decoded = co_await QtConcurrent::run([bytes]() -> std::optional<T> {
+    // The future is a local: GCC 12 destroys temporaries of a co_await expression twice, which
+    // would release the lambda's copy of the bytes twice.
+    auto decoding = QtConcurrent::run([bytes]() -> std::optional<T> {
         try {
             return json::decodeDocument<T>(bytes);
         } catch (const json::DecodeError&) {
             return std::nullopt;
         }
     });
+    auto decoded = co_await decoding;
     token.throwIfCancelled();
     if (!decoded)
         throw APIError(0, messages::unexpectedResponse);
