@@ -56,7 +56,8 @@ uint NotificationPeer::Notify(const QString& appName, uint replacesId, const QSt
                               const QString& summary, const QString& body, const QStringList&,
                               const QVariantMap& hints, int expireTimeout) {
     const uint id = replacesId != 0 ? replacesId : nextId++;
-    shown.append(Shown{appName, replacesId, summary, body, hints, expireTimeout, id});
+    shown.append(Shown{appName, replacesId, summary, body, hints, expireTimeout, id,
+                       QDateTime::currentDateTimeUtc()});
     if (holdNotify) {
         setDelayedReply(true);
         held.append({message(), id});

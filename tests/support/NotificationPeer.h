@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -25,6 +26,7 @@ public:
         QVariantMap hints;
         int expireTimeout = 0;
         uint id = 0;
+        QDateTime receivedAt;
     };
 
     explicit NotificationPeer(const QString& busAddress,
