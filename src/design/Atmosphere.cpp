@@ -1,0 +1,214 @@
+#include "design/Atmosphere.h"
+
+#include "design/Decorative.h"
+#include "design/Palette.h"
+#include "platform/AccessibilitySettings.h"
+
+#include <QEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QRadialGradient>
+
+#include <cmath>
+
+namespace kestrin {
+
+namespace {
+
+// The drifts in widget coordinates (y down): the first light glides over 24 s, the second over
+// 33 s, so the two stay out of step.
+LightDrift firstDrift() {
+    return LightDrift(QPointF(-12, 8), QPointF(20, -14), 24000);
+}
+LightDrift secondDrift() {
+    return LightDrift(QPointF(16, 8), QPointF(-18, -14), 33000);
+}
+
+// No drift reaches further than this from the resting place.
+constexpr int driftReach = 24;
+
+// How far ahead to look for the next visible step; beyond it the look is repeated.
+constexpr int lookAheadMs = 2000;
+constexpr int lookStepMs = 8;
+
+constexpr qreal peakOpacity[Atmosphere::lightCount] = {0.34, 0.31};
+
+} // namespace
+
+Atmosphere::Atmosphere(QWidget* host) : QWidget(host), drifts{firstDrift(), secondDrift()} {
+    clock.start();
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    hideFromAccessibility(this);
+    stepTimer.setSingleShot(true);
+    stepTimer.setTimerType(Qt::CoarseTimer);
+    connect(&stepTimer, &QTimer::timeout, this, &Atmosphere::advance);
+    connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this,
+            &Atmosphere::refresh);
+    if (host) {
+        host->installEventFilter(this);
+        setGeometry(host->rect());
+    }
+    lower();
+    refresh();
+}
+
+int Atmosphere::runningDrifts() const {
+    int count = 0;
+    for (const auto& drift : drifts)
+        count += drift.isRunning() ? 1 : 0;
+    return count;
+}
+
+QColor Atmosphere::lightColour(int light) {
+    return Palette::alpha(light == 0 ? Palette::firstLight : Palette::secondLight,
+                          peakOpacity[light]);
+}
+
+QRectF Atmosphere::restingLight(int light) const {
+    const qreal side = std::max(width(), height()) * 0.9;
+    // Near the upper-left corner, and near the lower-right one.
+    const QPointF centre = light == 0 ? QPointF(0.12 * width(), 0.15 * height())
+                                      : QPointF(0.88 * width(), 0.88 * height());
+    return QRectF(centre - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+bool Atmosphere::event(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::WindowActivate:
+    case QEvent::WindowDeactivate:
+    case QEvent::ActivationChange:
+    case QEvent::Show:
+    case QEvent::Hide:
+        // Re-evaluated after the base class has recorded the new state.
+        QMetaObject::invokeMethod(this, &Atmosphere::refresh, Qt::QueuedConnection);
+        break;
+    default:
+        break;
+    }
+    return QWidget::event(event);
+}
+
+bool Atmosphere::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == parent() && event->type() == QEvent::Resize)
+        setGeometry(parentWidget()->rect());
+    return QWidget::eventFilter(watched, event);
+}
+
+void Atmosphere::refresh() {
+    const auto& settings = AccessibilitySettings::instance();
+    const bool nowVisible = !settings.reduceTransparency();
+    const bool nowMoving = isVisible() && isActiveWindow() && !settings.reduceMotion() &&
+                           !settings.reduceTransparency();
+    if (nowVisible != visible) {
+        visible = nowVisible;
+        update();
+    }
+    // Running drifts are never restarted by a refresh that keeps them running.
+    if (nowMoving == moving)
+        return;
+    moving = nowMoving;
+    for (auto& drift : drifts) {
+        drift.stop();
+        if (moving)
+            drift.start(clock.elapsed());
+    }
+    // Stopped lights return to rest at once; started ones begin from their first offset.
+    shown = offsetsAt(clock.elapsed());
+    update();
+    if (moving)
+        scheduleNextStep();
+    else
+        stepTimer.stop();
+}
+
+std::array<QPoint, Atmosphere::lightCount> Atmosphere::offsetsAt(qint64 now) const {
+    const qreal ratio = devicePixelRatioF();
+    std::array<QPoint, lightCount> result{};
+    for (int i = 0; i < lightCount; ++i) {
+        const QPointF offset = drifts[size_t(i)].offsetAt(now) * ratio;
+        result[size_t(i)] = QPoint(int(std::lround(offset.x())), int(std::lround(offset.y())));
+    }
+    return result;
+}
+
+void Atmosphere::advance() {
+    if (!moving)
+        return;
+    const auto now = offsetsAt(clock.elapsed());
+    if (now != shown) {
+        shown = now;
+        update();
+    }
+    scheduleNextStep();
+}
+
+void Atmosphere::scheduleNextStep() {
+    if (!moving)
+        return;
+    const qint64 now = clock.elapsed();
+    int wait = lookAheadMs;
+    for (int ahead = lookStepMs; ahead <= lookAheadMs; ahead += lookStepMs) {
+        if (offsetsAt(now + ahead) != shown) {
+            wait = ahead;
+            break;
+        }
+    }
+    stepTimer.start(wait);
+}
+
+void Atmosphere::resizeEvent(QResizeEvent* event) {
+    for (auto& image : sprites)
+        image = QImage();
+    QWidget::resizeEvent(event);
+}
+
+const QImage& Atmosphere::sprite(int light) {
+    QImage& image = sprites[size_t(light)];
+    const qreal ratio = devicePixelRatioF();
+    if (!image.isNull() && qFuzzyCompare(image.devicePixelRatio(), ratio))
+        return image;
+    // Only the part of the light that can show (its square, cut to the window plus the drift's
+    // reach) is kept.
+    const QRectF square = restingLight(light);
+    const QRect area =
+        square.toAlignedRect()
+            .adjusted(-driftReach, -driftReach, driftReach, driftReach)
+            .intersected(rect().adjusted(-driftReach, -driftReach, driftReach, driftReach));
+    spriteAreas[size_t(light)] = area;
+    if (area.isEmpty()) {
+        image = QImage();
+        return image;
+    }
+    image = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.translate(-area.topLeft());
+    const QColor peak = lightColour(light);
+    QRadialGradient gradient(square.center(), square.width() / 2);
+    gradient.setColorAt(0, peak);
+    gradient.setColorAt(0.4, Palette::alpha(peak, 0.4));
+    gradient.setColorAt(1, Palette::alpha(peak, 0));
+    painter.fillRect(square, gradient);
+    return image;
+}
+
+void Atmosphere::paintEvent(QPaintEvent* event) {
+    ++paints;
+    QPainter painter(this);
+    painter.fillRect(event->rect(), Palette::atmosphere);
+    if (!visible)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    for (int light = 0; light < lightCount; ++light) {
+        const QImage& image = sprite(light);
+        if (image.isNull())
+            continue;
+        const QPointF at =
+            QPointF(spriteAreas[size_t(light)].topLeft()) + QPointF(shown[size_t(light)]) / ratio;
+        painter.drawImage(at, image);
+    }
+}
+
+} // namespace kestrin

@@ -1,0 +1,204 @@
+#include "design/LiquidButton.h"
+
+#include "design/Elevation.h"
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/Shadows.h"
+#include "design/Spring.h"
+#include "design/SymbolIcon.h"
+#include "platform/AccessibilitySettings.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kestrin {
+
+namespace {
+
+const ShadowStyle buttonShadow{Palette::alpha(Palette::purple, 0.13), 10, {0, 5}};
+
+QPainterPath capsule(const QRectF& rect) {
+    QPainterPath path;
+    const qreal radius = qMin(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// A mnemonic-free text for QAbstractButton: "&" stays a character.
+QString escaped(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+LiquidButton::LiquidButton(const QString& text, QWidget* parent)
+    : LiquidButton(text, false, false, parent) {}
+
+LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QWidget* parent)
+    : QAbstractButton(parent), prominent(prominent), compact(compact),
+      elevation(new Elevation([this](QPainter& painter, const QRectF& rect) {
+          Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
+      })),
+      press(new Spring(0.25, 0.75, this)) {
+    setUp();
+    setLabel(text);
+}
+
+void LiquidButton::setUp() {
+    setFont(Fonts::system(13, QFont::DemiBold));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    elevation->setReach(Shadows::reach(buttonShadow));
+    setGraphicsEffect(elevation);
+    press->moveTo(1, false);
+    connect(press, &Spring::valueChanged, this, [this] { refreshEffect(); });
+    const auto pressedTo = [this](bool down) {
+        const bool still = AccessibilitySettings::instance().reduceMotion();
+        press->moveTo(down && !still ? Metrics::pressedScale : 1.0, !still);
+    };
+    connect(this, &QAbstractButton::pressed, this, [pressedTo] { pressedTo(true); });
+    connect(this, &QAbstractButton::released, this, [pressedTo] { pressedTo(false); });
+    connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this, [this] {
+        if (AccessibilitySettings::instance().reduceMotion())
+            press->moveTo(1, false);
+        update();
+    });
+    refreshEffect();
+}
+
+void LiquidButton::setLabel(const QString& text) {
+    title = text;
+    setText(escaped(text));
+    setAccessibleName(text);
+    updateGeometry();
+    update();
+}
+
+void LiquidButton::setSymbol(const QString& name) {
+    symbolName = name;
+    updateGeometry();
+    update();
+}
+
+void LiquidButton::setProminent(bool value) {
+    prominent = value;
+    update();
+}
+
+void LiquidButton::setCompact(bool value) {
+    compact = value;
+    applyMargins();
+    updateGeometry();
+    update();
+}
+
+QHBoxLayout* LiquidButton::contentLayout() {
+    if (!content) {
+        content = new QHBoxLayout(this);
+        content->setSpacing(Metrics::buttonIconSpacing);
+        applyMargins();
+    }
+    return content;
+}
+
+void LiquidButton::applyMargins() {
+    if (content)
+        content->setContentsMargins(padding());
+}
+
+QMargins LiquidButton::padding() const {
+    const int x = compact ? Metrics::compactButtonPaddingX : Metrics::buttonPaddingX;
+    const int y = compact ? Metrics::compactButtonPaddingY : Metrics::buttonPaddingY;
+    return {x, y, x, y};
+}
+
+qreal LiquidButton::currentScale() const {
+    return press->value();
+}
+
+void LiquidButton::refreshEffect() {
+    elevation->setScale(press->value());
+    elevation->setOpacity(isEnabled() ? 1.0 : Metrics::disabledOpacity);
+}
+
+QSize LiquidButton::sizeHint() const {
+    if (content && content->count() > 0)
+        return content->sizeHint().expandedTo(QSize(content->sizeHint().height(), 0));
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(title);
+    if (!symbolName.isEmpty())
+        width += metrics.height() + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing);
+    const QMargins pad = padding();
+    const int height = metrics.height() + pad.top() + pad.bottom();
+    return {qMax(width + pad.left() + pad.right(), height), height};
+}
+
+QSize LiquidButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void LiquidButton::paintCapsule(QPainter& painter, const QRectF& rect, bool prominent,
+                                bool opaque) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = capsule(rect);
+    painter.fillPath(shape,
+                     opaque ? Palette::fieldSurface : Palette::alpha(Palette::fieldSurface, 0.88));
+    if (prominent) {
+        QLinearGradient accent(rect.topLeft(), rect.bottomRight());
+        accent.setColorAt(0, Palette::alpha(Palette::purple, 0.08));
+        accent.setColorAt(1, Palette::alpha(Palette::purple, 0.03));
+        painter.fillPath(shape, accent);
+        QLinearGradient sheen(rect.topLeft(), rect.bottomRight());
+        sheen.setColorAt(0, Palette::alpha(Palette::white, 0.04));
+        sheen.setColorAt(0.5, Qt::transparent);
+        sheen.setColorAt(1, Palette::alpha(Palette::white, 0.02));
+        painter.fillPath(shape, sheen);
+    }
+    const qreal inset = Metrics::hairline / 2;
+    painter.setPen(QPen(Palette::alpha(Palette::ink, 0.24), Metrics::hairline));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsule(rect.adjusted(inset, inset, -inset, -inset)));
+    painter.restore();
+}
+
+void LiquidButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF area(rect());
+    paintCapsule(painter, area, prominent, AccessibilitySettings::instance().reduceTransparency());
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(Palette::alpha(Palette::purple, 0.75), 1.5));
+        painter.drawPath(capsule(area.adjusted(1.5, 1.5, -1.5, -1.5)));
+    }
+    if (content && content->count() > 0)
+        return;
+    const QFontMetrics metrics(font());
+    const int side = metrics.height();
+    const bool hasSymbol = !symbolName.isEmpty();
+    const int textWidth = metrics.horizontalAdvance(title);
+    const int total =
+        textWidth + (hasSymbol ? side + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing) : 0);
+    qreal x = area.center().x() - total / 2.0;
+    if (hasSymbol) {
+        const QRectF iconRect(x, area.center().y() - side / 2.0, side, side);
+        painter.drawPixmap(iconRect.toRect(),
+                           SymbolIcon::pixmap(symbolName, Palette::ink, side, devicePixelRatioF()));
+        x += side + Metrics::buttonIconSpacing;
+    }
+    painter.setPen(Palette::ink);
+    painter.setFont(font());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     title);
+}
+
+void LiquidButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        refreshEffect();
+    QAbstractButton::changeEvent(event);
+}
+
+} // namespace kestrin
