@@ -1,7 +1,7 @@
 #include "design/AlpineEmblem.h"
 
+#include "design/Backdrop.h"
 #include "design/Decorative.h"
-#include "design/Elevation.h"
 #include "design/KestrinSymbol.h"
 #include "design/LiquidOrb.h"
 #include "design/Metrics.h"
@@ -24,11 +24,12 @@ AlpineEmblem::AlpineEmblem(QWidget* parent) : QWidget(parent) {
     hideFromAccessibility(this);
     setFixedSize(Metrics::emblemSide, Metrics::emblemSide);
     // The orb's shadow falls past the emblem's square.
-    auto* elevation = new Elevation([](QPainter& painter, const QRectF& rect) {
-        LiquidOrb::paintShadow(painter, centred(rect, Metrics::emblemOrbSide), Palette::purple);
-    });
-    elevation->setReach(Shadows::reach({Palette::purple, 25, {0, 18}}));
-    setGraphicsEffect(elevation);
+    new Backdrop(
+        this,
+        [](QPainter& painter, const QRectF& rect) {
+            LiquidOrb::paintShadow(painter, centred(rect, Metrics::emblemOrbSide), Palette::purple);
+        },
+        Shadows::reach({Palette::purple, 25, {0, 18}}));
 }
 
 QSize AlpineEmblem::sizeHint() const {

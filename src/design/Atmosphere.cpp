@@ -1,5 +1,6 @@
 #include "design/Atmosphere.h"
 
+#include "design/Backdrop.h"
 #include "design/Decorative.h"
 #include "design/Palette.h"
 #include "platform/AccessibilitySettings.h"
@@ -182,24 +183,57 @@ const QImage& Atmosphere::sprite(int light) {
     }
     image = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.translate(-area.topLeft());
+    // The radial gradient, computed here rather than by QPainter so that it can be dithered:
+    // eight bits per channel show rings on so soft and large a gradient.
     const QColor peak = lightColour(light);
-    QRadialGradient gradient(square.center(), square.width() / 2);
-    gradient.setColorAt(0, peak);
-    gradient.setColorAt(0.4, Palette::alpha(peak, 0.4));
-    gradient.setColorAt(1, Palette::alpha(peak, 0));
-    painter.fillRect(square, gradient);
+    const qreal peakAlpha = peak.alphaF();
+    const QPointF centre = (square.center() - QPointF(area.topLeft())) * ratio;
+    const qreal radius = square.width() / 2 * ratio;
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const qreal dy = y + 0.5 - centre.y();
+        for (int x = 0; x < image.width(); ++x) {
+            const qreal dx = x + 0.5 - centre.x();
+            const qreal r = std::sqrt(dx * dx + dy * dy) / radius;
+            // Stops at 0, 0.4 and 1 of the radius: the peak, 0.4 of it, nothing.
+            const qreal a = r < 0.4 ? peakAlpha * (1 - 1.5 * r)
+                            : r < 1 ? peakAlpha * 0.4 * (1 - (r - 0.4) / 0.6)
+                                    : 0;
+            if (a <= 0) {
+                line[x] = 0;
+                continue;
+            }
+            // A fixed per-pixel threshold in [0, 1) spreads the rounding.
+            const quint32 hash = (quint32(x) * 0x9E3779B1u) ^ (quint32(y) * 0x85EBCA77u);
+            const qreal noise = ((hash >> 8) & 0xFFFF) / 65536.0;
+            const auto channel = [a, noise](int value) {
+                return qBound(0, int(value * a + noise), 255);
+            };
+            line[x] = qRgba(channel(peak.red()), channel(peak.green()), channel(peak.blue()),
+                            qBound(0, int(255 * a + noise), 255));
+        }
+    }
     return image;
+}
+
+void Atmosphere::paintBackdrops(QPainter& painter) {
+    // Shadows and panels of the widgets above lie on the background.
+    if (parentWidget()) {
+        painter.save();
+        painter.setRenderHint(QPainter::Antialiasing);
+        Backdrop::paintChildren(parentWidget(), painter);
+        painter.restore();
+    }
 }
 
 void Atmosphere::paintEvent(QPaintEvent* event) {
     ++paints;
     QPainter painter(this);
     painter.fillRect(event->rect(), Palette::atmosphere);
-    if (!visible)
+    if (!visible) {
+        paintBackdrops(painter);
         return;
+    }
     const qreal ratio = devicePixelRatioF();
     for (int light = 0; light < lightCount; ++light) {
         const QImage& image = sprite(light);
@@ -209,6 +243,7 @@ void Atmosphere::paintEvent(QPaintEvent* event) {
             QPointF(spriteAreas[size_t(light)].topLeft()) + QPointF(shown[size_t(light)]) / ratio;
         painter.drawImage(at, image);
     }
+    paintBackdrops(painter);
 }
 
 } // namespace kestrin

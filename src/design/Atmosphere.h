@@ -56,6 +56,7 @@ private:
     void scheduleNextStep();
     std::array<QPoint, lightCount> offsetsAt(qint64 now) const;
     const QImage& sprite(int light);
+    void paintBackdrops(QPainter& painter);
 
     std::array<LightDrift, lightCount> drifts;
     std::array<QPoint, lightCount> shown{};

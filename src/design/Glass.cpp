@@ -1,6 +1,6 @@
 #include "design/Glass.h"
 
-#include "design/Elevation.h"
+#include "design/Backdrop.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/Shadows.h"
@@ -24,25 +24,23 @@ const ShadowStyle hoverShadow{Palette::alpha(Palette::black, 0.09), 22, {0, 13}}
 } // namespace
 
 Glass::Glass(QWidget* parent)
-    : QWidget(parent), layout(new QVBoxLayout(this)),
-      elevation(new Elevation(
-          [this](QPainter& painter, const QRectF& rect) { paintBehind(painter, rect); })),
+    : QWidget(parent), layout(new QVBoxLayout(this)), backdrop(nullptr),
       hover(new Spring(0.5, 0.8, this)) {
     layout->setContentsMargins(Metrics::glassPadding, Metrics::glassPadding, Metrics::glassPadding,
                                Metrics::glassPadding);
     layout->setSpacing(0);
     QMarginsF reach = Shadows::reach(hoverShadow);
     reach.setTop(reach.top() + Metrics::glassLift);
-    elevation->setReach(reach);
-    setGraphicsEffect(elevation);
+    backdrop = new Backdrop(
+        this, [this](QPainter& painter, const QRectF& rect) { paintBehind(painter, rect); }, reach);
     connect(hover, &Spring::valueChanged, this, [this] {
         applyLift();
-        elevation->update();
+        backdrop->update();
     });
     connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this, [this] {
         hover->moveTo(hover->target(), false);
         applyLift();
-        elevation->update();
+        backdrop->update();
     });
 }
 

@@ -6,7 +6,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
-class Elevation;
+class Backdrop;
 class Spring;
 
 // The frosted glass panel that holds a block of content: 24 pt of padding, a translucent rounded
@@ -43,7 +43,7 @@ private:
     void applyLift();
 
     QVBoxLayout* layout;
-    Elevation* elevation;
+    Backdrop* backdrop;
     Spring* hover;
     bool hovering = false;
     int liftedBy = 0;

@@ -1,6 +1,6 @@
 #include "design/LiquidButton.h"
 
-#include "design/Elevation.h"
+#include "design/Backdrop.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -38,10 +38,7 @@ LiquidButton::LiquidButton(const QString& text, QWidget* parent)
     : LiquidButton(text, false, false, parent) {}
 
 LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QWidget* parent)
-    : QAbstractButton(parent), prominent(prominent), compact(compact),
-      elevation(new Elevation([this](QPainter& painter, const QRectF& rect) {
-          Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
-      })),
+    : QAbstractButton(parent), prominent(prominent), compact(compact), backdrop(nullptr),
       press(new Spring(0.25, 0.75, this)) {
     setUp();
     setLabel(text);
@@ -51,10 +48,19 @@ void LiquidButton::setUp() {
     setFont(Fonts::system(13, QFont::DemiBold));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    elevation->setReach(Shadows::reach(buttonShadow));
-    setGraphicsEffect(elevation);
+    backdrop = new Backdrop(
+        this,
+        [this](QPainter& painter, const QRectF& rect) {
+            // The shadow shrinks and fades with the button.
+            painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : Metrics::disabledOpacity));
+            painter.translate(rect.center());
+            painter.scale(press->value(), press->value());
+            painter.translate(-rect.center());
+            Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
+        },
+        Shadows::reach(buttonShadow));
     press->moveTo(1, false);
-    connect(press, &Spring::valueChanged, this, [this] { refreshEffect(); });
+    connect(press, &Spring::valueChanged, this, [this] { pressChanged(); });
     const auto pressedTo = [this](bool down) {
         const bool still = AccessibilitySettings::instance().reduceMotion();
         press->moveTo(down && !still ? Metrics::pressedScale : 1.0, !still);
@@ -66,7 +72,6 @@ void LiquidButton::setUp() {
             press->moveTo(1, false);
         update();
     });
-    refreshEffect();
 }
 
 void LiquidButton::setLabel(const QString& text) {
@@ -119,9 +124,9 @@ qreal LiquidButton::currentScale() const {
     return press->value();
 }
 
-void LiquidButton::refreshEffect() {
-    elevation->setScale(press->value());
-    elevation->setOpacity(isEnabled() ? 1.0 : Metrics::disabledOpacity);
+void LiquidButton::pressChanged() {
+    update();
+    backdrop->update();
 }
 
 QSize LiquidButton::sizeHint() const {
@@ -168,6 +173,14 @@ void LiquidButton::paintCapsule(QPainter& painter, const QRectF& rect, bool prom
 void LiquidButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(Metrics::disabledOpacity);
+    const qreal scale = press->value();
+    if (!qFuzzyCompare(scale, 1.0)) {
+        painter.translate(rect().center());
+        painter.scale(scale, scale);
+        painter.translate(-rect().center());
+    }
     const QRectF area(rect());
     paintCapsule(painter, area, prominent, AccessibilitySettings::instance().reduceTransparency());
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
@@ -197,7 +210,7 @@ void LiquidButton::paintEvent(QPaintEvent*) {
 
 void LiquidButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
-        refreshEffect();
+        pressChanged();
     QAbstractButton::changeEvent(event);
 }
 

@@ -6,7 +6,7 @@ class QHBoxLayout;
 
 namespace kestrin {
 
-class Elevation;
+class Backdrop;
 class Spring;
 
 // The kit's capsule button: a 13 pt semibold label (translated by the caller) on a translucent
@@ -51,7 +51,7 @@ protected:
 private:
     void setUp();
     void applyMargins();
-    void refreshEffect();
+    void pressChanged();
     QMargins padding() const;
 
     QString title;
@@ -59,7 +59,7 @@ private:
     bool prominent = false;
     bool compact = false;
     QHBoxLayout* content = nullptr;
-    Elevation* elevation;
+    Backdrop* backdrop;
     Spring* press;
 };
 

@@ -1,7 +1,7 @@
 #include "design/LiquidOrb.h"
 
+#include "design/Backdrop.h"
 #include "design/Decorative.h"
-#include "design/Elevation.h"
 #include "design/Palette.h"
 #include "design/Shadows.h"
 
@@ -26,10 +26,9 @@ QRectF inscribed(const QRectF& frame) {
 
 LiquidOrb::LiquidOrb(const QColor& tint, QWidget* parent) : QWidget(parent), colour(tint) {
     hideFromAccessibility(this);
-    auto* elevation = new Elevation(
-        [this](QPainter& painter, const QRectF& rect) { paintShadow(painter, rect, colour); });
-    elevation->setReach(Shadows::reach(orbShadow(tint)));
-    setGraphicsEffect(elevation);
+    new Backdrop(
+        this, [this](QPainter& painter, const QRectF& rect) { paintShadow(painter, rect, colour); },
+        Shadows::reach(orbShadow(tint)));
 }
 
 void LiquidOrb::paint(QPainter& painter, const QRectF& frame, const QColor& tint) {
@@ -55,6 +54,9 @@ void LiquidOrb::paint(QPainter& painter, const QRectF& frame, const QColor& tint
     stroker.setWidth(14);
     const QPainterPath glow = stroker.createStroke(ring);
     painter.save();
+    QPainterPath inside;
+    inside.addEllipse(circle);
+    painter.setClipPath(inside, Qt::IntersectClip);
     painter.translate(circle.topLeft());
     Shadows::paintPath(painter, glow, QStringLiteral("orb-glow/%1").arg(circle.width()),
                        {Palette::alpha(Palette::white, 0.28), 12, {0, 0}});

@@ -5,13 +5,30 @@
 
 #include <QApplication>
 #include <QPalette>
+#include <QProxyStyle>
 #include <QStyleFactory>
 
 namespace kestrin {
 
+namespace {
+
+// Fusion with the kit's small touches.
+class KitStyle : public QProxyStyle {
+public:
+    using QProxyStyle::QProxyStyle;
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override {
+        // Masked passwords as small bullets.
+        if (hint == SH_LineEdit_PasswordCharacter)
+            return 0x2022;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+} // namespace
+
 void applyTheme(QApplication& application) {
-    if (auto* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
-        QApplication::setStyle(fusion);
+    QApplication::setStyle(new KitStyle(QStyleFactory::create(QStringLiteral("Fusion"))));
     QPalette colours;
     colours.setColor(QPalette::Window, Palette::atmosphere);
     colours.setColor(QPalette::WindowText, Palette::ink);
