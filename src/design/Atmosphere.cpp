@@ -28,6 +28,10 @@ LightDrift secondDrift() {
 // No drift reaches further than this from the resting place.
 constexpr int driftReach = 24;
 
+// A light is redrawn once it has moved this far (device pixels). The gradients are so soft that
+// such a step changes no pixel by even one level of colour, so the drift still looks continuous.
+constexpr int stepPixels = 2;
+
 // How far ahead to look for the next visible step; beyond it the look is repeated.
 constexpr int lookAheadMs = 2000;
 constexpr int lookStepMs = 8;
@@ -133,11 +137,21 @@ std::array<QPoint, Atmosphere::lightCount> Atmosphere::offsetsAt(qint64 now) con
     return result;
 }
 
+bool Atmosphere::movedVisibly(const std::array<QPoint, lightCount>& offsets) const {
+    for (int i = 0; i < lightCount; ++i) {
+        const QPoint step = offsets[size_t(i)] - shown[size_t(i)];
+        if (step.x() * step.x() + step.y() * step.y() >= stepPixels * stepPixels)
+            return true;
+    }
+    return false;
+}
+
 void Atmosphere::advance() {
     if (!moving)
         return;
     const auto now = offsetsAt(clock.elapsed());
-    if (now != shown) {
+    if (movedVisibly(now)) {
+        // Both lights move to where they are now, so the next step waits for either of them.
         shown = now;
         update();
     }
@@ -150,7 +164,7 @@ void Atmosphere::scheduleNextStep() {
     const qint64 now = clock.elapsed();
     int wait = lookAheadMs;
     for (int ahead = lookStepMs; ahead <= lookAheadMs; ahead += lookStepMs) {
-        if (offsetsAt(now + ahead) != shown) {
+        if (movedVisibly(offsetsAt(now + ahead))) {
             wait = ahead;
             break;
         }

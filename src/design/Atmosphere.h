@@ -18,8 +18,8 @@ namespace kestrin {
 // Created on a host widget, it covers the host's whole area below every other child, lets the
 // pointer pass through and is hidden from assistive technologies; the host's layout ignores it.
 //
-// It repaints only when a light has moved by a whole device pixel (a few times a second) and
-// never while the lights stand still.
+// It repaints only when a light has moved visibly (about once a second) and never while the
+// lights stand still.
 class Atmosphere : public QWidget {
     Q_OBJECT
 public:
@@ -54,6 +54,7 @@ private:
     void refresh();
     void advance();
     void scheduleNextStep();
+    bool movedVisibly(const std::array<QPoint, lightCount>& offsets) const;
     std::array<QPoint, lightCount> offsetsAt(qint64 now) const;
     const QImage& sprite(int light);
     void paintBackdrops(QPainter& painter);

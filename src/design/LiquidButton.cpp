@@ -49,18 +49,10 @@ void LiquidButton::setUp() {
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     backdrop = new Backdrop(
-        this,
-        [this](QPainter& painter, const QRectF& rect) {
-            // The shadow shrinks and fades with the button.
-            painter.setOpacity(painter.opacity() * (isEnabled() ? 1.0 : Metrics::disabledOpacity));
-            painter.translate(rect.center());
-            painter.scale(press->value(), press->value());
-            painter.translate(-rect.center());
-            Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
-        },
+        this, [this](QPainter& painter, const QRectF& rect) { paintBackdrop(painter, rect); },
         Shadows::reach(buttonShadow));
     press->moveTo(1, false);
-    connect(press, &Spring::valueChanged, this, [this] { pressChanged(); });
+    connect(press, &Spring::valueChanged, this, [this] { refresh(); });
     const auto pressedTo = [this](bool down) {
         const bool still = AccessibilitySettings::instance().reduceMotion();
         press->moveTo(down && !still ? Metrics::pressedScale : 1.0, !still);
@@ -79,25 +71,25 @@ void LiquidButton::setLabel(const QString& text) {
     setText(escaped(text));
     setAccessibleName(text);
     updateGeometry();
-    update();
+    refresh();
 }
 
 void LiquidButton::setSymbol(const QString& name) {
     symbolName = name;
     updateGeometry();
-    update();
+    refresh();
 }
 
 void LiquidButton::setProminent(bool value) {
     prominent = value;
-    update();
+    refresh();
 }
 
 void LiquidButton::setCompact(bool value) {
     compact = value;
     applyMargins();
     updateGeometry();
-    update();
+    refresh();
 }
 
 QHBoxLayout* LiquidButton::contentLayout() {
@@ -124,7 +116,7 @@ qreal LiquidButton::currentScale() const {
     return press->value();
 }
 
-void LiquidButton::pressChanged() {
+void LiquidButton::refresh() {
     update();
     backdrop->update();
 }
@@ -170,11 +162,43 @@ void LiquidButton::paintCapsule(QPainter& painter, const QRectF& rect, bool prom
     painter.restore();
 }
 
+void LiquidButton::paintBackdrop(QPainter& painter, const QRectF& rect) {
+    if (isEnabled()) {
+        // The shadow shrinks with the button.
+        painter.translate(rect.center());
+        painter.scale(press->value(), press->value());
+        painter.translate(-rect.center());
+        Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
+        return;
+    }
+    // Disabled, the whole button (shadow and accent layers included) fades as one layer, so
+    // it is drawn here with its shadow rather than by paintEvent.
+    const QRect area = rect.marginsAdded(Shadows::reach(buttonShadow)).toAlignedRect();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    QImage layer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.translate(-area.topLeft());
+        Shadows::paintRoundedRect(layerPainter, rect, rect.height() / 2, buttonShadow);
+        layerPainter.translate(rect.topLeft());
+        paintFace(layerPainter);
+    }
+    painter.setOpacity(painter.opacity() * Metrics::disabledOpacity);
+    painter.drawImage(area.topLeft(), layer);
+}
+
 void LiquidButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
+    // A disabled button is drawn whole with its backdrop.
     if (!isEnabled())
-        painter.setOpacity(Metrics::disabledOpacity);
+        return;
+    QPainter painter(this);
+    paintFace(painter);
+}
+
+void LiquidButton::paintFace(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
     const qreal scale = press->value();
     if (!qFuzzyCompare(scale, 1.0)) {
         painter.translate(rect().center());
@@ -210,7 +234,7 @@ void LiquidButton::paintEvent(QPaintEvent*) {
 
 void LiquidButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
-        pressChanged();
+        refresh();
     QAbstractButton::changeEvent(event);
 }
 

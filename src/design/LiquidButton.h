@@ -51,7 +51,9 @@ protected:
 private:
     void setUp();
     void applyMargins();
-    void pressChanged();
+    void refresh();
+    void paintFace(QPainter& painter);
+    void paintBackdrop(QPainter& painter, const QRectF& rect);
     QMargins padding() const;
 
     QString title;

@@ -7,8 +7,8 @@ class QLabel;
 namespace kestrin {
 
 // The information banner of status and error lines: an info symbol and the text (translated by
-// the caller; shown as plain text), over the full width offered. A changed text is announced to
-// assistive technologies.
+// the caller; shown as plain text), over the full width offered (add it to a layout without an
+// alignment). A changed text is announced to assistive technologies.
 class Notice : public QWidget {
     Q_OBJECT
 public:

@@ -4,7 +4,6 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
-#include <QDBusVariant>
 #include <QMetaType>
 
 namespace kestrin {
@@ -119,8 +118,6 @@ void AccessibilitySettings::watch(const QDBusConnection& bus) {
         return;
     watching = true;
     QDBusConnection connection = bus;
-    connection.connect(portalService, portalPath, portalInterface, QStringLiteral("SettingChanged"),
-                       this, SLOT(settingChanged(QString, QString, QDBusVariant)));
     auto message = QDBusMessage::createMethodCall(portalService, portalPath, portalInterface,
                                                   QStringLiteral("ReadAll"));
     message << watchedGroups;
@@ -132,25 +129,8 @@ void AccessibilitySettings::watch(const QDBusConnection& bus) {
                 // No portal, or one that cannot read settings: the desktop offers none.
                 if (reply.type() != QDBusMessage::ReplyMessage)
                     return;
-                const auto values = readAllAnswer(reply);
-                for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
-                    // A change signalled while the answer travelled is newer: keep it.
-                    QVariantMap& group = portalValues[it.key()];
-                    for (auto value = it->constBegin(); value != it->constEnd(); ++value) {
-                        if (!group.contains(value.key()))
-                            group.insert(value.key(), value.value());
-                    }
-                }
-                apply(interpret(portalValues), motionOverride, transparencyOverride);
+                apply(interpret(readAllAnswer(reply)), motionOverride, transparencyOverride);
             });
-}
-
-void AccessibilitySettings::settingChanged(const QString& group, const QString& key,
-                                           const QDBusVariant& value) {
-    if (!watchedGroups.contains(group))
-        return;
-    portalValues[group].insert(key, value.variant());
-    apply(interpret(portalValues), motionOverride, transparencyOverride);
 }
 
 void AccessibilitySettings::setDesktop(bool reduceMotion, bool reduceTransparency) {

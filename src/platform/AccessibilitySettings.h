@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QDBusConnection>
-#include <QDBusVariant>
 #include <QObject>
 #include <QProcessEnvironment>
 #include <QString>
@@ -16,8 +15,8 @@ namespace kestrin {
 //
 // The desktop's values come from the settings portal (org.freedesktop.portal.Settings) on the
 // session bus: the standard "reduced-motion" and "contrast" keys, GNOME's "enable-animations"
-// and "high-contrast" and KDE's animation speed. Higher contrast asks for opaque surfaces, as it
-// does on the platforms whose look the design follows. A missing portal or key leaves a setting
+// and "high-contrast" and KDE's animation speed, read once at start. Higher contrast also asks
+// for opaque surfaces (translucency costs contrast). A missing portal or key leaves a setting
 // off. KESTRIN_REDUCE_MOTION and KESTRIN_REDUCE_TRANSPARENCY ("1" or "0") override the desktop.
 // Main thread only.
 class AccessibilitySettings : public QObject {
@@ -33,7 +32,7 @@ public:
     bool reduceMotion() const;
     bool reduceTransparency() const;
 
-    // Asks the portal on `bus` for its values once (without blocking) and follows its changes.
+    // Asks the portal on `bus` for its values, once and without blocking.
     void watch(const QDBusConnection& bus);
 
     // The desktop's values, as the portal reported them.
@@ -55,16 +54,12 @@ Q_SIGNALS:
     // One of the effective values changed.
     void changed();
 
-private Q_SLOTS:
-    void settingChanged(const QString& group, const QString& key, const QDBusVariant& value);
-
 private:
     void apply(Desktop desktop, std::optional<bool> motion, std::optional<bool> transparency);
 
     Desktop desktop;
     std::optional<bool> motionOverride;
     std::optional<bool> transparencyOverride;
-    QMap<QString, QVariantMap> portalValues;
     bool watching = false;
 };
 
