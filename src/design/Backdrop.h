@@ -16,6 +16,9 @@ namespace kestrin {
 // widget leaves free (or the window's Atmosphere does, when the parent holds one). This keeps
 // panels and buttons free of graphics effects, which Qt cannot nest and which would render
 // every panel through an image on every frame.
+//
+// A container that paints a background of its own in paintEvent (rather than through
+// autoFillBackground) covers these; it calls Backdrop::paintChildren at the end of paintEvent.
 class Backdrop : public QObject {
     Q_OBJECT
 public:
