@@ -1,0 +1,202 @@
+#include "design/Field.h"
+
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+// The input's rounded box.
+class FieldBox : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, Metrics::fieldRadius, Metrics::fieldRadius);
+        painter.fillPath(shape, Palette::fieldSurface);
+        painter.setPen(QPen(Palette::alpha(Palette::ink, 0.09), Metrics::hairline));
+        painter.drawPath(shape);
+    }
+};
+
+// "Show"/"Hide" with its eye symbol, without border or background, never truncated.
+class RevealButton : public QAbstractButton {
+public:
+    explicit RevealButton(QWidget* parent) : QAbstractButton(parent) {
+        setFont(Fonts::style(Fonts::TextStyle::Callout));
+        setCursor(Qt::PointingHandCursor);
+        // Reachable with Tab; a click leaves the focus in the input.
+        setFocusPolicy(Qt::TabFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    void present(bool revealed) {
+        symbolName = revealed ? QStringLiteral("eye.slash") : QStringLiteral("eye");
+        word = revealed ? L(QStringLiteral("Hide")) : L(QStringLiteral("Show"));
+        const QString name =
+            revealed ? L(QStringLiteral("Hide password")) : L(QStringLiteral("Show password"));
+        setText(word);
+        setAccessibleName(name);
+        setToolTip(name);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {iconSide() + spacing + metrics.horizontalAdvance(word) + 2, metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int side = iconSide();
+        const QRect iconRect(0, (height() - side) / 2, side, side);
+        painter.drawPixmap(
+            iconRect, SymbolIcon::pixmap(symbolName, Palette::muted, side, devicePixelRatioF()));
+        painter.setPen(Palette::muted);
+        painter.setFont(font());
+        painter.drawText(rect().adjusted(side + spacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
+                         word);
+        if (hasFocus()) {
+            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1));
+            painter.drawLine(QPointF(side + spacing, height() - 0.5),
+                             QPointF(width() - 1, height() - 0.5));
+        }
+    }
+
+private:
+    int iconSide() const { return QFontMetrics(font()).height(); }
+    static constexpr int spacing = 4;
+    QString symbolName;
+    QString word;
+};
+
+Field::Field(const QString& label, bool secret, QWidget* parent)
+    : QWidget(parent), caption(label), secret(secret), captionLabel(new QLabel(this)),
+      edit(new QLineEdit) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Metrics::fieldCaptionSpacing);
+
+    captionLabel->setTextFormat(Qt::PlainText);
+    captionLabel->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::Medium));
+    QPalette captionColours = captionLabel->palette();
+    captionColours.setColor(QPalette::WindowText, Palette::muted);
+    captionLabel->setPalette(captionColours);
+    column->addWidget(captionLabel);
+
+    auto* box = new FieldBox(this);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(Metrics::fieldPadding, Metrics::fieldPadding, Metrics::fieldPadding,
+                            Metrics::fieldPadding);
+    row->setSpacing(Metrics::fieldItemSpacing);
+    column->addWidget(box);
+
+    edit->setParent(box);
+    edit->setFrame(false);
+    edit->setFont(Fonts::style(Fonts::TextStyle::Body));
+    edit->setAttribute(Qt::WA_MacShowFocusRect, false);
+    QPalette inputColours = edit->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        inputColours.setColor(group, QPalette::Base, Qt::transparent);
+    inputColours.setColor(QPalette::Text, Palette::ink);
+    inputColours.setColor(QPalette::Disabled, QPalette::Text, Palette::alpha(Palette::ink, 0.5));
+    inputColours.setColor(QPalette::PlaceholderText, Palette::alpha(Palette::muted, 0.55));
+    inputColours.setColor(QPalette::Highlight, Palette::alpha(Palette::purple, 0.45));
+    inputColours.setColor(QPalette::HighlightedText, Palette::ink);
+    edit->setPalette(inputColours);
+    row->addWidget(edit, 1);
+    connect(edit, &QLineEdit::textChanged, this, &Field::valueChanged);
+
+    if (secret) {
+        reveal = new RevealButton(box);
+        row->addWidget(reveal);
+        connect(reveal, &QAbstractButton::clicked, this,
+                [this] { setPasswordVisible(!passwordVisible); });
+    }
+    applyMasking();
+    refreshTexts();
+    // The kit's own words follow the interface language.
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            [this] { refreshTexts(); });
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+QString Field::value() const {
+    return edit->text();
+}
+
+void Field::setValue(const QString& value) {
+    if (value != edit->text())
+        edit->setText(value);
+}
+
+QWidget* Field::revealButton() const {
+    return reveal;
+}
+
+void Field::setPasswordVisible(bool visible) {
+    if (!secret || visible == passwordVisible)
+        return;
+    const int cursor = edit->cursorPosition();
+    passwordVisible = visible;
+    applyMasking();
+    edit->setCursorPosition(cursor);
+    // Typing goes on in the same field.
+    if (isVisible())
+        edit->setFocus(Qt::OtherFocusReason);
+    Q_EMIT passwordVisibleChanged(passwordVisible);
+}
+
+void Field::applyMasking() {
+    const bool masked = secret && !passwordVisible;
+    edit->setEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
+    Qt::InputMethodHints hints = Qt::ImhNone;
+    if (secret)
+        hints = Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase |
+                (masked ? Qt::ImhHiddenText : Qt::ImhNone);
+    edit->setInputMethodHints(hints);
+    if (reveal)
+        reveal->present(passwordVisible);
+}
+
+void Field::refreshTexts() {
+    captionLabel->setText(caption);
+    edit->setPlaceholderText(caption);
+    edit->setAccessibleName(caption);
+    if (reveal)
+        reveal->present(passwordVisible);
+}
+
+bool Field::event(QEvent* event) {
+    // The window stopped being the active one: mask the password again.
+    const auto type = event->type();
+    if (type == QEvent::WindowDeactivate || (type == QEvent::ActivationChange && !isActiveWindow()))
+        setPasswordVisible(false);
+    return QWidget::event(event);
+}
+
+void Field::hideEvent(QHideEvent* event) {
+    setPasswordVisible(false);
+    QWidget::hideEvent(event);
+}
+
+} // namespace kestrin

@@ -1,0 +1,136 @@
+#include "design/Glass.h"
+
+#include "design/Backdrop.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/Shadows.h"
+#include "design/Spring.h"
+#include "platform/AccessibilitySettings.h"
+
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kestrin {
+
+namespace {
+
+const ShadowStyle restingShadow{Palette::alpha(Palette::black, 0.05), 16, {0, 8}};
+const ShadowStyle hoverShadow{Palette::alpha(Palette::black, 0.09), 22, {0, 13}};
+
+} // namespace
+
+Glass::Glass(QWidget* parent)
+    : QWidget(parent), layout(new QVBoxLayout(this)), backdrop(nullptr),
+      hover(new Spring(0.5, 0.8, this)) {
+    layout->setContentsMargins(Metrics::glassPadding, Metrics::glassPadding, Metrics::glassPadding,
+                               Metrics::glassPadding);
+    layout->setSpacing(0);
+    QMarginsF reach = Shadows::reach(hoverShadow);
+    reach.setTop(reach.top() + Metrics::glassLift);
+    backdrop = new Backdrop(
+        this, [this](QPainter& painter, const QRectF& rect) { paintBehind(painter, rect); }, reach);
+    connect(hover, &Spring::valueChanged, this, [this] {
+        applyLift();
+        backdrop->update();
+    });
+    connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this, [this] {
+        hover->moveTo(hover->target(), false);
+        applyLift();
+        backdrop->update();
+    });
+}
+
+Glass* Glass::around(QWidget* content, QWidget* parent) {
+    auto* panel = new Glass(parent);
+    panel->column()->addWidget(content);
+    return panel;
+}
+
+qreal Glass::lift() const {
+    if (AccessibilitySettings::instance().reduceMotion())
+        return 0;
+    return Metrics::glassLift * qBound<qreal>(0, hover->value(), 1.5);
+}
+
+qreal Glass::hoverProgress() const {
+    return qBound<qreal>(0, hover->value(), 1);
+}
+
+void Glass::enterEvent(QEnterEvent* event) {
+    setHovering(true);
+    QWidget::enterEvent(event);
+}
+
+void Glass::leaveEvent(QEvent* event) {
+    setHovering(false);
+    QWidget::leaveEvent(event);
+}
+
+void Glass::setHovering(bool hover) {
+    if (hover == hovering)
+        return;
+    hovering = hover;
+    this->hover->moveTo(hovering ? 1.0 : 0.0, !AccessibilitySettings::instance().reduceMotion());
+}
+
+void Glass::applyLift() {
+    // The content rises with the panel, in whole pixels.
+    const int pixels = int(std::lround(lift()));
+    if (pixels == liftedBy)
+        return;
+    liftedBy = pixels;
+    layout->setContentsMargins(Metrics::glassPadding, Metrics::glassPadding - pixels,
+                               Metrics::glassPadding, Metrics::glassPadding + pixels);
+}
+
+void Glass::paintBehind(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.translate(0, -lift());
+    const qreal progress = hoverProgress();
+    const qreal opacity = painter.opacity();
+    if (progress < 1) {
+        painter.setOpacity(opacity * (1 - progress));
+        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, restingShadow);
+    }
+    if (progress > 0) {
+        painter.setOpacity(opacity * progress);
+        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, hoverShadow);
+    }
+    painter.setOpacity(opacity);
+    paintPanel(painter, rect, Metrics::glassRadius,
+               AccessibilitySettings::instance().reduceTransparency());
+    painter.restore();
+}
+
+void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(rect, radius, radius);
+    if (opaque) {
+        painter.fillPath(shape, Palette::opaqueSurface);
+    } else {
+        // The material: a faint frost; what lies behind (the soft background) shows through
+        // the tint as a blur of it would.
+        painter.fillPath(shape, Palette::alpha(Palette::ink, 0.035));
+        painter.fillPath(shape, Palette::alpha(Palette::panelSurface, 0.72));
+    }
+    QLinearGradient rim(rect.topLeft(), rect.bottomRight());
+    rim.setColorAt(0, Palette::glassEdge);
+    rim.setColorAt(0.5, Palette::alpha(Palette::glassEdge, 0.45));
+    rim.setColorAt(1, Palette::alpha(Palette::glassEdge, 0.75));
+    QPainterPath edge;
+    const qreal inset = Metrics::hairline / 2;
+    edge.addRoundedRect(rect.adjusted(inset, inset, -inset, -inset), radius - inset,
+                        radius - inset);
+    painter.setPen(QPen(QBrush(rim), Metrics::hairline));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(edge);
+    painter.restore();
+}
+
+} // namespace kestrin

@@ -1,0 +1,241 @@
+#include "design/LiquidButton.h"
+
+#include "design/Backdrop.h"
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/Shadows.h"
+#include "design/Spring.h"
+#include "design/SymbolIcon.h"
+#include "platform/AccessibilitySettings.h"
+
+#include <QHBoxLayout>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kestrin {
+
+namespace {
+
+const ShadowStyle buttonShadow{Palette::alpha(Palette::purple, 0.13), 10, {0, 5}};
+
+QPainterPath capsule(const QRectF& rect) {
+    QPainterPath path;
+    const qreal radius = qMin(rect.width(), rect.height()) / 2;
+    path.addRoundedRect(rect, radius, radius);
+    return path;
+}
+
+// A mnemonic-free text for QAbstractButton: "&" stays a character.
+QString escaped(QString text) {
+    return text.replace(u'&', QStringLiteral("&&"));
+}
+
+} // namespace
+
+LiquidButton::LiquidButton(const QString& text, QWidget* parent)
+    : LiquidButton(text, false, false, parent) {}
+
+LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QWidget* parent)
+    : QAbstractButton(parent), prominent(prominent), compact(compact), backdrop(nullptr),
+      press(new Spring(0.25, 0.75, this)) {
+    setUp();
+    setLabel(text);
+}
+
+void LiquidButton::setUp() {
+    setFont(Fonts::system(13, QFont::DemiBold));
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    backdrop = new Backdrop(
+        this, [this](QPainter& painter, const QRectF& rect) { paintBackdrop(painter, rect); },
+        Shadows::reach(buttonShadow));
+    press->moveTo(1, false);
+    connect(press, &Spring::valueChanged, this, [this] { refresh(); });
+    const auto pressedTo = [this](bool down) {
+        const bool still = AccessibilitySettings::instance().reduceMotion();
+        press->moveTo(down && !still ? Metrics::pressedScale : 1.0, !still);
+    };
+    connect(this, &QAbstractButton::pressed, this, [pressedTo] { pressedTo(true); });
+    connect(this, &QAbstractButton::released, this, [pressedTo] { pressedTo(false); });
+    connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this, [this] {
+        if (AccessibilitySettings::instance().reduceMotion())
+            press->moveTo(1, false);
+        update();
+    });
+}
+
+void LiquidButton::setLabel(const QString& text) {
+    title = text;
+    setText(escaped(text));
+    setAccessibleName(text);
+    updateGeometry();
+    refresh();
+}
+
+void LiquidButton::setSymbol(const QString& name) {
+    symbolName = name;
+    updateGeometry();
+    refresh();
+}
+
+void LiquidButton::setProminent(bool value) {
+    prominent = value;
+    refresh();
+}
+
+void LiquidButton::setCompact(bool value) {
+    compact = value;
+    applyMargins();
+    updateGeometry();
+    refresh();
+}
+
+QHBoxLayout* LiquidButton::contentLayout() {
+    if (!content) {
+        content = new QHBoxLayout(this);
+        content->setSpacing(Metrics::buttonIconSpacing);
+        applyMargins();
+    }
+    return content;
+}
+
+void LiquidButton::applyMargins() {
+    if (content)
+        content->setContentsMargins(padding());
+}
+
+QMargins LiquidButton::padding() const {
+    const int x = compact ? Metrics::compactButtonPaddingX : Metrics::buttonPaddingX;
+    const int y = compact ? Metrics::compactButtonPaddingY : Metrics::buttonPaddingY;
+    return {x, y, x, y};
+}
+
+qreal LiquidButton::currentScale() const {
+    return press->value();
+}
+
+void LiquidButton::refresh() {
+    update();
+    backdrop->update();
+}
+
+QSize LiquidButton::sizeHint() const {
+    if (content && content->count() > 0)
+        return content->sizeHint().expandedTo(QSize(content->sizeHint().height(), 0));
+    const QFontMetrics metrics(font());
+    int width = metrics.horizontalAdvance(title);
+    if (!symbolName.isEmpty())
+        width += metrics.height() + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing);
+    const QMargins pad = padding();
+    const int height = metrics.height() + pad.top() + pad.bottom();
+    return {qMax(width + pad.left() + pad.right(), height), height};
+}
+
+QSize LiquidButton::minimumSizeHint() const {
+    return sizeHint();
+}
+
+void LiquidButton::paintCapsule(QPainter& painter, const QRectF& rect, bool prominent,
+                                bool opaque) {
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = capsule(rect);
+    painter.fillPath(shape,
+                     opaque ? Palette::fieldSurface : Palette::alpha(Palette::fieldSurface, 0.88));
+    if (prominent) {
+        QLinearGradient accent(rect.topLeft(), rect.bottomRight());
+        accent.setColorAt(0, Palette::alpha(Palette::purple, 0.08));
+        accent.setColorAt(1, Palette::alpha(Palette::purple, 0.03));
+        painter.fillPath(shape, accent);
+        QLinearGradient sheen(rect.topLeft(), rect.bottomRight());
+        sheen.setColorAt(0, Palette::alpha(Palette::white, 0.04));
+        sheen.setColorAt(0.5, Qt::transparent);
+        sheen.setColorAt(1, Palette::alpha(Palette::white, 0.02));
+        painter.fillPath(shape, sheen);
+    }
+    const qreal inset = Metrics::hairline / 2;
+    painter.setPen(QPen(Palette::alpha(Palette::ink, 0.24), Metrics::hairline));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(capsule(rect.adjusted(inset, inset, -inset, -inset)));
+    painter.restore();
+}
+
+void LiquidButton::paintBackdrop(QPainter& painter, const QRectF& rect) {
+    if (isEnabled()) {
+        // The shadow shrinks with the button.
+        painter.translate(rect.center());
+        painter.scale(press->value(), press->value());
+        painter.translate(-rect.center());
+        Shadows::paintRoundedRect(painter, rect, rect.height() / 2, buttonShadow);
+        return;
+    }
+    // Disabled, the whole button (shadow and accent layers included) fades as one layer, so
+    // it is drawn here with its shadow rather than by paintEvent.
+    const QRect area = rect.marginsAdded(Shadows::reach(buttonShadow)).toAlignedRect();
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    QImage layer(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    layer.fill(Qt::transparent);
+    {
+        QPainter layerPainter(&layer);
+        layerPainter.translate(-area.topLeft());
+        Shadows::paintRoundedRect(layerPainter, rect, rect.height() / 2, buttonShadow);
+        layerPainter.translate(rect.topLeft());
+        paintFace(layerPainter);
+    }
+    painter.setOpacity(painter.opacity() * Metrics::disabledOpacity);
+    painter.drawImage(area.topLeft(), layer);
+}
+
+void LiquidButton::paintEvent(QPaintEvent*) {
+    // A disabled button is drawn whole with its backdrop.
+    if (!isEnabled())
+        return;
+    QPainter painter(this);
+    paintFace(painter);
+}
+
+void LiquidButton::paintFace(QPainter& painter) {
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal scale = press->value();
+    if (!qFuzzyCompare(scale, 1.0)) {
+        painter.translate(rect().center());
+        painter.scale(scale, scale);
+        painter.translate(-rect().center());
+    }
+    const QRectF area(rect());
+    paintCapsule(painter, area, prominent, AccessibilitySettings::instance().reduceTransparency());
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        painter.setPen(QPen(Palette::alpha(Palette::purple, 0.75), 1.5));
+        painter.drawPath(capsule(area.adjusted(1.5, 1.5, -1.5, -1.5)));
+    }
+    if (content && content->count() > 0)
+        return;
+    const QFontMetrics metrics(font());
+    const int side = metrics.height();
+    const bool hasSymbol = !symbolName.isEmpty();
+    const int textWidth = metrics.horizontalAdvance(title);
+    const int total =
+        textWidth + (hasSymbol ? side + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing) : 0);
+    qreal x = area.center().x() - total / 2.0;
+    if (hasSymbol) {
+        const QRectF iconRect(x, area.center().y() - side / 2.0, side, side);
+        painter.drawPixmap(iconRect.toRect(),
+                           SymbolIcon::pixmap(symbolName, Palette::ink, side, devicePixelRatioF()));
+        x += side + Metrics::buttonIconSpacing;
+    }
+    painter.setPen(Palette::ink);
+    painter.setFont(font());
+    painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                     title);
+}
+
+void LiquidButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange)
+        refresh();
+    QAbstractButton::changeEvent(event);
+}
+
+} // namespace kestrin

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+class QWidget;
+
+namespace kestrin::gallery {
+
+// One picture of the gallery: a top-level widget built with fixture data, rendered offscreen at
+// `size` to <build>/screens/<name>.png.
+struct Screen {
+    QString name;
+    QSize size;
+    std::function<QWidget*()> build;
+    // Time for animations (a hover, a press) to come to rest before the picture is taken.
+    int settleMs = 0;
+    // The accessibility settings to render with; none follows the environment.
+    std::optional<bool> reduceMotion;
+    std::optional<bool> reduceTransparency;
+    // Runs after the widget is shown and before it settles (to hover or press something).
+    std::function<void(QWidget*)> prepare;
+};
+
+// Registers screens; call it from a static initialiser of a gallery source file:
+//   static const bool registered = gallery::add({{"kit-fields", {520, 560}, [] {...}}});
+bool add(std::vector<Screen> screens);
+
+const std::vector<Screen>& screens();
+
+} // namespace kestrin::gallery
