@@ -4,7 +4,7 @@
 
 namespace kestrin {
 
-// The small upper-case label over a section or card. Takes its text translated (L("…")) and
+// The small upper-case label over a section or card. Takes its text already translated and
 // shows it in capitals, unless it names the product ("kestrin"), which keeps its case.
 class Eyebrow : public QLabel {
     Q_OBJECT

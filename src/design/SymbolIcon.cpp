@@ -14,7 +14,7 @@ namespace kestrin {
 namespace {
 
 QString pathOf(const QString& name) {
-    return QStringLiteral(":/icons/") + name + u".svg";
+    return QStringLiteral(":/icons/") + name + QStringLiteral(".svg");
 }
 
 // The symbol's coverage from its black-and-white artwork, painted in `colour`.
