@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QSize>
+#include <QWidget>
+
+namespace kestrin {
+
+class Atmosphere;
+
+// A modal sheet over the window: the window dims, and a panel of fixed size with the window's
+// background holds the sheet's content. Everything below it takes no input until it is
+// dismissed. Escape dismisses it unless the sheet turns that off.
+//
+//   auto* sheet = new Sheet(this, {530, 630}, L("Plan a session"));
+//   auto* layout = new QVBoxLayout(sheet->content());
+//   ...
+//   sheet->present();
+//
+// The sheet deletes itself after it was dismissed (dismissed() is emitted first).
+class Sheet : public QWidget {
+    Q_OBJECT
+public:
+    Sheet(QWidget* host, QSize size, const QString& accessibleTitle);
+
+    QWidget* content() const { return panel; }
+    void setEscapeDismisses(bool dismisses) { escapeDismisses = dismisses; }
+
+    void present();
+    void dismiss();
+    bool isDismissed() const { return dismissedOnce; }
+
+    // The sheet currently shown over a window, if any.
+    static Sheet* current(QWidget* window);
+
+Q_SIGNALS:
+    void dismissed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    QWidget* panel;
+    Atmosphere* background;
+    QSize panelSize;
+    bool escapeDismisses = true;
+    bool dismissedOnce = false;
+    QPointer<QWidget> focusBefore;
+
+    void place();
+};
+
+} // namespace kestrin
