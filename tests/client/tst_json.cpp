@@ -95,7 +95,8 @@ private Q_SLOTS:
         QTest::newRow("2^63") << QByteArray("9223372036854775808") << false << qint64(0);
         QTest::newRow("2^64") << QByteArray("18446744073709551616") << false << qint64(0);
         QTest::newRow("below -2^63") << QByteArray("-9223372036854775809") << false << qint64(0);
-        QTest::newRow("far below -2^63") << QByteArray("-9223372036854777857") << false << qint64(0);
+        QTest::newRow("far below -2^63")
+            << QByteArray("-9223372036854777857") << false << qint64(0);
         QTest::newRow("huge") << QByteArray("1.5e300") << false << qint64(0);
     }
 
@@ -171,7 +172,8 @@ private Q_SLOTS:
         QVERIFY(map.value(u"b"_s).isEmpty());
         QVERIFY_THROWS_EXCEPTION(json::DecodeError,
                                  json::decodeDocument<Map>(R"({"a":[{"name":"x"}],"b":[{}]})"));
-        QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeDocument<QList<QString>>(R"(["a",1])"));
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError,
+                                 json::decodeDocument<QList<QString>>(R"(["a",1])"));
         QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeDocument<Map>(R"([])"));
     }
 

@@ -12,7 +12,9 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-QJsonObject parseObject(const char* text) { return QJsonDocument::fromJson(text).object(); }
+QJsonObject parseObject(const char* text) {
+    return QJsonDocument::fromJson(text).object();
+}
 
 // A workspace that uses every record and every field.
 QJsonObject fullWorkspace() {
@@ -110,11 +112,17 @@ private Q_SLOTS:
         QTest::addColumn<QJsonValue>("value"); // undefined: the member is removed
         QTest::addColumn<bool>("decodes");
         const QJsonValue removed(QJsonValue::Undefined);
-        QTest::newRow("requested_role leader") << "members/1/requested_role" << QJsonValue("leader") << false;
-        QTest::newRow("requested_role Coach") << "members/1/requested_role" << QJsonValue("Coach") << false;
-        QTest::newRow("requested_role empty") << "profile/requested_role" << QJsonValue("") << false;
-        QTest::newRow("role leader of a team") << "members/1" << QJsonValue(parseObject(
-            R"({"user_id":"c1","name":"C","requested_role":"team","role":"leader"})")) << true;
+        QTest::newRow("requested_role leader")
+            << "members/1/requested_role" << QJsonValue("leader") << false;
+        QTest::newRow("requested_role Coach")
+            << "members/1/requested_role" << QJsonValue("Coach") << false;
+        QTest::newRow("requested_role empty")
+            << "profile/requested_role" << QJsonValue("") << false;
+        QTest::newRow("role leader of a team")
+            << "members/1"
+            << QJsonValue(parseObject(
+                   R"({"user_id":"c1","name":"C","requested_role":"team","role":"leader"})"))
+            << true;
         QTest::newRow("no members") << "members" << removed << false;
         QTest::newRow("no sessions") << "sessions" << removed << false;
         QTest::newRow("no recordings") << "recordings" << removed << false;
@@ -123,34 +131,48 @@ private Q_SLOTS:
         QTest::newRow("userId null") << "userId" << QJsonValue(QJsonValue::Null) << false;
         QTest::newRow("userId a number") << "userId" << QJsonValue(7) << false;
         QTest::newRow("recording without laps") << "recordings/a1/0/laps" << removed << false;
-        QTest::newRow("recording with no laps") << "recordings/a1/0/laps" << QJsonValue(QJsonArray()) << true;
-        QTest::newRow("lap time null") << "recordings/a1/0/laps/0/time" << QJsonValue(QJsonValue::Null) << true;
-        QTest::newRow("lap time text") << "recordings/a1/0/laps/0/time" << QJsonValue("1:05") << false;
+        QTest::newRow("recording with no laps")
+            << "recordings/a1/0/laps" << QJsonValue(QJsonArray()) << true;
+        QTest::newRow("lap time null")
+            << "recordings/a1/0/laps/0/time" << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("lap time text")
+            << "recordings/a1/0/laps/0/time" << QJsonValue("1:05") << false;
         QTest::newRow("lap without status") << "recordings/a1/0/laps/0/status" << removed << false;
         QTest::newRow("minutes as text") << "recordings/a1/0/minutes" << QJsonValue("95") << false;
-        QTest::newRow("bad recording of another athlete") << "recordings/a2" << QJsonValue(QJsonArray{1}) << false;
+        QTest::newRow("bad recording of another athlete")
+            << "recordings/a2" << QJsonValue(QJsonArray{1}) << false;
         QTest::newRow("note without video_url") << "notes/0/video_url" << removed << false;
-        QTest::newRow("plan categories null") << "sessions/0/categories" << QJsonValue(QJsonValue::Null) << true;
-        QTest::newRow("plan categories mixed") << "sessions/0/categories" << QJsonValue(QJsonArray{"Baby", 2}) << false;
-        QTest::newRow("assignedCount 2.5") << "sessions/0/assignedCount" << QJsonValue(2.5) << false;
+        QTest::newRow("plan categories null")
+            << "sessions/0/categories" << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("plan categories mixed")
+            << "sessions/0/categories" << QJsonValue(QJsonArray{"Baby", 2}) << false;
+        QTest::newRow("assignedCount 2.5")
+            << "sessions/0/assignedCount" << QJsonValue(2.5) << false;
         QTest::newRow("assignedCount 2.0") << "sessions/0/assignedCount" << QJsonValue(2.0) << true;
         QTest::newRow("updatedAt 3.25") << "sessions/0/updatedAt" << QJsonValue(3.25) << true;
         QTest::newRow("plan without applied") << "sessions/0/applied" << removed << false;
         QTest::newRow("teammatesAllowed 1") << "teammatesAllowed" << QJsonValue(1) << false;
-        QTest::newRow("teammates_allowed text") << "profile/teammates_allowed" << QJsonValue("true") << false;
+        QTest::newRow("teammates_allowed text")
+            << "profile/teammates_allowed" << QJsonValue("true") << false;
         QTest::newRow("birth_year 2008.5") << "profile/birth_year" << QJsonValue(2008.5) << false;
         QTest::newRow("optional profile null") << "profile" << QJsonValue(QJsonValue::Null) << true;
         QTest::newRow("optional team wrong type") << "team" << QJsonValue("Sci Club") << false;
         QTest::newRow("team without location") << "team/location" << removed << false;
         QTest::newRow("period without criteria") << "team/periods/0/criteria" << removed << false;
         QTest::newRow("join request without status") << "joinRequests/0/status" << removed << false;
-        QTest::newRow("group active as number") << "teammateVisibilityGroups/0/active" << QJsonValue(1) << false;
-        QTest::newRow("group endsAt missing") << "teammateVisibilityGroups/0/endsAt" << removed << false;
-        QTest::newRow("candidate avatar number") << "teammateVisibilityCandidates/0/avatarUrl" << QJsonValue(3) << false;
+        QTest::newRow("group active as number")
+            << "teammateVisibilityGroups/0/active" << QJsonValue(1) << false;
+        QTest::newRow("group endsAt missing")
+            << "teammateVisibilityGroups/0/endsAt" << removed << false;
+        QTest::newRow("candidate avatar number")
+            << "teammateVisibilityCandidates/0/avatarUrl" << QJsonValue(3) << false;
         QTest::newRow("history without scope") << "history/scope" << removed << false;
-        QTest::newRow("history next null") << "history/next" << QJsonValue(QJsonValue::Null) << true;
-        QTest::newRow("unknown member anywhere") << "recordings/a1/0/laps/0/speed" << QJsonValue(QJsonArray{"x"}) << true;
-        QTest::newRow("unknown top-level member") << "extra" << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("history next null")
+            << "history/next" << QJsonValue(QJsonValue::Null) << true;
+        QTest::newRow("unknown member anywhere")
+            << "recordings/a1/0/laps/0/speed" << QJsonValue(QJsonArray{"x"}) << true;
+        QTest::newRow("unknown top-level member")
+            << "extra" << QJsonValue(QJsonValue::Null) << true;
     }
 
     void changedWorkspaces() {
@@ -186,7 +208,8 @@ private Q_SLOTS:
     }
 
     void emptyResponseTakesAnyDocument() {
-        for (const char* body : {"{}", R"({"ok":true,"x":[1]})", "[]", R"("done")", "null", "0", "false"})
+        for (const char* body :
+             {"{}", R"({"ok":true,"x":[1]})", "[]", R"("done")", "null", "0", "false"})
             QVERIFY2(decodeBytes<EmptyResponse>(body), body);
         for (const char* body : {"", " ", "{", "nul"})
             QVERIFY2(!decodeBytes<EmptyResponse>(body), body);
