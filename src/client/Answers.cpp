@@ -1,4 +1,4 @@
-// Decoding of the client's simple answers.
+// The JSON fields of the client's simple answers.
 
 #include "client/AuthResponse.h"
 #include "client/Report.h"
@@ -6,45 +6,38 @@
 
 namespace kestrin {
 
-using namespace Qt::StringLiterals;
-using json::optional;
-using json::required;
+namespace {
 
-AuthResponse json::Decoder<AuthResponse>::decode(const QJsonValue& value) {
-    const auto o = object(value, "AuthResponse");
-    return AuthResponse{.token = optional<QString>(o, "token"_L1)};
-}
+using json::field;
 
-TeamChoice json::Decoder<TeamChoice>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeamChoice");
-    return TeamChoice{
-        .id = required<QString>(o, "id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .location = required<QString>(o, "location"_L1),
-    };
-}
+const auto authFields = std::make_tuple(field("token", &AuthResponse::token));
+const auto choiceFields =
+    std::make_tuple(field("id", &TeamChoice::id), field("name", &TeamChoice::name),
+                    field("location", &TeamChoice::location));
+const auto resultsFields = std::make_tuple(field("teams", &TeamResults::teams));
+const auto reportFields =
+    std::make_tuple(field("role", &Report::role), field("answers", &Report::answers),
+                    field("updatedAt", &Report::updatedAt));
+const auto responseFields =
+    std::make_tuple(field("role", &ReportResponse::role), field("name", &ReportResponse::name),
+                    field("report", &ReportResponse::report));
 
-TeamResults json::Decoder<TeamResults>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeamResults");
-    return TeamResults{.teams = required<QList<TeamChoice>>(o, "teams"_L1)};
-}
+} // namespace
 
-Report json::Decoder<Report>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Report");
-    return Report{
-        .role = required<Role>(o, "role"_L1),
-        .answers = required<QMap<QString, QString>>(o, "answers"_L1),
-        .updatedAt = required<double>(o, "updatedAt"_L1),
-    };
-}
+#define KESTRIN_RECORD_DECODER(Type, fields)                                                       \
+    Type json::Decoder<Type>::decode(const QJsonValue& value) {                                    \
+        return json::decodeRecord(value, fields);                                                  \
+    }                                                                                              \
+    Type json::Decoder<Type>::read(json::Reader& reader) {                                         \
+        return json::readRecord(reader, fields);                                                   \
+    }
 
-ReportResponse json::Decoder<ReportResponse>::decode(const QJsonValue& value) {
-    const auto o = object(value, "ReportResponse");
-    return ReportResponse{
-        .role = required<Role>(o, "role"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .report = optional<Report>(o, "report"_L1),
-    };
-}
+KESTRIN_RECORD_DECODER(AuthResponse, authFields)
+KESTRIN_RECORD_DECODER(TeamChoice, choiceFields)
+KESTRIN_RECORD_DECODER(TeamResults, resultsFields)
+KESTRIN_RECORD_DECODER(Report, reportFields)
+KESTRIN_RECORD_DECODER(ReportResponse, responseFields)
+
+#undef KESTRIN_RECORD_DECODER
 
 } // namespace kestrin

@@ -23,9 +23,14 @@ struct EmptyResponse {
 
 template <> struct json::Decoder<AuthResponse> {
     static AuthResponse decode(const QJsonValue& value);
+    static AuthResponse read(json::Reader& reader);
 };
 template <> struct json::Decoder<EmptyResponse> {
     static EmptyResponse decode(const QJsonValue&) { return {}; }
+    static EmptyResponse read(json::Reader& reader) {
+        reader.skip();
+        return {};
+    }
 };
 
 } // namespace kestrin

@@ -22,6 +22,7 @@ struct JoinRequest {
 
 template <> struct json::Decoder<JoinRequest> {
     static JoinRequest decode(const QJsonValue& value);
+    static JoinRequest read(json::Reader& reader);
 };
 
 } // namespace kestrin

@@ -3,20 +3,19 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 
-#include <cstring>
+#include <charconv>
+#include <cmath>
 
 namespace kestrin::json {
 
 namespace {
 
+constexpr int depthLimit = 1024;
+
 thread_local bool refuseInt64Min = false;
 
 bool isDigit(char c) {
     return c >= '0' && c <= '9';
-}
-
-bool isWhiteSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 int hexValue(char c) {
@@ -43,57 +42,91 @@ int codeUnitAt(const char* p, const char* end) {
     return unit;
 }
 
-// The checks QJsonDocument leaves out. Structure, literals and UTF-8 are left to it.
-class Scanner {
-public:
-    Scanner(const char* begin, const char* end) : p(begin), end(end) {}
+bool isHighSurrogate(int unit) {
+    return unit >= 0xD800 && unit <= 0xDBFF;
+}
+bool isLowSurrogate(int unit) {
+    return unit >= 0xDC00 && unit <= 0xDFFF;
+}
 
-    bool run() {
-        while (p < end) {
-            const char c = *p;
-            if (c == '"') {
-                if (!string())
-                    return false;
-            } else if (c == '-' || c == '+' || c == '.' || isDigit(c)) {
-                if (!number())
-                    return false;
-            } else {
-                ++p;
-            }
-        }
-        return true;
-    }
+} // namespace
 
-    bool negativeOverflow = false;
+Reader::Reader(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {
+    // A byte order mark may open the text.
+    if (text.startsWith("\xEF\xBB\xBF"))
+        p += 3;
+}
 
-private:
-    const char* p;
-    const char* end;
+void Reader::fail(const char* what) {
+    throw DecodeError(QString::fromLatin1(what));
+}
 
-    // Called on the opening quote; ends after the closing one.
-    bool string() {
+void Reader::skipSpace() {
+    while (p < end && (*p == ' ' || *p == '\n' || *p == '\r' || *p == '\t'))
         ++p;
-        while (p < end) {
-            const auto c = static_cast<unsigned char>(*p);
-            if (c == '"') {
-                ++p;
-                return true;
-            }
-            if (c < 0x20)
-                return false;
-            if (c == '\\') {
-                if (!escape())
-                    return false;
-                continue;
-            }
-            ++p;
-        }
-        return false;
-    }
+}
 
-    bool escape() {
+char Reader::peek() {
+    skipSpace();
+    if (p == end)
+        fail("end of text");
+    return *p;
+}
+
+void Reader::expect(char c) {
+    if (peek() != c)
+        fail("unexpected character");
+    ++p;
+}
+
+void Reader::enter(char open) {
+    expect(open);
+    if (++depth > depthLimit)
+        fail("nesting");
+}
+
+bool Reader::closes(char close) {
+    const char c = peek();
+    ++p;
+    if (c == close)
+        return true;
+    if (c != ',')
+        fail("unexpected character");
+    return false;
+}
+
+QByteArrayView Reader::key() {
+    if (peek() != '"')
+        fail("member name");
+    const StringToken token = scanString();
+    expect(':');
+    if (!token.escaped)
+        return QByteArrayView(token.begin, token.end - token.begin);
+    keyBuffer = decodeEscaped(token).toUtf8();
+    return keyBuffer;
+}
+
+// Checks a string whose opening quote is at p and passes over it.
+Reader::StringToken Reader::scanString() {
+    ++p;
+    StringToken token{p, nullptr, false, true};
+    for (;;) {
+        if (p == end)
+            fail("unterminated string");
+        const auto c = static_cast<unsigned char>(*p);
+        if (c == '"')
+            break;
+        if (c < 0x20)
+            fail("control character in string");
+        if (c >= 0x80)
+            token.ascii = false;
+        if (c != '\\') {
+            ++p;
+            continue;
+        }
+        token.escaped = true;
         if (end - p < 2)
-            return false;
+            fail("escape");
         switch (p[1]) {
         case '"':
         case '\\':
@@ -104,115 +137,260 @@ private:
         case 'r':
         case 't':
             p += 2;
-            return true;
+            continue;
         case 'u':
             break;
         default:
-            return false;
+            fail("escape");
         }
         const int unit = codeUnitAt(p + 2, end);
-        if (unit < 0)
-            return false;
+        if (unit < 0 || isLowSurrogate(unit))
+            fail("escape");
         p += 6;
-        if (unit >= 0xDC00 && unit <= 0xDFFF)
-            return false;
-        if (unit < 0xD800 || unit > 0xDBFF)
-            return true;
+        if (!isHighSurrogate(unit))
+            continue;
         // A high surrogate must be followed by an escaped low one.
-        if (end - p < 6 || p[0] != '\\' || p[1] != 'u')
-            return false;
-        const int low = codeUnitAt(p + 2, end);
-        if (low < 0xDC00 || low > 0xDFFF)
-            return false;
+        if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !isLowSurrogate(codeUnitAt(p + 2, end)))
+            fail("lone surrogate");
         p += 6;
-        return true;
     }
-
-    // -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
-    bool number() {
-        const bool negative = *p == '-';
-        if (negative)
-            ++p;
-        const char* digits = p;
-        if (p < end && *p == '0') {
-            ++p;
-        } else if (p < end && *p >= '1' && *p <= '9') {
-            while (p < end && isDigit(*p))
-                ++p;
-        } else {
-            return false;
+    token.end = p;
+    ++p;
+    if (!token.ascii) {
+        // Each run of bytes between escapes must be valid UTF-8 on its own.
+        const char* run = token.begin;
+        for (const char* q = token.begin; q <= token.end; ++q) {
+            if (q < token.end && *q != '\\')
+                continue;
+            if (!QByteArrayView(run, q - run).isValidUtf8())
+                fail("invalid UTF-8");
+            if (q == token.end)
+                break;
+            q += q[1] == 'u' ? 5 : 1;
+            run = q + 1;
         }
-        const char* integerEnd = p;
-        bool integral = true;
-        if (p < end && *p == '.') {
-            ++p;
-            if (!runOfDigits())
-                return false;
-            integral = false;
-        }
-        if (p < end && (*p == 'e' || *p == 'E')) {
-            ++p;
-            if (p < end && (*p == '+' || *p == '-'))
-                ++p;
-            if (!runOfDigits())
-                return false;
-            integral = false;
-        }
-        if (p < end &&
-            (isDigit(*p) || *p == '.' || *p == '+' || *p == '-' || *p == 'e' || *p == 'E'))
-            return false;
-        if (negative && integral) {
-            static constexpr char limit[] = "9223372036854775808";
-            const auto count = integerEnd - digits;
-            constexpr auto limitCount = static_cast<std::ptrdiff_t>(sizeof(limit) - 1);
-            if (count > limitCount ||
-                (count == limitCount && std::memcmp(digits, limit, limitCount) > 0))
-                negativeOverflow = true;
-        }
-        return true;
     }
+    return token;
+}
 
-    bool runOfDigits() {
+QString Reader::decodeEscaped(const StringToken& token) {
+    QString result;
+    result.reserve(token.end - token.begin);
+    const char* run = token.begin;
+    const char* q = token.begin;
+    while (q < token.end) {
+        if (*q != '\\') {
+            ++q;
+            continue;
+        }
+        result += QString::fromUtf8(QByteArrayView(run, q - run));
+        switch (q[1]) {
+        case 'b':
+            result += u'\b';
+            break;
+        case 'f':
+            result += u'\f';
+            break;
+        case 'n':
+            result += u'\n';
+            break;
+        case 'r':
+            result += u'\r';
+            break;
+        case 't':
+            result += u'\t';
+            break;
+        case 'u': {
+            result += QChar(char16_t(codeUnitAt(q + 2, token.end)));
+            q += 4;
+            break;
+        }
+        default:
+            result += QLatin1Char(q[1]);
+        }
+        q += 2;
+        run = q;
+    }
+    result += QString::fromUtf8(QByteArrayView(run, token.end - run));
+    return result;
+}
+
+// -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+Reader::NumberToken Reader::scanNumber() {
+    NumberToken token{p, nullptr, true};
+    const bool negative = p < end && *p == '-';
+    if (negative)
+        ++p;
+    const char* digits = p;
+    if (p < end && *p == '0') {
+        ++p;
+    } else if (p < end && *p >= '1' && *p <= '9') {
+        while (p < end && isDigit(*p))
+            ++p;
+    } else {
+        fail("number");
+    }
+    const char* integerEnd = p;
+    const auto runOfDigits = [this] {
         const char* start = p;
         while (p < end && isDigit(*p))
             ++p;
-        return p > start;
+        if (p == start)
+            fail("number");
+    };
+    if (p < end && *p == '.') {
+        ++p;
+        runOfDigits();
+        token.integral = false;
     }
-};
-
-std::optional<QJsonValue> parseChecked(const QByteArray& bytes, qsizetype start) {
-    QJsonParseError error{};
-    const char* data = bytes.constData();
-    qsizetype first = start;
-    while (first < bytes.size() && isWhiteSpace(data[first]))
-        ++first;
-    if (first == bytes.size())
-        return std::nullopt;
-    if (data[first] == '{' || data[first] == '[') {
-        const auto document = QJsonDocument::fromJson(bytes, &error);
-        if (error.error != QJsonParseError::NoError)
-            return std::nullopt;
-        if (document.isObject())
-            return QJsonValue(document.object());
-        return QJsonValue(document.array());
+    if (p < end && (*p == 'e' || *p == 'E')) {
+        ++p;
+        if (p < end && (*p == '+' || *p == '-'))
+            ++p;
+        runOfDigits();
+        token.integral = false;
     }
-    // QJsonDocument takes only arrays and objects: a bare value is parsed as the one element of
-    // an array. Any text that makes "[" text "]" a one-element array is a single value.
-    QByteArray wrapped;
-    wrapped.reserve(bytes.size() - start + 2);
-    wrapped += '[';
-    wrapped.append(QByteArrayView(bytes).sliced(start));
-    wrapped += ']';
-    const auto document = QJsonDocument::fromJson(wrapped, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
-        return std::nullopt;
-    const auto array = document.array();
-    if (array.size() != 1)
-        return std::nullopt;
-    return array.first();
+    token.end = p;
+    if (negative && token.integral) {
+        static constexpr char limit[] = "9223372036854775808";
+        constexpr auto limitCount = static_cast<std::ptrdiff_t>(sizeof(limit) - 1);
+        const auto count = integerEnd - digits;
+        if (count > limitCount ||
+            (count == limitCount && std::memcmp(digits, limit, limitCount) > 0))
+            sawNegativeOverflow = true;
+    }
+    return token;
 }
 
-} // namespace
+void Reader::literal(const char* word) {
+    const auto length = static_cast<std::ptrdiff_t>(std::strlen(word));
+    if (end - p < length || std::memcmp(p, word, length) != 0)
+        fail("literal");
+    p += length;
+}
+
+bool Reader::nextIsNull() {
+    return peek() == 'n';
+}
+
+void Reader::null() {
+    peek();
+    literal("null");
+}
+
+QString Reader::string() {
+    if (peek() != '"')
+        fail("string");
+    const StringToken token = scanString();
+    const QByteArrayView raw(token.begin, token.end - token.begin);
+    if (token.escaped)
+        return decodeEscaped(token);
+    return token.ascii ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+}
+
+bool Reader::boolean() {
+    if (peek() == 't') {
+        literal("true");
+        return true;
+    }
+    literal("false");
+    return false;
+}
+
+double Reader::number() {
+    const char c = peek();
+    if (c != '-' && !isDigit(c))
+        fail("number");
+    const NumberToken token = scanNumber();
+    double value = 0;
+    const auto result = std::from_chars(token.begin, token.end, value);
+    // Out of range (1e400, also 1e-400) is refused, as QJsonDocument does.
+    if (result.ec != std::errc() || result.ptr != token.end)
+        fail("number");
+    return value;
+}
+
+qint64 Reader::integer() {
+    const char c = peek();
+    if (c != '-' && !isDigit(c))
+        fail("integer");
+    const char* start = p;
+    const NumberToken token = scanNumber();
+    if (token.integral) {
+        long long value = 0;
+        const auto result = std::from_chars(token.begin, token.end, value);
+        if (result.ec != std::errc() || result.ptr != token.end)
+            fail("integer");
+        return value;
+    }
+    p = start;
+    const double value = number();
+    if (std::trunc(value) != value || value < -9223372036854775808.0 ||
+        value >= 9223372036854775808.0)
+        fail("integer");
+    return static_cast<qint64>(value);
+}
+
+void Reader::skip() {
+    switch (peek()) {
+    case '{':
+        object([this](QByteArrayView) { skip(); });
+        return;
+    case '[':
+        array([this] { skip(); });
+        return;
+    case '"':
+        scanString();
+        return;
+    case 't':
+        literal("true");
+        return;
+    case 'f':
+        literal("false");
+        return;
+    case 'n':
+        literal("null");
+        return;
+    default:
+        number();
+    }
+}
+
+QJsonValue Reader::value(bool* negativeOverflow) {
+    const char first = peek();
+    const char* start = p;
+    const bool saved = sawNegativeOverflow;
+    sawNegativeOverflow = false;
+    skip();
+    if (negativeOverflow)
+        *negativeOverflow = sawNegativeOverflow;
+    sawNegativeOverflow = saved || sawNegativeOverflow;
+    const QByteArrayView span(start, p - start);
+    QJsonParseError error{};
+    if (first == '{' || first == '[') {
+        const auto document =
+            QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()), &error);
+        if (error.error != QJsonParseError::NoError)
+            fail("document");
+        return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());
+    }
+    // QJsonDocument takes only arrays and objects: a bare value is parsed inside an array.
+    QByteArray wrapped;
+    wrapped.reserve(span.size() + 2);
+    wrapped += '[';
+    wrapped.append(span);
+    wrapped += ']';
+    const auto document = QJsonDocument::fromJson(wrapped, &error);
+    if (error.error != QJsonParseError::NoError || document.array().size() != 1)
+        fail("document");
+    return document.array().first();
+}
+
+void Reader::finish() {
+    skipSpace();
+    if (p != end)
+        fail("text after the document");
+}
 
 namespace detail {
 
@@ -224,25 +402,17 @@ DocumentScope::~DocumentScope() {
     refuseInt64Min = saved;
 }
 
-std::optional<ParsedDocument> parse(const QByteArray& bytes) {
-    // A byte order mark may open the text; QJsonDocument skips it only at the very start.
-    const qsizetype start = bytes.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    Scanner scanner(bytes.constData() + start, bytes.constData() + bytes.size());
-    if (!scanner.run())
-        return std::nullopt;
-    auto value = parseChecked(bytes, start);
-    if (!value)
-        return std::nullopt;
-    return ParsedDocument{std::move(*value), scanner.negativeOverflow};
-}
-
 } // namespace detail
 
 std::optional<QJsonValue> parseDocument(const QByteArray& bytes) {
-    auto parsed = detail::parse(bytes);
-    if (!parsed)
+    try {
+        Reader reader(bytes);
+        QJsonValue value = reader.value();
+        reader.finish();
+        return value;
+    } catch (const DecodeError&) {
         return std::nullopt;
-    return std::move(parsed->value);
+    }
 }
 
 QJsonObject object(const QJsonValue& value, const char* what) {

@@ -32,6 +32,9 @@ struct Plan {
     bool operator==(const Plan&) const = default;
 };
 
-template <> struct json::Decoder<Plan> { static Plan decode(const QJsonValue& value); };
+template <> struct json::Decoder<Plan> {
+    static Plan decode(const QJsonValue& value);
+    static Plan read(json::Reader& reader);
+};
 
 } // namespace kestrin

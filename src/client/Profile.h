@@ -31,6 +31,9 @@ struct Profile {
     bool operator==(const Profile&) const = default;
 };
 
-template <> struct json::Decoder<Profile> { static Profile decode(const QJsonValue& value); };
+template <> struct json::Decoder<Profile> {
+    static Profile decode(const QJsonValue& value);
+    static Profile read(json::Reader& reader);
+};
 
 } // namespace kestrin

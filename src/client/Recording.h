@@ -34,7 +34,13 @@ struct Recording {
     bool operator==(const Recording&) const = default;
 };
 
-template <> struct json::Decoder<Lap> { static Lap decode(const QJsonValue& value); };
-template <> struct json::Decoder<Recording> { static Recording decode(const QJsonValue& value); };
+template <> struct json::Decoder<Lap> {
+    static Lap decode(const QJsonValue& value);
+    static Lap read(json::Reader& reader);
+};
+template <> struct json::Decoder<Recording> {
+    static Recording decode(const QJsonValue& value);
+    static Recording read(json::Reader& reader);
+};
 
 } // namespace kestrin

@@ -1,179 +1,115 @@
-// Decoding of the workspace and its member records. Every member name is the field name.
+// The JSON fields of the workspace and its member records. Every member name is the field name;
+// std::optional fields are optional, all others required.
 
 #include "client/Workspace.h"
 
 namespace kestrin {
 
-using namespace Qt::StringLiterals;
-using json::optional;
-using json::required;
+namespace {
 
-Profile json::Decoder<Profile>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Profile");
-    return Profile{
-        .user_id = required<QString>(o, "user_id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .requested_role = required<Role>(o, "requested_role"_L1),
-        .role = required<QString>(o, "role"_L1),
-        .nation = optional<QString>(o, "nation"_L1),
-        .birth_date = optional<QString>(o, "birth_date"_L1),
-        .category = optional<QString>(o, "category"_L1),
-        .competition_category = optional<QString>(o, "competition_category"_L1),
-        .coaching_category = optional<QString>(o, "coaching_category"_L1),
-        .approved_category = optional<QString>(o, "approved_category"_L1),
-        .fis_id = optional<QString>(o, "fis_id"_L1),
-        .fisi_code = optional<QString>(o, "fisi_code"_L1),
-        .bio = optional<QString>(o, "bio"_L1),
-        .teammates_allowed = optional<bool>(o, "teammates_allowed"_L1),
-        .birth_year = optional<qint64>(o, "birth_year"_L1),
-    };
-}
+using json::field;
 
-TeamPeriod json::Decoder<TeamPeriod>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeamPeriod");
-    return TeamPeriod{
-        .name = required<QString>(o, "name"_L1),
-        .start = required<QString>(o, "start"_L1),
-        .end = required<QString>(o, "end"_L1),
-        .criteria = required<QString>(o, "criteria"_L1),
-    };
-}
+const auto profileFields = std::make_tuple(
+    field("user_id", &Profile::user_id), field("name", &Profile::name),
+    field("requested_role", &Profile::requested_role), field("role", &Profile::role),
+    field("nation", &Profile::nation), field("birth_date", &Profile::birth_date),
+    field("category", &Profile::category),
+    field("competition_category", &Profile::competition_category),
+    field("coaching_category", &Profile::coaching_category),
+    field("approved_category", &Profile::approved_category), field("fis_id", &Profile::fis_id),
+    field("fisi_code", &Profile::fisi_code), field("bio", &Profile::bio),
+    field("teammates_allowed", &Profile::teammates_allowed),
+    field("birth_year", &Profile::birth_year));
 
-Team json::Decoder<Team>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Team");
-    return Team{
-        .id = required<QString>(o, "id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .location = required<QString>(o, "location"_L1),
-        .periods = optional<QList<TeamPeriod>>(o, "periods"_L1),
-    };
-}
+const auto teamPeriodFields =
+    std::make_tuple(field("name", &TeamPeriod::name), field("start", &TeamPeriod::start),
+                    field("end", &TeamPeriod::end), field("criteria", &TeamPeriod::criteria));
 
-JoinRequest json::Decoder<JoinRequest>::decode(const QJsonValue& value) {
-    const auto o = object(value, "JoinRequest");
-    return JoinRequest{
-        .id = required<QString>(o, "id"_L1),
-        .name = optional<QString>(o, "name"_L1),
-        .team_name = optional<QString>(o, "team_name"_L1),
-        .role = required<QString>(o, "role"_L1),
-        .category = required<QString>(o, "category"_L1),
-        .status = required<QString>(o, "status"_L1),
-    };
-}
+const auto teamFields =
+    std::make_tuple(field("id", &Team::id), field("name", &Team::name),
+                    field("location", &Team::location), field("periods", &Team::periods));
 
-TeamNote json::Decoder<TeamNote>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeamNote");
-    return TeamNote{
-        .author_id = required<QString>(o, "author_id"_L1),
-        .athlete_id = required<QString>(o, "athlete_id"_L1),
-        .session_id = required<QString>(o, "session_id"_L1),
-        .body = required<QString>(o, "body"_L1),
-        .video_url = required<QString>(o, "video_url"_L1),
-    };
-}
+const auto joinRequestFields = std::make_tuple(
+    field("id", &JoinRequest::id), field("name", &JoinRequest::name),
+    field("team_name", &JoinRequest::team_name), field("role", &JoinRequest::role),
+    field("category", &JoinRequest::category), field("status", &JoinRequest::status));
 
-Lap json::Decoder<Lap>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Lap");
-    return Lap{
-        .time = optional<double>(o, "time"_L1),
-        .status = required<QString>(o, "status"_L1),
-    };
-}
+const auto teamNoteFields = std::make_tuple(
+    field("author_id", &TeamNote::author_id), field("athlete_id", &TeamNote::athlete_id),
+    field("session_id", &TeamNote::session_id), field("body", &TeamNote::body),
+    field("video_url", &TeamNote::video_url));
 
-Recording json::Decoder<Recording>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Recording");
-    return Recording{
-        .id = required<QString>(o, "id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .date = required<QString>(o, "date"_L1),
-        .discipline = required<QString>(o, "discipline"_L1),
-        .venue = required<QString>(o, "venue"_L1),
-        .minutes = required<double>(o, "minutes"_L1),
-        .laps = required<QList<Lap>>(o, "laps"_L1),
-        .source = optional<QString>(o, "source"_L1),
-        .block = optional<QString>(o, "block"_L1),
-        .course = optional<QString>(o, "course"_L1),
-        .algorithmVersion = optional<QString>(o, "algorithmVersion"_L1),
-    };
-}
+const auto lapFields = std::make_tuple(field("time", &Lap::time), field("status", &Lap::status));
 
-Plan json::Decoder<Plan>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Plan");
-    return Plan{
-        .updatedAt = optional<double>(o, "updatedAt"_L1),
-        .canManage = optional<bool>(o, "canManage"_L1),
-        .timeZone = optional<QString>(o, "timeZone"_L1),
-        .id = required<QString>(o, "id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .date = required<QString>(o, "date"_L1),
-        .time = required<QString>(o, "time"_L1),
-        .venue = required<QString>(o, "venue"_L1),
-        .discipline = required<QString>(o, "discipline"_L1),
-        .athletes = required<QList<QString>>(o, "athletes"_L1),
-        .applied = required<QList<QString>>(o, "applied"_L1),
-        .focus = optional<QString>(o, "focus"_L1),
-        .categories = optional<QList<QString>>(o, "categories"_L1),
-        .assignedCount = optional<qint64>(o, "assignedCount"_L1),
-        .confirmedCount = optional<qint64>(o, "confirmedCount"_L1),
-        .course = optional<QString>(o, "course"_L1),
-        .block = optional<QString>(o, "block"_L1),
-    };
-}
+const auto recordingFields = std::make_tuple(
+    field("id", &Recording::id), field("name", &Recording::name), field("date", &Recording::date),
+    field("discipline", &Recording::discipline), field("venue", &Recording::venue),
+    field("minutes", &Recording::minutes), field("laps", &Recording::laps),
+    field("source", &Recording::source), field("block", &Recording::block),
+    field("course", &Recording::course), field("algorithmVersion", &Recording::algorithmVersion));
 
-TeammateVisibilityGroup json::Decoder<TeammateVisibilityGroup>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeammateVisibilityGroup");
-    return TeammateVisibilityGroup{
-        .id = required<QString>(o, "id"_L1),
-        .teamId = required<QString>(o, "teamId"_L1),
-        .grantedBy = required<QString>(o, "grantedBy"_L1),
-        .startsAt = required<double>(o, "startsAt"_L1),
-        .endsAt = required<double>(o, "endsAt"_L1),
-        .athleteIds = required<QList<QString>>(o, "athleteIds"_L1),
-        .active = required<bool>(o, "active"_L1),
-    };
-}
+const auto planFields = std::make_tuple(
+    field("updatedAt", &Plan::updatedAt), field("canManage", &Plan::canManage),
+    field("timeZone", &Plan::timeZone), field("id", &Plan::id), field("name", &Plan::name),
+    field("date", &Plan::date), field("time", &Plan::time), field("venue", &Plan::venue),
+    field("discipline", &Plan::discipline), field("athletes", &Plan::athletes),
+    field("applied", &Plan::applied), field("focus", &Plan::focus),
+    field("categories", &Plan::categories), field("assignedCount", &Plan::assignedCount),
+    field("confirmedCount", &Plan::confirmedCount), field("course", &Plan::course),
+    field("block", &Plan::block));
 
-TeammateVisibilityCandidate
-json::Decoder<TeammateVisibilityCandidate>::decode(const QJsonValue& value) {
-    const auto o = object(value, "TeammateVisibilityCandidate");
-    return TeammateVisibilityCandidate{
-        .id = required<QString>(o, "id"_L1),
-        .name = required<QString>(o, "name"_L1),
-        .category = required<QString>(o, "category"_L1),
-        .avatarUrl = optional<QString>(o, "avatarUrl"_L1),
-    };
-}
+const auto groupFields = std::make_tuple(field("id", &TeammateVisibilityGroup::id),
+                                         field("teamId", &TeammateVisibilityGroup::teamId),
+                                         field("grantedBy", &TeammateVisibilityGroup::grantedBy),
+                                         field("startsAt", &TeammateVisibilityGroup::startsAt),
+                                         field("endsAt", &TeammateVisibilityGroup::endsAt),
+                                         field("athleteIds", &TeammateVisibilityGroup::athleteIds),
+                                         field("active", &TeammateVisibilityGroup::active));
 
-WorkspaceHistory json::Decoder<WorkspaceHistory>::decode(const QJsonValue& value) {
-    const auto o = object(value, "WorkspaceHistory");
-    return WorkspaceHistory{
-        .complete = required<bool>(o, "complete"_L1),
-        .next = optional<QString>(o, "next"_L1),
-        .scope = required<QString>(o, "scope"_L1),
-    };
-}
+const auto candidateFields =
+    std::make_tuple(field("id", &TeammateVisibilityCandidate::id),
+                    field("name", &TeammateVisibilityCandidate::name),
+                    field("category", &TeammateVisibilityCandidate::category),
+                    field("avatarUrl", &TeammateVisibilityCandidate::avatarUrl));
 
-Workspace json::Decoder<Workspace>::decode(const QJsonValue& value) {
-    const auto o = object(value, "Workspace");
-    return Workspace{
-        .teammateVisibilityCandidates =
-            optional<QList<TeammateVisibilityCandidate>>(o, "teammateVisibilityCandidates"_L1),
-        .teammateVisibilityGroups =
-            optional<QList<TeammateVisibilityGroup>>(o, "teammateVisibilityGroups"_L1),
-        .visibilityRefreshAt = optional<double>(o, "visibilityRefreshAt"_L1),
-        .userId = required<QString>(o, "userId"_L1),
-        .history = optional<WorkspaceHistory>(o, "history"_L1),
-        .syncedAt = optional<QString>(o, "syncedAt"_L1),
-        .profile = optional<Profile>(o, "profile"_L1),
-        .team = optional<Team>(o, "team"_L1),
-        .members = required<QList<Profile>>(o, "members"_L1),
-        .sessions = required<QList<Plan>>(o, "sessions"_L1),
-        .recordings = required<QMap<QString, QList<Recording>>>(o, "recordings"_L1),
-        .joinRequest = optional<JoinRequest>(o, "joinRequest"_L1),
-        .joinRequests = optional<QList<JoinRequest>>(o, "joinRequests"_L1),
-        .notes = optional<QList<TeamNote>>(o, "notes"_L1),
-        .teammatesAllowed = optional<bool>(o, "teammatesAllowed"_L1),
-    };
-}
+const auto historyFields = std::make_tuple(field("complete", &WorkspaceHistory::complete),
+                                           field("next", &WorkspaceHistory::next),
+                                           field("scope", &WorkspaceHistory::scope));
+
+const auto workspaceFields = std::make_tuple(
+    field("teammateVisibilityCandidates", &Workspace::teammateVisibilityCandidates),
+    field("teammateVisibilityGroups", &Workspace::teammateVisibilityGroups),
+    field("visibilityRefreshAt", &Workspace::visibilityRefreshAt),
+    field("userId", &Workspace::userId), field("history", &Workspace::history),
+    field("syncedAt", &Workspace::syncedAt), field("profile", &Workspace::profile),
+    field("team", &Workspace::team), field("members", &Workspace::members),
+    field("sessions", &Workspace::sessions), field("recordings", &Workspace::recordings),
+    field("joinRequest", &Workspace::joinRequest), field("joinRequests", &Workspace::joinRequests),
+    field("notes", &Workspace::notes), field("teammatesAllowed", &Workspace::teammatesAllowed));
+
+} // namespace
+
+#define KESTRIN_RECORD_DECODER(Type, fields)                                                       \
+    Type json::Decoder<Type>::decode(const QJsonValue& value) {                                    \
+        return json::decodeRecord(value, fields);                                                  \
+    }                                                                                              \
+    Type json::Decoder<Type>::read(json::Reader& reader) {                                         \
+        return json::readRecord(reader, fields);                                                   \
+    }
+
+KESTRIN_RECORD_DECODER(Profile, profileFields)
+KESTRIN_RECORD_DECODER(TeamPeriod, teamPeriodFields)
+KESTRIN_RECORD_DECODER(Team, teamFields)
+KESTRIN_RECORD_DECODER(JoinRequest, joinRequestFields)
+KESTRIN_RECORD_DECODER(TeamNote, teamNoteFields)
+KESTRIN_RECORD_DECODER(Lap, lapFields)
+KESTRIN_RECORD_DECODER(Recording, recordingFields)
+KESTRIN_RECORD_DECODER(Plan, planFields)
+KESTRIN_RECORD_DECODER(TeammateVisibilityGroup, groupFields)
+KESTRIN_RECORD_DECODER(TeammateVisibilityCandidate, candidateFields)
+KESTRIN_RECORD_DECODER(WorkspaceHistory, historyFields)
+KESTRIN_RECORD_DECODER(Workspace, workspaceFields)
+
+#undef KESTRIN_RECORD_DECODER
 
 } // namespace kestrin

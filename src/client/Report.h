@@ -28,9 +28,13 @@ struct ReportResponse {
     bool operator==(const ReportResponse&) const = default;
 };
 
-template <> struct json::Decoder<Report> { static Report decode(const QJsonValue& value); };
+template <> struct json::Decoder<Report> {
+    static Report decode(const QJsonValue& value);
+    static Report read(json::Reader& reader);
+};
 template <> struct json::Decoder<ReportResponse> {
     static ReportResponse decode(const QJsonValue& value);
+    static ReportResponse read(json::Reader& reader);
 };
 
 } // namespace kestrin

@@ -38,11 +38,21 @@ QString Role::title() const {
     return {};
 }
 
-Role json::Decoder<Role>::decode(const QJsonValue& value) {
-    const auto role = Role::fromRawValue(json::decode<QString>(value));
+namespace {
+Role roleOf(const QString& raw) {
+    const auto role = Role::fromRawValue(raw);
     if (!role)
-        throw DecodeError(QStringLiteral("role"));
+        throw json::DecodeError(QStringLiteral("role"));
     return *role;
+}
+} // namespace
+
+Role json::Decoder<Role>::decode(const QJsonValue& value) {
+    return roleOf(json::decode<QString>(value));
+}
+
+Role json::Decoder<Role>::read(json::Reader& reader) {
+    return roleOf(reader.string());
 }
 
 } // namespace kestrin

@@ -31,6 +31,9 @@ struct Role {
     Value value;
 };
 
-template <> struct json::Decoder<Role> { static Role decode(const QJsonValue& value); };
+template <> struct json::Decoder<Role> {
+    static Role decode(const QJsonValue& value);
+    static Role read(json::Reader& reader);
+};
 
 } // namespace kestrin

@@ -30,7 +30,13 @@ struct Team {
     bool operator==(const Team&) const = default;
 };
 
-template <> struct json::Decoder<TeamPeriod> { static TeamPeriod decode(const QJsonValue& value); };
-template <> struct json::Decoder<Team> { static Team decode(const QJsonValue& value); };
+template <> struct json::Decoder<TeamPeriod> {
+    static TeamPeriod decode(const QJsonValue& value);
+    static TeamPeriod read(json::Reader& reader);
+};
+template <> struct json::Decoder<Team> {
+    static Team decode(const QJsonValue& value);
+    static Team read(json::Reader& reader);
+};
 
 } // namespace kestrin

@@ -28,9 +28,13 @@ struct TeamResults {
     bool operator==(const TeamResults&) const = default;
 };
 
-template <> struct json::Decoder<TeamChoice> { static TeamChoice decode(const QJsonValue& value); };
+template <> struct json::Decoder<TeamChoice> {
+    static TeamChoice decode(const QJsonValue& value);
+    static TeamChoice read(json::Reader& reader);
+};
 template <> struct json::Decoder<TeamResults> {
     static TeamResults decode(const QJsonValue& value);
+    static TeamResults read(json::Reader& reader);
 };
 
 } // namespace kestrin

@@ -17,6 +17,9 @@ struct TeamNote {
     bool operator==(const TeamNote&) const = default;
 };
 
-template <> struct json::Decoder<TeamNote> { static TeamNote decode(const QJsonValue& value); };
+template <> struct json::Decoder<TeamNote> {
+    static TeamNote decode(const QJsonValue& value);
+    static TeamNote read(json::Reader& reader);
+};
 
 } // namespace kestrin

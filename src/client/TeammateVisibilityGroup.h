@@ -34,9 +34,11 @@ struct TeammateVisibilityCandidate {
 
 template <> struct json::Decoder<TeammateVisibilityGroup> {
     static TeammateVisibilityGroup decode(const QJsonValue& value);
+    static TeammateVisibilityGroup read(json::Reader& reader);
 };
 template <> struct json::Decoder<TeammateVisibilityCandidate> {
     static TeammateVisibilityCandidate decode(const QJsonValue& value);
+    static TeammateVisibilityCandidate read(json::Reader& reader);
 };
 
 } // namespace kestrin

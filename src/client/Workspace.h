@@ -60,8 +60,12 @@ struct Workspace {
 
 template <> struct json::Decoder<WorkspaceHistory> {
     static WorkspaceHistory decode(const QJsonValue& value);
+    static WorkspaceHistory read(json::Reader& reader);
 };
-template <> struct json::Decoder<Workspace> { static Workspace decode(const QJsonValue& value); };
+template <> struct json::Decoder<Workspace> {
+    static Workspace decode(const QJsonValue& value);
+    static Workspace read(json::Reader& reader);
+};
 
 // Whether a continuation path given by the service is exactly
 // "/api/workspace?history=1&historyCursor=<cursor>" (the two items in either order).

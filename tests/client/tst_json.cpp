@@ -6,10 +6,20 @@ using namespace kestrin;
 using namespace Qt::StringLiterals;
 
 namespace {
+// Decoded through a parsed value only.
 struct Pair {
     QString name;
     std::optional<qint64> count;
 };
+
+// Decoded from the text directly, through a field table.
+struct Item {
+    QString name;
+    std::optional<qint64> count;
+    bool operator==(const Item&) const = default;
+};
+const auto itemFields =
+    std::make_tuple(json::field("name", &Item::name), json::field("count", &Item::count));
 } // namespace
 
 template <> struct kestrin::json::Decoder<Pair> {
@@ -18,6 +28,24 @@ template <> struct kestrin::json::Decoder<Pair> {
         return {required<QString>(o, "name"_L1), optional<qint64>(o, "count"_L1)};
     }
 };
+
+template <> struct kestrin::json::Decoder<Item> {
+    static Item decode(const QJsonValue& value) { return decodeRecord(value, itemFields); }
+    static Item read(Reader& reader) { return readRecord(reader, itemFields); }
+};
+
+// Any document, read without building anything.
+struct EmptyLike {};
+template <> struct kestrin::json::Decoder<EmptyLike> {
+    static EmptyLike decode(const QJsonValue&) { return {}; }
+    static EmptyLike read(Reader& reader) {
+        reader.skip();
+        return {};
+    }
+};
+
+static_assert(!json::Readable<Pair> && json::Readable<Item> && json::Readable<QList<Item>>);
+static_assert(!json::Readable<QList<Pair>> && !json::Readable<QJsonValue>);
 
 class JsonTest : public QObject {
     Q_OBJECT
@@ -101,6 +129,7 @@ private Q_SLOTS:
     }
 
     void integers() {
+        // Pair goes through QJsonDocument, Item and bare integers are read from the text.
         QFETCH(QByteArray, literal);
         QFETCH(bool, accepted);
         QFETCH(qint64, value);
@@ -111,12 +140,52 @@ private Q_SLOTS:
                 const qint64 decoded = document.startsWith('{')
                                            ? *json::decodeDocument<Pair>(document).count
                                            : json::decodeDocument<qint64>(document);
+                if (document.startsWith('{'))
+                    QCOMPARE(json::decodeDocument<Item>(document).count, decoded);
                 QVERIFY2(accepted, document.constData());
                 QCOMPARE(decoded, value);
             } catch (const json::DecodeError&) {
                 QVERIFY2(!accepted, document.constData());
             }
         }
+    }
+
+    void strings_data() {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QByteArray("\"plain\"") << u"plain"_s;
+        QTest::newRow("empty") << QByteArray("\"\"") << QString();
+        QTest::newRow("UTF-8") << QByteArray("\"Sölden – 滑雪 😀\"") << u"Sölden – 滑雪 😀"_s;
+        QTest::newRow("escapes") << QByteArray("\"a\\\"b\\\\c\\/d\\b\\f\\n\\r\\t\"")
+                                 << u"a\"b\\c/d\b\f\n\r\t"_s;
+        QTest::newRow("unicode escapes")
+            << QByteArray("\"\\u00e9t\\u00C9\\ud83d\\ude00!\"") << u"étÉ😀!"_s;
+        QTest::newRow("escape next to UTF-8") << QByteArray("\"é\\né\"") << u"é\né"_s;
+        QTest::newRow("escaped NUL") << QByteArray("\"a\\u0000b\"") << QString(u"a\0b"_s);
+    }
+
+    void strings() {
+        QFETCH(QByteArray, literal);
+        QFETCH(QString, text);
+        QCOMPARE(json::decodeDocument<QString>(literal), text);
+        QCOMPARE(json::parseDocument(literal)->toString(), text);
+        // Member names are decoded the same way.
+        const QByteArray object = "{" + literal + ":1}";
+        using Map = QMap<QString, int>;
+        QCOMPARE(json::decodeDocument<Map>(object).firstKey(), text);
+    }
+
+    void escapedMemberNamesMatchFields() {
+        const auto item = json::decodeDocument<Item>("{\"n\\u0061me\":\"x\",\"count\":2}");
+        QCOMPARE(item, (Item{u"x"_s, 2}));
+    }
+
+    void nesting() {
+        const QByteArray deepest = QByteArray(1024, '[') + QByteArray(1024, ']');
+        QVERIFY(json::parseDocument(deepest));
+        QVERIFY(!json::parseDocument("[" + deepest + "]"));
+        QVERIFY_THROWS_EXCEPTION(json::DecodeError,
+                                 json::decodeDocument<EmptyLike>("[" + deepest + "]"));
     }
 
     void doubleFieldsKeepValuesBeyondIntegers() {
@@ -150,13 +219,22 @@ private Q_SLOTS:
     void typesAreStrict() {
         QFETCH(QByteArray, document);
         QFETCH(bool, accepted);
-        bool decoded = true;
-        try {
-            json::decodeDocument<Pair>(document);
-        } catch (const json::DecodeError&) {
-            decoded = false;
-        }
-        QCOMPARE(decoded, accepted);
+        const auto decodes = [&document](auto decode) {
+            try {
+                decode(document);
+                return true;
+            } catch (const json::DecodeError&) {
+                return false;
+            }
+        };
+        QCOMPARE(decodes([](const QByteArray& d) { return json::decodeDocument<Pair>(d); }),
+                 accepted);
+        QCOMPARE(decodes([](const QByteArray& d) { return json::decodeDocument<Item>(d); }),
+                 accepted);
+        const auto parsed = json::parseDocument(document);
+        QVERIFY(parsed);
+        QCOMPARE(decodes([&parsed](const QByteArray&) { return json::decode<Item>(*parsed); }),
+                 accepted);
     }
 
     void booleansAreOnlyTrueAndFalse() {

@@ -46,12 +46,21 @@ QJsonValue changed(const QJsonValue& root, QStringList path, const QJsonValue& v
     return object;
 }
 
+// Decodes from the text and from the parsed value; both must agree.
 std::optional<Workspace> decodeWorkspace(const QJsonObject& object) {
+    std::optional<Workspace> read;
+    std::optional<Workspace> decoded;
     try {
-        return json::decodeDocument<Workspace>(QJsonDocument(object).toJson());
+        read = json::decodeDocument<Workspace>(QJsonDocument(object).toJson());
     } catch (const json::DecodeError&) {
-        return std::nullopt;
     }
+    try {
+        decoded = json::decode<Workspace>(object);
+    } catch (const json::DecodeError&) {
+    }
+    if (read != decoded)
+        qFatal("reading the text and decoding the parsed value disagree");
+    return read;
 }
 
 template <class T> std::optional<T> decodeBytes(const QByteArray& bytes) {
