@@ -6,14 +6,6 @@ namespace kestrin::text {
 
 namespace {
 
-bool isAscii(const QString& text) {
-    for (const QChar c : text) {
-        if (c.unicode() >= 0x80)
-            return false;
-    }
-    return true;
-}
-
 // Code-unit comparison in code-point order: UTF-16 sorts surrogates (code points above U+FFFF)
 // before U+E000…U+FFFF, so those units are shifted before comparing.
 int compareScalars(const QString& a, const QString& b) {
@@ -60,7 +52,16 @@ QString characters(const QString& text, qsizetype from, qsizetype count) {
 }
 
 int compare(const QString& a, const QString& b) {
-    if (isAscii(a) && isAscii(b))
+    // Normalisation can only change the outcome around characters beyond ASCII: when the first
+    // difference and the character after it are ASCII in both texts, the code units decide.
+    const qsizetype length = std::min(a.size(), b.size());
+    qsizetype i = 0;
+    while (i < length && a[i] == b[i])
+        ++i;
+    const auto asciiAt = [](const QString& text, qsizetype at) {
+        return at >= text.size() || text[at].unicode() < 0x80;
+    };
+    if (asciiAt(a, i) && asciiAt(b, i) && asciiAt(a, i + 1) && asciiAt(b, i + 1))
         return compareScalars(a, b);
     return compareScalars(a.normalized(QString::NormalizationForm_C),
                           b.normalized(QString::NormalizationForm_C));

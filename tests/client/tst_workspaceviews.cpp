@@ -120,6 +120,20 @@ private Q_SLOTS:
         QVERIFY(workspace.allRecords().isEmpty());
     }
 
+    void textsCompareByCanonicalEquivalence() {
+        Workspace workspace;
+        workspace.userId = u"ath-\u00e9"_s; // composed é
+        workspace.recordings = {
+            {u"ath-e\u0301"_s,
+             {recordingOf(u"f"_s, u"2025-01-01"_s), recordingOf(u"e\u0301"_s, u"2025-01-01"_s),
+              recordingOf(u"x\ue000"_s, u"2025-01-01"_s),
+              recordingOf(u"x\U0001F600"_s, u"2025-01-01"_s)}}};
+        // Descending by scalar value of the normalised texts: "é" (U+00E9) > "x…" > "f", and
+        // U+1F600 > U+E000 although its UTF-16 units sort first.
+        QCOMPARE(idsOf(workspace.allRecords()),
+                 QStringList({u"e\u0301"_s, u"x\U0001F600"_s, u"x\ue000"_s, u"f"_s}));
+    }
+
     void upcomingPlans() {
         Workspace workspace = athleteWorkspace();
         workspace.sessions = {
