@@ -117,6 +117,7 @@ BENCHMARK(pagedLoad)
     ->Arg(16)
     ->Arg(32)
     ->Arg(64)
+    ->MinTime(2.0)
     ->Complexity(benchmark::oN)
     ->UseRealTime();
 
