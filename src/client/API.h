@@ -82,13 +82,15 @@ QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, Cance
     const qint64 noted = generation;
     const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
     token.throwIfCancelled();
-    auto decoded = co_await QtConcurrent::run([bytes]() -> std::optional<T> {
+    // GCC 12 destroys temporaries of a co_await expression twice: the future is a local first.
+    auto decoding = QtConcurrent::run([bytes]() -> std::optional<T> {
         try {
             return json::decodeDocument<T>(bytes);
         } catch (const json::DecodeError&) {
             return std::nullopt;
         }
     });
+    auto decoded = co_await decoding;
     token.throwIfCancelled();
     if (!decoded)
         throw APIError(0, messages::unexpectedResponse);

@@ -117,7 +117,8 @@ QCoro::Task<> AccountRecoveryClient::requestLink(QString email, CancelToken toke
 
     TransportReply reply;
     try {
-        reply = co_await transport->data(request, "POST", body, token);
+        auto sending = transport->data(request, QByteArrayLiteral("POST"), body, token);
+        reply = co_await sending;
     } catch (const TransportError& error) {
         if (token.isCancelled() || error.isCancellation())
             throw CancellationError();

@@ -70,7 +70,8 @@ QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken t
             throw APIError(0, notAdvancing);
         requested.insert(path);
 
-        const QByteArray body = co_await self->data(path, {}, {}, {}, {}, {}, token);
+        auto fetching = self->data(path, {}, {}, {}, {}, {}, token);
+        const QByteArray body = co_await fetching;
         total += body.size();
         if (total > totalLimit)
             throw APIError(0, tooLarge);

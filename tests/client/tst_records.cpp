@@ -1,3 +1,6 @@
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "client/API.h"
 #include "client/AuthResponse.h"
 #include "client/Report.h"
 #include "client/TeamChoice.h"
@@ -222,6 +225,28 @@ private Q_SLOTS:
             QVERIFY2(decodeBytes<EmptyResponse>(body), body);
         for (const char* body : {"", " ", "{", "nul"})
             QVERIFY2(!decodeBytes<EmptyResponse>(body), body);
+    }
+
+    void answersThroughTheTypedRequest() {
+        // Bare top-level values and null reach the decoders; an empty body never does.
+        test::StandIn standIn;
+        API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
+        standIn.on("POST", "/api/workspace", test::Reply::json(QByteArray("null")), 1);
+        test::await(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{}));
+        standIn.on("POST", "/api/workspace", test::Reply::json(QByteArray("\"saved\"")), 1);
+        test::await(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{}));
+        standIn.on("POST", "/api/workspace", test::Reply::json(QByteArray()), 1);
+        const auto error = test::as<APIError>(
+            test::failureOf(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{})));
+        QVERIFY(error);
+        QCOMPARE(error->status, 0);
+        QCOMPARE(error->message, u"kestrin returned an unexpected response. Please try again."_s);
+        standIn.on("GET", "/api/onboarding", test::Reply::json(QByteArray("null")), 1);
+        QCOMPARE(test::await(api.request<std::optional<ReportResponse>>(u"/api/onboarding"_s)),
+                 std::nullopt);
+        standIn.on("POST", "/api/auth/sign-up/email", test::Reply::json(QByteArray("[]")), 1);
+        QVERIFY(test::as<APIError>(test::failureOf(
+            api.request<AuthResponse>(u"/api/auth/sign-up/email"_s, QJsonObject{}))));
     }
 
     void role() {
