@@ -137,15 +137,15 @@ bool validWorkspaceHistoryContinuation(const QString& path) {
         std::optional<QString> value;
     };
     QList<Item> items;
-    for (const auto& piece : path.mid(prefix.size()).split(u'&')) {
-        const auto equals = piece.indexOf(u'=');
+    for (const auto& pair : path.mid(prefix.size()).split(u'&')) {
+        const auto equals = pair.indexOf(u'=');
         const auto decoded = [](const QString& text) {
             return QUrl::fromPercentEncoding(text.toUtf8());
         };
         if (equals < 0)
-            items.append({decoded(piece), std::nullopt});
+            items.append({decoded(pair), std::nullopt});
         else
-            items.append({decoded(piece.left(equals)), decoded(piece.mid(equals + 1))});
+            items.append({decoded(pair.left(equals)), decoded(pair.mid(equals + 1))});
     }
     if (items.size() != 2)
         return false;
