@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QJsonValue>
@@ -8,13 +9,25 @@
 #include <QMap>
 #include <QString>
 
-#include <cmath>
+#include <concepts>
+#include <cstdint>
+#include <cstring>
 #include <exception>
+#include <limits>
 #include <optional>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
-// The one strict decoding toolkit of the client. A missing or null required member, a wrong
-// type anywhere (optional members included), a non-integral integer, a bad enum text or one bad
-// element fails the whole answer with json::DecodeError. Records specialise json::Decoder<T>.
+// The one strict decoding toolkit of the client. A document must be well-formed JSON (RFC 8259);
+// a missing or null required member, a wrong type anywhere (optional members included), a
+// non-integral integer, a bad enum text or one bad element fails the whole answer with
+// json::DecodeError.
+//
+// A type is decoded by json::Decoder<T>: `static T decode(const QJsonValue&)` reads a parsed
+// value (use json::required / json::optional), and an optional `static T read(json::Reader&)`
+// reads the text directly, which is much faster for large answers. Records list their fields
+// once (json::field) and implement both with json::decodeRecord and json::readRecord.
 namespace kestrin::json {
 
 struct DecodeError : std::exception {
@@ -23,14 +36,120 @@ struct DecodeError : std::exception {
     const char* what() const noexcept override { return "JSON decoding failed"; }
 };
 
-// Parses any well-formed JSON document, a bare top-level value included. QJsonDocument only
-// takes arrays and objects, so the bytes are parsed as the only element of an array. Nothing
-// for an empty body or malformed text.
+// Reads one JSON text strictly, value by value. Every malformed text, whatever the reading
+// method, throws DecodeError. Nesting is limited to 1024 levels.
+class Reader {
+public:
+    explicit Reader(QByteArrayView text);
+
+    // Calls member(key) for each member of an object; member must read or skip its value.
+    // Keys are UTF-8 (escapes decoded) and valid only until the value is read.
+    template <class F> void object(F&& member);
+    // Calls element() for each element of an array; element must read or skip it.
+    template <class F> void array(F&& element);
+
+    bool nextIsNull();
+    void null();
+    QString string();
+    bool boolean();
+    double number();
+    qint64 integer(); // an integral value that fits 64 bits: 3 and 3.0, not 3.5
+    void skip();      // checks and passes over any value
+    // Any value, parsed into a QJsonValue. negativeOverflow: see detail::DocumentScope.
+    QJsonValue value(bool* negativeOverflow = nullptr);
+    // Only white space may remain.
+    void finish();
+
+    [[noreturn]] void fail(const char* what);
+
+private:
+    struct StringToken {
+        const char* begin;
+        const char* end; // the closing quote
+        bool escaped;
+        bool ascii;
+    };
+    struct NumberToken {
+        const char* begin;
+        const char* end;
+        bool integral; // no fraction and no exponent
+    };
+
+    void skipSpace();
+    char peek(); // after white space; fails at the end of the text
+    void expect(char c);
+    void enter(char open);
+    bool closes(char close); // after a value: true at `close`, false after a ","
+    QByteArrayView key();
+    StringToken scanString();
+    QString decodeEscaped(const StringToken& token);
+    NumberToken scanNumber();
+    void literal(const char* word);
+
+    const char* p;
+    const char* end;
+    int depth = 0;
+    bool sawNegativeOverflow = false;
+    QByteArray keyBuffer;
+};
+
+template <class T> struct Decoder; // see above
+
+template <class T>
+concept Readable = requires(Reader& reader) {
+    { Decoder<T>::read(reader) } -> std::same_as<T>;
+};
+
+// Parses any well-formed JSON document, a bare top-level value included. Nothing for an empty
+// body or malformed text.
 std::optional<QJsonValue> parseDocument(const QByteArray& bytes);
 
-template <class T> struct Decoder; // static T decode(const QJsonValue&)
+namespace detail {
+// QJsonDocument stores an integral literal just below -2^63 as the integer -2^63. While a value
+// that held such a literal is decoded, -2^63 is refused as an integer.
+struct DocumentScope {
+    explicit DocumentScope(bool negativeOverflow);
+    ~DocumentScope();
+    DocumentScope(const DocumentScope&) = delete;
+    DocumentScope& operator=(const DocumentScope&) = delete;
 
-template <class T> T decode(const QJsonValue& value) { return Decoder<T>::decode(value); }
+private:
+    bool saved;
+};
+} // namespace detail
+
+template <class T> T decode(const QJsonValue& value) {
+    return Decoder<T>::decode(value);
+}
+
+// Reads one T from the text, directly when Decoder<T> can, else through a parsed value.
+template <class T> T read(Reader& reader) {
+    if constexpr (Readable<T>) {
+        return Decoder<T>::read(reader);
+    } else {
+        bool negativeOverflow = false;
+        const QJsonValue value = reader.value(&negativeOverflow);
+        const detail::DocumentScope scope(negativeOverflow);
+        return Decoder<T>::decode(value);
+    }
+}
+
+// Decodes a whole answer; throws DecodeError.
+template <class T> T decodeDocument(const QByteArray& bytes) {
+    Reader reader(bytes);
+    T result = read<T>(reader);
+    reader.finish();
+    return result;
+}
+
+// Decodes a whole answer, or nothing when it does not decode.
+template <class T> std::optional<T> decodeOrNothing(QByteArray bytes) {
+    try {
+        return decodeDocument<T>(bytes);
+    } catch (const DecodeError&) {
+        return std::nullopt;
+    }
+}
 
 QJsonObject object(const QJsonValue& value, const char* what = "object");
 
@@ -49,22 +168,97 @@ template <class T> std::optional<T> optional(const QJsonObject& object, QLatin1S
     return decode<T>(value);
 }
 
-// Decodes a whole answer; throws DecodeError.
-template <class T> T decodeDocument(const QByteArray& bytes) {
-    const auto value = parseDocument(bytes);
-    if (!value)
-        throw DecodeError(QStringLiteral("document"));
-    return decode<T>(*value);
+// Integers: a JSON number with an integral value (3 and 3.0, not 3.5) that fits a signed 64-bit
+// integer.
+qint64 decodeInteger(const QJsonValue& value);
+
+// --- Records: one table of fields, read by both paths -------------------------------------
+
+// A member of a record and its JSON name. A std::optional member is optional (missing or null:
+// none), any other member is required.
+template <class C, class M> struct Field {
+    QLatin1StringView name;
+    M C::*member;
+};
+
+template <class C, class M, std::size_t N>
+constexpr Field<C, M> field(const char (&name)[N], M C::*member) {
+    return {QLatin1StringView(name, N - 1), member};
 }
 
-// Decodes a whole answer, or nothing when it does not decode.
-template <class T> std::optional<T> decodeOrNothing(QByteArray bytes) {
-    try {
-        return decodeDocument<T>(bytes);
-    } catch (const DecodeError&) {
-        return std::nullopt;
+namespace detail {
+inline bool sameKey(QByteArrayView key, QLatin1StringView name) {
+    return key.size() == name.size() && std::memcmp(key.data(), name.data(), key.size()) == 0;
+}
+
+template <class M> struct OptionalMember : std::false_type {};
+template <class M> struct OptionalMember<std::optional<M>> : std::true_type { using type = M; };
+
+template <class C, class M>
+void decodeField(const QJsonObject& object, const Field<C, M>& field, C& result) {
+    if constexpr (OptionalMember<M>::value)
+        result.*(field.member) = optional<typename OptionalMember<M>::type>(object, field.name);
+    else
+        result.*(field.member) = required<M>(object, field.name);
+}
+
+template <class C, class M> void readField(Reader& reader, const Field<C, M>& field, C& result) {
+    if constexpr (OptionalMember<M>::value) {
+        if (reader.nextIsNull()) {
+            reader.null();
+            result.*(field.member) = std::nullopt;
+        } else {
+            result.*(field.member) = json::read<typename OptionalMember<M>::type>(reader);
+        }
+    } else {
+        if (reader.nextIsNull())
+            throw DecodeError(QString(field.name));
+        result.*(field.member) = json::read<M>(reader);
     }
 }
+
+// Reads the value of the member named `key` into its field; false when no field has that name.
+template <class C, class... M, std::size_t... I>
+bool readMember(Reader& reader, QByteArrayView key, const std::tuple<Field<C, M>...>& fields,
+                C& result, std::uint64_t& seen, std::index_sequence<I...>) {
+    return (
+        (sameKey(key, std::get<I>(fields).name) &&
+         (readField(reader, std::get<I>(fields), result), seen |= std::uint64_t(1) << I, true)) ||
+        ...);
+}
+
+template <class C, class... M, std::size_t... I>
+void checkRequired(const std::tuple<Field<C, M>...>& fields, std::uint64_t seen,
+                   std::index_sequence<I...>) {
+    ((OptionalMember<M>::value || (seen & (std::uint64_t(1) << I)) ||
+      (throw DecodeError(QString(std::get<I>(fields).name)), false)),
+     ...);
+}
+} // namespace detail
+
+template <class C, class... M>
+C decodeRecord(const QJsonValue& value, const std::tuple<Field<C, M>...>& fields) {
+    const QJsonObject o = object(value);
+    C result{};
+    std::apply([&](const auto&... field) { (detail::decodeField(o, field, result), ...); }, fields);
+    return result;
+}
+
+template <class C, class... M>
+C readRecord(Reader& reader, const std::tuple<Field<C, M>...>& fields) {
+    static_assert(sizeof...(M) <= 64);
+    const auto indices = std::index_sequence_for<M...>();
+    C result{};
+    std::uint64_t seen = 0;
+    reader.object([&](QByteArrayView key) {
+        if (!detail::readMember(reader, key, fields, result, seen, indices))
+            reader.skip();
+    });
+    detail::checkRequired(fields, seen, indices);
+    return result;
+}
+
+// --- Decoders of the JSON types and containers --------------------------------------------
 
 template <> struct Decoder<QString> {
     static QString decode(const QJsonValue& value) {
@@ -72,6 +266,7 @@ template <> struct Decoder<QString> {
             throw DecodeError(QStringLiteral("string"));
         return value.toString();
     }
+    static QString read(Reader& reader) { return reader.string(); }
 };
 
 template <> struct Decoder<bool> {
@@ -80,6 +275,7 @@ template <> struct Decoder<bool> {
             throw DecodeError(QStringLiteral("bool"));
         return value.toBool();
     }
+    static bool read(Reader& reader) { return reader.boolean(); }
 };
 
 template <> struct Decoder<double> {
@@ -88,22 +284,22 @@ template <> struct Decoder<double> {
             throw DecodeError(QStringLiteral("number"));
         return value.toDouble();
     }
+    static double read(Reader& reader) { return reader.number(); }
 };
-
-// Integers: a JSON number without a fractional part that fits a signed 64-bit integer.
-qint64 decodeInteger(const QJsonValue& value);
 
 template <> struct Decoder<qint64> {
     static qint64 decode(const QJsonValue& value) { return decodeInteger(value); }
+    static qint64 read(Reader& reader) { return reader.integer(); }
 };
 
 template <> struct Decoder<int> {
-    static int decode(const QJsonValue& value) {
-        const qint64 wide = decodeInteger(value);
+    static int narrow(qint64 wide) {
         if (wide < std::numeric_limits<int>::min() || wide > std::numeric_limits<int>::max())
             throw DecodeError(QStringLiteral("int"));
         return static_cast<int>(wide);
     }
+    static int decode(const QJsonValue& value) { return narrow(decodeInteger(value)); }
+    static int read(Reader& reader) { return narrow(reader.integer()); }
 };
 
 template <> struct Decoder<QJsonValue> {
@@ -125,6 +321,11 @@ template <class T> struct Decoder<QList<T>> {
             result.append(json::decode<T>(element));
         return result;
     }
+    static QList<T> read(Reader& reader) requires Readable<T> {
+        QList<T> result;
+        reader.array([&] { result.append(json::read<T>(reader)); });
+        return result;
+    }
 };
 
 template <class T> struct Decoder<QMap<QString, T>> {
@@ -133,6 +334,14 @@ template <class T> struct Decoder<QMap<QString, T>> {
         QMap<QString, T> result;
         for (auto it = map.begin(); it != map.end(); ++it)
             result.insert(it.key(), json::decode<T>(it.value()));
+        return result;
+    }
+    static QMap<QString, T> read(Reader& reader) requires Readable<T> {
+        QMap<QString, T> result;
+        reader.object([&](QByteArrayView key) {
+            const QString name = QString::fromUtf8(key);
+            result.insert(name, json::read<T>(reader));
+        });
         return result;
     }
 };
@@ -144,6 +353,42 @@ template <class T> struct Decoder<std::optional<T>> {
             return std::nullopt;
         return json::decode<T>(value);
     }
+    static std::optional<T> read(Reader& reader) {
+        if (reader.nextIsNull()) {
+            reader.null();
+            return std::nullopt;
+        }
+        return json::read<T>(reader);
+    }
 };
+
+// --- Reader templates ----------------------------------------------------------------------
+
+template <class F> void Reader::object(F&& member) {
+    enter('{');
+    if (peek() == '}') {
+        ++p;
+        --depth;
+        return;
+    }
+    do {
+        const QByteArrayView name = key();
+        member(name);
+    } while (!closes('}'));
+    --depth;
+}
+
+template <class F> void Reader::array(F&& element) {
+    enter('[');
+    if (peek() == ']') {
+        ++p;
+        --depth;
+        return;
+    }
+    do {
+        element();
+    } while (!closes(']'));
+    --depth;
+}
 
 } // namespace kestrin::json
