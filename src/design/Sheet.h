@@ -12,7 +12,7 @@ class Atmosphere;
 // background holds the sheet's content. Everything below it takes no input until it is
 // dismissed. Escape dismisses it unless the sheet turns that off.
 //
-//   auto* sheet = new Sheet(this, {530, 630}, L("Plan a session"));
+//   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());
 //   ...
 //   sheet->present();
