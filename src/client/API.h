@@ -5,6 +5,7 @@
 #include "client/Json.h"
 #include "client/SameOriginRedirect.h"
 #include "client/SessionVault.h"
+#include "client/Workspace.h"
 #include "platform/CancelToken.h"
 
 #include <QCoro/QCoroFuture>
@@ -20,8 +21,6 @@
 #include <optional>
 
 namespace kestrin {
-
-struct Workspace;
 
 // The one client of the training service: HTTPS with JSON bodies, one origin, every path under
 // "/api/". It keeps its own cookie jar, drops the whole session on a rejected one (401), discards
@@ -61,7 +60,9 @@ public:
     QCoro::Task<T> request(QString path, std::optional<QJsonObject> body = {},
                            CancelToken token = {});
 
-    // The paged workspace load.
+    // Loads every page of "/api/workspace?history=1", checks that they belong together and that
+    // the service keeps advancing, and merges them. A forbidden or conflicting answer (403, 409)
+    // drops the session while it is still the one the load began with.
     QCoro::Task<Workspace> workspace(CancelToken token = {});
 
     // The resolved URL of an admitted path, or nothing.

@@ -8,8 +8,8 @@
 #include <QMap>
 #include <QString>
 
-#include <cmath>
 #include <exception>
+#include <limits>
 #include <optional>
 
 // The one strict decoding toolkit of the client. A missing or null required member, a wrong
@@ -23,14 +23,37 @@ struct DecodeError : std::exception {
     const char* what() const noexcept override { return "JSON decoding failed"; }
 };
 
-// Parses any well-formed JSON document, a bare top-level value included. QJsonDocument only
-// takes arrays and objects, so the bytes are parsed as the only element of an array. Nothing
-// for an empty body or malformed text.
+// Parses any well-formed JSON document (RFC 8259), a bare top-level value included. Nothing for
+// an empty body or malformed text. QJsonDocument alone is too lenient ("1.", ".5", unknown
+// escapes, raw control characters and lone surrogates in strings pass it), so the text is
+// checked first.
 std::optional<QJsonValue> parseDocument(const QByteArray& bytes);
+
+namespace detail {
+// QJsonDocument stores an integral literal just below -2^63 as the integer -2^63. While a
+// document holding such a literal is decoded, -2^63 is refused as an integer.
+struct DocumentScope {
+    explicit DocumentScope(bool negativeOverflow);
+    ~DocumentScope();
+    DocumentScope(const DocumentScope&) = delete;
+    DocumentScope& operator=(const DocumentScope&) = delete;
+
+private:
+    bool saved;
+};
+
+struct ParsedDocument {
+    QJsonValue value;
+    bool negativeOverflow = false;
+};
+std::optional<ParsedDocument> parse(const QByteArray& bytes);
+} // namespace detail
 
 template <class T> struct Decoder; // static T decode(const QJsonValue&)
 
-template <class T> T decode(const QJsonValue& value) { return Decoder<T>::decode(value); }
+template <class T> T decode(const QJsonValue& value) {
+    return Decoder<T>::decode(value);
+}
 
 QJsonObject object(const QJsonValue& value, const char* what = "object");
 
@@ -51,10 +74,11 @@ template <class T> std::optional<T> optional(const QJsonObject& object, QLatin1S
 
 // Decodes a whole answer; throws DecodeError.
 template <class T> T decodeDocument(const QByteArray& bytes) {
-    const auto value = parseDocument(bytes);
-    if (!value)
+    const auto parsed = detail::parse(bytes);
+    if (!parsed)
         throw DecodeError(QStringLiteral("document"));
-    return decode<T>(*value);
+    const detail::DocumentScope scope(parsed->negativeOverflow);
+    return decode<T>(parsed->value);
 }
 
 // Decodes a whole answer, or nothing when it does not decode.
@@ -90,7 +114,8 @@ template <> struct Decoder<double> {
     }
 };
 
-// Integers: a JSON number without a fractional part that fits a signed 64-bit integer.
+// Integers: a JSON number with an integral value (3 and 3.0, not 3.5) that fits a signed 64-bit
+// integer.
 qint64 decodeInteger(const QJsonValue& value);
 
 template <> struct Decoder<qint64> {

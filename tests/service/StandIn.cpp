@@ -190,6 +190,7 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
         throw std::runtime_error("the stand-in service could not load its certificate");
     server.new_task_queue = [] { return new httplib::ThreadPool(24); };
     server.set_keep_alive_max_count(1000);
+    server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(30));
     server.set_write_timeout(std::chrono::seconds(30));
     auto handler = [this](const httplib::Request& req, httplib::Response& res) {

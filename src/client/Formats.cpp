@@ -1,0 +1,190 @@
+#include "client/Formats.h"
+
+#include "BuildConfig.h"
+#include "client/APIError.h"
+#include "client/Json.h"
+#include "client/Text.h"
+
+#include <cmath>
+
+namespace kestrin {
+
+namespace {
+
+const QString placeholder = QStringLiteral("—");
+
+// Decimal digits with an optional leading sign, nothing else.
+std::optional<int> integerText(const QString& text) {
+    qsizetype i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    int value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9' || value > 100'000'000)
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+    }
+    return negative ? -value : value;
+}
+
+// The first eight code units are ASCII without CR: then each of the first seven is one
+// user-perceived character.
+bool simplePrefix(const QString& text) {
+    const qsizetype end = std::min<qsizetype>(text.size(), 8);
+    for (qsizetype i = 0; i < end; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c >= 0x80 || c == u'\r')
+            return false;
+    }
+    return true;
+}
+
+// The count n of whole units of a double, or none when it is not finite or n does not fit.
+std::optional<qint64> truncated(double value) {
+    if (!std::isfinite(value))
+        return std::nullopt;
+    const double whole = std::trunc(value);
+    if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
+        return std::nullopt;
+    return static_cast<qint64>(whole);
+}
+
+const QString invalidDate = QStringLiteral("Enter a valid date of birth.");
+const QString invalidAge = QStringLiteral("Enter a valid age.");
+
+std::optional<QString> ageRule(qint64 age) {
+    if (age < 10)
+        return QStringLiteral("kestrin is intended for ages 10 and older. Registration is not "
+                              "available for children under 10.");
+    if (age <= 12)
+        return QStringLiteral("For ages 10–12, registration requires verified parent or guardian "
+                              "consent. Guardian registration is not available yet.");
+    return std::nullopt;
+}
+
+// "yyyy-MM-dd" with ASCII digits only, of a real Gregorian day.
+std::optional<QDate> strictDay(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    const QDate date(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    if (!date.isValid())
+        return std::nullopt;
+    return date;
+}
+
+} // namespace
+
+const QUrl& productionOrigin() {
+    static const QUrl url(QString::fromUtf8(build::productionOrigin), QUrl::StrictMode);
+    return url;
+}
+
+const QUrl& accountRecoveryURL() {
+    static const QUrl url(QString::fromUtf8(build::recoveryURL), QUrl::StrictMode);
+    return url;
+}
+
+QString dayString(const QDateTime& instant) {
+    const QDate day = instant.toLocalTime().date();
+    const int year = day.year();
+    return QStringLiteral("%1%2-%3-%4")
+        .arg(year < 0 ? QStringLiteral("-") : QString())
+        .arg(std::abs(year), 4, 10, QLatin1Char('0'))
+        .arg(day.month(), 2, 10, QLatin1Char('0'))
+        .arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+int season(const QString& day) {
+    QString yearText;
+    QString monthText;
+    if (simplePrefix(day)) {
+        yearText = day.left(4);
+        monthText = day.mid(5, 2);
+    } else {
+        yearText = text::characters(day, 0, 4);
+        monthText = text::characters(day, 5, 2);
+    }
+    const int year = integerText(yearText).value_or(0);
+    const auto month = integerText(monthText);
+    return month && *month > 6 ? year : year - 1;
+}
+
+QString lapTime(double hundredths) {
+    const auto n = truncated(hundredths);
+    if (!n)
+        return placeholder;
+    return QString::asprintf("%lld:%02lld.%02lld", static_cast<long long>(*n / 6000),
+                             static_cast<long long>((*n / 100) % 60),
+                             static_cast<long long>(*n % 100));
+}
+
+QString duration(double minutes) {
+    const auto n = truncated(minutes);
+    if (!n)
+        return placeholder;
+    return QStringLiteral("%1h %2m").arg(*n / 60).arg(*n % 60);
+}
+
+std::optional<QString> signupAgeError(const QJsonObject& fields, const QDateTime& now) {
+    const auto typeValue = fields.value(QLatin1StringView("accountType"));
+    const QString accountType =
+        typeValue.isString() ? typeValue.toString() : QStringLiteral("athlete");
+    if (accountType == u"coach") {
+        qint64 age = 0;
+        try {
+            age = json::decodeInteger(fields.value(QLatin1StringView("coachAge")));
+        } catch (const json::DecodeError&) {
+            return invalidAge;
+        }
+        if (age < 1 || age > 110)
+            return invalidAge;
+        return ageRule(age);
+    }
+    if (accountType != u"athlete")
+        return std::nullopt;
+    const auto birthValue = fields.value(QLatin1StringView("birthDate"));
+    const auto birth = strictDay(birthValue.isString() ? birthValue.toString() : QString());
+    if (!birth || QDateTime(*birth, QTime(0, 0), Qt::UTC) > now)
+        return invalidDate;
+    const QDate today = now.toUTC().date();
+    qint64 age = today.year() - birth->year();
+    if (today.month() < birth->month() ||
+        (today.month() == birth->month() && today.day() < birth->day()))
+        --age;
+    if (age > 110)
+        return invalidDate;
+    return ageRule(age);
+}
+
+QByteArray validatedAccountExport(const QByteArray& bytes, const QString& owner) {
+    const APIError refused(
+        0, QStringLiteral("Your account export could not be verified. Please retry."));
+    if (owner.isEmpty() || bytes.size() > 16 * 1024 * 1024)
+        throw refused;
+    const auto document = json::parseDocument(bytes);
+    if (!document || !document->isObject())
+        throw refused;
+    const QJsonObject root = document->toObject();
+    const auto format = root.value(QLatin1StringView("format"));
+    if (!format.isString() || format.toString() != u"lirmane-account-export-v1")
+        throw refused;
+    const auto account = root.value(QLatin1StringView("account"));
+    if (!account.isObject())
+        throw refused;
+    const auto id = account.toObject().value(QLatin1StringView("id"));
+    if (!id.isString() || id.toString() != owner)
+        throw refused;
+    return bytes;
+}
+
+} // namespace kestrin

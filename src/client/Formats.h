@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <optional>
+
+// The shared formats and form rules: the day key and season every date filter is built on, the
+// lap-time and duration texts, the fixed web addresses, the age classes, the sign-up age rule and
+// the account-export check. All are safe to call from any thread.
+namespace kestrin {
+
+// The production service origin and the website's password-reset page, fixed at build time.
+const QUrl& productionOrigin();
+const QUrl& accountRecoveryURL();
+
+// The seven age classes, youngest first: the order of every list of age classes.
+inline const QStringList categories = {QStringLiteral("Super Baby"), QStringLiteral("Baby"),
+                                       QStringLiteral("Cuccioli"),   QStringLiteral("Ragazzi"),
+                                       QStringLiteral("Allievi"),    QStringLiteral("Giovani"),
+                                       QStringLiteral("Senior")};
+
+// The local calendar day of an instant as "yyyy-MM-dd" (current time zone, Gregorian, ASCII
+// digits whatever the locale).
+QString dayString(const QDateTime& instant);
+
+// The season of a day key as its start year: a season runs from July to June.
+int season(const QString& day);
+
+// Hundredths of a second as "m:ss.hh", minutes never folded into hours; "—" for a value that is
+// not finite or does not fit 64 bits.
+QString lapTime(double hundredths);
+
+// Minutes as "1h 35m"; "—" for a value that is not finite or does not fit 64 bits.
+QString duration(double minutes);
+
+// The message that stops a sign-up by the age rule, or none.
+std::optional<QString> signupAgeError(const QJsonObject& fields, const QDateTime& now);
+
+// The export bytes unchanged when they are an account export of `owner`; else throws APIError.
+QByteArray validatedAccountExport(const QByteArray& bytes, const QString& owner);
+
+} // namespace kestrin

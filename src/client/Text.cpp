@@ -1,0 +1,69 @@
+#include "client/Text.h"
+
+#include <QTextBoundaryFinder>
+
+namespace kestrin::text {
+
+namespace {
+
+bool isAscii(const QString& text) {
+    for (const QChar c : text) {
+        if (c.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+// Code-unit comparison in code-point order: UTF-16 sorts surrogates (code points above U+FFFF)
+// before U+E000…U+FFFF, so those units are shifted before comparing.
+int compareScalars(const QString& a, const QString& b) {
+    const qsizetype length = std::min(a.size(), b.size());
+    for (qsizetype i = 0; i < length; ++i) {
+        int x = a.at(i).unicode();
+        int y = b.at(i).unicode();
+        if (x == y)
+            continue;
+        if (x >= 0xD800 && y >= 0xD800) {
+            x = x >= 0xE000 ? x - 0x800 : x + 0x2000;
+            y = y >= 0xE000 ? y - 0x800 : y + 0x2000;
+        }
+        return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+} // namespace
+
+qsizetype characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+QString characters(const QString& text, qsizetype from, qsizetype count) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < from && start >= 0; ++i)
+        start = finder.toNextBoundary();
+    if (start < 0)
+        return {};
+    qsizetype stop = start;
+    for (qsizetype i = 0; i < count; ++i) {
+        const qsizetype next = finder.toNextBoundary();
+        if (next < 0)
+            break;
+        stop = next;
+    }
+    return text.mid(start, stop - start);
+}
+
+int compare(const QString& a, const QString& b) {
+    if (isAscii(a) && isAscii(b))
+        return compareScalars(a, b);
+    return compareScalars(a.normalized(QString::NormalizationForm_C),
+                          b.normalized(QString::NormalizationForm_C));
+}
+
+} // namespace kestrin::text

@@ -1,0 +1,245 @@
+#include "client/API.h"
+#include "client/Formats.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Runs with the TZ environment variable set, then restores it.
+template <class F> auto inZone(const char* zone, F&& body) {
+    const QByteArray saved = qgetenv("TZ");
+    const bool had = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    auto result = body();
+    had ? qputenv("TZ", saved) : qunsetenv("TZ");
+    return result;
+}
+
+QDateTime utc(int y, int m, int d, int h = 0, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
+}
+
+} // namespace
+
+class FormatsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void constants() {
+        QVERIFY(API::permits(productionOrigin()));
+        QVERIFY(!productionOrigin().toString().endsWith(u'/'));
+        QCOMPARE(accountRecoveryURL().scheme(), u"https"_s);
+        QCOMPARE(accountRecoveryURL().path(), u"/reset-password"_s);
+        QVERIFY(accountRecoveryURL().host() != productionOrigin().host());
+        QCOMPARE(categories, QStringList({u"Super Baby"_s, u"Baby"_s, u"Cuccioli"_s, u"Ragazzi"_s,
+                                          u"Allievi"_s, u"Giovani"_s, u"Senior"_s}));
+    }
+
+    void dayString_data() {
+        QTest::addColumn<QByteArray>("zone");
+        QTest::addColumn<QDateTime>("instant");
+        QTest::addColumn<QString>("day");
+        QTest::newRow("UTC") << QByteArray("UTC") << utc(2025, 1, 9, 23, 30) << u"2025-01-09"_s;
+        QTest::newRow("after local midnight east")
+            << QByteArray("Europe/Rome") << utc(2025, 1, 9, 23, 30) << u"2025-01-10"_s;
+        QTest::newRow("before local midnight west")
+            << QByteArray("America/New_York") << utc(2025, 1, 10, 3, 0) << u"2025-01-09"_s;
+        QTest::newRow("far east new year")
+            << QByteArray("Pacific/Kiritimati") << utc(2024, 12, 31, 10, 0) << u"2025-01-01"_s;
+        QTest::newRow("summer time")
+            << QByteArray("Europe/Rome") << utc(2024, 6, 30, 22, 30) << u"2024-07-01"_s;
+        QTest::newRow("early year") << QByteArray("UTC") << utc(812, 3, 4) << u"0812-03-04"_s;
+    }
+
+    void dayString() {
+        QFETCH(QByteArray, zone);
+        QFETCH(QDateTime, instant);
+        QFETCH(QString, day);
+        QCOMPARE(inZone(zone.constData(), [&] { return kestrin::dayString(instant); }), day);
+    }
+
+    void dayStringIgnoresTheLocale() {
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        const QString day = inZone("UTC", [] { return kestrin::dayString(utc(2025, 3, 4, 12)); });
+        QLocale::setDefault(saved);
+        QCOMPARE(day, u"2025-03-04"_s);
+    }
+
+    void season_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("season");
+        QTest::newRow("July") << u"2024-07-01"_s << 2024;
+        QTest::newRow("December") << u"2024-12-31"_s << 2024;
+        QTest::newRow("June") << u"2024-06-30"_s << 2023;
+        QTest::newRow("January") << u"2025-01-15"_s << 2024;
+        QTest::newRow("month 7-") << u"2024-7-01"_s << 2023;
+        QTest::newRow("year not a number") << u"abcd-09-01"_s << 0;
+        QTest::newRow("empty") << QString() << -1;
+        QTest::newRow("year only") << u"2024"_s << 2023;
+        QTest::newRow("signed year") << u"-202-09-01"_s << -202;
+        QTest::newRow("combining mark on the month") << u"2024-07\u0301-01"_s << 2023;
+        QTest::newRow("accented year digit") << u"2\u0301024-09-01"_s << 0;
+        QTest::newRow("Arabic-Indic digits") << u"\u0662\u0660\u0662\u0664-09-01"_s << 0;
+    }
+
+    void season() {
+        QFETCH(QString, text);
+        QFETCH(int, season);
+        QCOMPARE(kestrin::season(text), season);
+    }
+
+    void lapTime_data() {
+        QTest::addColumn<double>("hundredths");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("zero") << 0.0 << u"0:00.00"_s;
+        QTest::newRow("6543") << 6543.0 << u"1:05.43"_s;
+        QTest::newRow("truncated") << 6543.9 << u"1:05.43"_s;
+        QTest::newRow("59") << 59.0 << u"0:00.59"_s;
+        QTest::newRow("9999") << 9999.0 << u"1:39.99"_s;
+        QTest::newRow("6000") << 6000.0 << u"1:00.00"_s;
+        QTest::newRow("61 minutes") << 366000.0 << u"61:00.00"_s;
+        QTest::newRow("negative") << -6543.0 << u"-1:-5.-43"_s;
+        QTest::newRow("largest that fits") << 9223372036854774784.0 << u"1537228672809129:07.84"_s;
+        QTest::newRow("2^63") << 9223372036854775808.0 << u"—"_s;
+        QTest::newRow("-2^63") << -9223372036854775808.0 << u"-1537228672809129:-18.-8"_s;
+        QTest::newRow("below -2^63") << -1e19 << u"—"_s;
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << u"—"_s;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << u"—"_s;
+    }
+
+    void lapTime() {
+        QFETCH(double, hundredths);
+        QFETCH(QString, text);
+        QCOMPARE(kestrin::lapTime(hundredths), text);
+    }
+
+    void duration_data() {
+        QTest::addColumn<double>("minutes");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("95") << 95.0 << u"1h 35m"_s;
+        QTest::newRow("45") << 45.0 << u"0h 45m"_s;
+        QTest::newRow("120") << 120.0 << u"2h 0m"_s;
+        QTest::newRow("0") << 0.0 << u"0h 0m"_s;
+        QTest::newRow("59.9") << 59.9 << u"0h 59m"_s;
+        QTest::newRow("-95") << -95.0 << u"-1h -35m"_s;
+        QTest::newRow("-0.5") << -0.5 << u"0h 0m"_s;
+        QTest::newRow("1e300") << 1e300 << u"—"_s;
+        QTest::newRow("-infinity") << -std::numeric_limits<double>::infinity() << u"—"_s;
+        QTest::newRow("NaN") << std::numeric_limits<double>::quiet_NaN() << u"—"_s;
+    }
+
+    void duration() {
+        QFETCH(double, minutes);
+        QFETCH(QString, text);
+        QCOMPARE(kestrin::duration(minutes), text);
+    }
+
+    void signupAge_data() {
+        const QString date = u"Enter a valid date of birth."_s;
+        const QString age = u"Enter a valid age."_s;
+        const QString under10 = u"kestrin is intended for ages 10 and older. Registration is not "
+                                u"available for children under 10."_s;
+        const QString guardian = u"For ages 10–12, registration requires verified parent or "
+                                 u"guardian consent. Guardian registration is not available yet."_s;
+        QTest::addColumn<QJsonObject>("fields");
+        QTest::addColumn<QString>("error"); // empty: none
+        const auto coach = [](QJsonValue value) {
+            return QJsonObject{{u"accountType"_s, u"coach"_s}, {u"coachAge"_s, value}};
+        };
+        const auto born = [](const QString& day) {
+            return QJsonObject{{u"birthDate"_s, day}};
+        };
+        // Today is 2025-03-10 (UTC).
+        QTest::newRow("nothing") << QJsonObject() << date;
+        QTest::newRow("coach 0") << coach(0) << age;
+        QTest::newRow("coach 111") << coach(111) << age;
+        QTest::newRow("coach 9") << coach(9) << under10;
+        QTest::newRow("coach 12") << coach(12) << guardian;
+        QTest::newRow("coach 13") << coach(13) << QString();
+        QTest::newRow("coach 110") << coach(110) << QString();
+        QTest::newRow("coach 13.5") << coach(13.5) << age;
+        QTest::newRow("coach age as text") << coach(u"13"_s) << age;
+        QTest::newRow("coach without age") << QJsonObject{{u"accountType"_s, u"coach"_s}} << age;
+        QTest::newRow("exactly 13") << born(u"2012-03-10"_s) << QString();
+        QTest::newRow("13 tomorrow") << born(u"2012-03-11"_s) << guardian;
+        QTest::newRow("13 next month") << born(u"2012-04-01"_s) << guardian;
+        QTest::newRow("9 years old") << born(u"2015-06-01"_s) << under10;
+        QTest::newRow("born today") << born(u"2025-03-10"_s) << under10;
+        QTest::newRow("born tomorrow") << born(u"2025-03-11"_s) << date;
+        QTest::newRow("unpadded month") << born(u"2010-1-05"_s) << date;
+        QTest::newRow("rolled-over day") << born(u"2012-02-30"_s) << date;
+        QTest::newRow("leap day") << born(u"2012-02-29"_s) << QString();
+        QTest::newRow("other digits") << born(u"٢٠١٠-01-05"_s) << date;
+        QTest::newRow("birth date a number") << QJsonObject{{u"birthDate"_s, 2010}} << date;
+        QTest::newRow("111 years") << born(u"1914-03-09"_s) << date;
+        QTest::newRow("110 years") << born(u"1915-03-10"_s) << QString();
+        QTest::newRow("type not text")
+            << QJsonObject{{u"accountType"_s, 3}, {u"birthDate"_s, u"2020-01-01"_s}} << under10;
+        QTest::newRow("team") << QJsonObject{{u"accountType"_s, u"team"_s}, {u"coachAge"_s, 1}}
+                              << QString();
+    }
+
+    void signupAge() {
+        QFETCH(QJsonObject, fields);
+        QFETCH(QString, error);
+        // Late evening in UTC: a zone east of it would already be on the 11th.
+        const QDateTime now = utc(2025, 3, 10, 23, 0);
+        const auto result = inZone("Asia/Tokyo", [&] { return signupAgeError(fields, now); });
+        QCOMPARE(result.value_or(QString()), error);
+    }
+
+    void accountExport_data() {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("owner");
+        QTest::addColumn<bool>("accepted");
+        const auto document = [](const QJsonValue& format, const QJsonValue& account) {
+            const QJsonObject object{
+                {u"format"_s, format}, {u"account"_s, account}, {u"x"_s, QJsonArray()}};
+            return QJsonDocument(object).toJson(QJsonDocument::Compact);
+        };
+        const QString v1 = u"lirmane-account-export-v1"_s;
+        const QJsonObject own{{u"id"_s, u"u1"_s}, {u"email"_s, u"a@b.c"_s}};
+        const QByteArray good = document(v1, own);
+        QTest::newRow("own export") << good << u"u1"_s << true;
+        QTest::newRow("another user") << good << u"u2"_s << false;
+        QTest::newRow("no owner") << good << QString() << false;
+        QTest::newRow("array") << QByteArray("[]") << u"u1"_s << false;
+        QTest::newRow("not JSON") << QByteArray("{") << u"u1"_s << false;
+        QTest::newRow("wrong format")
+            << document(u"lirmane-account-export-v2"_s, own) << u"u1"_s << false;
+        QTest::newRow("numeric id") << document(v1, QJsonObject{{u"id"_s, 1}}) << u"1"_s << false;
+        QTest::newRow("account not an object") << document(v1, u"u1"_s) << u"u1"_s << false;
+        QByteArray full = good;
+        full.insert(full.size() - 1, ",\"p\":\"\"");
+        full.insert(full.size() - 2, QByteArray(16 * 1024 * 1024 - full.size(), 'x'));
+        QTest::newRow("exactly 16 MiB") << full << u"u1"_s << true;
+        full.insert(full.size() - 2, 'x');
+        QTest::newRow("above 16 MiB") << full << u"u1"_s << false;
+    }
+
+    void accountExport() {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, owner);
+        QFETCH(bool, accepted);
+        try {
+            QCOMPARE(validatedAccountExport(bytes, owner), bytes);
+            QVERIFY(accepted);
+        } catch (const APIError& error) {
+            QVERIFY(!accepted);
+            QCOMPARE(error.status, 0);
+            QCOMPARE(error.message, u"Your account export could not be verified. Please retry."_s);
+        }
+    }
+};
+
+QTEST_GUILESS_MAIN(FormatsTest)
+#include "tst_formats.moc"
