@@ -1,5 +1,6 @@
 #include "state/AppLanguage.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -39,7 +40,9 @@ QString trimmed(const QString& text) {
     return text.mid(start, end - start);
 }
 
-QString keyOf(const QString& text) {
+} // namespace
+
+QString catalogKey(const QString& text) {
     const QString inner = trimmed(text);
     QString key;
     key.reserve(inner.size());
@@ -57,7 +60,11 @@ QString keyOf(const QString& text) {
     return key;
 }
 
-bool isBlank(const QString& value) { return trimmed(value).isEmpty(); }
+namespace {
+
+bool isBlank(const QString& value) {
+    return trimmed(value).isEmpty();
+}
 
 std::optional<QString> translation(const QString& key, const QString& language,
                                    const Catalog& catalog) {
@@ -100,11 +107,12 @@ QString localizedText(const QString& text, const QString& language, const Catalo
     QString code = normalizedLanguageCode(language);
     if (!supportedLanguages.contains(code))
         code = QStringLiteral("en");
-    const QString key = keyOf(text);
+    const QString key = catalogKey(text);
     if (auto found = translation(key, code, catalog))
         return *found;
-    for (const auto& prefix : {QStringLiteral("Welcome back,"), QStringLiteral("Recorded data through"),
-                               QStringLiteral("Updated")}) {
+    for (const auto& prefix :
+         {QStringLiteral("Welcome back,"), QStringLiteral("Recorded data through"),
+          QStringLiteral("Updated")}) {
         if (!key.startsWith(prefix + u' '))
             continue;
         if (auto found = translation(prefix, code, catalog))
@@ -113,7 +121,8 @@ QString localizedText(const QString& text, const QString& language, const Catalo
     if (key.startsWith(QStringLiteral("Lap "))) {
         const QString rest = key.mid(4);
         if (!rest.isEmpty() && isWholeNumber(rest))
-            return translation(QStringLiteral("Lap"), code, catalog).value_or(QStringLiteral("Lap")) +
+            return translation(QStringLiteral("Lap"), code, catalog)
+                       .value_or(QStringLiteral("Lap")) +
                    u' ' + rest;
     }
     return text;
@@ -133,10 +142,15 @@ void Selection::setCode(const QString& code) {
 Selection& selection() {
     static Selection* instance = [] {
         const QSettings defaults;
-        QString code = normalizedLanguageCode(initialLanguage(defaults, QLocale::system().uiLanguages()));
+        QString code =
+            normalizedLanguageCode(initialLanguage(defaults, QLocale::system().uiLanguages()));
         if (!supportedLanguages.contains(code))
             code = QStringLiteral("en");
-        return new Selection(code);
+        auto* made = new Selection(code);
+        // Observers connect on the main thread, also when a worker touched the selection first.
+        if (auto* app = QCoreApplication::instance())
+            made->moveToThread(app->thread());
+        return made;
     }();
     return *instance;
 }

@@ -17,6 +17,10 @@ inline const QStringList supportedLanguages = {QStringLiteral("en"), QStringLite
 // The primary code of a language text: lower-cased, "_" read as "-", the first non-empty piece.
 QString normalizedLanguageCode(const QString& language);
 
+// The catalog key of a text: surrounding white space and line breaks removed, every inner run of
+// white space replaced by one blank.
+QString catalogKey(const QString& text);
+
 // The text in `language`, by the catalog's key rules, prefix rules and Lap rule.
 QString localizedText(const QString& text, const QString& language, const Catalog& catalog);
 
@@ -59,6 +63,8 @@ QString L(const QString& text);
 
 // Marks an English text that is translated where it is shown (tables of titles and the like),
 // so that the catalog check finds it.
-constexpr const char* LKey(const char* text) { return text; }
+constexpr const char* LKey(const char* text) {
+    return text;
+}
 
 } // namespace kestrin

@@ -1,0 +1,49 @@
+#include "state/PersonalReminderCenter.h"
+
+#include <QPointer>
+
+namespace kestrin {
+
+namespace {
+
+// Forwards to the platform center; once that is gone (the application is ending) it is never
+// authorised and holds nothing.
+class SystemCenter final : public PersonalReminderCenter {
+public:
+    explicit SystemCenter(SystemPersonalReminderCenter* center) : center(center) {}
+
+    QCoro::Task<bool> authorized() override {
+        QPointer<SystemPersonalReminderCenter> target = center;
+        if (!target)
+            co_return false;
+        const bool answer = co_await target->authorized();
+        co_return answer&& target;
+    }
+
+    QCoro::Task<QStringList> pendingIdentifiers() override {
+        co_return center ? center->pendingIdentifiers() : QStringList();
+    }
+
+    QCoro::Task<> add(NotificationRequest request) override {
+        if (!center)
+            throw NotificationError(notificationMessages::notScheduled);
+        center->add(request);
+        co_return;
+    }
+
+    void remove(const QStringList& identifiers) override {
+        if (center)
+            center->remove(identifiers);
+    }
+
+private:
+    QPointer<SystemPersonalReminderCenter> center;
+};
+
+} // namespace
+
+std::shared_ptr<PersonalReminderCenter> PersonalReminderCenter::system() {
+    return std::make_shared<SystemCenter>(&SystemPersonalReminderCenter::shared());
+}
+
+} // namespace kestrin

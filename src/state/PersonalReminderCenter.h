@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/SystemPersonalReminderCenter.h"
+
+#include <QCoro/QCoroTask>
+#include <QStringList>
+
+#include <memory>
+
+namespace kestrin {
+
+// The notification service the reminder scheduler talks to. Main thread only.
+class PersonalReminderCenter {
+public:
+    virtual ~PersonalReminderCenter() = default;
+
+    // Whether the application may post notifications now.
+    virtual QCoro::Task<bool> authorized() = 0;
+    // The identifiers of the application's requests still waiting to fire.
+    virtual QCoro::Task<QStringList> pendingIdentifiers() = 0;
+    // Hands one request over; may fail.
+    virtual QCoro::Task<> add(NotificationRequest request) = 0;
+    // Removes the pending requests, then the delivered notifications, with these identifiers.
+    virtual void remove(const QStringList& identifiers) = 0;
+
+    // The application's system center (SystemPersonalReminderCenter::shared()) behind this
+    // interface.
+    static std::shared_ptr<PersonalReminderCenter> system();
+};
+
+} // namespace kestrin

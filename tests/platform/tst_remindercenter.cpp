@@ -1,0 +1,181 @@
+#include "NotificationPeer.h"
+#include "PrivateBus.h"
+#include "TestSupport.h"
+#include "platform/Clock.h"
+#include "platform/SystemPersonalReminderCenter.h"
+
+#include <QtTest>
+
+#include <cmath>
+#include <limits>
+
+using namespace kestrin;
+
+namespace {
+QString busAddress;
+
+NotificationRequest request(const QString& identifier, double interval,
+                            const QString& title = QStringLiteral("Giant slalom"),
+                            const QString& body = QStringLiteral("Passo Tonale")) {
+    return NotificationRequest{identifier, title, body, interval};
+}
+} // namespace
+
+class ReminderCenterTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup() { Clock::setNowOverride({}); }
+
+    void authorizedWhileAServerIsOnTheBus() {
+        SystemPersonalReminderCenter center;
+        QCOMPARE(test::await(center.authorized()), false);
+        {
+            test::NotificationPeer peer(busAddress);
+            QVERIFY(peer.start());
+            QCOMPARE(test::await(center.authorized()), true);
+            peer.stop();
+            QCOMPARE(test::await(center.authorized()), false);
+        }
+    }
+
+    void postsADueRequestOnce_data() {
+        QTest::addColumn<QStringList>("capabilities");
+        QTest::addColumn<QString>("body");
+        const QString raw = QStringLiteral("Pista <b>Nera</b> & \"Co\"");
+        QTest::newRow("markup server gets the body escaped")
+            << QStringList{QStringLiteral("body"), QStringLiteral("body-markup")}
+            << QStringLiteral("Pista &lt;b&gt;Nera&lt;/b&gt; &amp; &quot;Co&quot;");
+        QTest::newRow("plain server gets it as written")
+            << QStringList{QStringLiteral("body")} << raw;
+    }
+    void postsADueRequestOnce() {
+        QFETCH(QStringList, capabilities);
+        QFETCH(QString, body);
+        test::NotificationPeer peer(busAddress, capabilities);
+        QVERIFY(peer.start());
+        SystemPersonalReminderCenter center;
+        QElapsedTimer elapsed;
+        elapsed.start();
+        center.add(request(QStringLiteral("r-1"), 0.3, QStringLiteral("Race <GS>"),
+                           QStringLiteral("Pista <b>Nera</b> & \"Co\"")));
+        QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("r-1")});
+        QVERIFY(test::waitUntil([&] { return !peer.shown.isEmpty(); }, 5000));
+        QVERIFY2(elapsed.elapsed() >= 300, "posted before its interval had passed");
+        const auto shown = peer.shown.first();
+        QCOMPARE(shown.appName, QStringLiteral("kestrin"));
+        QCOMPARE(shown.summary, QStringLiteral("Race <GS>"));
+        QCOMPARE(shown.body, body);
+        QCOMPARE(shown.hints.value(QStringLiteral("sound-name")).toString(),
+                 QStringLiteral("message-new-instant"));
+        QCOMPARE(shown.expireTimeout, -1);
+        QVERIFY(center.pendingIdentifiers().isEmpty());
+        QVERIFY(test::waitUntil([&] { return !center.deliveredIdentifiers().isEmpty(); }));
+        QCOMPARE(center.deliveredIdentifiers(), QStringList{QStringLiteral("r-1")});
+        test::spin(100);
+        QCOMPARE(peer.shown.size(), 1);
+    }
+
+    void removeDropsPendingAndClosesDelivered() {
+        test::NotificationPeer peer(busAddress);
+        QVERIFY(peer.start());
+        SystemPersonalReminderCenter center;
+        center.add(request(QStringLiteral("shown"), 0.01));
+        QVERIFY(test::waitUntil([&] { return !center.deliveredIdentifiers().isEmpty(); }));
+        const uint shownId = peer.shown.first().id;
+        center.add(request(QStringLiteral("later"), 3600));
+        center.add(request(QStringLiteral("kept"), 3600));
+        center.remove(
+            {QStringLiteral("later"), QStringLiteral("shown"), QStringLiteral("unknown")});
+        QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("kept")});
+        QVERIFY(center.deliveredIdentifiers().isEmpty());
+        QVERIFY(test::waitUntil([&] { return peer.closeRequests == QList<uint>{shownId}; }));
+
+        // Everything of the application, pending and delivered.
+        center.add(request(QStringLiteral("second"), 0.01));
+        QVERIFY(test::waitUntil([&] { return !center.deliveredIdentifiers().isEmpty(); }));
+        center.removeAllPending();
+        QVERIFY(center.pendingIdentifiers().isEmpty());
+        QCOMPARE(center.deliveredIdentifiers(), QStringList{QStringLiteral("second")});
+        center.removeAllDelivered();
+        QVERIFY(center.deliveredIdentifiers().isEmpty());
+        QVERIFY(test::waitUntil([&] { return peer.closeRequests.size() == 2; }));
+        test::spin(50);
+        QCOMPARE(peer.shown.size(), 2);
+    }
+
+    void notificationWithdrawnWhileBeingPostedIsClosed() {
+        test::NotificationPeer peer(busAddress);
+        QVERIFY(peer.start());
+        peer.holdNotify = true;
+        SystemPersonalReminderCenter center;
+        center.add(request(QStringLiteral("racing"), 0.01));
+        QVERIFY(test::waitUntil([&] { return peer.heldNotifies() == 1; }));
+        center.remove({QStringLiteral("racing")});
+        peer.releaseNotify();
+        QVERIFY(test::waitUntil([&] { return peer.closeRequests.size() == 1; }));
+        QCOMPARE(peer.closeRequests.first(), peer.shown.first().id);
+        QVERIFY(center.deliveredIdentifiers().isEmpty());
+    }
+
+    void aNotificationTheServerClosedIsForgotten() {
+        test::NotificationPeer peer(busAddress);
+        QVERIFY(peer.start());
+        SystemPersonalReminderCenter center;
+        center.add(request(QStringLiteral("dismissed"), 0.01));
+        QVERIFY(test::waitUntil([&] { return !center.deliveredIdentifiers().isEmpty(); }));
+        peer.dismiss(peer.shown.first().id);
+        QVERIFY(test::waitUntil([&] { return center.deliveredIdentifiers().isEmpty(); }));
+        center.remove({QStringLiteral("dismissed")});
+        test::spin(50);
+        QVERIFY(peer.closeRequests.isEmpty());
+    }
+
+    void farDeadlinesWaitInChunksAndFollowTheWallClock() {
+        test::NotificationPeer peer(busAddress);
+        QVERIFY(peer.start());
+        QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(12, 0), QTimeZone::utc());
+        Clock::setNowOverride([&now] { return now; });
+        SystemPersonalReminderCenter center(QDBusConnection::sessionBus(), 20);
+        const double thirtyDays = 30.0 * 86400;
+        center.add(request(QStringLiteral("far"), thirtyDays));
+        center.add(request(QStringLiteral("beyond every date"), 1e300));
+        test::spin(150);
+        QVERIFY(peer.shown.isEmpty());
+        now = now.addSecs(static_cast<qint64>(thirtyDays) - 1);
+        test::spin(150);
+        QVERIFY2(peer.shown.isEmpty(), "posted a second early");
+        now = now.addSecs(1);
+        QVERIFY(test::waitUntil([&] { return peer.shown.size() == 1; }, 2000));
+        QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("beyond every date")});
+    }
+
+    void addRefusesBadRequestsAndReplacesByIdentifier() {
+        SystemPersonalReminderCenter center;
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double infinity = std::numeric_limits<double>::infinity();
+        for (const auto& bad : {request(QString(), 10), request(QStringLiteral("x"), 0),
+                                request(QStringLiteral("x"), -5), request(QStringLiteral("x"), nan),
+                                request(QStringLiteral("x"), infinity)}) {
+            QVERIFY_THROWS_EXCEPTION(NotificationError, center.add(bad));
+        }
+        QVERIFY(center.pendingIdentifiers().isEmpty());
+        center.add(request(QStringLiteral("a"), 100));
+        center.add(request(QStringLiteral("b"), 100));
+        center.add(request(QStringLiteral("a"), 200));
+        QCOMPARE(center.pendingIdentifiers(),
+                 (QStringList{QStringLiteral("b"), QStringLiteral("a")}));
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    // A bus of the test's own, set before anything touches D-Bus, so parallel tests never meet.
+    test::PrivateBus bus;
+    if (!bus.isRunning())
+        qFatal("could not start a private D-Bus daemon");
+    busAddress = bus.address();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toUtf8());
+    ReminderCenterTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_remindercenter.moc"

@@ -1,0 +1,223 @@
+#include "state/AppLanguage.h"
+
+#include <QDirIterator>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QtTest>
+
+using namespace kestrin;
+
+namespace {
+
+const QStringList translatedLanguages = {QStringLiteral("it"), QStringLiteral("de"),
+                                         QStringLiteral("fr")};
+
+QString sourceDir() {
+    return QStringLiteral(KESTRIN_SOURCE_DIR);
+}
+
+QByteArray catalogFile() {
+    QFile file(sourceDir() + QStringLiteral("/resources/catalog.json"));
+    if (!file.open(QIODevice::ReadOnly))
+        qFatal("resources/catalog.json cannot be read");
+    return file.readAll();
+}
+
+struct Literal {
+    QString text;
+    QString where;
+};
+
+// Reads the C++ string literal at `at` (and the literals that directly follow it, which C++
+// joins into one); nothing when the argument is not a plain literal.
+std::optional<QString> readLiteral(const QString& source, qsizetype& at) {
+    QString text;
+    bool any = false;
+    while (at < source.size() && source.at(at) == u'"') {
+        any = true;
+        for (++at; at < source.size() && source.at(at) != u'"'; ++at) {
+            QChar c = source.at(at);
+            if (c == u'\n')
+                return std::nullopt;
+            if (c == u'\\' && at + 1 < source.size()) {
+                const QChar escaped = source.at(++at);
+                switch (escaped.unicode()) {
+                case 'n':
+                    c = u'\n';
+                    break;
+                case 't':
+                    c = u'\t';
+                    break;
+                case 'r':
+                    c = u'\r';
+                    break;
+                case '0':
+                    c = QChar(0);
+                    break;
+                case 'u': {
+                    bool ok = false;
+                    c = QChar(source.mid(at + 1, 4).toUShort(&ok, 16));
+                    if (!ok)
+                        return std::nullopt;
+                    at += 4;
+                    break;
+                }
+                default:
+                    c = escaped;
+                }
+            }
+            text += c;
+        }
+        if (at >= source.size())
+            return std::nullopt;
+        ++at;
+        while (at < source.size() && source.at(at).isSpace())
+            ++at;
+    }
+    return any ? std::optional<QString>(text) : std::nullopt;
+}
+
+// Every English literal that a source hands to L, LText, localizedText or LKey.
+QList<Literal> translatedLiterals(const QString& source, const QString& file) {
+    static const QRegularExpression call(
+        QStringLiteral("(?<![A-Za-z0-9_])(?:L|LText|localizedText|LKey)\\(\\s*(?=\")"));
+    QList<Literal> found;
+    auto matches = call.globalMatch(source);
+    while (matches.hasNext()) {
+        const auto match = matches.next();
+        qsizetype at = match.capturedEnd();
+        if (const auto text = readLiteral(source, at)) {
+            const auto line = source.left(match.capturedStart()).count(u'\n') + 1;
+            found.append({*text, file + u':' + QString::number(line)});
+        }
+    }
+    return found;
+}
+
+QString quoted(const QString& text) {
+    QJsonObject holder{{QStringLiteral("t"), text}};
+    const QByteArray json = QJsonDocument(holder).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(json.mid(5, json.size() - 6));
+}
+
+} // namespace
+
+class CatalogTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theShippedCatalogIsTheFile() {
+        const auto parsed = AppLanguage::parseCatalog(catalogFile());
+        QVERIFY2(!parsed.isEmpty(),
+                 "resources/catalog.json is not an object of objects of strings");
+        QCOMPARE(AppLanguage::catalog(), parsed);
+    }
+
+    void everyEntryIsNormalisedAndTranslated() {
+        const auto document = QJsonDocument::fromJson(catalogFile()).object();
+        QStringList faults;
+        for (auto entry = document.begin(); entry != document.end(); ++entry) {
+            const QString name = entry.key();
+            if (catalogKey(name) != name)
+                faults.append(quoted(name) +
+                              QStringLiteral(": the name is not normalised, write ") +
+                              quoted(catalogKey(name)));
+            const auto languages = entry.value().toObject();
+            for (auto value = languages.begin(); value != languages.end(); ++value) {
+                if (!value.value().isString())
+                    faults.append(quoted(name) + QStringLiteral(": the value for ") + value.key() +
+                                  QStringLiteral(" is not a string"));
+            }
+            for (const auto& language : translatedLanguages) {
+                if (languages.value(language).toString().trimmed().isEmpty())
+                    faults.append(quoted(name) + QStringLiteral(": no ") + language);
+            }
+        }
+        QVERIFY2(faults.isEmpty(), qPrintable(faults.join(u'\n')));
+    }
+
+    void oneEntryPerLineInKeyOrder() {
+        const auto lines = QString::fromUtf8(catalogFile()).split(u'\n', Qt::SkipEmptyParts);
+        QVERIFY(lines.size() >= 2);
+        QCOMPARE(lines.first(), QStringLiteral("{"));
+        QCOMPARE(lines.last(), QStringLiteral("}"));
+        QString previous;
+        for (qsizetype i = 1; i + 1 < lines.size(); ++i) {
+            QString line = lines.at(i);
+            const bool last = i + 2 == lines.size();
+            QVERIFY2(
+                line.endsWith(u',') != last,
+                qPrintable(QStringLiteral("line %1: every entry but the last ends with a comma")
+                               .arg(i + 1)));
+            if (!last)
+                line.chop(1);
+            const auto entry = QJsonDocument::fromJson((u'{' + line + u'}').toUtf8()).object();
+            QVERIFY2(entry.size() == 1,
+                     qPrintable(QStringLiteral("line %1 is not one whole entry").arg(i + 1)));
+            const QString key = entry.begin().key();
+            QVERIFY2(
+                previous.isEmpty() || previous < key,
+                qPrintable(quoted(key) + QStringLiteral(" must come before ") + quoted(previous)));
+            previous = key;
+        }
+    }
+
+    void theScannerFindsLiteralArguments() {
+        const QString source =
+            QStringLiteral("auto a = L(\"Save\");\n"
+                           "auto b = new LText(\"Two words\"\n"
+                           "                   \" joined\", parent);\n"
+                           "auto c = localizedText( \"Quote \\\"x\\\"\\n\", code, catalog);\n"
+                           "const char* d = LKey(\"Caf\\u00e9\");\n"
+                           "auto e = URL(\"not this\"); auto f = SomeL(\"nor this\");\n"
+                           "auto g = LText(value); auto h = L(QStringLiteral(\"not plain\"));\n");
+        QStringList texts;
+        for (const auto& literal : translatedLiterals(source, QStringLiteral("x.cpp")))
+            texts.append(literal.text + u'@' + literal.where);
+        QCOMPARE(texts, (QStringList{QStringLiteral("Save@x.cpp:1"),
+                                     QStringLiteral("Two words joined@x.cpp:2"),
+                                     QStringLiteral("Quote \"x\"\n@x.cpp:4"),
+                                     QStringLiteral("Caf\u00e9@x.cpp:5")}));
+    }
+
+    void everyTextOfTheCodeHasAnEntry() {
+        const auto catalog = AppLanguage::parseCatalog(catalogFile());
+        QStringList missing;
+        int checked = 0;
+        QDirIterator files(sourceDir() + QStringLiteral("/src"),
+                           {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            const QString path = files.next();
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            const QString relative = QDir(sourceDir()).relativeFilePath(path);
+            for (const auto& literal :
+                 translatedLiterals(QString::fromUtf8(file.readAll()), relative)) {
+                ++checked;
+                const QString key = catalogKey(literal.text);
+                const auto entry = catalog.constFind(key);
+                bool complete = entry != catalog.constEnd();
+                for (const auto& language : translatedLanguages)
+                    complete = complete && !entry->value(language).trimmed().isEmpty();
+                if (!complete)
+                    missing.append(
+                        quoted(key) +
+                        QStringLiteral(": {\"it\": \"\", \"de\": \"\", \"fr\": \"\"},  <- ") +
+                        literal.where);
+            }
+        }
+        missing.removeDuplicates();
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(QStringLiteral("%1 texts of the code have no complete entry in "
+                                           "resources/catalog.json (add these, keys sorted, one a "
+                                           "line, with Italian, German and French):\n")
+                                .arg(missing.size()) +
+                            missing.join(u'\n')));
+        qInfo("%d translated literals checked", checked);
+    }
+};
+
+QTEST_GUILESS_MAIN(CatalogTest)
+#include "tst_catalog.moc"
