@@ -69,7 +69,8 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     const auto remember = fields.value(QStringLiteral("rememberMe"));
     client->remember = remember.isBool() && remember.toBool();
 
-    const QString path = QStringLiteral("/api/auth/") + (signup ? u"sign-up" : u"sign-in") + QStringLiteral("/email");
+    const QString path =
+        signup ? QStringLiteral("/api/auth/sign-up/email") : QStringLiteral("/api/auth/sign-in/email");
     std::optional<AuthResponse> answer;
     std::exception_ptr failure;
     try {
@@ -136,7 +137,8 @@ QCoro::Task<> AppStore::logout() {
     BusyGuard guard{self, [self] { self->setBusy(false); }};
     std::exception_ptr failure;
     try {
-        co_await client->request<EmptyResponse>(QStringLiteral("/api/auth/sign-out"), QJsonObject{});
+        const QString path = QStringLiteral("/api/auth/sign-out");
+        co_await client->request<EmptyResponse>(path, QJsonObject());
     } catch (...) {
         failure = std::current_exception();
     }
@@ -174,8 +176,9 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
     BusyGuard guard{self, [self] { self->setBusy(false); }};
     std::exception_ptr failure;
     try {
-        co_await client->request<EmptyResponse>(QStringLiteral("/api/auth/delete-user"),
-                                                QJsonObject{{QStringLiteral("password"), password}});
+        const QString path = QStringLiteral("/api/auth/delete-user");
+        const QJsonObject body{{QStringLiteral("password"), password}};
+        co_await client->request<EmptyResponse>(path, body);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -205,8 +208,9 @@ QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
     const qint64 noted = epoch;
     QPointer<AppStore> self(this);
     BusyGuard guard{self, [self] { self->setBusy(false); }};
-    QByteArray bytes = co_await client->data(QStringLiteral("/api/account-export"),
-                                             QJsonObject{{QStringLiteral("password"), password}});
+    const QString path = QStringLiteral("/api/account-export");
+    const QJsonObject body{{QStringLiteral("password"), password}};
+    QByteArray bytes = co_await client->data(path, body);
     ensure(self);
     if (epoch != noted || !sameUser(userId) || !signedIn)
         throw CancellationError();

@@ -127,7 +127,8 @@ QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
     FlagGuard guard{self, [self] { self->setBusy(false); }};
     std::exception_ptr failure;
     try {
-        co_await client->request<EmptyResponse>(QStringLiteral("/api/workspace"), change);
+        const QString path = QStringLiteral("/api/workspace");
+        co_await client->request<EmptyResponse>(path, change);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -181,7 +182,8 @@ QCoro::Task<> AppStore::loadPortrait() {
     auto stillCurrent = [&] { return self && epoch == noted && sameUser(userId); };
     std::exception_ptr failure;
     try {
-        PhotoMetadata metadata = co_await client->request<PhotoMetadata>(QStringLiteral("/api/profile-photo?metadata=1"));
+        const QString metadataPath = QStringLiteral("/api/profile-photo?metadata=1");
+        PhotoMetadata metadata = co_await client->request<PhotoMetadata>(metadataPath);
         ensure(self);
         if (!stillCurrent())
             co_return;
@@ -195,7 +197,8 @@ QCoro::Task<> AppStore::loadPortrait() {
             setPortraitError(QString());
             co_return;
         }
-        QByteArray bytes = co_await client->data(QStringLiteral("/api/profile-photo"));
+        const QString photoPath = QStringLiteral("/api/profile-photo");
+        QByteArray bytes = co_await client->data(photoPath);
         ensure(self);
         if (!stillCurrent())
             co_return;
@@ -229,7 +232,8 @@ QCoro::Task<> AppStore::loadReport() {
     std::optional<ReportResponse> answer;
     std::exception_ptr failure;
     try {
-        ReportResponse response = co_await client->request<ReportResponse>(QStringLiteral("/api/onboarding"));
+        const QString path = QStringLiteral("/api/onboarding");
+        ReportResponse response = co_await client->request<ReportResponse>(path);
         answer = std::move(response);
     } catch (...) {
         failure = std::current_exception();
@@ -262,8 +266,9 @@ QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
     std::optional<SavedReport> saved;
     std::exception_ptr failure;
     try {
-        SavedReport result = co_await client->request<SavedReport>(
-            QStringLiteral("/api/onboarding"), QJsonObject{{QStringLiteral("answers"), body}});
+        const QString path = QStringLiteral("/api/onboarding");
+        const QJsonObject request{{QStringLiteral("answers"), body}};
+        SavedReport result = co_await client->request<SavedReport>(path, request);
         saved = std::move(result);
     } catch (...) {
         failure = std::current_exception();
@@ -289,7 +294,8 @@ QCoro::Task<> AppStore::refreshCalendarReminders() {
     QPointer<AppStore> self(this);
     std::exception_ptr failure;
     try {
-        PersonalEvents answer = co_await client->request<PersonalEvents>(QStringLiteral("/api/calendar"));
+        const QString path = QStringLiteral("/api/calendar");
+        PersonalEvents answer = co_await client->request<PersonalEvents>(path);
         ensure(self);
         if (epoch != noted || !sameUser(userId))
             co_return;

@@ -105,8 +105,9 @@ QCoro::Task<> AppStore::saveLanguage(std::shared_ptr<LanguageSave> previous, std
         co_return;
     std::exception_ptr failure;
     try {
-        co_await client->request<EmptyResponse>(QStringLiteral("/api/preferences"),
-                                                QJsonObject{{QStringLiteral("language"), code}}, own->token);
+        const QString path = QStringLiteral("/api/preferences");
+        const QJsonObject body{{QStringLiteral("language"), code}};
+        co_await client->request<EmptyResponse>(path, body, own->token);
     } catch (...) {
         failure = std::current_exception();
     }
@@ -133,8 +134,8 @@ QCoro::Task<> AppStore::loadLanguage() {
     QPointer<AppStore> self(this);
     std::optional<Preference> preference;
     try {
-        std::optional<Preference> answer =
-            co_await client->request<std::optional<Preference>>(QStringLiteral("/api/preferences"));
+        const QString path = QStringLiteral("/api/preferences");
+        std::optional<Preference> answer = co_await client->request<std::optional<Preference>>(path);
         preference = std::move(answer);
     } catch (...) {
         co_return;
