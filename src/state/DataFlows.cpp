@@ -41,6 +41,8 @@ void ensure(const QPointer<AppStore>& self) {
 }
 
 bool isStatus(std::exception_ptr error, qint64 status) {
+    if (!error)
+        return false;
     try {
         std::rethrow_exception(error);
     } catch (const APIError& failure) {
