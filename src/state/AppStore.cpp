@@ -1,0 +1,218 @@
+#include "state/AppStore.h"
+
+#include "platform/SystemPersonalReminderCenter.h"
+#include "state/AppLanguage.h"
+
+#include <QLocale>
+#include <QPointer>
+
+namespace kestrin {
+
+namespace storeMessages {
+const QString sessionExpired = QStringLiteral("Your session expired. Sign in again.");
+const QString notAccepted =
+    QStringLiteral("Authentication was not accepted. Check your details and try again.");
+const QString unreachable =
+    QStringLiteral("kestrin could not reach the server. Check your connection and try again.");
+const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
+const QString insecure = QStringLiteral("A secure connection to the server could not be made.");
+} // namespace storeMessages
+
+double nowInMilliseconds() { return double(Clock::now().toMSecsSinceEpoch()); }
+
+AppStore::AppStore(API* api, QSettings* languageDefaults, std::function<void()> clearNotifications,
+                   std::shared_ptr<PersonalReminderCenter> reminderCenter, QObject* parent)
+    : QObject(parent), client(api), languageDefaults(languageDefaults),
+      clearNotifications(std::move(clearNotifications)), reminderCenter(std::move(reminderCenter)) {
+    if (!this->clearNotifications) {
+        this->clearNotifications = [] {
+            auto& center = SystemPersonalReminderCenter::shared();
+            center.removeAllPending();
+            center.removeAllDelivered();
+        };
+    }
+    languageCode = AppLanguage::initialLanguage(*languageDefaults, QLocale::system().uiLanguages());
+    QString code = normalizedLanguageCode(languageCode);
+    AppLanguage::selection().setCode(supportedLanguages.contains(code) ? code : QStringLiteral("en"));
+    QPointer<AppStore> self(this);
+    client->onUnauthorized = [self] {
+        if (self)
+            self->onRejectedSession();
+    };
+}
+
+AppStore::~AppStore() {
+    if (languageSaveTask)
+        languageSaveTask->token.cancel();
+    client->onUnauthorized = nullptr;
+}
+
+void AppStore::setMessage(const QString& text) {
+    if (statusLine == text)
+        return;
+    statusLine = text;
+    Q_EMIT messageChanged(statusLine);
+}
+
+void AppStore::setSelection(const QString& title) {
+    if (section == title)
+        return;
+    section = title;
+    Q_EMIT selectionChanged(section);
+}
+
+void AppStore::setShowOnboarding(bool show) {
+    if (onboarding == show)
+        return;
+    onboarding = show;
+    Q_EMIT showOnboardingChanged(onboarding);
+}
+
+void AppStore::setWorkspace(std::optional<Workspace> workspace) {
+    currentWorkspace = std::move(workspace);
+    Q_EMIT workspaceChanged();
+}
+
+void AppStore::setBusy(bool value) {
+    if (isBusy == value)
+        return;
+    isBusy = value;
+    Q_EMIT busyChanged(isBusy);
+}
+
+void AppStore::setRefreshing(bool value) {
+    if (isRefreshing == value)
+        return;
+    isRefreshing = value;
+    Q_EMIT refreshingChanged(isRefreshing);
+}
+
+void AppStore::setLanguageError(const QString& text) {
+    if (languageFailure == text)
+        return;
+    languageFailure = text;
+    Q_EMIT languageErrorChanged(languageFailure);
+}
+
+void AppStore::setAuthenticated(bool value) {
+    if (signedIn == value)
+        return;
+    signedIn = value;
+    Q_EMIT authenticatedChanged(signedIn);
+}
+
+void AppStore::setReport(std::optional<Report> report) {
+    seasonReport = std::move(report);
+    Q_EMIT reportChanged();
+}
+
+void AppStore::setReportUnavailable(bool value) {
+    if (reportMissing == value)
+        return;
+    reportMissing = value;
+    Q_EMIT reportUnavailableChanged(reportMissing);
+}
+
+void AppStore::setLastRefresh(std::optional<QDateTime> when) {
+    refreshedAt = std::move(when);
+    Q_EMIT lastRefreshChanged();
+}
+
+void AppStore::setPortrait(std::optional<QImage> image) {
+    portraitImage = std::move(image);
+    Q_EMIT portraitChanged();
+}
+
+void AppStore::setPortraitError(const QString& text) {
+    if (portraitFailure == text)
+        return;
+    portraitFailure = text;
+    Q_EMIT portraitErrorChanged(portraitFailure);
+}
+
+QString AppStore::describe(std::exception_ptr error) {
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& failure) {
+        return failure.message;
+    } catch (const TransportError& failure) {
+        switch (failure.code) {
+        case QNetworkReply::TimeoutError:
+            return storeMessages::timedOut;
+        case QNetworkReply::SslHandshakeFailedError:
+            return storeMessages::insecure;
+        default:
+            return storeMessages::unreachable;
+        }
+    } catch (const NotificationError& failure) {
+        return failure.message;
+    } catch (...) {
+    }
+    return messages::genericFailure;
+}
+
+void AppStore::handle(std::exception_ptr error) {
+    if (!error)
+        return;
+    try {
+        std::rethrow_exception(error);
+    } catch (const CancellationError&) {
+        return;
+    } catch (const TransportError& failure) {
+        if (failure.isCancellation())
+            return;
+    } catch (...) {
+    }
+    setMessage(describe(error));
+    try {
+        std::rethrow_exception(error);
+    } catch (const APIError& failure) {
+        if (failure.status == 401)
+            clearAccountPresentation();
+    } catch (...) {
+    }
+}
+
+void AppStore::onRejectedSession() {
+    const QString text =
+        (signedIn || currentWorkspace) ? storeMessages::sessionExpired : storeMessages::notAccepted;
+    clearAccountPresentation();
+    setMessage(text);
+}
+
+void AppStore::clearAccountPresentation() {
+    ++epoch;
+    ++reminderRev;
+    ++languageRev;
+    if (languageSaveTask) {
+        languageSaveTask->token.cancel();
+        languageSaveTask.reset();
+    }
+    clearNotifications();
+    setWorkspace(std::nullopt);
+    setAuthenticated(false);
+    setReport(std::nullopt);
+    clearPortrait();
+    setShowOnboarding(false);
+    setReportUnavailable(false);
+    setLastRefresh(std::nullopt);
+    setSelection(QStringLiteral("Overview"));
+    setLanguageError(QString());
+}
+
+void AppStore::clearPortrait() {
+    setPortrait(std::nullopt);
+    photoVersion.reset();
+    photoOwner.reset();
+    setPortraitError(QString());
+}
+
+void AppStore::publish(Workspace loaded) {
+    setWorkspace(loaded.restrictingExpiredVisibility(nowInMilliseconds()));
+}
+
+bool AppStore::sameUser(const QString& userId) const {
+    return currentWorkspace && currentWorkspace->userId == userId;
+}
+
+} // namespace kestrin

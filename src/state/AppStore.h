@@ -1,0 +1,190 @@
+#pragma once
+
+#include "calendar/model/PersonalEvent.h"
+#include "client/API.h"
+#include "client/Report.h"
+#include "client/Workspace.h"
+#include "platform/CancelToken.h"
+#include "platform/OneShot.h"
+#include "state/PersonalReminderCenter.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QImage>
+#include <QJsonObject>
+#include <QMap>
+#include <QObject>
+#include <QSettings>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace kestrin {
+
+// What became of a change handed to AppStore::mutate().
+enum class MutationOutcome {
+    published, // posted, reloaded and the new workspace is on screen
+    refused,   // not sent: the store was busy or signed out
+    failed,    // sent or reloaded with an error, which is on the status line
+    dropped,   // the account changed meanwhile, or the reload belongs to another user
+};
+
+// The single store of the client: the one owner of the session, the workspace, the status line,
+// the interface language, the profile photo and the season report. Screens read its properties
+// (each with a change signal) and call its operations; asynchronous flows note the account epoch
+// and revision counters before every wait and drop results that belong to an older state.
+// Main thread only.
+class AppStore : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+    Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+    Q_PROPERTY(QString message READ message WRITE setMessage NOTIFY messageChanged)
+    Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+    Q_PROPERTY(QString languageError READ languageError NOTIFY languageErrorChanged)
+    Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(bool authenticated READ authenticated NOTIFY authenticatedChanged)
+    Q_PROPERTY(bool reportUnavailable READ reportUnavailable NOTIFY reportUnavailableChanged)
+    Q_PROPERTY(QString portraitError READ portraitError NOTIFY portraitErrorChanged)
+
+public:
+    // The default hook removes every pending and delivered notification of the application.
+    AppStore(API* api, QSettings* languageDefaults, std::function<void()> clearNotifications = {},
+             std::shared_ptr<PersonalReminderCenter> reminderCenter = {}, QObject* parent = nullptr);
+    ~AppStore() override;
+
+    // Observable state.
+    const std::optional<Workspace>& workspace() const { return currentWorkspace; }
+    bool busy() const { return isBusy; }
+    bool refreshing() const { return isRefreshing; }
+    QString message() const { return statusLine; }
+    void setMessage(const QString& text);
+    QString language() const { return languageCode; }
+    QString languageError() const { return languageFailure; }
+    QString selection() const { return section; }
+    void setSelection(const QString& title);
+    bool showOnboarding() const { return onboarding; }
+    void setShowOnboarding(bool show);
+    bool authenticated() const { return signedIn; }
+    const std::optional<Report>& report() const { return seasonReport; }
+    bool reportUnavailable() const { return reportMissing; }
+    std::optional<QDateTime> lastRefresh() const { return refreshedAt; }
+    const std::optional<QImage>& portrait() const { return portraitImage; }
+    QString portraitError() const { return portraitFailure; }
+
+    API& api() const { return *client; }
+    qint64 accountEpoch() const { return epoch; }
+    qint64 workspaceRevision() const { return workspaceRev; }
+    qint64 reminderRevision() const { return reminderRev; }
+    qint64 languageRevision() const { return languageRev; }
+    std::optional<QString> portraitVersion() const { return photoVersion; }
+    std::optional<QString> portraitOwner() const { return photoOwner; }
+
+    // Puts an error on the status line (cancellations are ignored; a 401 also signs out).
+    void handle(std::exception_ptr error);
+    // The text the status line shows for an error.
+    static QString describe(std::exception_ptr error);
+
+    // Account flows.
+    QCoro::Task<> authenticate(QJsonObject fields, bool signup);
+    QCoro::Task<> logout();
+    void forget();
+    QCoro::Task<bool> deleteAccount(QString password);
+    QCoro::Task<QByteArray> exportAccount(QString password);
+
+    // Data flows while signed in.
+    QCoro::Task<> refresh();
+    QCoro::Task<MutationOutcome> mutate(QJsonObject change);
+    QCoro::Task<> loadPortrait();
+    QCoro::Task<> loadReport();
+    QCoro::Task<bool> saveReport(QMap<QString, QString> answers);
+    QCoro::Task<> scheduleReminders(QList<PersonalEvent> events);
+
+    // Interface language.
+    QCoro::Task<> setLanguage(QString code);
+    QCoro::Task<> loadLanguage();
+
+    inline static const QString pendingLanguagesKey = QStringLiteral("ombru-pending-languages");
+
+Q_SIGNALS:
+    void workspaceChanged();
+    void busyChanged(bool busy);
+    void refreshingChanged(bool refreshing);
+    void messageChanged(const QString& message);
+    void languageChanged(const QString& language);
+    void languageErrorChanged(const QString& error);
+    void selectionChanged(const QString& selection);
+    void showOnboardingChanged(bool show);
+    void authenticatedChanged(bool authenticated);
+    void reportChanged();
+    void reportUnavailableChanged(bool unavailable);
+    void lastRefreshChanged();
+    void portraitChanged();
+    void portraitErrorChanged(const QString& error);
+
+private:
+    struct LanguageSave {
+        CancelToken token;
+        OneShot finished;
+    };
+
+    API* client;
+    QSettings* languageDefaults;
+    std::function<void()> clearNotifications;
+    std::shared_ptr<PersonalReminderCenter> reminderCenter;
+
+    std::optional<Workspace> currentWorkspace;
+    bool isBusy = false;
+    bool isRefreshing = false;
+    QString statusLine;
+    QString languageCode;
+    QString languageFailure;
+    QString section = QStringLiteral("Overview");
+    bool onboarding = false;
+    bool signedIn = false;
+    std::optional<Report> seasonReport;
+    bool reportMissing = false;
+    std::optional<QDateTime> refreshedAt;
+    std::optional<QImage> portraitImage;
+    QString portraitFailure;
+
+    std::optional<QString> photoVersion;
+    std::optional<QString> photoOwner;
+    qint64 epoch = 0;
+    qint64 reminderRev = 0;
+    qint64 workspaceRev = 0;
+    qint64 languageRev = 0;
+    std::shared_ptr<LanguageSave> languageSaveTask;
+
+    // Setters that notify only on a change.
+    void setWorkspace(std::optional<Workspace> workspace);
+    void setBusy(bool value);
+    void setRefreshing(bool value);
+    void setLanguageError(const QString& text);
+    void setAuthenticated(bool value);
+    void setReport(std::optional<Report> report);
+    void setReportUnavailable(bool value);
+    void setLastRefresh(std::optional<QDateTime> when);
+    void setPortrait(std::optional<QImage> image);
+    void setPortraitError(const QString& text);
+
+    void clearAccountPresentation();
+    void clearPortrait();
+    void onRejectedSession();
+    void publish(Workspace loaded);
+    bool sameUser(const QString& userId) const;
+    QCoro::Task<> refreshCalendarReminders();
+
+    void setLocalLanguage(const QString& code);
+    std::optional<QString> pendingLanguage(const QString& userId) const;
+    void setPendingLanguage(const std::optional<QString>& code, const QString& userId);
+    QCoro::Task<> saveLanguage(std::shared_ptr<LanguageSave> previous, std::shared_ptr<LanguageSave> own,
+                               qint64 notedEpoch, QString userId, QString code, qint64 revision);
+};
+
+// Milliseconds since 1970 as a floating-point number, the unit of visibility expiry.
+double nowInMilliseconds();
+
+} // namespace kestrin

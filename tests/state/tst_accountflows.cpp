@@ -1,0 +1,151 @@
+#include "NotificationPeer.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "platform/SecretStore.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+using test::Reply;
+
+namespace {
+std::optional<QByteArray> vaultItem(const API& api) { return SecretStore::read(api.vault.service, api.vault.account); }
+
+QJsonObject athleteSignUp(const QString& email) {
+    return {{"email", email},
+            {"password", "a-long-enough-password"},
+            {"rememberMe", false},
+            {"name", "Nora Valle"},
+            {"accountType", "athlete"},
+            {"birthDate", "2010-05-04"},
+            {"category", "Women"},
+            {"competitionCategory", "Ragazzi"},
+            {"fisiCode", ""}};
+}
+} // namespace
+
+class AccountFlowsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StoreFixture> fixture;
+    AppStore& store() { return *fixture->store; }
+    test::StandIn& service() { return fixture->service; }
+
+private Q_SLOTS:
+    void init() { fixture = std::make_unique<test::StoreFixture>(); }
+    void cleanup() { fixture.reset(); }
+
+    void rememberedSessionSurvivesARestart() {
+        fixture->signIn(test::athlete, true);
+        QVERIFY(fixture->api->remember);
+        QVERIFY(vaultItem(*fixture->api).has_value());
+
+        fixture->restart(true);
+        QVERIFY(!fixture->api->cookies.isEmpty());
+        QVERIFY(!store().authenticated());
+        test::await(store().refresh());
+        QVERIFY(store().authenticated());
+        QCOMPARE(store().workspace()->userId, QString("u-giulia"));
+    }
+
+    void withoutRememberTheVaultIsNeverWritten() {
+        fixture->signIn(test::athlete, false);
+        QVERIFY(!vaultItem(*fixture->api));
+        // A remember flag that is not a Boolean counts as off.
+        auto fields = test::StoreFixture::signInFields(test::athlete);
+        fields.insert("rememberMe", "true");
+        test::await(store().authenticate(fields, false));
+        QVERIFY(store().authenticated());
+        QVERIFY(!fixture->api->remember);
+        QVERIFY(!vaultItem(*fixture->api));
+    }
+
+    void signUpFlows() {
+        // Refused by the age rule: nothing happens but the text.
+        auto young = athleteSignUp("young@kestrin.test");
+        young.insert("birthDate", QDate::currentDate().addYears(-3).toString(Qt::ISODate));
+        test::await(store().authenticate(young, true));
+        QVERIFY(!store().message().isEmpty());
+        QVERIFY(service().requests().isEmpty());
+        QVERIFY(!store().busy());
+
+        // Answered without a token: verify by e-mail first, nothing loaded.
+        test::await(store().authenticate(athleteSignUp("nora+verify@kestrin.test"), true));
+        QCOMPARE(store().message(), QString("Check your email to verify your account, then sign in."));
+        QVERIFY(!store().authenticated());
+        QCOMPARE(service().requests("GET", "/api/workspace?history=1").size(), 0);
+
+        // An athlete's sign-up opens the season report.
+        test::await(store().authenticate(athleteSignUp("nora@kestrin.test"), true));
+        QVERIFY(store().authenticated());
+        QVERIFY(store().showOnboarding());
+        QCOMPARE(service().requests("POST", "/api/auth/sign-up/email").last().json().value("name").toString(),
+                 QString("Nora Valle"));
+    }
+
+    void signOutOnlyWhenTheServiceConfirms() {
+        fixture->signIn(test::athlete, true);
+        service().on("POST", "/api/auth/sign-out", Reply::json(QByteArray(R"({"message":"Service unavailable"})"), 503), 1);
+        test::await(store().logout());
+        QVERIFY(store().authenticated());
+        QVERIFY(store().workspace());
+        QCOMPARE(store().message(), QString("Sign-out could not reach kestrin. Retry to revoke the server session, "
+                                            "or use Forget local session. Service unavailable"));
+        test::await(store().logout());
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().workspace());
+        QCOMPARE(store().message(), QString());
+        QVERIFY(fixture->api->cookies.isEmpty());
+        QVERIFY(!vaultItem(*fixture->api));
+    }
+
+    void forgetDropsTheLocalSessionOnly() {
+        fixture->signIn(test::athlete, true);
+        const int requests = int(service().requests().size());
+        store().forget();
+        QCOMPARE(int(service().requests().size()), requests);
+        QVERIFY(!store().authenticated());
+        QCOMPARE(store().message(), QString("The local session was removed. The server session will expire normally."));
+        QVERIFY(!vaultItem(*fixture->api));
+    }
+
+    void deleteAccount() {
+        QVERIFY(!test::await(store().deleteAccount("x"))); // no workspace
+        fixture->signIn(test::applicant);
+        QVERIFY(!test::await(store().deleteAccount("wrong password")));
+        QCOMPARE(store().message(), QString("The password is not correct."));
+        QVERIFY(store().authenticated());
+        QVERIFY(test::await(store().deleteAccount(test::applicant.password)));
+        QCOMPARE(store().message(), QString("Your account was deleted."));
+        QVERIFY(!store().authenticated());
+        QVERIFY(fixture->api->cookies.isEmpty());
+    }
+
+    void exportAccount() {
+        QVERIFY(test::as<CancellationError>(test::failureOf(store().exportAccount("x"))));
+        fixture->signIn(test::athlete);
+        const QByteArray bytes = test::await(store().exportAccount(test::athlete.password));
+        QCOMPARE(QJsonDocument::fromJson(bytes).object().value("account").toObject().value("id").toString(),
+                 QString("u-giulia"));
+        QCOMPARE(service().requests("POST", "/api/account-export").last().json(),
+                 QJsonObject({{"password", test::athlete.password}}));
+
+        store().setMessage("unchanged");
+        const QByteArray otherUser = R"({"format":"lirmane-account-export-v1","account":{"id":"u-elena"}})";
+        const QByteArray wrongFormat = R"({"format":"something-else","account":{"id":"u-giulia"}})";
+        for (const auto& body : {otherUser, wrongFormat}) {
+            service().on("POST", "/api/account-export", Reply::json(body), 1);
+            const auto error = test::as<APIError>(test::failureOf(store().exportAccount(test::athlete.password)));
+            QVERIFY(error);
+            QCOMPARE(error->status, 0);
+        }
+        service().on("POST", "/api/account-export", Reply::json(QByteArray(R"({"message":"Wrong password"})"), 400), 1);
+        const auto refused = test::as<APIError>(test::failureOf(store().exportAccount("nope")));
+        QVERIFY(refused && refused->message == "Wrong password");
+        QCOMPARE(store().message(), QString("unchanged"));
+        QVERIFY(!store().busy());
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(AccountFlowsTest)
+#include "tst_accountflows.moc"

@@ -1,0 +1,302 @@
+#include "NotificationPeer.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "state/AppLanguage.h"
+#include "state/PersonalReminderCenter.h"
+#include "state/PersonalReminderScheduler.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+using test::Reply;
+
+namespace {
+const QString expired = QStringLiteral("Your session expired. Sign in again.");
+const QString notAccepted = QStringLiteral("Authentication was not accepted. Check your details and try again.");
+
+// Requests with exactly this method and target (path and query).
+int count(const test::StandIn& service, const QByteArray& method, const QByteArray& target) {
+    const auto all = service.requests();
+    return int(std::count_if(all.begin(), all.end(), [&](const test::RecordedRequest& request) {
+        return request.method == method && request.target == target;
+    }));
+}
+
+QStringList pendingReminders() {
+    return test::await(PersonalReminderCenter::system()->pendingIdentifiers());
+}
+
+QString runOf(const QString& identifier) {
+    // "lirmane-event-<run>-<index>"
+    const QString rest = identifier.mid(reminderIdentifierPrefix.size());
+    return rest.left(rest.lastIndexOf(u'-'));
+}
+} // namespace
+
+class StoreTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StoreFixture> fixture;
+    std::unique_ptr<test::NotificationPeer> peer;
+    AppStore& store() { return *fixture->store; }
+    test::StandIn& service() { return fixture->service; }
+
+private Q_SLOTS:
+    void init() {
+        peer = std::make_unique<test::NotificationPeer>(test::sessionBusAddress());
+        QVERIFY(peer->start());
+        fixture = std::make_unique<test::StoreFixture>();
+    }
+    void cleanup() {
+        fixture.reset();
+        SystemPersonalReminderCenter::shared().removeAllPending();
+        peer.reset();
+    }
+
+    void signInRunsTheFollowUpLoadsInOrder() {
+        fixture->signIn(test::athlete);
+        QVERIFY(store().authenticated());
+        QCOMPARE(store().workspace()->userId, QString("u-giulia"));
+        QVERIFY(store().portrait().has_value());
+        QVERIFY(!store().busy());
+        QStringList paths;
+        for (const auto& request : service().requests())
+            paths << QString::fromUtf8(request.method + " " + request.target);
+        const QStringList expected = {"POST /api/auth/sign-in/email", "GET /api/workspace?history=1",
+                                      "GET /api/profile-photo?metadata=1", "GET /api/profile-photo",
+                                      "GET /api/preferences", "GET /api/calendar"};
+        QCOMPARE(paths.first(), expected.first());
+        QStringList withoutPages = paths;
+        withoutPages.removeIf([](const QString& p) { return p.contains("historyCursor"); });
+        QCOMPARE(withoutPages, expected);
+        // The calendar's reminders are scheduled from the answer.
+        QCOMPARE(pendingReminders().size(), 2);
+    }
+
+    void refreshRefusesToOverlap() {
+        fixture->signIn(test::teamLeader);
+        service().clearRequests();
+        auto first = store().refresh();
+        QVERIFY(store().refreshing());
+        test::await(store().refresh()); // returns at once
+        test::await(std::move(first));
+        QVERIFY(!store().refreshing());
+        QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 1);
+        // Nor while busy.
+        auto write = store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}});
+        test::await(store().refresh());
+        test::await(std::move(write));
+        QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 2);
+    }
+
+    void refreshOfAnotherUserResetsTheAccount() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/workspace?history=1",
+                     Reply::json(QJsonValue(QJsonObject{{"userId", "someone-else"}, {"members", QJsonArray()},
+                                                        {"sessions", QJsonArray()}, {"recordings", QJsonObject()}})),
+                     2);
+        test::await(store().refresh());
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().workspace());
+        QCOMPARE(store().message(), QString("Your account changed. Refresh to open its workspace."));
+        test::await(store().refresh()); // nothing shown now: accepted
+        QCOMPARE(store().workspace()->userId, QString("someone-else"));
+        QVERIFY(store().authenticated());
+    }
+
+    void aRefreshRacingAWriteShowsOnlyTheReloadAfterTheWrite() {
+        fixture->signIn(test::teamLeader);
+        // The refresh's load is slow; the write and its reload overtake it.
+        int seen = 0;
+        service().onRequest("GET", "/api/workspace?history=1", [this, &seen](const test::RecordedRequest& request) {
+            auto reply = fixture->demo.handle(request);
+            if (seen++ == 0)
+                reply->delayMs = 600;
+            return reply;
+        });
+        auto refreshing = store().refresh();
+        test::spin(50);
+        const auto outcome = test::await(store().mutate({{"action", "createSession"}, {"id", ""}, {"expectedUpdatedAt", 0},
+                                                          {"timeZone", "Europe/Rome"}, {"name", "Race prep"},
+                                                          {"venue", "Tarvisio"}, {"course", ""}, {"focus", ""},
+                                                          {"date", "2026-12-28"}, {"time", "09:00"},
+                                                          {"discipline", "Slalom"}, {"block", "Winter"},
+                                                          {"athletes", QJsonArray{"u-giulia"}}}));
+        QCOMPARE(outcome, MutationOutcome::published);
+        test::await(std::move(refreshing));
+        const auto& sessions = store().workspace()->sessions;
+        QVERIFY(std::any_of(sessions.begin(), sessions.end(), [](const Plan& p) { return p.name == "Race prep"; }));
+        QCOMPARE(store().message(), QString());
+    }
+
+    void unauthorizedResetsTheAccount() {
+        // Signed out: a rejected sign-in.
+        service().on("POST", "/api/auth/sign-in/email", Reply::json(QByteArray("{}"), 401), 1);
+        test::await(store().authenticate(test::StoreFixture::signInFields(test::athlete), false));
+        QCOMPARE(store().message(), notAccepted);
+        QVERIFY(!store().busy());
+
+        // Signed in: any request.
+        fixture->signIn(test::athlete);
+        store().setSelection("Training");
+        const int clears = fixture->notificationClears;
+        service().on("GET", "/api/workspace?history=1", Reply::json(QByteArray("{}"), 401), 1);
+        test::await(store().refresh());
+        QCOMPARE(store().message(), expired);
+        QVERIFY(!store().workspace());
+        QVERIFY(!store().authenticated());
+        QCOMPARE(store().selection(), QString("Overview"));
+        QVERIFY(fixture->notificationClears > clears);
+        QVERIFY(fixture->api->cookies.isEmpty());
+    }
+
+    void handleReportsWhatUsersShouldSee() {
+        store().setMessage("before");
+        store().handle(std::make_exception_ptr(CancellationError()));
+        store().handle(std::make_exception_ptr(TransportError(QNetworkReply::OperationCanceledError, "x")));
+        QCOMPARE(store().message(), QString("before"));
+        store().handle(std::make_exception_ptr(APIError(500, "Boom")));
+        QCOMPARE(store().message(), QString("Boom"));
+        fixture->signIn(test::athlete);
+        store().handle(std::make_exception_ptr(APIError(401, "Denied")));
+        QCOMPARE(store().message(), QString("Denied"));
+        QVERIFY(!store().authenticated());
+    }
+
+    void portraitIsReusedAndCheckedAsAnImage() {
+        fixture->signIn(test::athlete);
+        QVERIFY(store().portrait());
+        service().clearRequests();
+        test::await(store().loadPortrait());
+        QCOMPARE(count(service(), "GET", "/api/profile-photo"), 0); // same version: no download
+        QCOMPARE(count(service(), "GET", "/api/profile-photo?metadata=1"), 1);
+
+        service().on("GET", "/api/profile-photo?metadata=1",
+                     Reply::json(QByteArray(R"({"hasPhoto":true,"version":"v2"})")));
+        Reply garbage;
+        garbage.body = "not an image";
+        garbage.contentType = "image/png";
+        service().on("GET", "/api/profile-photo", garbage);
+        test::await(store().loadPortrait());
+        QVERIFY(!store().portrait());
+        QCOMPARE(store().portraitError(), QString("Your saved photo could not be displayed."));
+        QCOMPARE(store().message(), QString());
+    }
+
+    void staffHaveNoPortrait() {
+        fixture->signIn(test::coach);
+        QVERIFY(!store().portrait());
+        QCOMPARE(count(service(), "GET", "/api/profile-photo?metadata=1"), 0);
+    }
+
+    void languageSaveFailureKeepsThePendingChoice() {
+        fixture->signIn(test::athlete);
+        auto pending = [this] {
+            return fixture->settings->value(AppStore::pendingLanguagesKey).toMap().value("u-giulia").toString();
+        };
+        service().on("POST", "/api/preferences", Reply::json(QByteArray(R"({"message":"down"})"), 503), 1);
+        test::await(store().setLanguage("de"));
+        QCOMPARE(store().language(), QString("de"));
+        QCOMPARE(AppLanguage::selection().code(), QString("de"));
+        QCOMPARE(fixture->settings->value("ombru-language").toString(), QString("de"));
+        QCOMPARE(store().languageError(),
+                 QString("Saved on this device. Account sync failed; choose the language again to retry."));
+        QCOMPARE(pending(), QString("de"));
+        // The pending choice wins over the service's without asking it.
+        service().clearRequests();
+        test::await(store().loadLanguage());
+        QCOMPARE(count(service(), "GET", "/api/preferences"), 0);
+        QCOMPARE(store().language(), QString("de"));
+
+        test::await(store().setLanguage("fr"));
+        QCOMPARE(store().languageError(), QString());
+        QCOMPARE(pending(), QString());
+        QCOMPARE(service().requests("POST", "/api/preferences").last().json().value("language").toString(), QString("fr"));
+    }
+
+    void supersededSavesStillPostInOrder() {
+        fixture->signIn(test::athlete);
+        Reply slow = Reply::json(QByteArray("{}"));
+        slow.delayMs = 300;
+        service().on("POST", "/api/preferences", slow, 1);
+        service().clearRequests();
+        auto first = store().setLanguage("it");
+        test::await(store().setLanguage("de"));
+        test::await(std::move(first));
+        const auto posts = service().requests("POST", "/api/preferences");
+        QCOMPARE(posts.size(), 2);
+        QCOMPARE(posts[0].json().value("language").toString(), QString("it"));
+        QCOMPARE(posts[1].json().value("language").toString(), QString("de"));
+        QCOMPARE(store().language(), QString("de"));
+        QVERIFY(fixture->settings->value(AppStore::pendingLanguagesKey).toMap().isEmpty());
+        test::await(store().setLanguage("es")); // unsupported: nothing
+        QCOMPARE(store().language(), QString("de"));
+    }
+
+    void remindersFollowTheCalendar() {
+        fixture->signIn(test::athlete);
+        const auto afterSignIn = pendingReminders();
+        QCOMPARE(afterSignIn.size(), 2);
+        test::await(store().refresh());
+        const auto afterRefresh = pendingReminders();
+        QCOMPARE(afterRefresh.size(), 2);
+        QVERIFY(runOf(afterRefresh.first()) != runOf(afterSignIn.first()));
+
+        // A newer run makes an older one stale: only the newer run's reminders stay.
+        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
+        auto older = store().scheduleReminders(events);
+        auto newer = store().scheduleReminders(events);
+        const auto olderFailure = test::failureOf(std::move(older));
+        test::await(std::move(newer));
+        QVERIFY(test::as<CancellationError>(olderFailure));
+        const auto identifiers = pendingReminders();
+        QCOMPARE(identifiers.size(), 2);
+        QCOMPARE(runOf(identifiers[0]), runOf(identifiers[1]));
+
+        // Signed out: refused.
+        store().forget();
+        QVERIFY(test::as<CancellationError>(test::failureOf(store().scheduleReminders(events))));
+    }
+
+    void mutateReportsItsOutcome() {
+        const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
+        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::refused); // signed out
+        QCOMPARE(count(service(), "POST", "/api/workspace"), 0);
+
+        fixture->signIn(test::athlete);
+        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::published);
+
+        service().on("POST", "/api/workspace", Reply::json(QByteArray(R"({"message":"Changed meanwhile."})"), 409), 1);
+        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::failed);
+        QCOMPARE(store().message(), QString("Changed meanwhile."));
+        QVERIFY(store().authenticated()); // a 409 on a write is not a session drop
+
+        Reply slow = Reply::json(QByteArray("{}"));
+        slow.delayMs = 300;
+        service().on("POST", "/api/workspace", slow, 1);
+        auto write = store().mutate(apply);
+        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::refused); // busy
+        store().forget();
+        QCOMPARE(test::await(std::move(write)), MutationOutcome::dropped);
+        QVERIFY(!store().busy());
+    }
+
+    void reportLoadAndSave() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding", Reply::json(QByteArray(R"({"message":"none"})"), 404), 1);
+        store().setMessage("kept");
+        test::await(store().loadReport());
+        QVERIFY(store().reportUnavailable());
+        QCOMPARE(store().message(), QString("kept"));
+        store().setShowOnboarding(true);
+        QVERIFY(test::await(store().saveReport({{"nation", "Italy"}, {"trainingBase", "Tarvisio"}})));
+        QVERIFY(!store().showOnboarding());
+        QCOMPARE(store().report()->answers.value("nation"), QString("Italy"));
+        test::await(store().loadReport());
+        QVERIFY(!store().reportUnavailable());
+        QCOMPARE(store().report()->answers.value("trainingBase"), QString("Tarvisio"));
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(StoreTest)
+#include "tst_store.moc"

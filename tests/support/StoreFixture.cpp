@@ -1,0 +1,41 @@
+#include "StoreFixture.h"
+
+#include "TestSupport.h"
+#include "platform/SecretStore.h"
+
+namespace kestrin::test {
+
+StoreFixture::StoreFixture(int pageSize)
+    : demo(QStringLiteral(KESTRIN_TEST_FIXTURES "/demo.json"), pageSize) {
+    settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")),
+                                           QSettings::IniFormat);
+    service.setFallback(demo.handler());
+    restart(false);
+}
+
+StoreFixture::~StoreFixture() {
+    store.reset();
+    if (api)
+        SecretStore::remove(api->vault.service, api->vault.account);
+    api.reset();
+}
+
+void StoreFixture::restart(bool restore) {
+    store.reset();
+    api = std::make_unique<API>(service.origin(), restore, StandIn::sessionConfiguration());
+    store = std::make_unique<AppStore>(api.get(), settings.get(), [this] { ++notificationClears; });
+}
+
+QJsonObject StoreFixture::signInFields(const DemoAccount& account, bool remember) {
+    return {{QStringLiteral("email"), account.email},
+            {QStringLiteral("password"), account.password},
+            {QStringLiteral("rememberMe"), remember}};
+}
+
+void StoreFixture::signIn(const DemoAccount& account, bool remember) {
+    await(store->authenticate(signInFields(account, remember), false));
+    if (!store->authenticated())
+        qFatal("sign-in as %s failed: %s", qPrintable(account.email), qPrintable(store->message()));
+}
+
+} // namespace kestrin::test

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "DemoService.h"
+#include "StandIn.h"
+#include "client/API.h"
+#include "state/AppStore.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace kestrin::test {
+
+// Demo accounts of the stand-in's fixtures.
+struct DemoAccount {
+    QString email;
+    QString password;
+    QString userId;
+};
+inline const DemoAccount athlete{QStringLiteral("giulia.rossi@kestrin.test"),
+                                 QStringLiteral("snowline-athlete-2026"), QStringLiteral("u-giulia")};
+inline const DemoAccount coach{QStringLiteral("marco.bianchi@kestrin.test"),
+                               QStringLiteral("snowline-coach-2026"), QStringLiteral("u-marco")};
+inline const DemoAccount teamLeader{QStringLiteral("valbruna.team@kestrin.test"),
+                                    QStringLiteral("snowline-team-2026"), QStringLiteral("u-valbruna")};
+inline const DemoAccount applicant{QStringLiteral("luca.ferri@kestrin.test"),
+                                   QStringLiteral("snowline-applicant-2026"), QStringLiteral("u-luca")};
+
+// A store wired to the stand-in in demo mode: a real client, real user defaults in a temporary
+// file, and a counter of notification clears. Scripts on `service` win over the demo answers.
+struct StoreFixture {
+    StandIn service;
+    DemoService demo;
+    QTemporaryDir folder;
+    std::unique_ptr<QSettings> settings;
+    std::unique_ptr<API> api;
+    std::unique_ptr<AppStore> store;
+    int notificationClears = 0;
+
+    explicit StoreFixture(int pageSize = 25);
+    ~StoreFixture();
+
+    // A new client and store, as after a restart of the application.
+    void restart(bool restore);
+    // Signs in through the store and waits until the flow ended.
+    void signIn(const DemoAccount& account, bool remember = false);
+    static QJsonObject signInFields(const DemoAccount& account, bool remember = false);
+};
+
+} // namespace kestrin::test
