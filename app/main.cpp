@@ -1,6 +1,31 @@
+// The application entry: the one client, the one store and the one window.
+#include "client/API.h"
+#include "client/BuildSettings.h"
+#include "design/Theme.h"
+#include "shell/RootView.h"
+#include "state/AppStore.h"
+#include "state/widgets/AppWindow.h"
+
 #include <QApplication>
+#include <QIcon>
+#include <QSettings>
 
 int main(int argc, char** argv) {
-    QApplication app(argc, argv);
-    return 0;
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("kestrin"));
+    QApplication::setOrganizationName(QStringLiteral("kestrin"));
+    QApplication::setDesktopFileName(QStringLiteral("kestrin"));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
+    kestrin::applyTheme(application);
+
+    // Created once for the whole run; a remembered session is restored from the keyring.
+    kestrin::API api(kestrin::serviceOrigin(), true, kestrin::buildSessionConfiguration());
+    QSettings defaults;
+    kestrin::AppStore store(&api, &defaults);
+
+    kestrin::AppWindow window(&store, [](kestrin::AppStore* store, QWidget* parent) -> QWidget* {
+        return new kestrin::RootView(store, parent);
+    });
+    window.show();
+    return QApplication::exec();
 }

@@ -1,0 +1,30 @@
+#!/bin/sh
+# Installs what is missing, builds the client against the local stand-in service, starts the
+# stand-in in demo mode on 127.0.0.1:8443 and starts the client. Quitting the client stops the
+# stand-in.
+set -eu
+root=$(cd "$(dirname "$0")/.." && pwd)
+sh "$root/scripts/setup.sh"
+build="$root/build/run"
+port="${KESTRIN_DEMO_PORT:-8443}"
+export CCACHE_BASEDIR="$root" CCACHE_DIR="${CCACHE_DIR:-$root/.cache/ccache}" CCACHE_NOHASHDIR=1
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_TESTS=ON \
+    -DKESTRIN_SERVICE_ORIGIN="https://127.0.0.1:$port" \
+    -DKESTRIN_EXTRA_CA="$build/test-certs/ca.pem" >/dev/null
+cmake --build "$build" -j "$(nproc)" --target kestrin kestrin-standin
+
+"$build/tests/kestrin-standin" --port "$port" &
+standin=$!
+trap 'kill "$standin" 2>/dev/null || true' EXIT INT TERM
+sleep 1
+
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: start kestrin from a desktop session (or set DISPLAY)." >&2
+    exit 1
+fi
+if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
+    # Without a desktop session bus, use a throw-away one with its own keyring.
+    dbus-run-session -- sh "$root/scripts/with-keyring.sh" "$build/app/kestrin"
+else
+    "$build/app/kestrin"
+fi
