@@ -3,6 +3,9 @@
 #include "design/Theme.h"
 #include "platform/AccessibilitySettings.h"
 
+#include "PrivateBus.h"
+#include "SessionMain.h"
+
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
@@ -68,6 +71,15 @@ int main(int argc, char** argv) {
     using namespace kestrin;
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Screens signed in to the stand-in need a session bus with a keyring: the gallery brings
+    // its own, so it renders the same wherever it runs.
+    test::PrivateBus bus;
+    if (!bus.isRunning() || !bus.startKeyring()) {
+        std::fprintf(stderr, "cannot start a private D-Bus session with a keyring\n");
+        return 1;
+    }
+    test::sessionBusAddress() = bus.address();
+    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin-gallery"));
     applyTheme(application);
