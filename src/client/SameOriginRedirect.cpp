@@ -141,7 +141,8 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
     QObject::connect(reply, &QNetworkReply::finished, reply, [pending, reply] {
         if (pending->ended || !reply)
             return;
-        pending->data += reply->readAll();
+        if (reply->isOpen())
+            pending->data += reply->readAll();
         if (pending->data.size() > limit) {
             pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
             return;
