@@ -8,8 +8,9 @@ if(KESTRIN_WERROR)
     target_compile_options(kestrin_flags INTERFACE -Werror)
 endif()
 if(KESTRIN_SANITIZE)
+    # Line tables are all a sanitizer report needs; full debug info only slows the build.
     target_compile_options(kestrin_flags INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
-        -fno-sanitize-recover=undefined)
+        -fno-sanitize-recover=undefined -g1)
     target_link_options(kestrin_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
