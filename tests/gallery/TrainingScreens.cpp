@@ -1,0 +1,160 @@
+// Training, schedule, the plan editor and the team section, with the demo service's season.
+
+#include "Gallery.h"
+#include "GalleryStore.h"
+
+#include "design/Atmosphere.h"
+#include "design/Metrics.h"
+#include "design/Sheet.h"
+#include "shell/PlanEditor.h"
+#include "shell/ScheduleView.h"
+#include "shell/TeamView.h"
+#include "shell/TrainingView.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QRegularExpression>
+#include <QScrollArea>
+#include <QTest>
+#include <QVBoxLayout>
+
+using namespace kestrin;
+
+namespace {
+
+const QSize windowSize{Metrics::windowWidth, Metrics::windowHeight};
+
+// A window whose scrolling content column holds one section, as the workspace window shows it.
+QWidget* section(const std::function<QWidget*()>& build) {
+    auto* window = new QWidget;
+    new Atmosphere(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* column = new QWidget;
+    column->setAutoFillBackground(false);
+    auto* inner = new QVBoxLayout(column);
+    inner->setContentsMargins(36, 32, 36, 32);
+    inner->addWidget(build());
+    scroll->setWidget(column);
+    layout->addWidget(scroll);
+    return window;
+}
+
+// Shows the window in `code` until it closes.
+void speak(QWidget* window, const QString& code) {
+    const QString before = AppLanguage::selection().code();
+    AppLanguage::selection().setCode(code);
+    window->setLocale(QLocale(code));
+    QObject::connect(window, &QObject::destroyed,
+                     [before] { AppLanguage::selection().setCode(before); });
+}
+
+Workspace workspaceOf(const test::DemoAccount& account) {
+    return *gallery::demo(&account).store->workspace();
+}
+
+QWidget* training() {
+    return section([] { return new TrainingView(workspaceOf(test::athlete)); });
+}
+
+void openFirstRecording(QWidget* window) {
+    auto* view = window->findChild<TrainingView*>();
+    QTest::qWait(40);
+    const auto rows =
+        view->findChildren<QAbstractButton*>(QRegularExpression(QStringLiteral("^recording-")));
+    if (!rows.isEmpty())
+        rows.first()->click();
+}
+
+QWidget* schedule(const test::DemoAccount* account) {
+    auto& fixture = gallery::demo(account);
+    return section(
+        [&fixture] { return new ScheduleView(fixture.store.get(), *fixture.store->workspace()); });
+}
+
+void planNew(QWidget* window) {
+    if (auto* plan = window->findChild<QAbstractButton*>(QStringLiteral("schedule-plan-session")))
+        plan->click();
+}
+
+void planEdit(QWidget* window) {
+    if (auto* edit = window->findChild<QAbstractButton*>(QStringLiteral("plan-edit-plan-gs-1")))
+        edit->click();
+}
+
+QWidget* team(const test::DemoAccount* account,
+              const std::function<void(Workspace&)>& change = {}) {
+    auto& fixture = gallery::demo(account);
+    Workspace workspace = *fixture.store->workspace();
+    if (change)
+        change(workspace);
+    return section([&fixture, workspace] { return new TeamView(fixture.store.get(), workspace); });
+}
+
+const bool registered = gallery::add({
+    {QStringLiteral("training-season"), windowSize, training},
+    {QStringLiteral("training-laps"), windowSize, training, 300, {}, {}, openFirstRecording},
+    {QStringLiteral("training-season-it"), windowSize,
+     [] {
+         auto* window = training();
+         speak(window, QStringLiteral("it"));
+         return window;
+     }},
+    {QStringLiteral("schedule-athlete"), windowSize,
+     [] {
+         return schedule(&test::athlete);
+     }},
+    {QStringLiteral("schedule-coach"), windowSize,
+     [] {
+         return schedule(&test::coach);
+     }},
+    {QStringLiteral("plan-editor-new"),
+     windowSize,
+     [] { return schedule(&test::coach); },
+     300,
+     {},
+     {},
+     planNew},
+    {QStringLiteral("plan-editor-edit"),
+     windowSize,
+     [] { return schedule(&test::coach); },
+     300,
+     {},
+     {},
+     planEdit},
+    {QStringLiteral("plan-editor-edit-de"),
+     windowSize,
+     [] {
+         auto* window = schedule(&test::coach);
+         speak(window, QStringLiteral("de"));
+         return window;
+     },
+     300,
+     {},
+     {},
+     planEdit},
+    {QStringLiteral("team-without-team"), windowSize,
+     [] {
+         return team(&test::applicant, [](Workspace& w) { w.joinRequest.reset(); });
+     }},
+    {QStringLiteral("team-pending-request"), windowSize,
+     [] {
+         return team(&test::applicant);
+     }},
+    {QStringLiteral("team-applicants"), windowSize,
+     [] {
+         return team(&test::teamLeader);
+     }},
+    {QStringLiteral("team-applicants-fr"), windowSize,
+     [] {
+         auto* window = team(&test::teamLeader);
+         speak(window, QStringLiteral("fr"));
+         return window;
+     }},
+});
+
+} // namespace
