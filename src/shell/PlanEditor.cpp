@@ -149,8 +149,8 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
     auto* body = new QWidget;
-    body->setAutoFillBackground(false);
     scroll->setWidget(body);
+    body->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(30, 30, 30, 30);
     column->setSpacing(18);
@@ -302,7 +302,9 @@ void PlanEditor::fillPicker(QComboBox* picker, const QStringList& options, const
     const QString language = AppLanguage::selection().code();
     for (const auto& option : options)
         picker->addItem(localizedText(option, language, AppLanguage::catalog()), option);
-    // A value written by another client shows no option and is kept until one is picked.
+    // A value written by another client shows no option (only its own text, greyed) and is
+    // kept until one is picked.
+    picker->setPlaceholderText(value);
     picker->setCurrentIndex(int(options.indexOf(value)));
 }
 

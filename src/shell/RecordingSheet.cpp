@@ -86,7 +86,6 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     scroll->viewport()->setAutoFillBackground(false);
     auto* laps = new QWidget;
-    laps->setAutoFillBackground(false);
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
@@ -96,6 +95,7 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     }
     list->addStretch(1);
     scroll->setWidget(laps);
+    laps->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     column->addWidget(scroll, 1);
 
     auto* done = new LiquidButton(L("Done"), false, false, content);

@@ -13,8 +13,10 @@
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -35,11 +37,11 @@ QWidget* section(const std::function<QWidget*()>& build) {
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
-    column->setAutoFillBackground(false);
     auto* inner = new QVBoxLayout(column);
     inner->setContentsMargins(36, 32, 36, 32);
     inner->addWidget(build());
     scroll->setWidget(column);
+    column->setAutoFillBackground(false); // set by the scroll area; the window shows through
     layout->addWidget(scroll);
     return window;
 }
@@ -49,12 +51,23 @@ void speak(QWidget* window, const QString& code) {
     const QString before = AppLanguage::selection().code();
     AppLanguage::selection().setCode(code);
     window->setLocale(QLocale(code));
-    QObject::connect(window, &QObject::destroyed,
-                     [before] { AppLanguage::selection().setCode(before); });
+    // Once the window is gone entirely, not while its children are still being destroyed.
+    QObject::connect(window, &QObject::destroyed, [before] {
+        QMetaObject::invokeMethod(
+            qApp, [before] { AppLanguage::selection().setCode(before); }, Qt::QueuedConnection);
+    });
+}
+
+// A signed-in demo store. The pictures are in English unless they speak another language: the
+// account's own interface language is not applied.
+test::StoreFixture& demoStore(const test::DemoAccount* account) {
+    auto& fixture = gallery::demo(account);
+    AppLanguage::selection().setCode(QStringLiteral("en"));
+    return fixture;
 }
 
 Workspace workspaceOf(const test::DemoAccount& account) {
-    return *gallery::demo(&account).store->workspace();
+    return *demoStore(&account).store->workspace();
 }
 
 QWidget* training() {
@@ -71,7 +84,7 @@ void openFirstRecording(QWidget* window) {
 }
 
 QWidget* schedule(const test::DemoAccount* account) {
-    auto& fixture = gallery::demo(account);
+    auto& fixture = demoStore(account);
     return section(
         [&fixture] { return new ScheduleView(fixture.store.get(), *fixture.store->workspace()); });
 }
@@ -86,9 +99,19 @@ void planEdit(QWidget* window) {
         edit->click();
 }
 
+// The foot of the edit sheet: the athletes, the status line and the buttons.
+void planEditBottom(QWidget* window) {
+    planEdit(window);
+    window->activateWindow();
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("plan-scroll"))) {
+        QTest::qWait(40);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+}
+
 QWidget* team(const test::DemoAccount* account,
               const std::function<void(Workspace&)>& change = {}) {
-    auto& fixture = gallery::demo(account);
+    auto& fixture = demoStore(account);
     Workspace workspace = *fixture.store->workspace();
     if (change)
         change(workspace);
@@ -97,13 +120,13 @@ QWidget* team(const test::DemoAccount* account,
 
 const bool registered = gallery::add({
     {QStringLiteral("training-season"), windowSize, training},
-    {QStringLiteral("training-laps"), windowSize, training, 300, {}, {}, openFirstRecording},
     {QStringLiteral("training-season-it"), windowSize,
      [] {
          auto* window = training();
          speak(window, QStringLiteral("it"));
          return window;
      }},
+    {QStringLiteral("training-laps"), windowSize, training, 300, {}, {}, openFirstRecording},
     {QStringLiteral("schedule-athlete"), windowSize,
      [] {
          return schedule(&test::athlete);
@@ -119,13 +142,6 @@ const bool registered = gallery::add({
      {},
      {},
      planNew},
-    {QStringLiteral("plan-editor-edit"),
-     windowSize,
-     [] { return schedule(&test::coach); },
-     300,
-     {},
-     {},
-     planEdit},
     {QStringLiteral("plan-editor-edit-de"),
      windowSize,
      [] {
@@ -137,6 +153,20 @@ const bool registered = gallery::add({
      {},
      {},
      planEdit},
+    {QStringLiteral("plan-editor-edit"),
+     windowSize,
+     [] { return schedule(&test::coach); },
+     300,
+     {},
+     {},
+     planEdit},
+    {QStringLiteral("plan-editor-edit-bottom"),
+     windowSize,
+     [] { return schedule(&test::coach); },
+     300,
+     {},
+     {},
+     planEditBottom},
     {QStringLiteral("team-without-team"), windowSize,
      [] {
          return team(&test::applicant, [](Workspace& w) { w.joinRequest.reset(); });
@@ -145,15 +175,16 @@ const bool registered = gallery::add({
      [] {
          return team(&test::applicant);
      }},
-    {QStringLiteral("team-applicants"), windowSize,
-     [] {
-         return team(&test::teamLeader);
-     }},
     {QStringLiteral("team-applicants-fr"), windowSize,
      [] {
          auto* window = team(&test::teamLeader);
          speak(window, QStringLiteral("fr"));
          return window;
+     }},
+    // Last, so that the pictures after these are in English again.
+    {QStringLiteral("team-applicants"), windowSize,
+     [] {
+         return team(&test::teamLeader);
      }},
 });
 
