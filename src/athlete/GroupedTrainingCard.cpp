@@ -72,10 +72,14 @@ GroupedTrainingCard::~GroupedTrainingCard() {
 }
 
 void GroupedTrainingCard::setWorkspace(const Workspace& newer) {
-    if (newer == workspace)
-        return;
+    // Every refresh brings a new snapshot; the rows are made again only when what they show
+    // changed, so that a refresh keeps the keyboard focus and the pointer's hover.
+    const bool same = newer.upcoming() == workspace.upcoming() &&
+                      newer.canManage() == workspace.canManage() &&
+                      newer.userId == workspace.userId && newer.profile == workspace.profile;
     workspace = newer;
-    rebuild();
+    if (!same)
+        rebuild();
 }
 
 void GroupedTrainingCard::rebuild() {

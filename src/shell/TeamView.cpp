@@ -153,7 +153,8 @@ void TeamView::refresh() {
 
     joinPanel->setVisible(!team && !isTeamAccount(workspace) && !(own && isPending(*own)));
     applicants->setVisible(isTeamAccount(workspace) && workspace.joinRequests.has_value());
-    rebuildApplicants();
+    if (workspace.joinRequests != shownRequests || workspace.profile != shownProfile)
+        rebuildApplicants();
 
     const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
     teammates->setVisible(workspace.canManage() ||
@@ -180,6 +181,8 @@ void TeamView::refreshRequestButton() {
 }
 
 void TeamView::rebuildApplicants() {
+    shownRequests = workspace.joinRequests;
+    shownProfile = workspace.profile;
     while (auto* item = applicantRows->takeAt(0)) {
         delete item->widget();
         delete item;

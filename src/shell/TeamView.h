@@ -45,6 +45,9 @@ private:
     std::optional<JoinRequest> reviewed;
     bool decline = false;
     QPointer<Sheet> reviewSheet;
+    // What the applicant rows were made from.
+    std::optional<QList<JoinRequest>> shownRequests;
+    std::optional<Profile> shownProfile;
 
     LText* title;
     LText* location;
