@@ -135,6 +135,25 @@ QString duration(double minutes) {
     return QStringLiteral("%1h %2m").arg(*n / 60).arg(*n % 60);
 }
 
+QString teamSeasonLabel(int year) {
+    // The following year of the largest int still fits 64 bits.
+    const QString next = QString::number(qint64(year) + 1);
+    return QString::number(year) + u'/' + next.right(2);
+}
+
+QString raceCode(const QString& discipline) {
+    const QString name = discipline.toLower();
+    if (name == u"sl" || name == u"slalom")
+        return QStringLiteral("SL");
+    if (name == u"gs" || name == u"giant slalom")
+        return QStringLiteral("GS");
+    if (name == u"sg" || name == u"super-g" || name == u"super g")
+        return QStringLiteral("SG");
+    if (name == u"dh" || name == u"downhill")
+        return QStringLiteral("DH");
+    return discipline.toUpper();
+}
+
 std::optional<QString> signupAgeError(const QJsonObject& fields, const QDateTime& now) {
     const auto typeValue = fields.value(QLatin1StringView("accountType"));
     const QString accountType =

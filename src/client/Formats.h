@@ -10,8 +10,8 @@
 #include <optional>
 
 // The shared formats and form rules: the day key and season every date filter is built on, the
-// lap-time and duration texts, the fixed web addresses, the age classes, the sign-up age rule and
-// the account-export check. All are safe to call from any thread.
+// lap-time, duration and season-label texts, the discipline codes, the fixed web addresses, the age
+// classes, the sign-up age rule and the account-export check. All are safe to call from any thread.
 namespace kestrin {
 
 // The production service origin and the website's password-reset page, fixed at build time.
@@ -37,6 +37,14 @@ QString lapTime(double hundredths);
 
 // Minutes as "1h 35m"; "—" for a value that is not finite or does not fit 64 bits.
 QString duration(double minutes);
+
+// The label "2024/25" of the season that starts in `year`: the year, "/" and the last two
+// characters of the following year (one character when that year has only one).
+QString teamSeasonLabel(int year);
+
+// The code "SL", "GS", "SG" or "DH" of a discipline name, matched on its lower-cased text without
+// trimming; any other name comes back upper-cased.
+QString raceCode(const QString& discipline);
 
 // The message that stops a sign-up by the age rule, or none.
 std::optional<QString> signupAgeError(const QJsonObject& fields, const QDateTime& now);

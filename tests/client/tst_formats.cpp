@@ -143,6 +143,53 @@ private Q_SLOTS:
         QCOMPARE(kestrin::duration(minutes), text);
     }
 
+    void teamSeasonLabel_data() {
+        QTest::addColumn<int>("year");
+        QTest::addColumn<QString>("label");
+        QTest::newRow("2024") << 2024 << u"2024/25"_s;
+        QTest::newRow("1999 wraps the century") << 1999 << u"1999/00"_s;
+        QTest::newRow("2099") << 2099 << u"2099/00"_s;
+        QTest::newRow("one-digit following year") << 7 << u"7/8"_s;
+        QTest::newRow("two-digit following year") << 9 << u"9/10"_s;
+        QTest::newRow("zero") << 0 << u"0/1"_s;
+        QTest::newRow("negative") << -5 << u"-5/-4"_s;
+        QTest::newRow("largest int") << std::numeric_limits<int>::max() << u"2147483647/48"_s;
+    }
+
+    void teamSeasonLabel() {
+        QFETCH(int, year);
+        QFETCH(QString, label);
+        QCOMPARE(kestrin::teamSeasonLabel(year), label);
+    }
+
+    void raceCode_data() {
+        QTest::addColumn<QString>("discipline");
+        QTest::addColumn<QString>("code");
+        QTest::newRow("sl") << u"sl"_s << u"SL"_s;
+        QTest::newRow("Slalom") << u"Slalom"_s << u"SL"_s;
+        QTest::newRow("GS") << u"GS"_s << u"GS"_s;
+        QTest::newRow("Giant Slalom") << u"Giant Slalom"_s << u"GS"_s;
+        QTest::newRow("giant slalom") << u"giant slalom"_s << u"GS"_s;
+        QTest::newRow("sg") << u"sg"_s << u"SG"_s;
+        QTest::newRow("Super-G") << u"Super-G"_s << u"SG"_s;
+        QTest::newRow("SUPER G") << u"SUPER G"_s << u"SG"_s;
+        QTest::newRow("dh") << u"dh"_s << u"DH"_s;
+        QTest::newRow("Downhill") << u"Downhill"_s << u"DH"_s;
+        QTest::newRow("other upper-cased") << u"Combined"_s << u"COMBINED"_s;
+        QTest::newRow("ac") << u"ac"_s << u"AC"_s;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("leading blank kept") << u" sl"_s << u" SL"_s;
+        QTest::newRow("trailing blank kept") << u"slalom "_s << u"SLALOM "_s;
+        QTest::newRow("two blanks are no match") << u"giant  slalom"_s << u"GIANT  SLALOM"_s;
+        QTest::newRow("full upper-casing") << u"Straße"_s << u"STRASSE"_s;
+    }
+
+    void raceCode() {
+        QFETCH(QString, discipline);
+        QFETCH(QString, code);
+        QCOMPARE(kestrin::raceCode(discipline), code);
+    }
+
     void signupAge_data() {
         const QString date = u"Enter a valid date of birth."_s;
         const QString age = u"Enter a valid age."_s;
