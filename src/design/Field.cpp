@@ -140,6 +140,13 @@ Field::Field(const QString& label, bool secret, QWidget* parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void Field::setLabel(const QString& label) {
+    if (label == caption)
+        return;
+    caption = label;
+    refreshTexts();
+}
+
 QString Field::value() const {
     return edit->text();
 }

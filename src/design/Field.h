@@ -20,6 +20,8 @@ public:
     Field(const QString& label, bool secret = false, QWidget* parent = nullptr);
 
     QString label() const { return caption; }
+    // A new caption (translated by the caller), for a screen that follows a language change.
+    void setLabel(const QString& label);
     bool isSecret() const { return secret; }
     bool isPasswordVisible() const { return passwordVisible; }
 

@@ -44,11 +44,23 @@ void Sheet::present() {
     place();
     show();
     raise();
-    // Focus the first control of the sheet.
-    if (auto* first = panel->nextInFocusChain(); first && panel->isAncestorOf(first))
-        first->setFocus(Qt::TabFocusReason);
-    else
-        setFocus();
+    // Focus the first control of the sheet, unless its content already chose one.
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !panel->isAncestorOf(focused)) {
+        QWidget* first = nullptr;
+        for (QWidget* next = panel->nextInFocusChain(); next && panel->isAncestorOf(next);
+             next = next->nextInFocusChain()) {
+            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
+                next->isVisibleTo(panel)) {
+                first = next;
+                break;
+            }
+        }
+        if (first)
+            first->setFocus(Qt::TabFocusReason);
+        else
+            setFocus();
+    }
     QAccessibleEvent event(this, QAccessible::DialogStart);
     QAccessible::updateAccessibility(&event);
 }
@@ -80,11 +92,24 @@ void Sheet::keyPressEvent(QKeyEvent* event) {
     QWidget::keyPressEvent(event);
 }
 
+void Sheet::setPanelSize(QSize size) {
+    if (size == panelSize)
+        return;
+    panelSize = size;
+    layoutPanel();
+    update();
+}
+
 void Sheet::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    layoutPanel();
+}
+
+void Sheet::layoutPanel() {
     const QSize available = size() - QSize(2 * windowMargin, 2 * windowMargin);
     const QSize shown = panelSize.boundedTo(available.expandedTo(QSize(1, 1)));
-    panel->setGeometry(QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
+    panel->setGeometry(
+        QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
     QPainterPath path;
     path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(shown)), panelRadius, panelRadius);
     panel->setMask(QRegion(path.toFillPolygon().toPolygon()));

@@ -24,6 +24,8 @@ public:
     Sheet(QWidget* host, QSize size, const QString& accessibleTitle);
 
     QWidget* content() const { return panel; }
+    // A sheet whose content changes its height (a form that shows a message) sets a new size.
+    void setPanelSize(QSize size);
     void setEscapeDismisses(bool dismisses) { escapeDismisses = dismisses; }
 
     void present();
@@ -51,6 +53,7 @@ private:
     QPointer<QWidget> focusBefore;
 
     void place();
+    void layoutPanel();
 };
 
 } // namespace kestrin

@@ -1,27 +1,140 @@
 #include "shell/RootView.h"
 
+#include "design/Atmosphere.h"
+#include "design/Palette.h"
+#include "design/Sheet.h"
 #include "shell/LoginView.h"
+#include "shell/ReportEditor.h"
 #include "shell/WorkspaceView.h"
+#include "state/AppLanguage.h"
+#include "state/widgets/LanguageControl.h"
 
-#include <QPointer>
+#include <QEvent>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
-RootView::RootView(AppStore* store, QWidget* parent) : QWidget(parent) {
+namespace {
+constexpr QSize reportSheetSize{590, 650};
+} // namespace
+
+RootView::RootView(AppStore* store, QWidget* parent)
+    : QWidget(parent), store(store), background(new Atmosphere(this)), stack(new QWidget(this)) {
     setObjectName(QStringLiteral("RootView"));
+    setMinimumSize(minimumWindowSize);
+    QPalette colours = palette();
+    colours.setColor(QPalette::WindowText, Palette::ink);
+    colours.setColor(QPalette::Text, Palette::ink);
+    colours.setColor(QPalette::Link, Palette::purple);
+    setPalette(colours);
+
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    QPointer<QWidget> shown;
-    auto show = [this, store, layout, shown]() mutable {
-        if (shown)
-            shown->deleteLater();
-        shown = store->authenticated() ? static_cast<QWidget*>(new WorkspaceView(store, this))
-                                       : static_cast<QWidget*>(new LoginView(store, this));
-        layout->addWidget(shown);
-    };
-    show();
-    connect(store, &AppStore::authenticatedChanged, this, show);
+    layout->addWidget(stack);
+    stack->setObjectName(QStringLiteral("root-stack"));
+    auto* stackLayout = new QVBoxLayout(stack);
+    stackLayout->setContentsMargins(0, 0, 0, 0);
+
+    // Above the screens (made after the stack), below any sheet.
+    picker = new LanguageControl(store, this);
+    picker->installEventFilter(this);
+
+    applyLanguage();
+    showScreen();
+    connect(store, &AppStore::authenticatedChanged, this, &RootView::showScreen);
+    connect(store, &AppStore::languageChanged, this, &RootView::applyLanguage);
+    connect(store, &AppStore::showOnboardingChanged, this, &RootView::followOnboarding);
+}
+
+void RootView::showScreen() {
+    if (!store)
+        return;
+    if (shown) {
+        shown->hide();
+        shown->deleteLater();
+    }
+    // Built anew each time: a sign-in form that comes back starts from its defaults.
+    shown = store->authenticated() ? static_cast<QWidget*>(new WorkspaceView(store, stack))
+                                   : static_cast<QWidget*>(new LoginView(store, stack));
+    stack->layout()->addWidget(shown);
+}
+
+void RootView::applyLanguage() {
+    if (!store)
+        return;
+    const QLocale locale(store->language());
+    stack->setLocale(locale);
+    if (onboarding)
+        onboarding->setLocale(locale);
+}
+
+void RootView::followOnboarding() {
+    if (!store)
+        return;
+    if (store->showOnboarding() && !onboarding) {
+        auto* sheet = new Sheet(this, reportSheetSize, L("Season report"));
+        sheet->setObjectName(QStringLiteral("onboarding-sheet"));
+        sheet->setLocale(QLocale(store->language()));
+        auto* layout = new QVBoxLayout(sheet->content());
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new ReportEditor(store, sheet->content()));
+        onboarding = sheet;
+        // Closed from inside the questionnaire: the store stops asking.
+        connect(sheet, &Sheet::dismissed, this, [this] {
+            onboarding = nullptr;
+            if (store && store->showOnboarding())
+                store->setShowOnboarding(false);
+        });
+        sheet->present();
+    } else if (!store->showOnboarding() && onboarding) {
+        onboarding->dismiss();
+    }
+}
+
+void RootView::placePicker() {
+    const QSize size = picker->sizeHint();
+    picker->setGeometry(width() - pickerPadding - size.width(),
+                        height() - pickerPadding - size.height(), size.width(), size.height());
+}
+
+void RootView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    placePicker();
+}
+
+bool RootView::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == picker && event->type() == QEvent::LayoutRequest)
+        placePicker();
+    return QWidget::eventFilter(watched, event);
+}
+
+void RootView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    placePicker();
+    // A window that is active already starts active; otherwise its first activation is its start.
+    if (!windowActive && window()->isActiveWindow())
+        windowActive = true;
+    if (startedUp || !store)
+        return;
+    startedUp = true;
+    followOnboarding();
+    // Before any request, cookies in the jar mean the client restored a remembered session.
+    if (!store->api().cookies.isEmpty())
+        store->refresh();
+}
+
+bool RootView::event(QEvent* event) {
+    // The window passes its activation on to every widget in it.
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate) {
+        const bool active = event->type() == QEvent::WindowActivate;
+        // Only a change to active counts, not the state the window starts in.
+        const bool becameActive = windowActive && !*windowActive && active;
+        if (windowActive || active)
+            windowActive = active;
+        if (becameActive && store && store->authenticated())
+            store->refresh();
+    }
+    return QWidget::event(event);
 }
 
 } // namespace kestrin

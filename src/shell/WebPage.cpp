@@ -1,0 +1,36 @@
+#include "shell/WebPage.h"
+
+#include <QDesktopServices>
+
+namespace kestrin {
+
+namespace {
+WebPageOpener& opener() {
+    static WebPageOpener current;
+    return current;
+}
+} // namespace
+
+void openWebPage(const QUrl& url) {
+    if (opener())
+        opener()(url);
+    else
+        QDesktopServices::openUrl(url);
+}
+
+WebPageOpener setWebPageOpener(WebPageOpener replacement) {
+    WebPageOpener previous = std::move(opener());
+    opener() = std::move(replacement);
+    return previous;
+}
+
+QUrl appendingPathComponent(const QUrl& base, const QString& component) {
+    QUrl url = base;
+    QString path = url.path();
+    if (!path.endsWith(u'/'))
+        path += u'/';
+    url.setPath(path + component);
+    return url;
+}
+
+} // namespace kestrin

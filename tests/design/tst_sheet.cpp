@@ -1,0 +1,47 @@
+#include "design/Sheet.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kestrin;
+
+class SheetTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void focusGoesToTheFirstControl() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* sheet = new Sheet(&window, {400, 300}, "Test");
+        auto* layout = new QVBoxLayout(sheet->content());
+        layout->addWidget(new QLabel("A caption", sheet->content()));
+        auto* input = new QLineEdit(sheet->content());
+        layout->addWidget(input);
+        sheet->present();
+        // Not the background or a caption, which take no focus.
+        QCOMPARE(window.focusWidget(), input);
+        sheet->dismiss();
+    }
+
+    void aNewPanelSizeStaysCentred() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* sheet = new Sheet(&window, {400, 300}, "Test");
+        sheet->present();
+        QCOMPARE(sheet->content()->geometry(), QRect(200, 150, 400, 300));
+        sheet->setPanelSize({400, 360});
+        QCOMPARE(sheet->content()->geometry(), QRect(200, 120, 400, 360));
+        // Never larger than the window leaves room for.
+        sheet->setPanelSize({400, 900});
+        QCOMPARE(sheet->content()->height(), 600 - 24);
+        sheet->dismiss();
+    }
+};
+
+QTEST_MAIN(SheetTest)
+#include "tst_sheet.moc"

@@ -1,0 +1,233 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "design/LText.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "platform/SecretStore.h"
+#include "shell/LoginView.h"
+#include "shell/ReportEditor.h"
+#include "shell/RootView.h"
+#include "shell/SegmentedPicker.h"
+#include "shell/WorkspaceView.h"
+#include "state/AppLanguage.h"
+#include "state/widgets/AppWindow.h"
+#include "state/widgets/LanguageControl.h"
+
+#include <QComboBox>
+#include <QtTest>
+
+using namespace kestrin;
+using test::click;
+using test::find;
+using test::type;
+
+namespace {
+
+const QByteArray workspacePath = "/api/workspace?history=1";
+
+// The application's window with its root view, on a store of the fixture.
+struct App {
+    test::StoreFixture& fixture;
+    AppWindow window;
+
+    explicit App(test::StoreFixture& fixture)
+        : fixture(fixture),
+          window(fixture.store.get(), [](AppStore* store, QWidget* parent) -> QWidget* {
+              return new RootView(store, parent);
+          }) {
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("the window was not exposed");
+    }
+
+    RootView* root() { return window.findChild<RootView*>(); }
+    template <class T> T* screen() { return qobject_cast<T*>(root()->screen()); }
+    int workspaceLoads() { return int(fixture.service.requests("GET", workspacePath).size()); }
+};
+
+void activate(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        qFatal("the window did not become active");
+}
+
+} // namespace
+
+class RootViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppLanguage::selection().setCode(QStringLiteral("en")); }
+
+    void launchWithoutARememberedSessionSendsNothing() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        QVERIFY(app.screen<LoginView>());
+        test::spin(100);
+        QVERIFY(fixture.service.requests().isEmpty());
+        QVERIFY(!fixture.store->refreshing());
+    }
+
+    void rememberedSessionOpensTheWorkspaceWithoutTheForm() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete, true);
+        fixture.restart(true);
+        fixture.service.clearRequests();
+        App app(fixture);
+        // The sign-in screen shows until the refresh has loaded the workspace.
+        QVERIFY(app.screen<LoginView>());
+        QVERIFY(fixture.store->refreshing());
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        QVERIFY(fixture.service.requests("POST", "/api/auth/sign-in/email").isEmpty());
+        QCOMPARE(app.workspaceLoads(), 1);
+    }
+
+    void rejectedRememberedSessionKeepsTheSignInScreen() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete, true);
+        fixture.restart(true);
+        fixture.service.on(
+            "GET", workspacePath,
+            test::Reply::json(QJsonValue(QJsonObject{{"message", "Expired."}}), 401));
+        App app(fixture);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->refreshing(); }));
+        QVERIFY(app.screen<LoginView>());
+        QVERIFY(!fixture.store->message().isEmpty());
+        QCOMPARE(find<Notice>(app.root(), "login-message")->text(), fixture.store->message());
+        QVERIFY(!SecretStore::read(fixture.api->vault.service, fixture.api->vault.account));
+        // The next launch has nothing to restore and sends nothing.
+        fixture.restart(true);
+        QVERIFY(fixture.api->cookies.isEmpty());
+    }
+
+    void signInReplacesTheScreenAndSignOutBringsBackAnEmptyForm() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        LoginView* login = app.screen<LoginView>();
+        click(login, "login-mode");
+        type(login, "login-name", "Nora Valle");
+        click(login, "login-mode");
+        type(login, "login-email", test::coach.email);
+        type(login, "login-password", test::coach.password);
+        click(login, "login-submit");
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+
+        test::await(fixture.store->logout());
+        QVERIFY(!fixture.store->authenticated());
+        LoginView* again = app.screen<LoginView>();
+        QVERIFY(again);
+        QVERIFY(again != login);
+        QVERIFY(!again->form().signup);
+        QCOMPARE(find<Field>(again, "login-email")->value(), QString());
+        QCOMPARE(find<Field>(again, "login-password")->value(), QString());
+        QCOMPARE(again->form().name, QString());
+    }
+
+    void languageOverEveryScreen() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        auto* control = app.root()->languageControl();
+        auto* picker = control->picker();
+        QStringList names;
+        for (int i = 0; i < picker->count(); ++i)
+            names.append(picker->itemText(i));
+        const QStringList written{"English", "Italiano", "Deutsch", "Français"};
+        QCOMPARE(names, written);
+        QCOMPARE(picker->accessibleName(), QString("Language"));
+        // Bottom trailing corner, 18 points in.
+        const QRect area = control->geometry();
+        QCOMPARE(app.root()->width() - area.right() - 1, RootView::pickerPadding);
+        QCOMPARE(app.root()->height() - area.bottom() - 1, RootView::pickerPadding);
+
+        test::choose(picker, "it");
+        QCOMPARE(fixture.store->language(), QString("it"));
+        QCOMPARE(AppLanguage::selection().code(), QString("it"));
+        QCOMPARE(app.root()->screen()->locale().language(), QLocale::Italian);
+        QCOMPARE(picker->accessibleName(), QString("Lingua"));
+        QStringList intro;
+        for (auto* text : find<QWidget>(app.root(), "login-intro")->findChildren<LText*>())
+            intro.append(text->text());
+        QVERIFY2(intro.contains("App desktop nativa"), qPrintable(intro.join(" | ")));
+        names.clear();
+        for (int i = 0; i < picker->count(); ++i)
+            names.append(picker->itemText(i));
+        QCOMPARE(names, written);
+
+        // Signed in, a choice that the service does not save shows the sync error above.
+        fixture.signIn(test::athlete);
+        fixture.service.on("POST", "/api/preferences",
+                           test::Reply::json(QJsonValue(QJsonObject{{"message", "No."}}), 500));
+        test::choose(picker, "de");
+        QVERIFY(test::waitUntil([&] { return !fixture.store->languageError().isEmpty(); }));
+        auto* error = find<LText>(app.root(), "language-error");
+        QVERIFY(error->isVisibleTo(app.root()));
+        QCOMPARE(error->text(),
+                 localizedText(fixture.store->languageError(), "de", AppLanguage::catalog()));
+        test::await(fixture.store->setLanguage("en"));
+    }
+
+    void minimumWindowSize() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        app.window.resize(500, 400);
+        QVERIFY(app.window.width() >= 850);
+        QVERIFY(app.window.height() >= 650);
+        QCOMPARE(app.root()->minimumSize(), QSize(850, 650));
+    }
+
+    void seasonReportSheetFollowsTheStore() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        App app(fixture);
+        QVERIFY(!app.root()->onboardingSheet());
+        fixture.store->setShowOnboarding(true);
+        QPointer<Sheet> sheet = app.root()->onboardingSheet();
+        QVERIFY(sheet);
+        QVERIFY(sheet->content()->findChild<ReportEditor*>());
+        QCOMPARE(sheet->content()->size(), QSize(590, 650));
+        QCOMPARE(Sheet::current(&app.window), sheet.data());
+        test::await(fixture.store->setLanguage("fr"));
+        QCOMPARE(sheet->content()->locale().language(), QLocale::French);
+        test::await(fixture.store->setLanguage("en"));
+
+        // Closed from inside: the store stops asking.
+        sheet->dismiss();
+        QVERIFY(!fixture.store->showOnboarding());
+        QVERIFY(!app.root()->onboardingSheet());
+
+        // The store stops asking: the sheet closes.
+        fixture.store->setShowOnboarding(true);
+        sheet = app.root()->onboardingSheet();
+        QVERIFY(sheet);
+        fixture.store->setShowOnboarding(false);
+        QVERIFY(sheet->isDismissed());
+        QVERIFY(!app.root()->onboardingSheet());
+    }
+
+    void becomingActiveRefreshesOnlyWhileSignedIn() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        QWidget other;
+        other.show();
+        activate(&app.window);
+        activate(&other);
+        activate(&app.window);
+        test::spin(50);
+        QVERIFY(fixture.service.requests().isEmpty());
+
+        fixture.signIn(test::athlete);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.service.clearRequests();
+        activate(&other);
+        QVERIFY(!fixture.store->refreshing());
+        QCOMPARE(app.workspaceLoads(), 0);
+        activate(&app.window);
+        // (The workspace window may ask too; the store runs one refresh at a time.)
+        QVERIFY(test::waitUntil(
+            [&] { return app.workspaceLoads() >= 1 && !fixture.store->refreshing(); }));
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(RootViewTest)
+#include "tst_rootview.moc"
