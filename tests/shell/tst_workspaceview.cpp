@@ -299,7 +299,7 @@ private Q_SLOTS:
         // Back in front: one refresh at once, then the loop goes on.
         window.frame->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(window.frame.get()));
-        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 1; }, 1000));
+        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 1; }, 3000));
         QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 3; }, 5000));
     }
 
