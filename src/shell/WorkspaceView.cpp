@@ -34,8 +34,8 @@ constexpr int columnPadding = 32;
 constexpr int columnSpacing = 24;
 constexpr int columnMaxWidth = 1200;
 constexpr int scrollMs = 200;
-// Far expiry times are waited for at most this long; the wait starts again after a refresh.
-constexpr double longestExpiryWaitMs = 400.0 * 24 * 3600 * 1000;
+// An expiry time beyond any real one (even an infinite one) is waited for this long at most.
+constexpr double longestExpiryWaitMs = 100.0 * 365 * 24 * 3600 * 1000;
 
 QCoro::Task<> refreshPeriodically(QPointer<WorkspaceView> view, QPointer<AppStore> store,
                                   std::chrono::milliseconds interval, CancelToken token) {
@@ -67,6 +67,7 @@ QCoro::Task<> expireVisibility(QPointer<AppStore> store, CancelToken token) {
     const double refreshAt = *workspace->visibilityRefreshAt;
     const double left = refreshAt - nowInMilliseconds();
     const double waitMs = left > 0 ? std::min(left, longestExpiryWaitMs) : 0;
+    // Rounded up, so that the wall clock has reached the expiry when the sleep ends.
     const QDateTime deadline = Clock::now().addMSecs(qint64(std::ceil(waitMs)));
     try {
         co_await sleepUntilWall(deadline, token);
@@ -74,6 +75,7 @@ QCoro::Task<> expireVisibility(QPointer<AppStore> store, CancelToken token) {
     }
     if (token.isCancelled() || !store)
         co_return;
+    // The grant has ended: no new test of the time.
     store->restrictVisibility(std::max(nowInMilliseconds(), refreshAt));
     AppStore* const target = store;
     co_await target->refresh();
