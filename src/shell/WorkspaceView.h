@@ -1,16 +1,83 @@
 #pragma once
 
+#include "platform/CancelToken.h"
 #include "state/AppStore.h"
 
+#include <QPointer>
 #include <QWidget>
+
+#include <chrono>
+#include <optional>
+
+class QAbstractButton;
+class QScrollArea;
 
 namespace kestrin {
 
-// The workspace window: header, status, sections and navigation menu.
+class LText;
+class Notice;
+class WorkspaceContent;
+class WorkspaceHeader;
+class WorkspaceMenuLayer;
+
+// The workspace window: the header, the status line, the loading state or the selected
+// section's screen in a scrolling column, and the navigation menu over everything.
+//
+// It keeps the workspace fresh while it is on screen: a refresh when it appears without a
+// workspace, one whenever the window becomes active, one every `refreshInterval` while the
+// window is active (the loop sleeps first), and for athletes one when a permission to see
+// teammates runs out, after removing the teammates' data at once. Its loops end with it.
 class WorkspaceView : public QWidget {
     Q_OBJECT
 public:
-    explicit WorkspaceView(AppStore* store, QWidget* parent = nullptr);
+    explicit WorkspaceView(AppStore* store, QWidget* parent = nullptr,
+                           std::chrono::milliseconds refreshInterval = std::chrono::seconds(30));
+    ~WorkspaceView() override;
+
+    // The navigation menu is open.
+    bool railExpanded() const { return expanded; }
+    void setRailExpanded(bool expanded);
+
+    // Counts the sections chosen in the menu; each change scrolls to the section's region.
+    qint64 navigationRequest() const { return requests; }
+
+    // Whether the window is the active one (refreshes of the loop run only then).
+    bool isSceneActive() const;
+
+    WorkspaceHeader* header() const { return top; }
+    WorkspaceContent* content() const { return sectionScreen; }
+    WorkspaceMenuLayer* menuLayer() const { return layer; }
+    QScrollArea* scrollArea() const { return scroll; }
+
+protected:
+    void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void chooseSection(const QString& title);
+    void scrollToRegion(const QString& identifier, bool animated);
+    void watchVisibilityExpiry();
+    void showStatus();
+    void showLoading();
+
+    QPointer<AppStore> store;
+    std::chrono::milliseconds interval;
+    bool expanded = false;
+    qint64 requests = 0;
+
+    WorkspaceHeader* top;
+    QScrollArea* scroll;
+    Notice* status;
+    QWidget* loading;
+    WorkspaceContent* sectionScreen;
+    WorkspaceMenuLayer* layer;
+
+    CancelToken lifetime;
+    CancelToken expiry;
+    std::optional<double> expiryKey;
+    bool started = false;
+    bool wasActive = false;
 };
 
 } // namespace kestrin

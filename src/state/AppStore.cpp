@@ -211,6 +211,14 @@ void AppStore::publish(Workspace loaded) {
     setWorkspace(loaded.restrictingExpiredVisibility(nowInMilliseconds()));
 }
 
+void AppStore::restrictVisibility(double now) {
+    if (!currentWorkspace)
+        return;
+    Workspace restricted = currentWorkspace->restrictingExpiredVisibility(now);
+    if (restricted != *currentWorkspace)
+        setWorkspace(std::move(restricted));
+}
+
 bool AppStore::sameUser(const QString& userId) const {
     return currentWorkspace && currentWorkspace->userId == userId;
 }

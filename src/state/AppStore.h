@@ -101,6 +101,9 @@ public:
     QCoro::Task<> loadReport();
     QCoro::Task<bool> saveReport(QMap<QString, QString> answers);
     QCoro::Task<> scheduleReminders(QList<PersonalEvent> events);
+    // Applies the end of teammate visibility at `now` (epoch milliseconds) to the workspace on
+    // screen at once, so that teammates disappear before the service answers a refresh.
+    void restrictVisibility(double now);
 
     // Interface language.
     QCoro::Task<> setLanguage(QString code);

@@ -1,0 +1,24 @@
+#include "athlete/AthleteComparisonMenu.h"
+
+#include "shell/SectionPlaceholder.h"
+
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& workspace,
+                                             QWidget* parent)
+    : QWidget(parent) {
+    Q_UNUSED(store);
+    Q_UNUSED(workspace);
+    setObjectName(QStringLiteral("AthleteComparisonMenu"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SectionPlaceholder(QStringLiteral("Athlete comparison"), this));
+}
+
+void AthleteComparisonMenu::setWorkspace(const Workspace& workspace) {
+    Q_UNUSED(workspace);
+}
+
+} // namespace kestrin

@@ -1,0 +1,23 @@
+#include "athlete/AthleteHome.h"
+
+#include "shell/SectionPlaceholder.h"
+
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* parent)
+    : QWidget(parent) {
+    Q_UNUSED(store);
+    Q_UNUSED(workspace);
+    setObjectName(QStringLiteral("AthleteHome"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SectionPlaceholder(QStringLiteral("Overview"), this));
+}
+
+void AthleteHome::setWorkspace(const Workspace& workspace) {
+    Q_UNUSED(workspace);
+}
+
+} // namespace kestrin

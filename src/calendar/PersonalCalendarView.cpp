@@ -1,0 +1,17 @@
+#include "calendar/PersonalCalendarView.h"
+
+#include "shell/SectionPlaceholder.h"
+
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent) : QWidget(parent) {
+    Q_UNUSED(store);
+    setObjectName(QStringLiteral("PersonalCalendarView"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SectionPlaceholder(QStringLiteral("Calendar"), this));
+}
+
+} // namespace kestrin

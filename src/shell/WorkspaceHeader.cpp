@@ -1,0 +1,195 @@
+#include "shell/WorkspaceHeader.h"
+
+#include "design/ActivityIndicator.h"
+#include "design/Brand.h"
+#include "design/Fonts.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kestrin {
+
+namespace {
+constexpr int menuIconSize = 16;
+constexpr int portraitSide = 36;
+constexpr int chevronSize = 14;
+constexpr int accountSpacing = 8;
+} // namespace
+
+// A header button: its label on a translucent capsule with a thin outline, no other chrome.
+class HeaderCapsule : public QAbstractButton {
+public:
+    HeaderCapsule(QMargins padding, int spacing, QWidget* parent)
+        : QAbstractButton(parent), row(new QHBoxLayout(this)) {
+        row->setContentsMargins(padding);
+        row->setSpacing(spacing);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+
+    // A part of the label; clicks go to the button.
+    void add(QWidget* part) {
+        part->setAttribute(Qt::WA_TransparentForMouseEvents);
+        part->setParent(this);
+        row->addWidget(part, 0, Qt::AlignVCenter);
+    }
+
+    QSize sizeHint() const override { return row->sizeHint(); }
+    QSize minimumSizeHint() const override { return row->minimumSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        const qreal radius = area.height() / 2;
+        QPainterPath capsule;
+        capsule.addRoundedRect(area, radius, radius);
+        painter.fillPath(capsule, Palette::alpha(Palette::fieldSurface, isDown() ? 0.9 : 0.7));
+        painter.setPen(QPen(keyboardFocus ? Palette::alpha(Palette::purple, 0.8)
+                                          : Palette::alpha(Palette::ink, 0.2),
+                            1));
+        painter.drawPath(capsule);
+    }
+    // The focus ring marks keyboard focus only, not the focus a window hands out when it opens.
+    void focusInEvent(QFocusEvent* event) override {
+        keyboardFocus =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+
+private:
+    QHBoxLayout* row;
+    bool keyboardFocus = false;
+};
+
+namespace {
+
+QLabel* plainLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setTextFormat(Qt::PlainText);
+    QPalette colours = label->palette();
+    colours.setColor(QPalette::WindowText, Palette::ink);
+    label->setPalette(colours);
+    return label;
+}
+
+QPixmap circular(const QImage& photo, int side, qreal ratio) {
+    const int pixels = qRound(side * ratio);
+    QPixmap result(pixels, pixels);
+    result.fill(Qt::transparent);
+    QPainter painter(&result);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    QPainterPath circle;
+    circle.addEllipse(QRectF(0, 0, pixels, pixels));
+    painter.setClipPath(circle);
+    // Fill the square, cropping the longer side.
+    const QImage filled =
+        photo.scaled(pixels, pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    painter.drawImage(QPointF((pixels - filled.width()) / 2.0, (pixels - filled.height()) / 2.0),
+                      filled);
+    painter.end();
+    result.setDevicePixelRatio(ratio);
+    return result;
+}
+
+} // namespace
+
+WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
+    : QWidget(parent), store(store), menu(new HeaderCapsule({20, 14, 20, 14}, 6, this)),
+      menuGlyph(plainLabel(menu)), menuTitle(plainLabel(menu)),
+      indicator(new ActivityIndicator(16, this)),
+      account(new HeaderCapsule({12, 5, 12, 5}, accountSpacing, this)),
+      avatar(plainLabel(account)) {
+    setObjectName(QStringLiteral("workspace-header"));
+    menu->setObjectName(QStringLiteral("menu-button"));
+    account->setObjectName(QStringLiteral("account-button"));
+    indicator->setObjectName(QStringLiteral("workspace-activity"));
+
+    menuTitle->setFont(Fonts::system(16));
+    menuGlyph->setFixedSize(menuIconSize, menuIconSize);
+    menu->add(menuGlyph);
+    menu->add(menuTitle);
+
+    avatar->setAlignment(Qt::AlignCenter);
+    avatar->setFixedSize(portraitSide, portraitSide);
+    auto* chevron = plainLabel(account);
+    chevron->setPixmap(SymbolIcon::pixmap(QStringLiteral("chevron.down"), Palette::ink, chevronSize,
+                                          devicePixelRatioF()));
+    chevron->setFixedSize(chevronSize, chevronSize);
+    account->add(avatar);
+    account->add(chevron);
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(32, 20, 32, 20);
+    row->addWidget(new Brand(this), 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    row->addWidget(menu, 0, Qt::AlignVCenter);
+    row->addWidget(indicator, 0, Qt::AlignVCenter);
+    row->addWidget(account, 0, Qt::AlignVCenter);
+
+    setMenuOpen(false);
+    translate();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &WorkspaceHeader::translate);
+    if (store) {
+        connect(store, &AppStore::busyChanged, this, &WorkspaceHeader::updateActivity);
+        connect(store, &AppStore::refreshingChanged, this, &WorkspaceHeader::updateActivity);
+        connect(store, &AppStore::portraitChanged, this, &WorkspaceHeader::updatePortrait);
+    }
+    updateActivity();
+    updatePortrait();
+}
+
+QAbstractButton* WorkspaceHeader::menuButton() const {
+    return menu;
+}
+
+QAbstractButton* WorkspaceHeader::accountButton() const {
+    return account;
+}
+
+void WorkspaceHeader::setMenuOpen(bool open) {
+    menuSymbol = open ? QStringLiteral("xmark") : QStringLiteral("line.3.horizontal");
+    menuGlyph->setPixmap(
+        SymbolIcon::pixmap(menuSymbol, Palette::ink, menuIconSize, devicePixelRatioF()));
+}
+
+void WorkspaceHeader::translate() {
+    const QString title = L("Menu");
+    menuTitle->setText(title);
+    menu->setAccessibleName(title);
+    account->setAccessibleName(L("Your account"));
+    menu->updateGeometry();
+}
+
+void WorkspaceHeader::updateActivity() {
+    indicator->setVisible(store && (store->busy() || store->refreshing()));
+}
+
+void WorkspaceHeader::updatePortrait() {
+    const auto& photo = store ? store->portrait() : std::optional<QImage>();
+    portraitShown = photo && !photo->isNull();
+    if (portraitShown) {
+        avatar->setPixmap(circular(*photo, portraitSide, devicePixelRatioF()));
+    } else {
+        const int side = qRound(Fonts::sizeOf(Fonts::TextStyle::Title2) * 1.3);
+        avatar->setPixmap(SymbolIcon::pixmap(QStringLiteral("person.crop.circle"), Palette::ink,
+                                             side, devicePixelRatioF()));
+    }
+}
+
+} // namespace kestrin

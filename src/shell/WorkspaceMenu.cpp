@@ -1,0 +1,222 @@
+#include "shell/WorkspaceMenu.h"
+
+#include "design/Fonts.h"
+#include "design/LiquidButton.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QFocusEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+constexpr int rowPadding = 14;
+constexpr int rowSpacing = 12;
+constexpr int iconColumn = 20;
+constexpr int chevronSize = 11;
+constexpr qreal rowRadius = 20;
+constexpr int menuSpacing = 4;
+constexpr int menuPadding = 12;
+constexpr int dividerInset = 12;
+constexpr int buttonPadding = 12;
+} // namespace
+
+// One section of the menu: icon, title and a chevron; tinted and bold while it is selected.
+class WorkspaceMenuRow : public QAbstractButton {
+public:
+    WorkspaceMenuRow(const WorkspaceSection& section, QWidget* parent)
+        : QAbstractButton(parent), section(section) {
+        setObjectName(section.title);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+
+    const WorkspaceSection section;
+
+    bool isSelected() const { return selected; }
+    void setState(const QString& shownTitle, bool isSelected) {
+        if (shownTitle == text() && isSelected == selected)
+            return;
+        selected = isSelected;
+        setText(shownTitle);
+        setAccessibleName(shownTitle);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(titleFont());
+        const int content = qMax(metrics.height(), iconSide());
+        const int width = 2 * rowPadding + iconColumn + rowSpacing +
+                          metrics.horizontalAdvance(text()) + rowSpacing + chevronSize;
+        return {width, content + 2 * rowPadding};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF area = QRectF(rect());
+        QPainterPath shape;
+        shape.addRoundedRect(area, rowRadius, rowRadius);
+        if (selected)
+            painter.fillPath(shape, Palette::alpha(Palette::ink, 0.09));
+        else if (underMouse() || isDown())
+            painter.fillPath(shape, Palette::alpha(Palette::ink, 0.05));
+        if (keyboardFocus) {
+            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
+            painter.drawPath(shape);
+        }
+        const QColor colour = selected ? Palette::purple : Palette::ink;
+        const QRect inner = rect().adjusted(rowPadding, rowPadding, -rowPadding, -rowPadding);
+        const int side = iconSide();
+        const QPixmap icon = SymbolIcon::pixmap(section.icon, colour, side, devicePixelRatioF());
+        painter.drawPixmap(QRect(inner.left() + (iconColumn - side) / 2,
+                                 inner.center().y() - side / 2 + 1, side, side),
+                           icon);
+        const QPixmap chevron = SymbolIcon::pixmap(QStringLiteral("chevron.right"), colour,
+                                                   chevronSize, devicePixelRatioF());
+        painter.drawPixmap(QRect(inner.right() - chevronSize + 1,
+                                 inner.center().y() - chevronSize / 2 + 1, chevronSize,
+                                 chevronSize),
+                           chevron);
+        painter.setFont(titleFont());
+        painter.setPen(colour);
+        const QRect title(inner.left() + iconColumn + rowSpacing, inner.top(),
+                          inner.width() - iconColumn - 2 * rowSpacing - chevronSize,
+                          inner.height());
+        painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
+                         painter.fontMetrics().elidedText(text(), Qt::ElideRight, title.width()));
+    }
+
+    void focusInEvent(QFocusEvent* event) override {
+        keyboardFocus =
+            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
+        QAbstractButton::focusInEvent(event);
+    }
+    void focusOutEvent(QFocusEvent* event) override {
+        keyboardFocus = false;
+        QAbstractButton::focusOutEvent(event);
+    }
+
+private:
+    QFont titleFont() const {
+        return Fonts::system(15, selected ? QFont::DemiBold : QFont::Normal);
+    }
+    static int iconSide() { return 16; }
+
+    bool selected = false;
+    bool keyboardFocus = false;
+};
+
+WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
+    : QWidget(parent), store(store), rowsColumn(new QVBoxLayout),
+      refreshButton(new LiquidButton(QString(), this)),
+      logoutButton(new LiquidButton(QString(), this)) {
+    setObjectName(QStringLiteral("workspace-menu"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(menuPadding, menuPadding, menuPadding, menuPadding);
+    column->setSpacing(menuSpacing);
+    rowsColumn->setContentsMargins(0, 0, 0, 0);
+    rowsColumn->setSpacing(menuSpacing);
+    column->addLayout(rowsColumn);
+
+    auto* divider = new QWidget(this);
+    divider->setFixedHeight(1);
+    divider->setAutoFillBackground(true);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::Window, Palette::alpha(Palette::ink, 0.16));
+    divider->setPalette(line);
+    auto* dividerRow = new QHBoxLayout;
+    dividerRow->setContentsMargins(dividerInset, 0, dividerInset, 0);
+    dividerRow->addWidget(divider);
+    column->addLayout(dividerRow);
+
+    refreshButton->setObjectName(QStringLiteral("menu-refresh"));
+    refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
+    logoutButton->setObjectName(QStringLiteral("menu-logout"));
+    for (auto* button : {refreshButton, logoutButton}) {
+        auto* padded = new QHBoxLayout;
+        padded->setContentsMargins(buttonPadding, buttonPadding, buttonPadding, buttonPadding);
+        padded->addWidget(button);
+        padded->addStretch();
+        column->addLayout(padded);
+    }
+    column->addStretch();
+
+    connect(refreshButton, &QAbstractButton::clicked, this, &WorkspaceMenu::refreshChosen);
+    connect(logoutButton, &QAbstractButton::clicked, this, &WorkspaceMenu::logoutChosen);
+
+    if (store) {
+        connect(store, &AppStore::workspaceChanged, this, &WorkspaceMenu::sync);
+        connect(store, &AppStore::selectionChanged, this, &WorkspaceMenu::sync);
+        connect(store, &AppStore::busyChanged, this, &WorkspaceMenu::updateButtons);
+        connect(store, &AppStore::refreshingChanged, this, &WorkspaceMenu::updateButtons);
+    }
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &WorkspaceMenu::sync);
+    sync();
+}
+
+QStringList WorkspaceMenu::rowTitles() const {
+    QStringList titles;
+    for (const auto* row : rows)
+        titles.append(row->section.title);
+    return titles;
+}
+
+void WorkspaceMenu::sync() {
+    if (!store)
+        return;
+    const auto& workspace = store->workspace();
+    const auto sections = WorkspaceSections::visible(workspace);
+    if (sections != shown)
+        rebuildRows(sections);
+    for (auto* row : rows) {
+        const QString title = row->section.title;
+        row->setState(L(WorkspaceSections::menuTitle(title, workspace)),
+                      store->selection() == title);
+    }
+    refreshButton->setLabel(L("Refresh workspace"));
+    logoutButton->setLabel(L("Log out"));
+    updateButtons();
+}
+
+void WorkspaceMenu::rebuildRows(const QList<WorkspaceSection>& sections) {
+    qDeleteAll(rows);
+    rows.clear();
+    shown = sections;
+    QWidget* previous = nullptr;
+    for (const auto& section : sections) {
+        auto* row = new WorkspaceMenuRow(section, this);
+        connect(row, &QAbstractButton::clicked, this,
+                [this, title = section.title] { Q_EMIT sectionChosen(title); });
+        rowsColumn->addWidget(row);
+        rows.append(row);
+        if (previous)
+            setTabOrder(previous, row);
+        previous = row;
+    }
+    if (previous) {
+        setTabOrder(previous, refreshButton);
+        setTabOrder(refreshButton, logoutButton);
+    }
+}
+
+void WorkspaceMenu::updateButtons() {
+    if (!store)
+        return;
+    refreshButton->setEnabled(!store->busy() && !store->refreshing());
+    logoutButton->setEnabled(!store->busy());
+}
+
+} // namespace kestrin

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "shell/WorkspaceSections.h"
+#include "state/AppStore.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class LiquidButton;
+class WorkspaceMenuRow;
+
+// The navigation menu's content: one row per section the user sees, then "Refresh workspace"
+// and "Log out". It follows the store while it is open; its owner carries out the choices.
+class WorkspaceMenu : public QWidget {
+    Q_OBJECT
+public:
+    explicit WorkspaceMenu(AppStore* store, QWidget* parent = nullptr);
+
+    // The rows' section titles, in order.
+    QStringList rowTitles() const;
+
+    // 52 pt per row and 115 pt for the rest: the height used until the menu has been measured.
+    static qreal estimatedHeight(int rows) { return 52.0 * rows + 115.0; }
+
+Q_SIGNALS:
+    void sectionChosen(const QString& title);
+    void refreshChosen();
+    void logoutChosen();
+
+private:
+    void sync();
+    void rebuildRows(const QList<WorkspaceSection>& sections);
+    void updateButtons();
+
+    QPointer<AppStore> store;
+    QVBoxLayout* rowsColumn;
+    QList<WorkspaceMenuRow*> rows;
+    QList<WorkspaceSection> shown;
+    LiquidButton* refreshButton;
+    LiquidButton* logoutButton;
+};
+
+} // namespace kestrin

@@ -1,0 +1,163 @@
+#include "shell/WorkspaceMenuLayer.h"
+
+#include "platform/AccessibilitySettings.h"
+#include "shell/WorkspaceMenu.h"
+#include "shell/WorkspaceMenuPanel.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGraphicsOpacityEffect>
+#include <QKeyEvent>
+#include <QPropertyAnimation>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int fadeMs = 200;
+
+// Covers the window without drawing anything, so that a click anywhere outside the menu
+// closes it.
+class Scrim : public QAbstractButton {
+public:
+    explicit Scrim(QWidget* parent) : QAbstractButton(parent) {
+        setObjectName(QStringLiteral("close-menu"));
+        setFocusPolicy(Qt::NoFocus);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {}
+};
+
+} // namespace
+
+WorkspaceMenuLayer::WorkspaceMenuLayer(AppStore* store, QWidget* anchor, QWidget* parent)
+    : QWidget(parent), store(store), anchor(anchor), scrim(new Scrim(this)) {
+    setObjectName(QStringLiteral("workspace-menu-layer"));
+    const auto translate = [this] {
+        scrim->setAccessibleName(L("Close menu"));
+    };
+    translate();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, translate);
+    connect(scrim, &QAbstractButton::clicked, this, &WorkspaceMenuLayer::dismissRequested);
+    if (anchor)
+        anchor->installEventFilter(this);
+    hide();
+}
+
+void WorkspaceMenuLayer::setOpen(bool value) {
+    if (open == value)
+        return;
+    open = value;
+    if (open) {
+        if (!anchor || !anchor->isVisible())
+            return;
+        build();
+        setGeometry(parentWidget()->rect());
+        place();
+        show();
+        raise();
+        // Escape reaches the layer from anywhere inside it.
+        setFocus(Qt::PopupFocusReason);
+        fade(1);
+    } else if (isVisible()) {
+        fade(0);
+    }
+}
+
+void WorkspaceMenuLayer::build() {
+    // A fresh menu each time it opens: the first layout uses the estimate.
+    delete bubble;
+    content = new WorkspaceMenu(store);
+    bubble = new WorkspaceMenuPanel(0, WorkspaceMenu::estimatedHeight(content->rowTitles().size()),
+                                    content, this);
+    connect(bubble, &WorkspaceMenuPanel::panelHeightChanged, this, &WorkspaceMenuLayer::place);
+    connect(content, &WorkspaceMenu::sectionChosen, this, &WorkspaceMenuLayer::sectionChosen);
+    connect(content, &WorkspaceMenu::refreshChosen, this, &WorkspaceMenuLayer::refreshChosen);
+    connect(content, &WorkspaceMenu::logoutChosen, this, &WorkspaceMenuLayer::logoutChosen);
+    bubble->show();
+}
+
+void WorkspaceMenuLayer::place() {
+    scrim->setGeometry(rect());
+    if (!bubble || !anchor)
+        return;
+    // The button and the layer share the window view as an ancestor.
+    QWidget* common = parentWidget();
+    if (!common || !common->isAncestorOf(anchor))
+        return;
+    const QPoint corner = mapFrom(common, anchor->mapTo(common, QPoint(0, 0)));
+    const QRectF trigger(QPointF(corner), QSizeF(anchor->size()));
+    placed = WorkspaceMenuPlacement(trigger, QSizeF(size()));
+    bubble->setAvailableHeight(placed.availableHeight);
+    bubble->setEstimatedHeight(WorkspaceMenu::estimatedHeight(content->rowTitles().size()));
+    const QRect frame(qRound(placed.x), qRound(placed.y), qRound(placed.width),
+                      qRound(bubble->panelHeight()));
+    if (bubble->geometry() != frame)
+        bubble->setGeometry(frame);
+}
+
+void WorkspaceMenuLayer::fade(qreal to) {
+    if (fading) {
+        fading->stop();
+        fading->deleteLater();
+        fading = nullptr;
+    }
+    if (AccessibilitySettings::instance().reduceMotion()) {
+        setGraphicsEffect(nullptr);
+        opacity = nullptr;
+        if (to == 0)
+            finishClosing();
+        return;
+    }
+    if (!opacity) {
+        opacity = new QGraphicsOpacityEffect(this);
+        opacity->setOpacity(to == 0 ? 1 : 0);
+        setGraphicsEffect(opacity);
+    }
+    fading = new QPropertyAnimation(opacity, "opacity", this);
+    fading->setDuration(fadeMs);
+    fading->setEasingCurve(QEasingCurve::InOutQuad);
+    fading->setEndValue(to);
+    connect(fading, &QPropertyAnimation::finished, this, [this, to] {
+        fading->deleteLater();
+        fading = nullptr;
+        // A graphics effect renders through an image: keep it only while fading.
+        setGraphicsEffect(nullptr);
+        opacity = nullptr;
+        if (to == 0)
+            finishClosing();
+    });
+    fading->start();
+}
+
+void WorkspaceMenuLayer::finishClosing() {
+    if (open)
+        return;
+    hide();
+    delete bubble;
+    bubble = nullptr;
+    content = nullptr;
+}
+
+bool WorkspaceMenuLayer::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == anchor && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WorkspaceMenuLayer::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        Q_EMIT dismissRequested();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void WorkspaceMenuLayer::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    place();
+}
+
+} // namespace kestrin

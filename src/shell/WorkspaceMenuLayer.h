@@ -1,0 +1,64 @@
+#pragma once
+
+#include "shell/WorkspaceMenuPlacement.h"
+#include "state/AppStore.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QAbstractButton;
+class QGraphicsOpacityEffect;
+class QPropertyAnimation;
+
+namespace kestrin {
+
+class WorkspaceMenu;
+class WorkspaceMenuPanel;
+
+// The layer over the whole workspace window that holds the open navigation menu: an invisible
+// backdrop that closes the menu on a click outside it or on Escape, and the menu's bubble
+// placed under the menu button. It fades in and out (not under Reduce Motion).
+class WorkspaceMenuLayer : public QWidget {
+    Q_OBJECT
+public:
+    // `anchor` is the menu button; without it the layer shows nothing.
+    WorkspaceMenuLayer(AppStore* store, QWidget* anchor, QWidget* parent);
+
+    void setOpen(bool open);
+    bool isOpen() const { return open; }
+
+    WorkspaceMenuPanel* panel() const { return bubble; }
+    WorkspaceMenu* menu() const { return content; }
+    QAbstractButton* backdrop() const { return scrim; }
+    WorkspaceMenuPlacement placement() const { return placed; }
+
+Q_SIGNALS:
+    // A click outside the menu or Escape.
+    void dismissRequested();
+    void sectionChosen(const QString& title);
+    void refreshChosen();
+    void logoutChosen();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void build();
+    void place();
+    void fade(qreal to);
+    void finishClosing();
+
+    QPointer<AppStore> store;
+    QPointer<QWidget> anchor;
+    bool open = false;
+    QAbstractButton* scrim;
+    WorkspaceMenu* content = nullptr;
+    WorkspaceMenuPanel* bubble = nullptr;
+    WorkspaceMenuPlacement placed;
+    QGraphicsOpacityEffect* opacity = nullptr;
+    QPropertyAnimation* fading = nullptr;
+};
+
+} // namespace kestrin

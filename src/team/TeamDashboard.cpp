@@ -1,0 +1,23 @@
+#include "team/TeamDashboard.h"
+
+#include "shell/SectionPlaceholder.h"
+
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+TeamDashboard::TeamDashboard(AppStore* store, const Workspace& workspace, QWidget* parent)
+    : QWidget(parent) {
+    Q_UNUSED(store);
+    Q_UNUSED(workspace);
+    setObjectName(QStringLiteral("TeamDashboard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(new SectionPlaceholder(QStringLiteral("Overview"), this));
+}
+
+void TeamDashboard::setWorkspace(const Workspace& workspace) {
+    Q_UNUSED(workspace);
+}
+
+} // namespace kestrin
