@@ -11,7 +11,7 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
-#include "shell/BusySpinner.h"
+#include "design/ActivityIndicator.h"
 #include "shell/TextLink.h"
 #include "shell/WebPage.h"
 #include "state/AppLanguage.h"
@@ -173,7 +173,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     sendTitle = new LText(QString(), sendButton);
     sendTitle->setFont(sendButton->font());
     sendTitle->setAttribute(Qt::WA_TransparentForMouseEvents);
-    spinner = new BusySpinner(14, sendButton);
+    spinner = new ActivityIndicator(14, sendButton);
     sendButton->contentLayout()->addWidget(sendTitle);
     sendButton->contentLayout()->addStretch(1);
     sendButton->contentLayout()->addWidget(spinner);

@@ -11,7 +11,7 @@ class QLineEdit;
 
 namespace kestrin {
 
-class BusySpinner;
+class ActivityIndicator;
 class Eyebrow;
 class LText;
 class LiquidButton;
@@ -77,7 +77,7 @@ private:
     Notice* notice;
     LiquidButton* sendButton;
     LText* sendTitle;
-    BusySpinner* spinner;
+    ActivityIndicator* spinner;
     LiquidButton* backButton;
     TextLink* websiteLink;
 

@@ -14,7 +14,7 @@
 #include "design/SymbolIcon.h"
 #include "platform/Clock.h"
 #include "shell/AccountRecoveryView.h"
-#include "shell/BusySpinner.h"
+#include "design/ActivityIndicator.h"
 #include "shell/CaptionedControl.h"
 #include "shell/ChoicePicker.h"
 #include "shell/DatePicker.h"
@@ -242,7 +242,7 @@ QWidget* LoginView::buildForm() {
     submitButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     submitTitle = textLine(submitButton->font(), Palette::ink, submitButton);
     submitTitle->setWordWrap(false);
-    submitSpinner = new BusySpinner(symbolSide, submitButton);
+    submitSpinner = new ActivityIndicator(symbolSide, submitButton);
     submitSymbol = new QLabel(submitButton);
     submitSymbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), Palette::ink,
                                                symbolSide, devicePixelRatioF()));

@@ -18,7 +18,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
-class BusySpinner;
+class ActivityIndicator;
 class CaptionedControl;
 class ChoicePicker;
 class DatePicker;
@@ -113,7 +113,7 @@ private:
     LiquidButton* retryButton;
     LiquidButton* submitButton;
     QLabel* submitTitle;
-    BusySpinner* submitSpinner;
+    ActivityIndicator* submitSpinner;
     QLabel* submitSymbol;
     LiquidButton* modeSwitch;
     QLabel* serverLine;
