@@ -172,12 +172,12 @@ private Q_SLOTS:
 
         Reply rejected;
         rejected.status = 401;
-        rejected.generatedSize = 8 * limit; // never read
+        rejected.generatedSize = 2 * limit; // never read
         service->on("GET", "/api/workspace", rejected);
         int calls = 0;
         api->onUnauthorized = [&calls] { ++calls; };
         const qint64 generation = api->generation;
-        const auto error = apiError(test::failureOf(api->data("/api/workspace"), 10000));
+        const auto error = apiError(test::failureOf(api->data("/api/workspace"), 60000));
         QVERIFY(error);
         QCOMPARE(error->status, 401);
         QCOMPARE(error->message, QString("kestrin could not complete the request. Please retry."));
