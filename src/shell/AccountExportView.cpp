@@ -1,6 +1,8 @@
 #include "shell/AccountExportView.h"
 
+#include "design/Field.h"
 #include "design/Fonts.h"
+#include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "shell/ShellParts.h"
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -47,13 +48,8 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
                       "somewhere you trust."),
                     Fonts::style(Fonts::TextStyle::Body), Palette::ink, this));
 
-    password = new QLineEdit(this);
-    password->setObjectName(QStringLiteral("export-password"));
-    password->setEchoMode(QLineEdit::Password);
-    password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
-                                  Qt::ImhNoAutoUppercase | Qt::ImhHiddenText);
-    password->setPlaceholderText(L("Current password"));
-    password->setAccessibleName(password->placeholderText());
+    password = new Field(L("Current password"), true, this);
+    password->input()->setObjectName(QStringLiteral("export-password"));
     column->addWidget(password);
 
     errorLine =
@@ -67,18 +63,17 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
     auto* row = new QHBoxLayout;
     auto* cancel = shell::button(L("Cancel"), this);
     cancel->setObjectName(QStringLiteral("export-cancel"));
-    saveButton = shell::button(QString(), this);
+    saveButton = new LiquidButton(QString(), true, false, this);
     saveButton->setObjectName(QStringLiteral("export-save"));
-    saveButton->setDefault(true);
     row->addWidget(cancel);
     row->addStretch(1);
     row->addWidget(saveButton);
     column->addLayout(row);
 
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(saveButton, &QPushButton::clicked, this, [this] { start(); });
-    connect(password, &QLineEdit::textChanged, this, [this] { refreshButtons(); });
-    connect(password, &QLineEdit::returnPressed, this, [this] {
+    connect(cancel, &QAbstractButton::clicked, this, [this] { close(); });
+    connect(saveButton, &QAbstractButton::clicked, this, [this] { start(); });
+    connect(password, &Field::valueChanged, this, [this] { refreshButtons(); });
+    connect(password->input(), &QLineEdit::returnPressed, this, [this] {
         if (saveButton->isEnabled())
             start();
     });
@@ -113,9 +108,8 @@ void AccountExportView::setError(const QString& text) {
 
 void AccountExportView::refreshButtons() {
     const bool busy = store && store->busy();
-    saveButton->setText(busy ? L("Preparing…") : L("Choose where to save"));
-    saveButton->setAccessibleName(saveButton->text());
-    saveButton->setEnabled(!busy && !password->text().isEmpty() && !saving);
+    saveButton->setLabel(busy ? L("Preparing…") : L("Choose where to save"));
+    saveButton->setEnabled(!busy && !password->value().isEmpty() && !saving);
 }
 
 void AccountExportView::start() {
@@ -125,7 +119,7 @@ void AccountExportView::start() {
     if (task)
         task->cancel();
     task = CancelToken();
-    exportFlow(QPointer<AccountExportView>(this), store, password->text(), *task);
+    exportFlow(QPointer<AccountExportView>(this), store, password->value(), *task);
 }
 
 QCoro::Task<> AccountExportView::exportFlow(QPointer<AccountExportView> self,
@@ -145,7 +139,7 @@ QCoro::Task<> AccountExportView::exportFlow(QPointer<AccountExportView> self,
     if (!self)
         co_return;
     // Whatever the outcome, the password must be typed again.
-    self->password->clear();
+    self->password->setValue(QString());
     if (token.isCancelled())
         co_return;
     if (failure) {
@@ -189,7 +183,7 @@ void AccountExportView::disappear() {
         task->cancel();
         task.reset();
     }
-    password->clear();
+    password->setValue(QString());
     document.reset();
 }
 

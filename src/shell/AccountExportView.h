@@ -12,11 +12,11 @@
 #include <optional>
 
 class QLabel;
-class QLineEdit;
-class QPushButton;
 
 namespace kestrin {
 
+class Field;
+class LiquidButton;
 class Sheet;
 
 // The sheet in which the signed-in user downloads the account's personal data: the current
@@ -65,9 +65,9 @@ private:
 
     QPointer<AppStore> store;
     SaveChooser chooser;
-    QLineEdit* password;
+    Field* password;
     QLabel* errorLine;
-    QPushButton* saveButton;
+    LiquidButton* saveButton;
     std::optional<AccountExportDocument> document;
     bool saving = false;
     std::optional<CancelToken> task;

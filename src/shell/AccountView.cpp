@@ -17,7 +17,6 @@
 #include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -88,10 +87,14 @@ AccountView::~AccountView() {
 }
 
 void AccountView::setWorkspace(const Workspace& next) {
-    if (next == workspace)
-        return;
+    // Refreshes bring new snapshots often: the screen is rebuilt only when what it shows changed.
+    const auto teamName = [](const Workspace& of) {
+        return of.team ? std::optional<QString>(of.team->name) : std::nullopt;
+    };
+    const bool changed = next.profile != workspace.profile || teamName(next) != teamName(workspace);
     workspace = next;
-    rebuild();
+    if (changed)
+        rebuild();
 }
 
 void AccountView::showEvent(QShowEvent* event) {
@@ -161,9 +164,8 @@ void AccountView::rebuild() {
     contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(contact);
 
-    forgetButton = shell::button(L("Forget local session"), content);
+    forgetButton = shell::destructiveButton(L("Forget local session"), content, true);
     forgetButton->setObjectName(QStringLiteral("account-forget"));
-    shell::makeDestructive(forgetButton);
     column->addWidget(forgetButton, 0, Qt::AlignLeft);
 
     auto* note = shell::text(versionNote(), Fonts::style(Fonts::TextStyle::Caption), Palette::muted,
@@ -184,7 +186,7 @@ void AccountView::rebuild() {
     });
     connect(exportButton, &QAbstractButton::clicked, this, [this] { openExportSheet(); });
     connect(deleteButton, &QAbstractButton::clicked, this, [this] { openDeleteSheet(); });
-    connect(forgetButton, &QPushButton::clicked, this, [this] {
+    connect(forgetButton, &QAbstractButton::clicked, this, [this] {
         if (store)
             store->forget();
     });

@@ -5,7 +5,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QPushButton;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -62,7 +61,7 @@ private:
     LiquidButton* logoutButton = nullptr;
     LiquidButton* exportButton = nullptr;
     LiquidButton* deleteButton = nullptr;
-    QPushButton* forgetButton = nullptr;
+    LiquidButton* forgetButton = nullptr;
 
     QPointer<Sheet> changing;
     QPointer<Sheet> exporting;

@@ -1,6 +1,8 @@
 #include "shell/DeleteAccountView.h"
 
+#include "design/Field.h"
 #include "design/Fonts.h"
+#include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -10,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -35,13 +36,8 @@ DeleteAccountView::DeleteAccountView(AppStore* store, QWidget* parent)
                       "export first if you need a copy."),
                     Fonts::style(Fonts::TextStyle::Body), Palette::ink, this));
 
-    password = new QLineEdit(this);
-    password->setObjectName(QStringLiteral("delete-password"));
-    password->setEchoMode(QLineEdit::Password);
-    password->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText |
-                                  Qt::ImhNoAutoUppercase | Qt::ImhHiddenText);
-    password->setPlaceholderText(L("Current password"));
-    password->setAccessibleName(password->placeholderText());
+    password = new Field(L("Current password"), true, this);
+    password->input()->setObjectName(QStringLiteral("delete-password"));
     column->addWidget(password);
 
     notice = new Notice(QString(), this);
@@ -53,17 +49,16 @@ DeleteAccountView::DeleteAccountView(AppStore* store, QWidget* parent)
     auto* row = new QHBoxLayout;
     auto* cancel = shell::button(L("Cancel"), this);
     cancel->setObjectName(QStringLiteral("delete-cancel"));
-    deleteButton = shell::button(L("Delete my account…"), this);
+    deleteButton = shell::destructiveButton(L("Delete my account…"), this);
     deleteButton->setObjectName(QStringLiteral("delete-account"));
-    shell::makeDestructive(deleteButton);
     row->addWidget(cancel);
     row->addStretch(1);
     row->addWidget(deleteButton);
     column->addLayout(row);
 
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
-    connect(deleteButton, &QPushButton::clicked, this, [this] { confirm(); });
-    connect(password, &QLineEdit::textChanged, this, [this] { refresh(); });
+    connect(cancel, &QAbstractButton::clicked, this, [this] { close(); });
+    connect(deleteButton, &QAbstractButton::clicked, this, [this] { confirm(); });
+    connect(password, &Field::valueChanged, this, [this] { refresh(); });
     if (store) {
         connect(store, &AppStore::busyChanged, this, [this] { refresh(); });
         connect(store, &AppStore::messageChanged, this, [this] { refresh(); });
@@ -84,7 +79,7 @@ Sheet* DeleteAccountView::present(AppStore* store, QWidget* host) {
     view->notice->show();
     auto* sheet = shell::present(host, view, sheetWidth, L("Delete your kestrin account?"));
     view->refresh();
-    connect(sheet, &Sheet::dismissed, view, [view] { view->password->clear(); });
+    connect(sheet, &Sheet::dismissed, view, [view] { view->password->setValue(QString()); });
     return sheet;
 }
 
@@ -93,7 +88,7 @@ void DeleteAccountView::refresh() {
     notice->setText(L(message));
     notice->setVisible(!message.isEmpty());
     // A password of blanks counts as typed.
-    deleteButton->setEnabled(store && !store->busy() && !password->text().isEmpty());
+    deleteButton->setEnabled(store && !store->busy() && !password->value().isEmpty());
 }
 
 void DeleteAccountView::confirm() {
@@ -110,9 +105,8 @@ void DeleteAccountView::confirm() {
     auto* row = new QHBoxLayout;
     auto* cancel = shell::button(L("Cancel"), content);
     cancel->setObjectName(QStringLiteral("delete-confirmation-cancel"));
-    auto* confirmed = shell::button(L("Delete permanently"), content);
+    auto* confirmed = shell::destructiveButton(L("Delete permanently"), content);
     confirmed->setObjectName(QStringLiteral("delete-permanently"));
-    shell::makeDestructive(confirmed);
     row->addStretch(1);
     row->addWidget(cancel);
     row->addWidget(confirmed);
@@ -124,8 +118,8 @@ void DeleteAccountView::confirm() {
     Sheet* sheet = confirmSheet;
     // Closing the dialog, however, ends the confirmation; the password stays.
     connect(sheet, &Sheet::dismissed, this, [this] { confirmSheet = nullptr; });
-    connect(cancel, &QPushButton::clicked, sheet, &Sheet::dismiss);
-    connect(confirmed, &QPushButton::clicked, this, [this] { deletePermanently(); });
+    connect(cancel, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
+    connect(confirmed, &QAbstractButton::clicked, this, [this] { deletePermanently(); });
     cancel->setFocus();
 }
 
@@ -134,7 +128,7 @@ void DeleteAccountView::deletePermanently() {
         confirmSheet->dismiss();
     if (!store)
         return;
-    deletion(QPointer<DeleteAccountView>(this), store, password->text());
+    deletion(QPointer<DeleteAccountView>(this), store, password->value());
 }
 
 QCoro::Task<> DeleteAccountView::deletion(QPointer<DeleteAccountView> self,
@@ -144,12 +138,12 @@ QCoro::Task<> DeleteAccountView::deletion(QPointer<DeleteAccountView> self,
     secret.clear();
     if (!deleted || !self)
         co_return;
-    self->password->clear();
+    self->password->setValue(QString());
     self->close();
 }
 
 void DeleteAccountView::close() {
-    password->clear();
+    password->setValue(QString());
     if (auto* sheet = shell::enclosingSheet(this))
         sheet->dismiss();
 }

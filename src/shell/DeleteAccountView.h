@@ -6,11 +6,10 @@
 #include <QPointer>
 #include <QWidget>
 
-class QLineEdit;
-class QPushButton;
-
 namespace kestrin {
 
+class Field;
+class LiquidButton;
 class Notice;
 class Sheet;
 
@@ -41,9 +40,9 @@ private:
     void close();
 
     QPointer<AppStore> store;
-    QLineEdit* password;
+    Field* password;
     Notice* notice;
-    QPushButton* deleteButton;
+    LiquidButton* deleteButton;
     QPointer<Sheet> confirmSheet;
 };
 

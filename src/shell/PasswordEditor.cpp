@@ -14,7 +14,6 @@
 
 #include <QHBoxLayout>
 #include <QLineEdit>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -60,7 +59,7 @@ PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent) : QWidget(paren
     column->addLayout(row);
 
     // The request goes on when the sheet is cancelled; its result then has no visible effect.
-    connect(cancel, &QPushButton::clicked, this, [this] { close(); });
+    connect(cancel, &QAbstractButton::clicked, this, [this] { close(); });
     connect(saveButton, &QAbstractButton::clicked, this, [this] { save(); });
     connect(current, &Field::valueChanged, this, [this] { refresh(); });
     connect(next, &Field::valueChanged, this, [this] { refresh(); });

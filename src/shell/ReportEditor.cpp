@@ -10,6 +10,7 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/SymbolIcon.h"
 #include "shell/ShellParts.h"
 #include "state/AppLanguage.h"
 
@@ -18,8 +19,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
-#include <QPushButton>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -28,6 +29,8 @@ namespace kestrin {
 namespace {
 
 constexpr int inset = 35;
+// The scroll bar stays clear of the sheet's rounded corners; the content keeps its inset.
+constexpr int scrollMargin = 18;
 
 void setColour(QWidget* widget, const QColor& colour) {
     QPalette colours = widget->palette();
@@ -49,6 +52,51 @@ protected:
     }
 };
 
+// A choice drawn like the kit's input box: the chosen text (or the placeholder) and a chevron;
+// the list that opens is the desktop's own.
+class ChoiceBox : public QComboBox {
+public:
+    explicit ChoiceBox(QWidget* parent) : QComboBox(parent) {
+        setFont(Fonts::style(Fonts::TextStyle::Body));
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        setCursor(Qt::PointingHandCursor);
+    }
+
+    QSize sizeHint() const override {
+        return {QComboBox::sizeHint().width(), fontMetrics().height() + 2 * Metrics::fieldPadding};
+    }
+    QSize minimumSizeHint() const override {
+        return {QComboBox::minimumSizeHint().width(), sizeHint().height()};
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+        QPainterPath shape;
+        shape.addRoundedRect(box, Metrics::fieldRadius, Metrics::fieldRadius);
+        painter.fillPath(shape, Palette::fieldSurface);
+        painter.setPen(QPen(hasFocus() ? Palette::alpha(Palette::purple, 0.8)
+                                       : Palette::alpha(Palette::ink, 0.09),
+                            Metrics::hairline));
+        painter.drawPath(shape);
+
+        const int side = fontMetrics().height();
+        const QRect chevron(width() - Metrics::fieldPadding - side, (height() - side) / 2, side,
+                            side);
+        painter.drawPixmap(chevron, SymbolIcon::pixmap(QStringLiteral("chevron.down"),
+                                                       Palette::muted, side, devicePixelRatioF()));
+        const bool chosen = currentIndex() >= 0;
+        const QRect text =
+            rect().adjusted(Metrics::fieldPadding, 0, -(2 * Metrics::fieldPadding + side), 0);
+        painter.setPen(chosen ? Palette::ink : Palette::alpha(Palette::muted, 0.55));
+        painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft,
+                         fontMetrics().elidedText(chosen ? currentText() : placeholderText(),
+                                                  Qt::ElideRight, text.width()));
+    }
+};
+
 LText* mutedText(const QString& value, QWidget* parent) {
     auto* label = new LText(value, parent);
     label->setWordWrap(true);
@@ -62,7 +110,7 @@ ReportEditor::ReportEditor(AppStore* store, QWidget* parent)
     : QWidget(parent), store(store), scroll(new QScrollArea(this)) {
     setObjectName(QStringLiteral("ReportEditor"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, scrollMargin, scrollMargin / 3, scrollMargin);
     scroll->setObjectName(QStringLiteral("report-editor-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
@@ -78,7 +126,12 @@ ReportEditor::ReportEditor(AppStore* store, QWidget* parent)
         connect(store, &AppStore::busyChanged, this, [this] { refreshState(); });
         connect(store, &AppStore::messageChanged, this, [this] { refreshState(); });
         connect(store, &AppStore::reportUnavailableChanged, this, [this] { rebuild(); });
-        connect(store, &AppStore::workspaceChanged, this, [this] { rebuild(); });
+        // Refreshes bring new snapshots while the user types: the page is rebuilt only when the
+        // questionnaire or the privacy note it depends on changes.
+        connect(store, &AppStore::workspaceChanged, this, [this] {
+            if (role() != shownRole || sharedWithStaff(currentWorkspace()) != shownShared)
+                rebuild();
+        });
         // A successful save stops the onboarding, which closes the sheet.
         connect(store, &AppStore::showOnboardingChanged, this, [this](bool show) {
             if (show)
@@ -163,7 +216,13 @@ QCoro::Task<> ReportEditor::save(QPointer<AppStore> store, QMap<QString, QString
         co_await store->saveReport(answers);
 }
 
+const Workspace* ReportEditor::currentWorkspace() const {
+    return store && store->workspace() ? &*store->workspace() : nullptr;
+}
+
 void ReportEditor::rebuild() {
+    shownRole = role();
+    shownShared = sharedWithStaff(currentWorkspace());
     // Rebuilt also from a click inside the old content: it leaves at once, and goes later.
     if (content) {
         scroll->takeWidget();
@@ -172,7 +231,8 @@ void ReportEditor::rebuild() {
     content = new QWidget;
     content->setObjectName(QStringLiteral("report-editor-content"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(inset, inset, inset, inset);
+    column->setContentsMargins(inset, inset - scrollMargin, inset - scrollMargin / 3,
+                               inset - scrollMargin);
     column->setSpacing(22);
 
     column->addWidget(new Brand(content), 0, Qt::AlignLeft);
@@ -207,7 +267,7 @@ void ReportEditor::rebuild() {
         column->addWidget(unavailable);
         auto* proceed = shell::button(L("Continue to workspace"), content);
         proceed->setObjectName(QStringLiteral("report-continue-to-workspace"));
-        connect(proceed, &QPushButton::clicked, this, [this] { dismiss(); });
+        connect(proceed, &QAbstractButton::clicked, this, [this] { dismiss(); });
         column->addWidget(proceed, 0, Qt::AlignLeft);
     } else {
         if (currentStep < reviewStep)
@@ -218,9 +278,8 @@ void ReportEditor::rebuild() {
         notice = new Notice(QString(), content);
         notice->setObjectName(QStringLiteral("report-notice"));
         column->addWidget(notice);
-        const auto* workspace = store && store->workspace() ? &*store->workspace() : nullptr;
         auto* privacy = mutedText(
-            sharedWithStaff(workspace)
+            shownShared
                 ? LKey("You and your approved coaches and team leaders can read this report. "
                        "Save it to keep your answers; drafts are not stored. Please avoid health "
                        "or other sensitive information.")
@@ -235,12 +294,12 @@ void ReportEditor::rebuild() {
         auto* row = new QHBoxLayout;
         auto* close = shell::button(L("Close"), content);
         close->setObjectName(QStringLiteral("report-close"));
-        connect(close, &QPushButton::clicked, this, [this] { dismiss(); });
+        connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
         row->addWidget(close, 0, Qt::AlignVCenter);
         if (currentStep >= 1) {
             auto* back = shell::button(L("Back"), content);
             back->setObjectName(QStringLiteral("report-back"));
-            connect(back, &QPushButton::clicked, this, [this] {
+            connect(back, &QAbstractButton::clicked, this, [this] {
                 currentStep = qMax(0, currentStep - 1);
                 rebuild();
             });
@@ -277,7 +336,7 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
         auto* caption = shell::text(label, Fonts::style(Fonts::TextStyle::Callout, QFont::Medium),
                                     Palette::muted, block);
         stack->addWidget(caption);
-        auto* picker = new QComboBox(block);
+        auto* picker = new ChoiceBox(block);
         picker->setObjectName(QStringLiteral("answer-") + key);
         picker->setAccessibleName(label);
         picker->addItem(L("Choose an answer"), QString());

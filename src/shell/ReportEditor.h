@@ -8,7 +8,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QPushButton;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -59,6 +58,7 @@ private:
     static QCoro::Task<> save(QPointer<AppStore> store, QMap<QString, QString> answers);
 
     QList<Question> page() const;
+    const Workspace* currentWorkspace() const;
     void rebuild();
     void buildPage(QVBoxLayout* column);
     void buildReview(QVBoxLayout* column);
@@ -73,6 +73,8 @@ private:
     bool started = false;
     bool loaded = false;
     bool watchingSheet = false;
+    Role shownRole = Role::athlete;
+    bool shownShared = false;
 
     QScrollArea* scroll;
     QWidget* content = nullptr;

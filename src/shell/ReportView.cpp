@@ -12,7 +12,6 @@
 #include "shell/ShellParts.h"
 #include "state/AppLanguage.h"
 
-#include <QPushButton>
 #include <QShowEvent>
 #include <QVBoxLayout>
 
@@ -38,7 +37,11 @@ ReportView::ReportView(AppStore* store, QWidget* parent)
     if (store) {
         connect(store, &AppStore::reportChanged, this, [this] { rebuild(); });
         connect(store, &AppStore::reportUnavailableChanged, this, [this] { rebuild(); });
-        connect(store, &AppStore::workspaceChanged, this, [this] { rebuild(); });
+        // The privacy line is all the section takes from the workspace.
+        connect(store, &AppStore::workspaceChanged, this, [this] {
+            if (sharedWithStaff() != shared)
+                rebuild();
+        });
     }
 }
 
@@ -61,12 +64,12 @@ void ReportView::rebuild() {
     column->setSpacing(22);
 
     column->addWidget(new Eyebrow(L("Your season report"), content));
-    const auto* workspace = store && store->workspace() ? &*store->workspace() : nullptr;
-    auto* privacy = shell::text(ReportEditor::sharedWithStaff(workspace)
-                                    ? L("You and your approved coaches and team leaders can read "
-                                        "this report. Other athletes cannot.")
-                                    : L("Only you can read your season report."),
-                                Fonts::style(Fonts::TextStyle::Callout), Palette::muted, content);
+    shared = sharedWithStaff();
+    auto* privacy =
+        shell::text(shared ? L("You and your approved coaches and team leaders can read "
+                               "this report. Other athletes cannot.")
+                           : L("Only you can read your season report."),
+                    Fonts::style(Fonts::TextStyle::Callout), Palette::muted, content);
     privacy->setObjectName(QStringLiteral("report-privacy"));
     column->addWidget(privacy);
     auto* title = new LText("Your season report.", content);
@@ -90,7 +93,7 @@ void ReportView::rebuild() {
         auto* edit = shell::button(L("Edit report"), content);
         edit->setObjectName(QStringLiteral("report-edit"));
         column->addWidget(edit, 0, Qt::AlignLeft);
-        connect(edit, &QPushButton::clicked, this, [this] {
+        connect(edit, &QAbstractButton::clicked, this, [this] {
             if (store)
                 store->setShowOnboarding(true);
         });
@@ -108,6 +111,11 @@ void ReportView::rebuild() {
     }
     column->addStretch(1);
     layout->addWidget(content);
+}
+
+bool ReportView::sharedWithStaff() const {
+    return store &&
+           ReportEditor::sharedWithStaff(store->workspace() ? &*store->workspace() : nullptr);
 }
 
 QWidget* ReportView::buildRows(const Report& report) {

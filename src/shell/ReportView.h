@@ -24,10 +24,12 @@ protected:
 private:
     void rebuild();
     QWidget* buildRows(const Report& report);
+    bool sharedWithStaff() const;
 
     QPointer<AppStore> store;
     QVBoxLayout* layout;
     QWidget* content = nullptr;
+    bool shared = false;
 };
 
 } // namespace kestrin

@@ -1,33 +1,40 @@
 #include "shell/ShellParts.h"
 
 #include "client/APIError.h"
+#include "design/LiquidButton.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
 #include "design/Sheet.h"
 #include "platform/CancelToken.h"
 
 #include <QLabel>
 #include <QLayout>
-#include <QPushButton>
 #include <QVBoxLayout>
 
 namespace kestrin::shell {
 
-QPushButton* button(const QString& text, QWidget* parent) {
-    auto* made = new QPushButton(text, parent);
-    made->setAccessibleName(text);
-    made->setAutoDefault(false);
-    return made;
+LiquidButton* button(const QString& text, QWidget* parent, bool compact) {
+    return new LiquidButton(text, false, compact, parent);
 }
 
-void makeDestructive(QPushButton* button) {
-    QPalette colours = button->palette();
-    colours.setColor(QPalette::Active, QPalette::ButtonText, systemRed);
-    colours.setColor(QPalette::Inactive, QPalette::ButtonText, systemRed);
-    colours.setColor(QPalette::Disabled, QPalette::ButtonText, [] {
-        QColor faded = systemRed;
-        faded.setAlphaF(0.45f);
-        return faded;
-    }());
-    button->setPalette(colours);
+LiquidButton* destructiveButton(const QString& text, QWidget* parent, bool compact) {
+    auto* made = button(text, parent, compact);
+    // The capsule stays the kit's; its title is drawn by a label in red.
+    auto* title = new QLabel(text, made);
+    title->setTextFormat(Qt::PlainText);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setAlignment(Qt::AlignCenter);
+    QPalette colours = title->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::WindowText, systemRed);
+    // Faded as the kit fades a disabled button.
+    colours.setColor(QPalette::Disabled, QPalette::WindowText,
+                     Palette::alpha(systemRed, Metrics::disabledOpacity));
+    title->setPalette(colours);
+    // Inside a button a label would draw in the button's text colour.
+    title->setForegroundRole(QPalette::WindowText);
+    made->contentLayout()->addWidget(title);
+    return made;
 }
 
 QLabel* text(const QString& value, const QFont& font, const QColor& colour, QWidget* parent) {

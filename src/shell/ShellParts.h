@@ -8,24 +8,25 @@
 #include <exception>
 
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace kestrin {
 
+class LiquidButton;
 class Sheet;
 
-// Small pieces shared by the account sheets and screens: the desktop's own controls in the
-// application's theme, and the presentation of a content widget as a sheet.
+// Small pieces shared by the account sheets and screens: plain and destructive buttons, wrapped
+// texts, and the presentation of a content widget as a sheet.
 namespace shell {
 
 // The desktop's red of destructive actions and error lines (the kit names no red).
 inline constexpr QColor systemRed{255, 105, 97};
 
-// A standard push button with its text as accessible name.
-QPushButton* button(const QString& text, QWidget* parent = nullptr);
-// Draws a standard button's title in the destructive red.
-void makeDestructive(QPushButton* button);
+// The plain button of dialogs (Cancel, Close, Back…): the kit's capsule without the accent.
+LiquidButton* button(const QString& text, QWidget* parent = nullptr, bool compact = false);
+// The same with its title in the destructive red.
+LiquidButton* destructiveButton(const QString& text, QWidget* parent = nullptr,
+                                bool compact = false);
 
 // A word-wrapped plain-text label.
 QLabel* text(const QString& value, const QFont& font, const QColor& colour,

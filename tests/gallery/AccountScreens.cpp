@@ -28,25 +28,26 @@ namespace {
 
 const QString longName = QStringLiteral("Maria Valentina Hohenberg-Castelrotto di San Martino");
 
-// Puts the process and a window in one interface language until the window goes.
-class LanguageScope : public QObject {
+// The workspace window's background with one screen on it, in one interface language until
+// the window goes. Its screens go first, so that none of them follows the language back.
+class Stage : public QWidget {
 public:
-    LanguageScope(QWidget* window, const QString& code) : QObject(window) {
-        AppLanguage::selection().setCode(code);
-        window->setLocale(QLocale(code));
+    Stage(QWidget* screen, const QString& language, int margin) {
+        AppLanguage::selection().setCode(language);
+        setLocale(QLocale(language));
+        new Atmosphere(this);
+        auto* layout = new QVBoxLayout(this);
+        layout->setContentsMargins(margin, margin, margin, margin);
+        layout->addWidget(screen);
     }
-    ~LanguageScope() override { AppLanguage::selection().setCode(QStringLiteral("en")); }
+    ~Stage() override {
+        qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
+        AppLanguage::selection().setCode(QStringLiteral("en"));
+    }
 };
 
-// The workspace window's background with one screen on it.
 QWidget* stage(QWidget* screen, const QString& language, int margin = 36) {
-    auto* window = new QWidget;
-    new LanguageScope(window, language);
-    new Atmosphere(window);
-    auto* layout = new QVBoxLayout(window);
-    layout->setContentsMargins(margin, margin, margin, margin);
-    layout->addWidget(screen);
-    return window;
+    return new Stage(screen, language, margin);
 }
 
 // A signed-in store of the demo; `report` answers are saved first when given.

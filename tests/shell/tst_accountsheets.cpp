@@ -3,6 +3,7 @@
 #include "ShellHost.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "shell/AccountExportDocument.h"
 #include "shell/AccountExportView.h"
@@ -11,7 +12,6 @@
 
 #include "state/AppLanguage.h"
 #include <QFileDialog>
-#include <QPushButton>
 #include <QTemporaryDir>
 
 #include <QtTest>
@@ -102,8 +102,8 @@ private Q_SLOTS:
 
     void exportButtonNeedsAPasswordAndAnIdleStore() {
         openSheet("account-export");
-        auto* save = find<QPushButton>("export-save");
-        QCOMPARE(save->text(), QString("Choose where to save"));
+        auto* save = find<LiquidButton>("export-save");
+        QCOMPARE(save->label(), QString("Choose where to save"));
         QVERIFY(!save->isEnabled());
         // Not trimmed: one blank counts as a password.
         test::type(find<QLineEdit>("export-password"), " ");
@@ -111,7 +111,7 @@ private Q_SLOTS:
 
         auto change = slowChange();
         QVERIFY(store().busy());
-        QCOMPARE(save->text(), QString("Preparing…"));
+        QCOMPARE(save->label(), QString("Preparing…"));
         QVERIFY(!save->isEnabled());
         test::await(std::move(change));
         QVERIFY(save->isEnabled());
@@ -120,7 +120,7 @@ private Q_SLOTS:
     void aWrongPasswordShowsTheServiceMessage() {
         openSheet("account-export");
         test::type(find<QLineEdit>("export-password"), "not-my-password");
-        QTest::mouseClick(find<QPushButton>("export-save"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
         auto* view = host->sheet()->findChild<AccountExportView*>();
         QVERIFY(test::waitUntil([&] { return !view->error().isEmpty(); }));
         QCOMPARE(view->error(), QString("The password is not correct."));
@@ -144,7 +144,7 @@ private Q_SLOTS:
         service().on("POST", "/api/account-export", Reply::json(body));
         openSheet("account-export");
         test::type(find<QLineEdit>("export-password"), test::athlete.password);
-        QTest::mouseClick(find<QPushButton>("export-save"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
         auto* view = host->sheet()->findChild<AccountExportView*>();
         QVERIFY(test::waitUntil([&] { return !view->error().isEmpty(); }));
         QCOMPARE(view->error(),
@@ -160,12 +160,12 @@ private Q_SLOTS:
         openSheet("account-export");
         QPointer<Sheet> sheet = host->sheet();
         test::type(find<QLineEdit>("export-password"), test::athlete.password);
-        QTest::mouseClick(find<QPushButton>("export-save"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return chooser.calls == 1; }));
         QCOMPARE(chooser.proposed, QString("kestrin-account-data"));
         auto* view = sheet->findChild<AccountExportView*>();
         QVERIFY(view->isSaving());
-        QVERIFY(!find<QPushButton>("export-save")->isEnabled());
+        QVERIFY(!find<QAbstractButton>("export-save")->isEnabled());
         QCOMPARE(find<QLineEdit>("export-password")->text(), QString());
 
         const QString path = folder.filePath("kestrin-account-data.json");
@@ -184,7 +184,7 @@ private Q_SLOTS:
         openSheet("account-export");
         auto* view = host->sheet()->findChild<AccountExportView*>();
         auto* password = find<QLineEdit>("export-password");
-        auto* save = find<QPushButton>("export-save");
+        auto* save = find<LiquidButton>("export-save");
 
         test::type(password, test::athlete.password);
         QTest::mouseClick(save, Qt::LeftButton);
@@ -215,9 +215,9 @@ private Q_SLOTS:
         service().on("POST", "/api/account-export", slow);
         openSheet("account-export");
         test::type(find<QLineEdit>("export-password"), test::athlete.password);
-        QTest::mouseClick(find<QPushButton>("export-save"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
         QVERIFY(store().busy());
-        QTest::mouseClick(find<QPushButton>("export-cancel"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("export-cancel"), Qt::LeftButton);
         QVERIFY(!host->sheet());
         QVERIFY(test::waitUntil([&] { return !store().busy(); }));
         test::spin(50);
@@ -254,7 +254,7 @@ private Q_SLOTS:
 
     void deletionNeedsAPasswordAndAConfirmation() {
         openSheet("account-delete");
-        auto* remove = find<QPushButton>("delete-account");
+        auto* remove = find<QAbstractButton>("delete-account");
         QVERIFY(!remove->isEnabled());
         test::type(find<QLineEdit>("delete-password"), " ");
         QVERIFY(remove->isEnabled());
@@ -263,7 +263,7 @@ private Q_SLOTS:
         auto* view = host->window->findChild<DeleteAccountView*>();
         QVERIFY(view->confirmation());
         QCOMPARE(host->sheet(), view->confirmation());
-        QTest::mouseClick(find<QPushButton>("delete-confirmation-cancel"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-confirmation-cancel"), Qt::LeftButton);
         QVERIFY(!view->confirmation());
         QVERIFY(host->sheet());
         QCOMPARE(service().requests("POST", "/api/auth/delete-user").size(), 0);
@@ -284,8 +284,8 @@ private Q_SLOTS:
         QCOMPARE(notice->text(), QString("Workspace history is incomplete. Please retry."));
 
         test::type(find<QLineEdit>("delete-password"), " wrong ");
-        QTest::mouseClick(find<QPushButton>("delete-account"), Qt::LeftButton);
-        QTest::mouseClick(find<QPushButton>("delete-permanently"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-account"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-permanently"), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return notice->text() == "The password is not correct."; }));
         QVERIFY(host->sheet());
         QCOMPARE(find<QLineEdit>("delete-password")->text(), QString(" wrong "));
@@ -299,8 +299,8 @@ private Q_SLOTS:
         openSheet("account-delete");
         QPointer<Sheet> sheet = host->sheet();
         test::type(find<QLineEdit>("delete-password"), test::athlete.password);
-        QTest::mouseClick(find<QPushButton>("delete-account"), Qt::LeftButton);
-        QTest::mouseClick(find<QPushButton>("delete-permanently"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-account"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-permanently"), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return test::closed(sheet); }));
         QVERIFY(!store().authenticated());
         QVERIFY(!store().workspace());
@@ -311,7 +311,7 @@ private Q_SLOTS:
     void aReopenedDeletionSheetStartsEmpty() {
         openSheet("account-delete");
         test::type(find<QLineEdit>("delete-password"), "typed");
-        QTest::mouseClick(find<QPushButton>("delete-cancel"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-cancel"), Qt::LeftButton);
         QVERIFY(!host->sheet());
         test::spin(20);
         openSheet("account-delete");

@@ -15,7 +15,6 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace kestrin;
@@ -128,10 +127,24 @@ private Q_SLOTS:
         QCOMPARE(shown, values);
     }
 
+    void aNewerSnapshotRebuildsOnlyWhatChanged() {
+        fixture->signIn(test::athlete);
+        auto* view = show(*store().workspace());
+        QPointer<QLabel> name = find<QLabel>("account-name");
+        Workspace refreshed = *store().workspace();
+        refreshed.syncedAt = "2026-12-14T10:00:00.000Z";
+        refreshed.members.clear();
+        view->setWorkspace(refreshed);
+        QVERIFY(name);
+        refreshed.profile->name = "Giulia Rossi-Bianchi";
+        view->setWorkspace(refreshed);
+        QCOMPARE(find<QLabel>("account-name")->text(), QString("Giulia Rossi-Bianchi"));
+    }
+
     void busyStoreDisablesTheAccountActionsOnly() {
         fixture->signIn(test::athlete);
         show(*store().workspace());
-        QVERIFY(!find<QPushButton>("account-forget")->isVisible());
+        QVERIFY(!find<QAbstractButton>("account-forget")->isVisible());
         auto slow = Reply::json(QJsonObject{});
         slow.delayMs = 500;
         service().on("POST", "/api/workspace", slow, 1);
@@ -167,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !store().busy() && !store().message().isEmpty(); }));
         QVERIFY(store().message().startsWith("Sign-out could not reach kestrin."));
         QVERIFY(store().authenticated());
-        auto* forget = find<QPushButton>("account-forget");
+        auto* forget = find<QAbstractButton>("account-forget");
         QVERIFY(forget->isVisible());
         QVERIFY(forget->isEnabled());
         QTest::mouseClick(forget, Qt::LeftButton);

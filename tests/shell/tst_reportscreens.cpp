@@ -14,7 +14,6 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QPushButton>
 #include <QtTest>
 
 using namespace kestrin;
@@ -105,7 +104,7 @@ private Q_SLOTS:
         fixture->signIn(test::athlete);
         auto* editor = openEditor();
         QCOMPARE(editor->step(), 0);
-        QVERIFY(!find<QPushButton>("report-back"));
+        QVERIFY(!find<QAbstractButton>("report-back"));
         QCOMPARE(find<Eyebrow>("report-step")->text(), QString("ATHLETE REPORT · 1 OF 4"));
         QCOMPARE(mainButton()->label(), QString("Continue"));
         QVERIFY(!mainButton()->isEnabled());
@@ -122,7 +121,7 @@ private Q_SLOTS:
 
         QCOMPARE(editor->step(), 1);
         QCOMPARE(find<QLabel>("report-title")->text(), QString("Your training."));
-        QVERIFY(find<QPushButton>("report-back"));
+        QVERIFY(find<QAbstractButton>("report-back"));
         QCOMPARE(picker("experience")->currentText(), QString("Choose an answer"));
         choose(picker("experience"), "4–7 years");
         QVERIFY2(!mainButton()->isEnabled(), "the discipline is required");
@@ -135,7 +134,7 @@ private Q_SLOTS:
         QCOMPARE(editor->answers().value("experience"), QString("4–7 years"));
 
         // Back keeps the answers.
-        QTest::mouseClick(find<QPushButton>("report-back"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("report-back"), Qt::LeftButton);
         QCOMPARE(editor->step(), 0);
         QCOMPARE(input("nation")->text(), QString("ITA"));
         QTest::mouseClick(mainButton(), Qt::LeftButton);
@@ -155,6 +154,20 @@ private Q_SLOTS:
         QCOMPARE(reviewAnswers(),
                  (QStringList{"ITA", QString(100, u'a'), "4–7 years", "Giant slalom", "",
                               "Not provided", "Podium at the regional finals", ""}));
+    }
+
+    void aRefreshDoesNotDisturbTheUserTyping() {
+        fixture->signIn(test::athlete);
+        openEditor();
+        QPointer<QLineEdit> nation = input("nation");
+        test::type(nation, "IT");
+        QSignalSpy published(&store(), &AppStore::workspaceChanged);
+        test::await(store().refresh());
+        QVERIFY(published.count() > 0);
+        QVERIFY(nation);
+        QVERIFY(nation->isVisible());
+        QVERIFY(nation->hasFocus());
+        QCOMPARE(nation->text(), QString("IT"));
     }
 
     void theEditorClosesOnlyWhenTheSaveSucceeded() {
@@ -200,7 +213,7 @@ private Q_SLOTS:
         openEditor();
         QPointer<Sheet> sheet = host->sheet();
         test::type(input("nation"), "ITA");
-        QTest::mouseClick(find<QPushButton>("report-close"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("report-close"), Qt::LeftButton);
         QVERIFY(test::closed(sheet));
         QVERIFY(!store().showOnboarding());
         QCOMPARE(service().requests("POST", "/api/onboarding").size(), 0);
@@ -256,8 +269,8 @@ private Q_SLOTS:
         QVERIFY(store().reportUnavailable());
         QVERIFY(find<Notice>("report-unavailable"));
         QVERIFY(!mainButton());
-        QVERIFY(!find<QPushButton>("report-close"));
-        QTest::mouseClick(find<QPushButton>("report-continue-to-workspace"), Qt::LeftButton);
+        QVERIFY(!find<QAbstractButton>("report-close"));
+        QTest::mouseClick(find<QAbstractButton>("report-continue-to-workspace"), Qt::LeftButton);
         QVERIFY(test::closed(sheet));
         QVERIFY(!store().showOnboarding());
     }
@@ -281,7 +294,7 @@ private Q_SLOTS:
                 rows.append(row->objectName().mid(11));
         }
         QCOMPARE(rows, (QStringList{"nation", "discipline"}));
-        QTest::mouseClick(find<QPushButton>("report-edit"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("report-edit"), Qt::LeftButton);
         QVERIFY(store().showOnboarding());
     }
 
@@ -295,7 +308,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return store().report().has_value(); }));
         QCOMPARE(find<QLabel>("report-privacy")->text(),
                  QString("Only you can read your season report."));
-        QVERIFY(find<QPushButton>("report-edit"));
+        QVERIFY(find<QAbstractButton>("report-edit"));
         QVERIFY(!host->window->findChild<QWidget*>("report-row-nation"));
 
         // Without a report: the invitation.
