@@ -15,7 +15,7 @@ namespace kestrin {
 class LiquidButton;
 class Sheet;
 
-// Small pieces shared by the account sheets and screens: plain and destructive buttons, wrapped
+// Helpers shared by the account sheets and screens: plain and destructive buttons, wrapped
 // texts, and the presentation of a content widget as a sheet.
 namespace shell {
 
