@@ -1,0 +1,47 @@
+#pragma once
+
+#include "TestSupport.h"
+#include "design/Sheet.h"
+
+#include <QLineEdit>
+#include <QPointer>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWidget>
+
+#include <memory>
+
+namespace kestrin::test {
+
+// A window that shows one screen, as the workspace window would.
+struct ShellHost {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+
+    template <class Screen> Screen* show(Screen* screen, QSize size = {1100, 900}) {
+        auto* layout = new QVBoxLayout(window.get());
+        layout->addWidget(screen);
+        window->resize(size);
+        window->show();
+        if (!QTest::qWaitForWindowExposed(window.get()))
+            qFatal("the test window was not exposed");
+        return screen;
+    }
+
+    // The sheet shown over the window now, if any.
+    Sheet* sheet() const { return Sheet::current(window.get()); }
+
+    template <class T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+};
+
+// Whether a sheet was dismissed (it deletes itself soon after).
+inline bool closed(const QPointer<Sheet>& sheet) {
+    return !sheet || sheet->isDismissed();
+}
+
+// Types into a line edit as the user does (the text is appended).
+inline void type(QLineEdit* input, const QString& text) {
+    input->setFocus();
+    QTest::keyClicks(input, text);
+}
+
+} // namespace kestrin::test
