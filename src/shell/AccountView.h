@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Sheet.h"
 #include "state/AppStore.h"
 
 #include <QPointer>
