@@ -248,7 +248,9 @@ private Q_SLOTS:
         auto newer = store().scheduleReminders(events);
         const auto olderFailure = test::failureOf(std::move(older));
         test::await(std::move(newer));
-        QVERIFY(test::as<CancellationError>(olderFailure));
+        // The older run either ended before the newer one began (which then replaced its
+        // reminders) or noticed the newer one and stopped.
+        QVERIFY(!olderFailure || test::as<CancellationError>(olderFailure));
         const auto identifiers = pendingReminders();
         QCOMPARE(identifiers.size(), 2);
         QCOMPARE(runOf(identifiers[0]), runOf(identifiers[1]));
