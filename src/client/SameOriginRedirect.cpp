@@ -78,8 +78,10 @@ SameOriginRedirect::~SameOriginRedirect() { invalidateAndCancel(); }
 void SameOriginRedirect::invalidateAndCancel() {
     invalidated = true;
     // Aborting makes every reply finish with the transport's cancellation error.
-    for (auto* reply : manager->findChildren<QNetworkReply*>())
-        reply->abort();
+    for (auto* reply : manager->findChildren<QNetworkReply*>()) {
+        if (reply->isRunning())
+            reply->abort();
+    }
 }
 
 QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QByteArray method,
@@ -119,7 +121,13 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
             // A rejected session ends at its head; its body is never read.
             pending->head = head;
             pending->end();
-            reply->abort();
+            // Aborted from the event loop: Qt's own 401 handling is still running here.
+            QMetaObject::invokeMethod(
+                reply, [reply] {
+                    if (reply && reply->isRunning())
+                        reply->abort();
+                },
+                Qt::QueuedConnection);
         } else if (head.declaredLength > limit) {
             pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
             reply->abort();
@@ -179,7 +187,7 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
 
     // A token cancelled before the transfer starts aborts it before anything is sent.
     auto registration = token.onCancel([reply] {
-        if (reply)
+        if (reply && reply->isRunning())
             reply->abort();
     });
 
