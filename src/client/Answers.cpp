@@ -24,20 +24,11 @@ const auto responseFields =
 
 } // namespace
 
-#define KESTRIN_RECORD_DECODER(Type, fields)                                                       \
-    Type json::Decoder<Type>::decode(const QJsonValue& value) {                                    \
-        return json::decodeRecord(value, fields);                                                  \
-    }                                                                                              \
-    Type json::Decoder<Type>::read(json::Reader& reader) {                                         \
-        return json::readRecord(reader, fields);                                                   \
-    }
-
 KESTRIN_RECORD_DECODER(AuthResponse, authFields)
 KESTRIN_RECORD_DECODER(TeamChoice, choiceFields)
 KESTRIN_RECORD_DECODER(TeamResults, resultsFields)
 KESTRIN_RECORD_DECODER(Report, reportFields)
 KESTRIN_RECORD_DECODER(ReportResponse, responseFields)
 
-#undef KESTRIN_RECORD_DECODER
 
 } // namespace kestrin

@@ -258,6 +258,15 @@ C readRecord(Reader& reader, const std::tuple<Field<C, M>...>& fields) {
     return result;
 }
 
+// Defines both decoders of a record (in namespace kestrin) from its field table.
+#define KESTRIN_RECORD_DECODER(Type, fields)                                                       \
+    Type json::Decoder<Type>::decode(const QJsonValue& value) {                                    \
+        return json::decodeRecord(value, fields);                                                  \
+    }                                                                                              \
+    Type json::Decoder<Type>::read(json::Reader& reader) {                                         \
+        return json::readRecord(reader, fields);                                                   \
+    }
+
 // --- Decoders of the JSON types and containers --------------------------------------------
 
 template <> struct Decoder<QString> {

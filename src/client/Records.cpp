@@ -89,14 +89,6 @@ const auto workspaceFields = std::make_tuple(
 
 } // namespace
 
-#define KESTRIN_RECORD_DECODER(Type, fields)                                                       \
-    Type json::Decoder<Type>::decode(const QJsonValue& value) {                                    \
-        return json::decodeRecord(value, fields);                                                  \
-    }                                                                                              \
-    Type json::Decoder<Type>::read(json::Reader& reader) {                                         \
-        return json::readRecord(reader, fields);                                                   \
-    }
-
 KESTRIN_RECORD_DECODER(Profile, profileFields)
 KESTRIN_RECORD_DECODER(TeamPeriod, teamPeriodFields)
 KESTRIN_RECORD_DECODER(Team, teamFields)
@@ -110,6 +102,5 @@ KESTRIN_RECORD_DECODER(TeammateVisibilityCandidate, candidateFields)
 KESTRIN_RECORD_DECODER(WorkspaceHistory, historyFields)
 KESTRIN_RECORD_DECODER(Workspace, workspaceFields)
 
-#undef KESTRIN_RECORD_DECODER
 
 } // namespace kestrin

@@ -2,6 +2,7 @@
 #include "client/AuthResponse.h"
 #include "client/Formats.h"
 #include "state/AppStore.h"
+#include "state/FlowGuards.h"
 
 #include <QPointer>
 
@@ -21,20 +22,8 @@ const QString deletedOnService = QStringLiteral("Your account was deleted on kes
 } // namespace accountMessages
 
 namespace {
-// Clears the store's busy flag on every way out of a flow.
-struct BusyGuard {
-    QPointer<AppStore> store;
-    std::function<void()> clear;
-    ~BusyGuard() {
-        if (store)
-            clear();
-    }
-};
-
-void ensure(const QPointer<AppStore>& self) {
-    if (!self)
-        throw CancellationError();
-}
+using flows::ensure;
+using BusyGuard = flows::FlagGuard;
 
 // Clears the client; the vault's failure, if any.
 std::exception_ptr clearClient(API& api) {

@@ -2,6 +2,7 @@
 #include "client/AuthResponse.h"
 #include "platform/SystemPersonalReminderCenter.h"
 #include "state/AppStore.h"
+#include "state/FlowGuards.h"
 #include "state/PersonalReminderScheduler.h"
 
 #include <QPointer>
@@ -26,19 +27,8 @@ struct SavedReport {
     Report report;
 };
 
-struct FlagGuard {
-    QPointer<AppStore> store;
-    std::function<void()> clear;
-    ~FlagGuard() {
-        if (store)
-            clear();
-    }
-};
-
-void ensure(const QPointer<AppStore>& self) {
-    if (!self)
-        throw CancellationError();
-}
+using flows::ensure;
+using flows::FlagGuard;
 
 bool isStatus(std::exception_ptr error, qint64 status) {
     if (!error)
