@@ -100,17 +100,7 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     setAuthenticated(true);
     setLastRefresh(Clock::now());
 
-    co_await loadPortrait();
-    ensure(self);
-    if (epoch != noted)
-        co_return;
-    co_await loadLanguage();
-    ensure(self);
-    if (epoch != noted)
-        co_return;
-    co_await refreshCalendarReminders();
-    ensure(self);
-    if (epoch != noted)
+    if (!co_await loadFollowUps(noted))
         co_return;
     if (signup && currentWorkspace &&
         (!currentWorkspace->profile || currentWorkspace->profile->requested_role == Role::athlete))

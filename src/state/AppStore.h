@@ -179,6 +179,8 @@ private:
     void publish(Workspace loaded);
     bool sameUser(const QString& userId) const;
     QCoro::Task<> refreshCalendarReminders();
+    // The loads that follow a published workspace, in order; false once the account changed.
+    QCoro::Task<bool> loadFollowUps(qint64 notedEpoch);
 
     void setLocalLanguage(const QString& code);
     std::optional<QString> pendingLanguage(const QString& userId) const;

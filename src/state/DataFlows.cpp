@@ -93,20 +93,25 @@ QCoro::Task<> AppStore::refresh() {
     setLastRefresh(Clock::now());
     setMessage(QString());
 
-    co_await loadPortrait();
-    ensure(self);
-    if (epoch != notedEpoch)
-        co_return;
-    co_await loadLanguage();
-    ensure(self);
-    if (epoch != notedEpoch)
-        co_return;
-    co_await refreshCalendarReminders();
-    ensure(self);
-    if (epoch != notedEpoch)
+    if (!co_await loadFollowUps(notedEpoch))
         co_return;
     if (section == u"My report" && !onboarding)
         co_await loadReport();
+}
+
+QCoro::Task<bool> AppStore::loadFollowUps(qint64 notedEpoch) {
+    QPointer<AppStore> self(this);
+    co_await loadPortrait();
+    ensure(self);
+    if (epoch != notedEpoch)
+        co_return false;
+    co_await loadLanguage();
+    ensure(self);
+    if (epoch != notedEpoch)
+        co_return false;
+    co_await refreshCalendarReminders();
+    ensure(self);
+    co_return epoch == notedEpoch;
 }
 
 QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
