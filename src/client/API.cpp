@@ -1,5 +1,6 @@
 #include "client/API.h"
 
+#include "client/Urls.h"
 #include "platform/Clock.h"
 
 #include <QJsonDocument>
@@ -9,16 +10,6 @@ namespace kestrin {
 
 namespace {
 bool hasUserInfo(const QUrl& url) { return !url.userName().isEmpty() || !url.password().isEmpty(); }
-
-// The origin's absolute text without any "/" at its start or end.
-QByteArray originHeader(const QUrl& origin) {
-    QString text = origin.toString(QUrl::FullyEncoded);
-    while (text.startsWith(u'/'))
-        text.remove(0, 1);
-    while (text.endsWith(u'/'))
-        text.chop(1);
-    return text.toUtf8();
-}
 
 // QUrl::resolved drops "." and ".." segments silently, also percent-encoded ones, so the raw
 // path is checked before resolving.
@@ -124,6 +115,18 @@ QNetworkRequest API::buildRequest(const QUrl& url) const {
     return request;
 }
 
+std::exception_ptr API::endSession() {
+    std::exception_ptr clearFailure;
+    try {
+        clear();
+    } catch (const APIError&) {
+        clearFailure = std::current_exception();
+    }
+    if (onUnauthorized)
+        onUnauthorized();
+    return clearFailure;
+}
+
 void API::clear() {
     ++generation;
     currentRedirect->invalidateAndCancel();
@@ -174,15 +177,7 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
     cookies::intake(self->cookies, reply.head.headers, *url, Clock::now());
 
     if (reply.head.status == 401) {
-        std::exception_ptr clearFailure;
-        try {
-            self->clear();
-        } catch (const APIError&) {
-            clearFailure = std::current_exception();
-        }
-        if (self->onUnauthorized)
-            self->onUnauthorized();
-        if (clearFailure)
+        if (auto clearFailure = self->endSession())
             std::rethrow_exception(clearFailure);
     }
     if (reply.head.status < 200 || reply.head.status > 299)

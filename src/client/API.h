@@ -74,6 +74,9 @@ private:
 
     void restoreSession();
     QNetworkRequest buildRequest(const QUrl& url) const;
+    // Drops a session the service rejected and tells the store (onUnauthorized); the vault's
+    // deletion error, if there was one, which then is what the request throws.
+    std::exception_ptr endSession();
 };
 
 template <class T>

@@ -2,7 +2,9 @@
 
 #include "client/API.h"
 #include "client/APIError.h"
+#include "client/Endpoints.h"
 #include "client/Json.h"
+#include "client/Urls.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -11,25 +13,6 @@
 namespace kestrin {
 
 namespace {
-
-// The origin with one path component appended.
-QUrl appending(const QUrl& origin, const QString& component) {
-    QUrl url = origin;
-    QString path = url.path();
-    if (!path.endsWith(u'/'))
-        path += u'/';
-    url.setPath(path + component);
-    return url;
-}
-
-QByteArray originHeader(const QUrl& origin) {
-    QString text = origin.toString(QUrl::FullyEncoded);
-    while (text.startsWith(u'/'))
-        text.remove(0, 1);
-    while (text.endsWith(u'/'))
-        text.chop(1);
-    return text.toUtf8();
-}
 
 // Whether a 2xx body is a JSON object whose "status" is the boolean true.
 bool accepted(const QByteArray& body) {
@@ -99,9 +82,9 @@ QCoro::Task<> AccountRecoveryClient::requestLink(QString email, CancelToken toke
     const QString address = normalizedRecoveryEmail(email);
     if (!API::permits(origin))
         throw AccountRecoveryError(AccountRecoveryError::unavailable);
-    const QUrl endpoint = appending(origin, QStringLiteral("api/auth/request-password-reset"));
-    const QString page =
-        appending(origin, QStringLiteral("reset-password")).toString(QUrl::FullyEncoded);
+    const QUrl endpoint = appendingPathComponent(origin, endpoints::passwordReset);
+    const QString page = appendingPathComponent(origin, QStringLiteral("reset-password"))
+                             .toString(QUrl::FullyEncoded);
 
     QNetworkRequest request(endpoint);
     request.setTransferTimeout(60'000);

@@ -2,6 +2,7 @@
 // thread, checked against each other and merged.
 
 #include "client/API.h"
+#include "client/Endpoints.h"
 
 #include <QSet>
 #include <QStringList>
@@ -14,7 +15,6 @@ constexpr qint64 totalLimit = 64 * 1024 * 1024;
 constexpr int pageLimit = 1000;
 constexpr qsizetype cursorLimit = 8192;
 
-const QString firstPage = QStringLiteral("/api/workspace?history=1");
 const QString notAdvancing = QStringLiteral("Workspace history did not advance. Please retry.");
 const QString tooLarge =
     QStringLiteral("Workspace history is too large to load safely. Please contact support.");
@@ -58,7 +58,7 @@ std::optional<Workspace> decodePage(const QByteArray& body) {
 QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken token) {
     QSet<QString> requested;
     std::optional<Workspace> merged;
-    QString path = firstPage;
+    QString path = endpoints::workspaceHistory;
     std::optional<QString> previousScope;
     qint64 total = 0;
     int followed = 0;
@@ -124,12 +124,12 @@ QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken t
 } // namespace
 
 bool validWorkspaceHistoryContinuation(const QString& path) {
-    const QString prefix = QStringLiteral("/api/workspace?");
+    const QString prefix = endpoints::workspace + u'?';
     if (!path.startsWith(prefix) || path.contains(u'\\'))
         return false;
     const QUrl reference(path, QUrl::StrictMode);
     if (!reference.isValid() || !reference.scheme().isEmpty() || !reference.host().isEmpty() ||
-        reference.hasFragment() || reference.path(QUrl::FullyEncoded) != u"/api/workspace")
+        reference.hasFragment() || reference.path(QUrl::FullyEncoded) != endpoints::workspace)
         return false;
     // Items as written, split at "&" (empty ones included) and at the first "=" of each.
     struct Item {
@@ -175,14 +175,7 @@ QCoro::Task<Workspace> API::workspace(CancelToken token) {
     // Forbidden or conflicting: the session ends, unless another flow already ended it.
     if (!self || self->generation != noted)
         throw CancellationError();
-    std::exception_ptr clearFailure;
-    try {
-        self->clear();
-    } catch (const APIError&) {
-        clearFailure = std::current_exception();
-    }
-    if (self->onUnauthorized)
-        self->onUnauthorized();
+    const std::exception_ptr clearFailure = self->endSession();
     std::rethrow_exception(clearFailure ? clearFailure : refused);
 }
 
