@@ -1,8 +1,9 @@
 // Sign-in, sign-up, sign-out, forgetting the local session, account deletion and export.
 #include "client/AuthResponse.h"
+#include "client/Endpoints.h"
 #include "client/Formats.h"
 #include "state/AppStore.h"
-#include "state/FlowGuards.h"
+#include "state/StoreFlow.h"
 
 #include <QPointer>
 
@@ -22,9 +23,6 @@ const QString deletedOnService = QStringLiteral("Your account was deleted on kes
 } // namespace accountMessages
 
 namespace {
-using flows::ensure;
-using BusyGuard = flows::FlagGuard;
-
 // Clears the client; the vault's failure, if any.
 std::exception_ptr clearClient(API& api) {
     try {
@@ -46,10 +44,12 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
         }
     }
     clearAccountPresentation();
-    const qint64 noted = epoch;
+    const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
-    BusyGuard guard{self, [self] { self->setBusy(false); }};
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
     setMessage(QString());
     if (auto failure = clearClient(*client)) {
         handle(failure);
@@ -58,49 +58,23 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     const auto remember = fields.value(QStringLiteral("rememberMe"));
     client->remember = remember.isBool() && remember.toBool();
 
-    const QString path =
-        signup ? QStringLiteral("/api/auth/sign-up/email") : QStringLiteral("/api/auth/sign-in/email");
-    std::optional<AuthResponse> answer;
-    std::exception_ptr failure;
-    try {
-        AuthResponse response = co_await client->request<AuthResponse>(path, fields);
-        answer = response;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (failure) {
-        if (epoch == noted)
-            handle(failure);
-        co_return;
-    }
-    if (epoch != noted)
+    const QString path = signup ? endpoints::signUp : endpoints::signIn;
+    auto answer = co_await settle(client->request<AuthResponse>(path, fields));
+    if (!ticket.keep(answer))
         co_return;
     if (signup && !answer->token) {
         setMessage(accountMessages::verifyEmail);
         co_return;
     }
 
-    std::optional<Workspace> loaded;
-    try {
-        Workspace workspace = co_await client->workspace();
-        loaded = std::move(workspace);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (failure) {
-        if (epoch == noted)
-            handle(failure);
-        co_return;
-    }
-    if (epoch != noted)
+    auto loaded = co_await settle(client->workspace());
+    if (!ticket.keep(loaded))
         co_return;
     publish(std::move(*loaded));
     setAuthenticated(true);
     setLastRefresh(Clock::now());
 
-    if (!co_await loadFollowUps(noted))
+    if (!co_await loadFollowUps(ticket))
         co_return;
     if (signup && currentWorkspace &&
         (!currentWorkspace->profile || currentWorkspace->profile->requested_role == Role::athlete))
@@ -110,22 +84,18 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
 QCoro::Task<> AppStore::logout() {
     if (isBusy)
         co_return;
-    const qint64 noted = epoch;
+    const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
-    BusyGuard guard{self, [self] { self->setBusy(false); }};
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/auth/sign-out");
-        co_await client->request<EmptyResponse>(path, QJsonObject());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (epoch != noted)
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
+    auto answer =
+        co_await settle(client->request<EmptyResponse>(endpoints::signOut, QJsonObject()));
+    if (!ticket.holds())
         co_return;
-    if (failure) {
-        setMessage(accountMessages::signOutFailed + describe(failure));
+    if (answer.failed()) {
+        setMessage(accountMessages::signOutFailed + describe(answer.failure));
         co_return;
     }
     clearAccountPresentation();
@@ -144,30 +114,17 @@ void AppStore::forget() {
 }
 
 QCoro::Task<bool> AppStore::deleteAccount(QString password) {
-    if (!currentWorkspace)
-        co_return false;
-    const QString userId = currentWorkspace->userId;
-    if (isBusy)
+    if (!currentWorkspace || isBusy)
         co_return false;
     setBusy(true);
-    const qint64 noted = epoch;
+    const StoreTicket ticket = StoreTicket(this).forUser(currentWorkspace->userId);
     QPointer<AppStore> self(this);
-    BusyGuard guard{self, [self] { self->setBusy(false); }};
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/auth/delete-user");
-        const QJsonObject body{{QStringLiteral("password"), password}};
-        co_await client->request<EmptyResponse>(path, body);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (failure) {
-        if (epoch == noted)
-            handle(failure);
-        co_return false;
-    }
-    if (epoch != noted || !sameUser(userId))
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
+    const QJsonObject body{{QStringLiteral("password"), password}};
+    auto answer = co_await settle(client->request<EmptyResponse>(endpoints::deleteUser, body));
+    if (!ticket.keep(answer))
         co_return false;
     clearAccountPresentation();
     if (auto cleared = clearClient(*client))
@@ -178,20 +135,18 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
 }
 
 QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
-    if (!currentWorkspace)
+    if (!currentWorkspace || isBusy)
         throw CancellationError();
     const QString userId = currentWorkspace->userId;
-    if (isBusy)
-        throw CancellationError();
     setBusy(true);
-    const qint64 noted = epoch;
+    const StoreTicket ticket = StoreTicket(this).forUser(userId);
     QPointer<AppStore> self(this);
-    BusyGuard guard{self, [self] { self->setBusy(false); }};
-    const QString path = QStringLiteral("/api/account-export");
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
     const QJsonObject body{{QStringLiteral("password"), password}};
-    QByteArray bytes = co_await client->data(path, body);
-    ensure(self);
-    if (epoch != noted || !sameUser(userId) || !signedIn)
+    QByteArray bytes = co_await client->data(endpoints::accountExport, body);
+    if (!ticket.holds() || !signedIn)
         throw CancellationError();
     co_return validatedAccountExport(bytes, userId);
 }

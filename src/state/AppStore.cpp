@@ -1,6 +1,6 @@
 #include "state/AppStore.h"
 
-#include "platform/SystemPersonalReminderCenter.h"
+#include "client/Failure.h"
 #include "state/AppLanguage.h"
 
 #include <QLocale>
@@ -24,11 +24,12 @@ AppStore::AppStore(API* api, QSettings* languageDefaults, std::function<void()> 
                    std::shared_ptr<PersonalReminderCenter> reminderCenter, QObject* parent)
     : QObject(parent), client(api), languageDefaults(languageDefaults),
       clearNotifications(std::move(clearNotifications)), reminderCenter(std::move(reminderCenter)) {
+    if (!this->reminderCenter)
+        this->reminderCenter = PersonalReminderCenter::system();
     if (!this->clearNotifications) {
-        this->clearNotifications = [] {
-            auto& center = SystemPersonalReminderCenter::shared();
-            center.removeAllPending();
-            center.removeAllDelivered();
+        this->clearNotifications = [center = this->reminderCenter] {
+            center->removeAllPending();
+            center->removeAllDelivered();
         };
     }
     languageCode = AppLanguage::initialLanguage(*languageDefaults, QLocale::system().uiLanguages());
@@ -152,25 +153,11 @@ QString AppStore::describe(std::exception_ptr error) {
 }
 
 void AppStore::handle(std::exception_ptr error) {
-    if (!error)
+    if (!error || isCancellation(error))
         return;
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return;
-    } catch (const TransportError& failure) {
-        if (failure.isCancellation())
-            return;
-    } catch (...) {
-    }
     setMessage(describe(error));
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& failure) {
-        if (failure.status == 401)
-            clearAccountPresentation();
-    } catch (...) {
-    }
+    if (statusOf(error) == 401)
+        clearAccountPresentation();
 }
 
 void AppStore::onRejectedSession() {

@@ -7,6 +7,7 @@
 #include "platform/CancelToken.h"
 #include "platform/OneShot.h"
 #include "state/PersonalReminderCenter.h"
+#include "state/StoreFlow.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
@@ -33,9 +34,10 @@ enum class MutationOutcome {
 
 // The single store of the client: the one owner of the session, the workspace, the status line,
 // the interface language, the profile photo and the season report. Screens read its properties
-// (each with a change signal) and call its operations; asynchronous flows note the account epoch
-// and revision counters before every wait and drop results that belong to an older state.
-// Main thread only.
+// (each with a change signal) and call its operations; asynchronous flows take a StoreTicket
+// before every wait and drop results that belong to an older state. A feature keeps its own
+// loads and screen state in a controller of its own, which works through api(), workspace(),
+// mutate() and handle(); the store gains no members for it. Main thread only.
 class AppStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -50,7 +52,8 @@ class AppStore : public QObject {
     Q_PROPERTY(QString portraitError READ portraitError NOTIFY portraitErrorChanged)
 
 public:
-    // The default hook removes every pending and delivered notification of the application.
+    // Without a reminder center the system's is used; the default hook removes every pending and
+    // delivered notification of the application through the reminder center.
     AppStore(API* api, QSettings* languageDefaults, std::function<void()> clearNotifications = {},
              std::shared_ptr<PersonalReminderCenter> reminderCenter = {}, QObject* parent = nullptr);
     ~AppStore() override;
@@ -179,14 +182,16 @@ private:
     void publish(Workspace loaded);
     bool sameUser(const QString& userId) const;
     QCoro::Task<> refreshCalendarReminders();
-    // The loads that follow a published workspace, in order; false once the account changed.
-    QCoro::Task<bool> loadFollowUps(qint64 notedEpoch);
+    // The loads that follow a published workspace, in order; false once the ticket's account
+    // changed.
+    QCoro::Task<bool> loadFollowUps(StoreTicket ticket);
 
     void setLocalLanguage(const QString& code);
     std::optional<QString> pendingLanguage(const QString& userId) const;
     void setPendingLanguage(const std::optional<QString>& code, const QString& userId);
-    QCoro::Task<> saveLanguage(std::shared_ptr<LanguageSave> previous, std::shared_ptr<LanguageSave> own,
-                               qint64 notedEpoch, QString userId, QString code, qint64 revision);
+    QCoro::Task<> saveLanguage(std::shared_ptr<LanguageSave> previous,
+                               std::shared_ptr<LanguageSave> own, StoreTicket ticket, QString code,
+                               qint64 revision);
 };
 
 // Milliseconds since 1970 as a floating-point number, the unit of visibility expiry.

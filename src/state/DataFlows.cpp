@@ -1,9 +1,11 @@
 // Refresh, writes, the profile photo, the season report and calendar reminders.
+#include "calendar/model/CalendarRequests.h"
 #include "client/AuthResponse.h"
-#include "platform/SystemPersonalReminderCenter.h"
+#include "client/Endpoints.h"
+#include "client/Failure.h"
 #include "state/AppStore.h"
-#include "state/FlowGuards.h"
 #include "state/PersonalReminderScheduler.h"
+#include "state/StoreFlow.h"
 
 #include <QPointer>
 
@@ -27,21 +29,6 @@ struct SavedReport {
     Report report;
 };
 
-using flows::ensure;
-using flows::FlagGuard;
-
-bool isStatus(std::exception_ptr error, qint64 status) {
-    if (!error)
-        return false;
-    try {
-        std::rethrow_exception(error);
-    } catch (const APIError& failure) {
-        return failure.status == status;
-    } catch (...) {
-    }
-    return false;
-}
-
 } // namespace
 
 template <> struct json::Decoder<PhotoMetadata> {
@@ -64,24 +51,11 @@ QCoro::Task<> AppStore::refresh() {
     setRefreshing(true);
     QPointer<AppStore> self(this);
     FlagGuard guard{self, [self] { self->setRefreshing(false); }};
-    const qint64 notedEpoch = epoch;
-    const qint64 notedRevision = workspaceRev;
-    std::optional<Workspace> loaded;
-    std::exception_ptr failure;
-    try {
-        Workspace workspace = co_await client->workspace();
-        loaded = std::move(workspace);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    const bool current = epoch == notedEpoch && workspaceRev == notedRevision;
-    if (failure) {
-        if (current)
-            handle(failure);
-        co_return;
-    }
-    if (!current)
+    // A write meanwhile reloads the workspace itself; the loads after it need only the account.
+    const StoreTicket account(this);
+    const StoreTicket ticket = StoreTicket(account).untilWrite();
+    auto loaded = co_await settle(client->workspace());
+    if (!ticket.keep(loaded))
         co_return;
     if (currentWorkspace && currentWorkspace->userId != loaded->userId) {
         clearAccountPresentation();
@@ -93,66 +67,46 @@ QCoro::Task<> AppStore::refresh() {
     setLastRefresh(Clock::now());
     setMessage(QString());
 
-    if (!co_await loadFollowUps(notedEpoch))
+    if (!co_await loadFollowUps(account))
         co_return;
     if (section == u"My report" && !onboarding)
         co_await loadReport();
 }
 
-QCoro::Task<bool> AppStore::loadFollowUps(qint64 notedEpoch) {
-    QPointer<AppStore> self(this);
+QCoro::Task<bool> AppStore::loadFollowUps(StoreTicket ticket) {
     co_await loadPortrait();
-    ensure(self);
-    if (epoch != notedEpoch)
+    if (!ticket.holds())
         co_return false;
     co_await loadLanguage();
-    ensure(self);
-    if (epoch != notedEpoch)
+    if (!ticket.holds())
         co_return false;
     co_await refreshCalendarReminders();
-    ensure(self);
-    co_return epoch == notedEpoch;
+    co_return ticket.holds();
 }
 
 QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
     if (isBusy || !signedIn)
         co_return MutationOutcome::refused;
     ++workspaceRev;
-    const qint64 noted = epoch;
+    const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
     FlagGuard guard{self, [self] { self->setBusy(false); }};
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/workspace");
-        co_await client->request<EmptyResponse>(path, change);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (failure) {
-        if (epoch != noted)
-            co_return MutationOutcome::dropped;
-        handle(failure);
-        co_return MutationOutcome::failed;
-    }
-    if (epoch != noted)
+    auto sent = co_await settle(client->request<EmptyResponse>(endpoints::workspace, change));
+    if (!ticket.holds())
         co_return MutationOutcome::dropped;
-    std::optional<Workspace> loaded;
-    try {
-        Workspace workspace = co_await client->workspace();
-        loaded = std::move(workspace);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (failure) {
-        if (epoch != noted)
-            co_return MutationOutcome::dropped;
-        handle(failure);
+    if (sent.failed()) {
+        handle(sent.failure);
         co_return MutationOutcome::failed;
     }
-    if (epoch != noted || !sameUser(loaded->userId))
+    auto loaded = co_await settle(client->workspace());
+    if (!ticket.holds())
+        co_return MutationOutcome::dropped;
+    if (loaded.failed()) {
+        handle(loaded.failure);
+        co_return MutationOutcome::failed;
+    }
+    if (!sameUser(loaded->userId))
         co_return MutationOutcome::dropped;
     publish(std::move(*loaded));
     setMessage(QString());
@@ -170,79 +124,62 @@ QCoro::Task<> AppStore::loadPortrait() {
         co_return;
     }
     const QString userId = currentWorkspace->userId;
-    const qint64 noted = epoch;
+    const StoreTicket ticket = StoreTicket(this).forUser(userId);
     if (!photoOwner || *photoOwner != userId) {
         clearPortrait();
         photoOwner = userId;
     }
-    QPointer<AppStore> self(this);
-    auto stillCurrent = [&] { return self && epoch == noted && sameUser(userId); };
     std::exception_ptr failure;
-    try {
-        const QString metadataPath = QStringLiteral("/api/profile-photo?metadata=1");
-        PhotoMetadata metadata = co_await client->request<PhotoMetadata>(metadataPath);
-        ensure(self);
-        if (!stillCurrent())
-            co_return;
-        if (!metadata.hasPhoto) {
-            setPortrait(std::nullopt);
-            photoVersion.reset();
-            setPortraitError(QString());
-            co_return;
-        }
-        if (metadata.version == photoVersion && portraitImage) {
-            setPortraitError(QString());
-            co_return;
-        }
-        const QString photoPath = QStringLiteral("/api/profile-photo");
-        QByteArray bytes = co_await client->data(photoPath);
-        ensure(self);
-        if (!stillCurrent())
-            co_return;
-        QImage image = QImage::fromData(bytes);
-        if (image.isNull())
-            throw APIError(0, dataMessages::photoUnreadable);
-        setPortrait(image);
-        photoVersion = metadata.version;
+    auto metadata =
+        co_await settle(client->request<PhotoMetadata>(endpoints::profilePhotoMetadata));
+    if (!ticket.current())
+        co_return;
+    if (metadata.failed()) {
+        failure = metadata.failure;
+    } else if (!metadata->hasPhoto) {
+        setPortrait(std::nullopt);
+        photoVersion.reset();
         setPortraitError(QString());
         co_return;
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!stillCurrent())
+    } else if (metadata->version == photoVersion && portraitImage) {
+        setPortraitError(QString());
         co_return;
+    } else {
+        auto bytes = co_await settle(client->data(endpoints::profilePhoto));
+        if (!ticket.current())
+            co_return;
+        const QImage image = bytes.failed() ? QImage() : QImage::fromData(*bytes);
+        if (!image.isNull()) {
+            setPortrait(image);
+            photoVersion = metadata->version;
+            setPortraitError(QString());
+            co_return;
+        }
+        failure = bytes.failed()
+                      ? bytes.failure
+                      : std::make_exception_ptr(APIError(0, dataMessages::photoUnreadable));
+    }
     setPortrait(std::nullopt);
     photoVersion.reset();
     setPortraitError(describe(failure));
-    if (isStatus(failure, 401)) {
-        SystemPersonalReminderCenter::shared().removeAllPending();
+    if (statusOf(failure) == 401) {
+        reminderCenter->removeAllPending();
         handle(failure);
     }
 }
 
 QCoro::Task<> AppStore::loadReport() {
-    const qint64 noted = epoch;
     if (!currentWorkspace)
         co_return;
-    const QString userId = currentWorkspace->userId;
-    QPointer<AppStore> self(this);
-    std::optional<ReportResponse> answer;
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/onboarding");
-        ReportResponse response = co_await client->request<ReportResponse>(path);
-        answer = std::move(response);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (epoch != noted || !sameUser(userId))
+    const StoreTicket ticket = StoreTicket(this).forUser(currentWorkspace->userId);
+    auto answer = co_await settle(client->request<ReportResponse>(endpoints::onboarding));
+    if (!ticket.holds())
         co_return;
-    if (failure) {
-        if (isStatus(failure, 404))
+    if (answer.failed()) {
+        if (statusOf(answer.failure) == 404)
             setReportUnavailable(true);
         else
-            handle(failure);
+            handle(answer.failure);
         co_return;
     }
     setReport(answer->report);
@@ -253,30 +190,17 @@ QCoro::Task<> AppStore::loadReport() {
 QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
     if (isBusy || !signedIn)
         co_return false;
-    const qint64 noted = epoch;
+    const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
     FlagGuard guard{self, [self] { self->setBusy(false); }};
     QJsonObject body;
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
         body.insert(it.key(), it.value());
-    std::optional<SavedReport> saved;
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/onboarding");
-        const QJsonObject request{{QStringLiteral("answers"), body}};
-        SavedReport result = co_await client->request<SavedReport>(path, request);
-        saved = std::move(result);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    ensure(self);
-    if (epoch != noted)
+    const QJsonObject request{{QStringLiteral("answers"), body}};
+    auto saved = co_await settle(client->request<SavedReport>(endpoints::onboarding, request));
+    if (!ticket.keep(saved))
         co_return false;
-    if (failure) {
-        handle(failure);
-        co_return false;
-    }
     setReport(saved->report);
     setShowOnboarding(false);
     setMessage(QString());
@@ -284,38 +208,30 @@ QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
 }
 
 QCoro::Task<> AppStore::refreshCalendarReminders() {
-    const qint64 noted = epoch;
     if (!currentWorkspace || !signedIn)
         co_return;
-    const QString userId = currentWorkspace->userId;
-    QPointer<AppStore> self(this);
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/calendar");
-        PersonalEvents answer = co_await client->request<PersonalEvents>(path);
-        ensure(self);
-        if (epoch != noted || !sameUser(userId))
+    const StoreTicket ticket = StoreTicket(this).forUser(currentWorkspace->userId);
+    auto listed = co_await settle(listPersonalEvents(*client));
+    std::exception_ptr failure = listed.failure;
+    if (!listed.failed()) {
+        if (!ticket.current())
             co_return;
-        co_await scheduleReminders(answer.events);
-    } catch (...) {
-        failure = std::current_exception();
+        auto scheduled = co_await settle(scheduleReminders(std::move(listed->events)));
+        failure = scheduled.failure;
     }
-    if (self && epoch == noted && isStatus(failure, 401))
+    // Reminders fail silently, except a rejected session.
+    if (ticket.current() && statusOf(failure) == 401)
         handle(failure);
 }
 
 QCoro::Task<> AppStore::scheduleReminders(QList<PersonalEvent> events) {
-    if (!currentWorkspace)
+    if (!currentWorkspace || !signedIn)
         throw CancellationError();
-    const QString userId = currentWorkspace->userId;
-    if (!signedIn)
-        throw CancellationError();
-    const qint64 revision = ++reminderRev;
-    const qint64 noted = epoch;
-    QPointer<AppStore> self(this);
-    auto isCurrent = [self, userId, revision, noted] {
-        return self && self->signedIn && self->sameUser(userId) && self->epoch == noted &&
-               self->reminderRev == revision;
+    ++reminderRev;
+    const StoreTicket ticket =
+        StoreTicket(this).forUser(currentWorkspace->userId).untilReminderRun();
+    auto isCurrent = [ticket] {
+        return ticket.current() && ticket.store()->authenticated();
     };
     co_await schedulePersonalReminders(std::move(events), reminderCenter, isCurrent);
 }

@@ -1,7 +1,10 @@
 // The interface language: applied at once, kept on this computer and synchronised with the account.
 #include "client/AuthResponse.h"
+#include "client/Endpoints.h"
+#include "client/Failure.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
 
 #include <QPointer>
 #include <QVariantMap>
@@ -18,18 +21,6 @@ namespace {
 struct Preference {
     std::optional<QString> language;
 };
-
-bool isCancellation(std::exception_ptr error) {
-    try {
-        std::rethrow_exception(error);
-    } catch (const CancellationError&) {
-        return true;
-    } catch (const TransportError& failure) {
-        return failure.isCancellation();
-    } catch (...) {
-    }
-    return false;
-}
 
 // Fires the save's completion however the save task ends.
 struct Finish {
@@ -77,7 +68,7 @@ QCoro::Task<> AppStore::setLanguage(QString code) {
     const qint64 revision = ++languageRev;
     const QString userId = currentWorkspace ? currentWorkspace->userId : QString();
     const auto previous = languageSaveTask;
-    const qint64 noted = epoch;
+    const StoreTicket ticket = StoreTicket(this).forUser(userId);
     setLocalLanguage(code);
     setLanguageError(QString());
     if (!signedIn || userId.isEmpty())
@@ -85,7 +76,7 @@ QCoro::Task<> AppStore::setLanguage(QString code) {
     setPendingLanguage(code, userId);
     auto own = std::make_shared<LanguageSave>();
     languageSaveTask = own;
-    saveLanguage(previous, own, noted, userId, code, revision);
+    saveLanguage(previous, own, ticket, code, revision);
     QPointer<AppStore> self(this);
     const OneShot finished = own->finished;
     co_await finished;
@@ -93,30 +84,28 @@ QCoro::Task<> AppStore::setLanguage(QString code) {
         languageSaveTask.reset();
 }
 
-QCoro::Task<> AppStore::saveLanguage(std::shared_ptr<LanguageSave> previous, std::shared_ptr<LanguageSave> own,
-                                     qint64 notedEpoch, QString userId, QString code, qint64 revision) {
+QCoro::Task<> AppStore::saveLanguage(std::shared_ptr<LanguageSave> previous,
+                                     std::shared_ptr<LanguageSave> own, StoreTicket ticket,
+                                     QString code, qint64 revision) {
     Finish finish{own->finished};
-    QPointer<AppStore> self(this);
+    // One save at a time, in the order the choices were made.
     if (previous) {
         const OneShot before = previous->finished;
         co_await before;
     }
-    if (!self || epoch != notedEpoch || own->token.isCancelled() || !sameUser(userId) || !signedIn)
+    if (!ticket.current() || own->token.isCancelled() || !signedIn)
         co_return;
-    std::exception_ptr failure;
-    try {
-        const QString path = QStringLiteral("/api/preferences");
-        const QJsonObject body{{QStringLiteral("language"), code}};
-        co_await client->request<EmptyResponse>(path, body, own->token);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self || languageRev != revision || epoch != notedEpoch || !sameUser(userId))
+    const QJsonObject body{{QStringLiteral("language"), code}};
+    auto sent =
+        co_await settle(client->request<EmptyResponse>(endpoints::preferences, body, own->token));
+    // Only the newest choice reports how its save went.
+    if (!ticket.current() || languageRev != revision)
         co_return;
-    if (!failure) {
+    const QString userId = currentWorkspace->userId;
+    if (!sent.failed()) {
         if (pendingLanguage(userId) == code)
             setPendingLanguage(std::nullopt, userId);
-    } else if (!isCancellation(failure) && !own->token.isCancelled()) {
+    } else if (!isCancellation(sent.failure) && !own->token.isCancelled()) {
         setLanguageError(languageMessages::syncFailed);
     }
 }
@@ -129,20 +118,14 @@ QCoro::Task<> AppStore::loadLanguage() {
         setLocalLanguage(*pending);
         co_return;
     }
-    const qint64 revision = languageRev;
-    const qint64 noted = epoch;
-    QPointer<AppStore> self(this);
-    std::optional<Preference> preference;
-    try {
-        const QString path = QStringLiteral("/api/preferences");
-        std::optional<Preference> answer = co_await client->request<std::optional<Preference>>(path);
-        preference = std::move(answer);
-    } catch (...) {
+    const StoreTicket ticket = StoreTicket(this).forUser(userId).untilLanguageChoice();
+    auto answer =
+        co_await settle(client->request<std::optional<Preference>>(endpoints::preferences));
+    // A failed load changes nothing: the language on this computer stays.
+    if (answer.failed() || !ticket.current() || languageSaveTask)
         co_return;
-    }
-    if (!self || !preference || !preference->language || !supportedLanguages.contains(*preference->language))
-        co_return;
-    if (!sameUser(userId) || epoch != noted || languageRev != revision || languageSaveTask)
+    const std::optional<Preference>& preference = *answer;
+    if (!preference || !preference->language || !supportedLanguages.contains(*preference->language))
         co_return;
     setLocalLanguage(*preference->language);
 }

@@ -36,6 +36,16 @@ public:
             center->remove(identifiers);
     }
 
+    void removeAllPending() override {
+        if (center)
+            center->removeAllPending();
+    }
+
+    void removeAllDelivered() override {
+        if (center)
+            center->removeAllDelivered();
+    }
+
 private:
     QPointer<SystemPersonalReminderCenter> center;
 };

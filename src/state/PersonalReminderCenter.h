@@ -22,6 +22,10 @@ public:
     virtual QCoro::Task<> add(NotificationRequest request) = 0;
     // Removes the pending requests, then the delivered notifications, with these identifiers.
     virtual void remove(const QStringList& identifiers) = 0;
+    // Removes every pending request of the application, reminders or not.
+    virtual void removeAllPending() = 0;
+    // Removes every delivered notification of the application.
+    virtual void removeAllDelivered() = 0;
 
     // The application's system center (SystemPersonalReminderCenter::shared()) behind this
     // interface.

@@ -39,6 +39,8 @@ public:
         removals.append(identifiers);
         system.remove(identifiers);
     }
+    void removeAllPending() override { system.removeAllPending(); }
+    void removeAllDelivered() override { system.removeAllDelivered(); }
 
     SystemPersonalReminderCenter& system;
     QList<NotificationRequest> added;

@@ -32,6 +32,30 @@ QString runOf(const QString& identifier) {
     const QString rest = identifier.mid(reminderIdentifierPrefix.size());
     return rest.left(rest.lastIndexOf(u'-'));
 }
+
+// A reminder center of the test's own: it takes everything and keeps count.
+class CountingCenter final : public PersonalReminderCenter {
+public:
+    QCoro::Task<bool> authorized() override { co_return true; }
+    QCoro::Task<QStringList> pendingIdentifiers() override { co_return pending; }
+    QCoro::Task<> add(NotificationRequest request) override {
+        pending.append(request.identifier);
+        co_return;
+    }
+    void remove(const QStringList& identifiers) override {
+        for (const auto& identifier : identifiers)
+            pending.removeAll(identifier);
+    }
+    void removeAllPending() override {
+        ++pendingClears;
+        pending.clear();
+    }
+    void removeAllDelivered() override { ++deliveredClears; }
+
+    QStringList pending;
+    int pendingClears = 0;
+    int deliveredClears = 0;
+};
 } // namespace
 
 class StoreTest : public QObject {
@@ -258,6 +282,31 @@ private Q_SLOTS:
         // Signed out: refused.
         store().forget();
         QVERIFY(test::as<CancellationError>(test::failureOf(store().scheduleReminders(events))));
+    }
+
+    // Reminders, and every removal of notifications, go to the center the store was given; the
+    // desktop's own notification center hears nothing of them.
+    void aGivenReminderCenterIsTheOnlyOneUsed() {
+        auto center = std::make_shared<CountingCenter>();
+        fixture->store.reset();
+        AppStore own(fixture->api.get(), fixture->settings.get(), {}, center);
+        test::await(own.authenticate(test::StoreFixture::signInFields(test::athlete), false));
+        QVERIFY(own.authenticated());
+        QCOMPARE(center->pending.size(), 2);
+        QVERIFY(pendingReminders().isEmpty());
+
+        // A photo request the service rejects while nobody else ends the session: the store
+        // removes the pending requests itself, then signs out, which clears the notifications.
+        fixture->api->onUnauthorized = nullptr;
+        const int pendingClears = center->pendingClears;
+        const int deliveredClears = center->deliveredClears;
+        service().on("GET", "/api/profile-photo?metadata=1", Reply::json(QByteArray("{}"), 401), 1);
+        test::await(own.loadPortrait());
+        QVERIFY(!own.authenticated());
+        QCOMPARE(center->pendingClears, pendingClears + 2);
+        QCOMPARE(center->deliveredClears, deliveredClears + 1);
+        QVERIFY(center->pending.isEmpty());
+        QVERIFY(pendingReminders().isEmpty());
     }
 
     void mutateReportsItsOutcome() {
