@@ -2,9 +2,9 @@
 #include "client/API.h"
 #include "client/BuildSettings.h"
 #include "design/Theme.h"
+#include "shell/AppWindow.h"
 #include "shell/RootView.h"
 #include "state/AppStore.h"
-#include "state/widgets/AppWindow.h"
 
 #include <QApplication>
 #include <QIcon>

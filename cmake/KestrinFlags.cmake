@@ -14,17 +14,6 @@ if(KESTRIN_SANITIZE)
     target_link_options(kestrin_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# Sources (*.cpp, *.h) under the given folders, recursively.
-function(kestrin_sources out)
-    set(sources)
-    foreach(pattern IN LISTS ARGN)
-        file(GLOB_RECURSE found CONFIGURE_DEPENDS
-            ${PROJECT_SOURCE_DIR}/${pattern}/*.cpp ${PROJECT_SOURCE_DIR}/${pattern}/*.h)
-        list(APPEND sources ${found})
-    endforeach()
-    set(${out} ${sources} PARENT_SCOPE)
-endfunction()
-
 # A static library of the given sources.
 function(kestrin_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})

@@ -1,6 +1,6 @@
 #include "athlete/AthleteComparisonMenu.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +8,7 @@ namespace kestrin {
 
 AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& workspace,
                                              QWidget* parent)
-    : QWidget(parent) {
+    : SectionScreen(parent) {
     Q_UNUSED(store);
     Q_UNUSED(workspace);
     setObjectName(QStringLiteral("AthleteComparisonMenu"));

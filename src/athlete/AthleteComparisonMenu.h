@@ -1,19 +1,18 @@
 #pragma once
 
-#include "state/AppStore.h"
-
-#include <QWidget>
+#include "design/SectionScreen.h"
 
 namespace kestrin {
 
+class AppStore;
+
 // The "Athlete comparison" section: choosing athletes to compare over a season.
-class AthleteComparisonMenu : public QWidget {
+class AthleteComparisonMenu : public SectionScreen {
     Q_OBJECT
 public:
     AthleteComparisonMenu(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
 
-    // Shows a newer snapshot, keeping what the user is doing on the screen.
-    void setWorkspace(const Workspace& workspace);
+    void setWorkspace(const Workspace& workspace) override;
 };
 
 } // namespace kestrin

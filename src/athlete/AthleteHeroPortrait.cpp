@@ -79,16 +79,16 @@ void AthleteHeroPortrait::paintPhoto(QPainter& painter) {
         layerPainter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
         const QRectF space(rect());
         QLinearGradient bottom(space.topLeft(), space.bottomLeft());
-        bottom.setColorAt(0, Qt::black);
-        bottom.setColorAt(0.78, Qt::black);
+        bottom.setColorAt(0, Palette::black);
+        bottom.setColorAt(0.78, Palette::black);
         bottom.setColorAt(1, Qt::transparent);
         layerPainter.fillRect(space, bottom);
         const bool rightToLeft = layoutDirection() == Qt::RightToLeft;
         QLinearGradient leading(rightToLeft ? space.topRight() : space.topLeft(),
                                 rightToLeft ? space.topLeft() : space.topRight());
         leading.setColorAt(0, Qt::transparent);
-        leading.setColorAt(0.18, Qt::black);
-        leading.setColorAt(1, Qt::black);
+        leading.setColorAt(0.18, Palette::black);
+        leading.setColorAt(1, Palette::black);
         layerPainter.fillRect(space, leading);
     }
     painter.drawImage(QPointF(0, 0), layer);

@@ -1,13 +1,13 @@
 #include "athlete/AthleteHome.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
 namespace kestrin {
 
 AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* parent)
-    : QWidget(parent) {
+    : SectionScreen(parent) {
     Q_UNUSED(store);
     Q_UNUSED(workspace);
     setObjectName(QStringLiteral("AthleteHome"));

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "state/AppStore.h"
-
-#include <QWidget>
+#include "design/SectionScreen.h"
 
 namespace kestrin {
 
+class AppStore;
+
 // The overview of an athlete: the training week, planned sessions and upcoming events.
-class AthleteHome : public QWidget {
+class AthleteHome : public SectionScreen {
     Q_OBJECT
 public:
     AthleteHome(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
 
-    // Shows a newer snapshot, keeping what the user is doing on the screen.
-    void setWorkspace(const Workspace& workspace);
+    void setWorkspace(const Workspace& workspace) override;
 };
 
 } // namespace kestrin

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "state/AppStore.h"
-
-#include <QWidget>
+#include "design/SectionScreen.h"
 
 namespace kestrin {
 
+class AppStore;
+
 // The "Teammates" section: the athletes of the team that the user may see.
-class TeammatesView : public QWidget {
+class TeammatesView : public SectionScreen {
     Q_OBJECT
 public:
     TeammatesView(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
 
-    // Shows a newer snapshot, keeping what the user is doing on the screen.
-    void setWorkspace(const Workspace& workspace);
+    void setWorkspace(const Workspace& workspace) override;
 };
 
 } // namespace kestrin

@@ -1,12 +1,13 @@
 #include "calendar/PersonalCalendarView.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
 namespace kestrin {
 
-PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent) : QWidget(parent) {
+PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
+    : SectionScreen(parent) {
     Q_UNUSED(store);
     setObjectName(QStringLiteral("PersonalCalendarView"));
     auto* layout = new QVBoxLayout(this);

@@ -1,9 +1,12 @@
 #include "design/Field.h"
 
+#include "design/FieldBox.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
@@ -11,28 +14,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace kestrin {
-
-// The input's rounded box.
-class FieldBox : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-        QPainterPath shape;
-        shape.addRoundedRect(box, Metrics::fieldRadius, Metrics::fieldRadius);
-        painter.fillPath(shape, Palette::fieldSurface);
-        painter.setPen(QPen(Palette::alpha(Palette::ink, 0.09), Metrics::hairline));
-        painter.drawPath(shape);
-    }
-};
 
 // "Show"/"Hide" with its eye symbol, without border or background, never truncated.
 class RevealButton : public QAbstractButton {
@@ -75,8 +59,8 @@ protected:
         painter.setFont(font());
         painter.drawText(rect().adjusted(side + spacing, 0, 0, 0), Qt::AlignVCenter | Qt::AlignLeft,
                          word);
-        if (hasFocus()) {
-            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1));
+        if (FocusRing::shows(this)) {
+            painter.setPen(FocusRing::pen());
             painter.drawLine(QPointF(side + spacing, height() - 0.5),
                              QPointF(width() - 1, height() - 0.5));
         }
@@ -96,11 +80,7 @@ Field::Field(const QString& label, bool secret, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::fieldCaptionSpacing);
 
-    captionLabel->setTextFormat(Qt::PlainText);
-    captionLabel->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::Medium));
-    QPalette captionColours = captionLabel->palette();
-    captionColours.setColor(QPalette::WindowText, Palette::muted);
-    captionLabel->setPalette(captionColours);
+    TextRoles::apply(captionLabel, TextRole::fieldCaption);
     column->addWidget(captionLabel);
 
     auto* box = new FieldBox(this);
@@ -114,15 +94,7 @@ Field::Field(const QString& label, bool secret, QWidget* parent)
     edit->setFrame(false);
     edit->setFont(Fonts::style(Fonts::TextStyle::Body));
     edit->setAttribute(Qt::WA_MacShowFocusRect, false);
-    QPalette inputColours = edit->palette();
-    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
-        inputColours.setColor(group, QPalette::Base, Qt::transparent);
-    inputColours.setColor(QPalette::Text, Palette::ink);
-    inputColours.setColor(QPalette::Disabled, QPalette::Text, Palette::alpha(Palette::ink, 0.5));
-    inputColours.setColor(QPalette::PlaceholderText, Palette::alpha(Palette::muted, 0.55));
-    inputColours.setColor(QPalette::Highlight, Palette::alpha(Palette::purple, 0.45));
-    inputColours.setColor(QPalette::HighlightedText, Palette::ink);
-    edit->setPalette(inputColours);
+    FieldBox::dressInput(edit);
     row->addWidget(edit, 1);
     connect(edit, &QLineEdit::textChanged, this, &Field::valueChanged);
 

@@ -1,15 +1,17 @@
 #include "design/LiquidButton.h"
 
 #include "design/Backdrop.h"
-#include "design/Fonts.h"
+#include "design/FocusRing.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/Shadows.h"
 #include "design/Spring.h"
 #include "design/SymbolIcon.h"
+#include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -44,8 +46,28 @@ LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QW
     setLabel(text);
 }
 
+LiquidButton* LiquidButton::destructive(const QString& text, QWidget* parent, bool compact) {
+    auto* made = new LiquidButton(text, false, compact, parent);
+    // The capsule stays the kit's; its title is drawn by a label in the destructive red.
+    auto* title = new QLabel(text, made);
+    title->setTextFormat(Qt::PlainText);
+    title->setAttribute(Qt::WA_TransparentForMouseEvents);
+    title->setAlignment(Qt::AlignCenter);
+    QPalette colours = title->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive})
+        colours.setColor(group, QPalette::WindowText, Palette::destructive);
+    // Faded as the kit fades a disabled button.
+    colours.setColor(QPalette::Disabled, QPalette::WindowText,
+                     Palette::alpha(Palette::destructive, Metrics::disabledOpacity));
+    title->setPalette(colours);
+    // Inside a button a label would draw in the button's text colour.
+    title->setForegroundRole(QPalette::WindowText);
+    made->contentLayout()->addWidget(title);
+    return made;
+}
+
 void LiquidButton::setUp() {
-    setFont(Fonts::system(13, QFont::DemiBold));
+    setFont(TextRoles::font(TextRole::button));
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     backdrop = new Backdrop(
@@ -207,10 +229,7 @@ void LiquidButton::paintFace(QPainter& painter) {
     }
     const QRectF area(rect());
     paintCapsule(painter, area, prominent, AccessibilitySettings::instance().reduceTransparency());
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(Palette::alpha(Palette::purple, 0.75), 1.5));
-        painter.drawPath(capsule(area.adjusted(1.5, 1.5, -1.5, -1.5)));
-    }
+    FocusRing::paint(painter, capsule(area.adjusted(1.5, 1.5, -1.5, -1.5)), this);
     if (content && content->count() > 0)
         return;
     const QFontMetrics metrics(font());

@@ -22,6 +22,10 @@ public:
     LiquidButton(const QString& text, bool prominent, bool compact = false,
                  QWidget* parent = nullptr);
 
+    // A plain button whose title is drawn in the destructive red (deleting, forgetting).
+    static LiquidButton* destructive(const QString& text, QWidget* parent = nullptr,
+                                     bool compact = false);
+
     QString label() const { return title; }
     void setLabel(const QString& text);
     // A symbol before the text ("plus", "arrow.clockwise"…), none when empty.

@@ -23,6 +23,9 @@ inline constexpr QColor atmosphere{37, 59, 80};
 inline constexpr QColor firstLight{120, 186, 255};
 inline constexpr QColor secondLight{82, 204, 185};
 
+// Destructive actions and error lines (the desktop's red).
+inline constexpr QColor destructive{255, 105, 97};
+
 inline constexpr QColor white{255, 255, 255};
 inline constexpr QColor black{0, 0, 0};
 

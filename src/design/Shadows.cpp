@@ -1,5 +1,7 @@
 #include "design/Shadows.h"
 
+#include "design/Palette.h"
+
 #include <QCache>
 #include <QImage>
 #include <QPainter>
@@ -78,7 +80,7 @@ QImage render(const QPainterPath& path, const ShadowStyle& style, qreal ratio) {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.scale(ratio, ratio);
         painter.translate(spread - bounds.left(), spread - bounds.top());
-        painter.fillPath(path, Qt::black);
+        painter.fillPath(path, Palette::black);
     }
     blur(mask.bits(), mask.width(), mask.height(), int(mask.bytesPerLine()), style.radius * ratio);
     QImage shadow(size, QImage::Format_ARGB32_Premultiplied);

@@ -7,8 +7,10 @@
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QVBoxLayout>
 
 namespace kestrin {
 
@@ -37,6 +39,40 @@ Sheet* Sheet::current(QWidget* window) {
             found = sheet;
     }
     return found;
+}
+
+Sheet* Sheet::enclosing(const QWidget* widget) {
+    for (auto* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
+        if (auto* sheet = qobject_cast<Sheet*>(up))
+            return sheet;
+    }
+    return nullptr;
+}
+
+namespace {
+Sheet* fill(Sheet* sheet, QWidget* host, QWidget* content) {
+    sheet->setLocale(host->locale());
+    auto* layout = new QVBoxLayout(sheet->content());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    sheet->present();
+    return sheet;
+}
+} // namespace
+
+Sheet* Sheet::presentContent(QWidget* host, QWidget* content, int width,
+                             const QString& accessibleTitle, int minimumHeight) {
+    content->ensurePolished();
+    int height = content->sizeHint().height();
+    if (auto* layout = content->layout(); layout && layout->hasHeightForWidth())
+        height = layout->totalHeightForWidth(width);
+    height = qMax(height, minimumHeight);
+    return fill(new Sheet(host, QSize(width, height), accessibleTitle), host, content);
+}
+
+Sheet* Sheet::presentContent(QWidget* host, QWidget* content, QSize size,
+                             const QString& accessibleTitle) {
+    return fill(new Sheet(host, size, accessibleTitle), host, content);
 }
 
 void Sheet::present() {

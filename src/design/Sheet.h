@@ -34,6 +34,16 @@ public:
 
     // The sheet currently shown over a window, if any.
     static Sheet* current(QWidget* window);
+    // The sheet that shows `widget`, if any.
+    static Sheet* enclosing(const QWidget* widget);
+
+    // Shows `content` as the only content of a new sheet over `host`'s window, `width` wide and
+    // as high as the content needs at that width (at least `minimumHeight`), or of a fixed size.
+    // The sheet takes the host's locale, so that texts shown in it follow the interface language.
+    static Sheet* presentContent(QWidget* host, QWidget* content, int width,
+                                 const QString& accessibleTitle, int minimumHeight = 0);
+    static Sheet* presentContent(QWidget* host, QWidget* content, QSize size,
+                                 const QString& accessibleTitle);
 
 Q_SIGNALS:
     void dismissed();

@@ -1,6 +1,6 @@
 #include "federation/FederationView.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +8,7 @@ namespace kestrin {
 
 FederationView::FederationView(AppStore* store, const Profile& profile, bool allowLink,
                                QWidget* parent)
-    : QWidget(parent) {
+    : SectionScreen(parent) {
     Q_UNUSED(store);
     Q_UNUSED(profile);
     Q_UNUSED(allowLink);
@@ -20,6 +20,11 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
 
 void FederationView::setProfile(const Profile& profile) {
     Q_UNUSED(profile);
+}
+
+void FederationView::setWorkspace(const Workspace& workspace) {
+    if (workspace.profile)
+        setProfile(*workspace.profile);
 }
 
 } // namespace kestrin

@@ -1,6 +1,6 @@
 #include "insights/InsightsView.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
@@ -8,7 +8,7 @@ namespace kestrin {
 
 InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpanded,
                            std::optional<int> initialSeason, AppStore* store, QWidget* parent)
-    : QWidget(parent) {
+    : SectionScreen(parent) {
     Q_UNUSED(athleteId);
     Q_UNUSED(initiallyExpanded);
     Q_UNUSED(initialSeason);

@@ -1,16 +1,17 @@
 #pragma once
 
-#include "state/AppStore.h"
+#include "design/SectionScreen.h"
 
 #include <QString>
-#include <QWidget>
 
 #include <optional>
 
 namespace kestrin {
 
+class AppStore;
+
 // The "Your progress" section: an athlete's training and race insights.
-class InsightsView : public QWidget {
+class InsightsView : public SectionScreen {
     Q_OBJECT
 public:
     // No `athleteId`: the signed-in user's own insights. `initialSeason` is a season start year.

@@ -3,11 +3,12 @@
 #include "design/Atmosphere.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
-#include "shell/LoginView.h"
-#include "shell/ReportEditor.h"
+#include "frontdoor/LoginView.h"
+#include "report/ReportEditor.h"
+#include "shell/LanguageControl.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
-#include "state/widgets/LanguageControl.h"
+#include "state/AppStore.h"
 
 #include <QEvent>
 #include <QVBoxLayout>

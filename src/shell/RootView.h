@@ -1,7 +1,6 @@
 #pragma once
 
 #include "design/Sheet.h"
-#include "state/AppStore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -10,6 +9,7 @@
 
 namespace kestrin {
 
+class AppStore;
 class Atmosphere;
 class LanguageControl;
 

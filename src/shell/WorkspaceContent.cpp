@@ -1,18 +1,20 @@
 #include "shell/WorkspaceContent.h"
 
+#include "account/AccountView.h"
 #include "athlete/AthleteComparisonMenu.h"
 #include "athlete/AthleteHome.h"
 #include "athlete/TeammatesView.h"
 #include "calendar/PersonalCalendarView.h"
+#include "design/SectionScreen.h"
 #include "federation/FederationView.h"
 #include "insights/InsightsView.h"
-#include "shell/AccountView.h"
-#include "shell/ReportView.h"
-#include "shell/ScheduleView.h"
-#include "shell/TeamView.h"
-#include "shell/TrainingView.h"
+#include "membership/TeamView.h"
+#include "report/ReportView.h"
+#include "state/AppStore.h"
 #include "team/TeamDashboard.h"
 #include "team/TeamManagementDashboard.h"
+#include "training/ScheduleView.h"
+#include "training/TrainingView.h"
 
 #include <QVBoxLayout>
 
@@ -20,14 +22,72 @@ namespace kestrin {
 
 namespace {
 
-// Screens that start afresh for another user, whatever else stays the same.
-bool hasUserIdentity(WorkspaceScreen screen) {
-    return screen == WorkspaceScreen::federation || screen == WorkspaceScreen::insights;
+// What a section's screen is built from.
+struct Build {
+    AppStore* store;
+    const Workspace& workspace;
+    QString section;
+    qint64 navigationRequest;
+    QWidget* parent;
+};
+
+// The screens that take the store and the workspace.
+template <class Screen> SectionScreen* make(const Build& b) {
+    return new Screen(b.store, b.workspace, b.parent);
 }
 
-template <class Screen> void pass(QWidget* screen, const Workspace& workspace) {
-    if (auto* typed = qobject_cast<Screen*>(screen))
-        typed->setWorkspace(workspace);
+// The screen of each kind: one entry each. `perUser`: the screen starts afresh for another user,
+// whatever else stays the same.
+struct Entry {
+    WorkspaceScreen kind;
+    bool perUser;
+    SectionScreen* (*make)(const Build&);
+};
+
+const Entry entries[] = {
+    {WorkspaceScreen::athleteHome, false, &make<AthleteHome>},
+    {WorkspaceScreen::teamDashboard, false, &make<TeamDashboard>},
+    {WorkspaceScreen::teammates, false, &make<TeammatesView>},
+    {WorkspaceScreen::athleteComparison, false, &make<AthleteComparisonMenu>},
+    {WorkspaceScreen::schedule, false, &make<ScheduleView>},
+    {WorkspaceScreen::team, false, &make<TeamView>},
+    {WorkspaceScreen::teamManagementDashboard, false,
+     [](const Build& b) -> SectionScreen* {
+         return new TeamManagementDashboard(b.store, b.workspace, b.section, b.navigationRequest,
+                                            b.parent);
+     }},
+    {WorkspaceScreen::training, false,
+     [](const Build& b) -> SectionScreen* {
+         return new TrainingView(b.workspace, b.parent);
+     }},
+    {WorkspaceScreen::federation, true,
+     [](const Build& b) -> SectionScreen* {
+         return new FederationView(b.store, *b.workspace.profile, true, b.parent);
+     }},
+    {WorkspaceScreen::report, false,
+     [](const Build& b) -> SectionScreen* {
+         return new ReportView(b.store, b.parent);
+     }},
+    {WorkspaceScreen::insights, true,
+     [](const Build& b) -> SectionScreen* {
+         return new InsightsView(std::nullopt, true, std::nullopt, b.store, b.parent);
+     }},
+    {WorkspaceScreen::calendar, false,
+     [](const Build& b) -> SectionScreen* {
+         return new PersonalCalendarView(b.store, b.parent);
+     }},
+    {WorkspaceScreen::account, false,
+     [](const Build& b) -> SectionScreen* {
+         return new AccountView(b.store, b.workspace, false, b.parent);
+     }},
+};
+
+const Entry* entryFor(WorkspaceScreen kind) {
+    for (const auto& entry : entries) {
+        if (entry.kind == kind)
+            return &entry;
+    }
+    return nullptr;
 }
 
 } // namespace
@@ -45,8 +105,8 @@ WorkspaceContent::WorkspaceContent(AppStore* store, QWidget* parent)
 
 void WorkspaceContent::setNavigationRequest(qint64 request) {
     navigationRequest = request;
-    if (auto* dashboard = qobject_cast<TeamManagementDashboard*>(current.data()))
-        dashboard->setNavigationRequest(request);
+    if (current && store)
+        current->setNavigation(store->selection(), request);
 }
 
 void WorkspaceContent::sync() {
@@ -56,9 +116,11 @@ void WorkspaceContent::sync() {
     const WorkspaceScreen wanted =
         workspace ? WorkspaceSections::screenFor(store->selection(), *workspace)
                   : WorkspaceScreen::none;
-    const QString owner = workspace && hasUserIdentity(wanted) ? workspace->userId : QString();
+    const Entry* entry = entryFor(wanted);
+    const QString owner = workspace && entry && entry->perUser ? workspace->userId : QString();
     if (current && wanted == kind && owner == identity) {
-        update(*workspace);
+        current->setWorkspace(*workspace);
+        current->setNavigation(store->selection(), navigationRequest);
         return;
     }
     if (current) {
@@ -68,93 +130,11 @@ void WorkspaceContent::sync() {
     }
     kind = wanted;
     identity = owner;
-    if (!workspace || wanted == WorkspaceScreen::none)
+    if (!workspace || !entry)
         return;
-    current = build(wanted, *workspace);
+    current = entry->make({store, *workspace, store->selection(), navigationRequest, this});
+    connect(current, &SectionScreen::athleteOpened, this, &WorkspaceContent::athleteOpened);
     column->addWidget(current);
-}
-
-QWidget* WorkspaceContent::build(WorkspaceScreen screen, const Workspace& workspace) {
-    AppStore* const s = store;
-    switch (screen) {
-    case WorkspaceScreen::athleteHome:
-        return new AthleteHome(s, workspace, this);
-    case WorkspaceScreen::teamManagementDashboard:
-        return new TeamManagementDashboard(
-            s, workspace, s->selection(), navigationRequest, [this] { Q_EMIT athleteOpened(); },
-            this);
-    case WorkspaceScreen::teamDashboard:
-        return new TeamDashboard(s, workspace, this);
-    case WorkspaceScreen::teammates:
-        return new TeammatesView(s, workspace, this);
-    case WorkspaceScreen::training:
-        return new TrainingView(workspace, this);
-    case WorkspaceScreen::athleteComparison:
-        return new AthleteComparisonMenu(s, workspace, this);
-    case WorkspaceScreen::schedule:
-        return new ScheduleView(s, workspace, this);
-    case WorkspaceScreen::team:
-        return new TeamView(s, workspace, this);
-    case WorkspaceScreen::federation:
-        return new FederationView(s, *workspace.profile, true, this);
-    case WorkspaceScreen::report:
-        return new ReportView(s, this);
-    case WorkspaceScreen::insights:
-        return new InsightsView(std::nullopt, true, std::nullopt, s, this);
-    case WorkspaceScreen::calendar:
-        return new PersonalCalendarView(s, this);
-    case WorkspaceScreen::account:
-        return new AccountView(s, workspace, false, this);
-    case WorkspaceScreen::none:
-        break;
-    }
-    return nullptr;
-}
-
-void WorkspaceContent::update(const Workspace& workspace) {
-    QWidget* screen = current;
-    switch (kind) {
-    case WorkspaceScreen::athleteHome:
-        pass<AthleteHome>(screen, workspace);
-        break;
-    case WorkspaceScreen::teamManagementDashboard:
-        if (auto* dashboard = qobject_cast<TeamManagementDashboard*>(screen)) {
-            dashboard->setWorkspace(workspace);
-            dashboard->setNavigationTarget(store->selection());
-        }
-        break;
-    case WorkspaceScreen::teamDashboard:
-        pass<TeamDashboard>(screen, workspace);
-        break;
-    case WorkspaceScreen::teammates:
-        pass<TeammatesView>(screen, workspace);
-        break;
-    case WorkspaceScreen::training:
-        pass<TrainingView>(screen, workspace);
-        break;
-    case WorkspaceScreen::athleteComparison:
-        pass<AthleteComparisonMenu>(screen, workspace);
-        break;
-    case WorkspaceScreen::schedule:
-        pass<ScheduleView>(screen, workspace);
-        break;
-    case WorkspaceScreen::team:
-        pass<TeamView>(screen, workspace);
-        break;
-    case WorkspaceScreen::account:
-        pass<AccountView>(screen, workspace);
-        break;
-    case WorkspaceScreen::federation:
-        if (auto* federation = qobject_cast<FederationView*>(screen);
-            federation && workspace.profile)
-            federation->setProfile(*workspace.profile);
-        break;
-    case WorkspaceScreen::report:
-    case WorkspaceScreen::insights:
-    case WorkspaceScreen::calendar:
-    case WorkspaceScreen::none:
-        break;
-    }
 }
 
 } // namespace kestrin

@@ -2,13 +2,15 @@
 
 #include "design/ActivityIndicator.h"
 #include "design/Brand.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextRole.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QAbstractButton>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -54,36 +56,22 @@ protected:
         QPainterPath capsule;
         capsule.addRoundedRect(area, radius, radius);
         painter.fillPath(capsule, Palette::alpha(Palette::fieldSurface, isDown() ? 0.9 : 0.7));
-        painter.setPen(QPen(keyboardFocus ? Palette::alpha(Palette::purple, 0.8)
-                                          : Palette::alpha(Palette::ink, 0.2),
-                            1));
-        painter.drawPath(capsule);
-    }
-    // The focus ring marks keyboard focus only, not the focus a window hands out when it opens.
-    void focusInEvent(QFocusEvent* event) override {
-        keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
+        if (FocusRing::shows(this)) {
+            FocusRing::paint(painter, capsule, this);
+        } else {
+            painter.setPen(QPen(Palette::alpha(Palette::ink, 0.2), 1));
+            painter.drawPath(capsule);
+        }
     }
 
 private:
     QHBoxLayout* row;
-    bool keyboardFocus = false;
 };
 
 namespace {
 
 QLabel* plainLabel(QWidget* parent) {
-    auto* label = new QLabel(parent);
-    label->setTextFormat(Qt::PlainText);
-    QPalette colours = label->palette();
-    colours.setColor(QPalette::WindowText, Palette::ink);
-    label->setPalette(colours);
-    return label;
+    return styled(new QLabel(parent), TextRole::control);
 }
 
 QPixmap circular(const QImage& photo, int side, qreal ratio) {
@@ -119,7 +107,6 @@ WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
     account->setObjectName(QStringLiteral("account-button"));
     indicator->setObjectName(QStringLiteral("workspace-activity"));
 
-    menuTitle->setFont(Fonts::system(16));
     menuGlyph->setFixedSize(menuIconSize, menuIconSize);
     menu->add(menuGlyph);
     menu->add(menuTitle);

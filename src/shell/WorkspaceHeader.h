@@ -1,7 +1,5 @@
 #pragma once
 
-#include "state/AppStore.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -11,6 +9,7 @@ class QLabel;
 namespace kestrin {
 
 class ActivityIndicator;
+class AppStore;
 class HeaderCapsule;
 
 // The workspace window's header row: the wordmark, the menu button, an activity indicator

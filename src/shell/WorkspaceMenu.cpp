@@ -1,13 +1,15 @@
 #include "shell/WorkspaceMenu.h"
 
+#include "design/Divider.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QAbstractButton>
-#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
@@ -72,10 +74,7 @@ protected:
             painter.fillPath(shape, Palette::alpha(Palette::ink, 0.09));
         else if (underMouse() || isDown())
             painter.fillPath(shape, Palette::alpha(Palette::ink, 0.05));
-        if (keyboardFocus) {
-            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
-            painter.drawPath(shape);
-        }
+        FocusRing::paint(painter, shape, this);
         const QColor colour = selected ? Palette::purple : Palette::ink;
         const QRect inner = rect().adjusted(rowPadding, rowPadding, -rowPadding, -rowPadding);
         const int side = iconSide();
@@ -98,16 +97,6 @@ protected:
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, title.width()));
     }
 
-    void focusInEvent(QFocusEvent* event) override {
-        keyboardFocus =
-            event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason;
-        QAbstractButton::focusInEvent(event);
-    }
-    void focusOutEvent(QFocusEvent* event) override {
-        keyboardFocus = false;
-        QAbstractButton::focusOutEvent(event);
-    }
-
 private:
     QFont titleFont() const {
         return Fonts::system(15, selected ? QFont::DemiBold : QFont::Normal);
@@ -115,7 +104,6 @@ private:
     static int iconSide() { return 16; }
 
     bool selected = false;
-    bool keyboardFocus = false;
 };
 
 WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
@@ -130,12 +118,7 @@ WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
     rowsColumn->setSpacing(menuSpacing);
     column->addLayout(rowsColumn);
 
-    auto* divider = new QWidget(this);
-    divider->setFixedHeight(1);
-    divider->setAutoFillBackground(true);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::Window, Palette::alpha(Palette::ink, 0.16));
-    divider->setPalette(line);
+    auto* divider = new Divider(this);
     auto* dividerRow = new QHBoxLayout;
     dividerRow->setContentsMargins(dividerInset, 0, dividerInset, 0);
     dividerRow->addWidget(divider);

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/WorkspaceSections.h"
-#include "state/AppStore.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,6 +10,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
+class AppStore;
 class LiquidButton;
 class WorkspaceMenuRow;
 

@@ -4,6 +4,7 @@
 #include "shell/WorkspaceMenu.h"
 #include "shell/WorkspaceMenuPanel.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QAbstractButton>
 #include <QEvent>

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "shell/WorkspaceMenuPlacement.h"
-#include "state/AppStore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -12,6 +11,7 @@ class QPropertyAnimation;
 
 namespace kestrin {
 
+class AppStore;
 class WorkspaceMenu;
 class WorkspaceMenuPanel;
 

@@ -1,10 +1,9 @@
 #include "shell/WorkspaceView.h"
 
-#include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
-#include "design/Palette.h"
+#include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Clock.h"
 #include "platform/Sleep.h"
@@ -13,6 +12,7 @@
 #include "shell/WorkspaceMenuLayer.h"
 #include "shell/WorkspaceSections.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -112,11 +112,7 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
     loadingLayout->setSpacing(columnSpacing);
-    auto* opening = new LText("Opening your workspace…", loading);
-    opening->setFont(Fonts::style(Fonts::TextStyle::Title));
-    QPalette ink = opening->palette();
-    ink.setColor(QPalette::WindowText, Palette::ink);
-    opening->setPalette(ink);
+    auto* opening = styled(new LText("Opening your workspace…", loading), TextRole::title);
     // "Retry" is shown as written in every language.
     auto* retry = new LiquidButton(QStringLiteral("Retry"), loading);
     retry->setObjectName(QStringLiteral("workspace-retry"));

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/CancelToken.h"
-#include "state/AppStore.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,6 +13,7 @@ class QScrollArea;
 
 namespace kestrin {
 
+class AppStore;
 class LText;
 class Notice;
 class WorkspaceContent;

@@ -1,13 +1,13 @@
 #include "team/TeamDashboard.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
 namespace kestrin {
 
 TeamDashboard::TeamDashboard(AppStore* store, const Workspace& workspace, QWidget* parent)
-    : QWidget(parent) {
+    : SectionScreen(parent) {
     Q_UNUSED(store);
     Q_UNUSED(workspace);
     setObjectName(QStringLiteral("TeamDashboard"));

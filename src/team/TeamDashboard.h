@@ -1,19 +1,18 @@
 #pragma once
 
-#include "state/AppStore.h"
-
-#include <QWidget>
+#include "design/SectionScreen.h"
 
 namespace kestrin {
 
+class AppStore;
+
 // The overview of staff who do not manage a team: their join request or the team dashboard.
-class TeamDashboard : public QWidget {
+class TeamDashboard : public SectionScreen {
     Q_OBJECT
 public:
     TeamDashboard(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
 
-    // Shows a newer snapshot, keeping what the user is doing on the screen.
-    void setWorkspace(const Workspace& workspace);
+    void setWorkspace(const Workspace& workspace) override;
 };
 
 } // namespace kestrin

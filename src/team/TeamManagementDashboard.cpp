@@ -1,6 +1,6 @@
 #include "team/TeamManagementDashboard.h"
 
-#include "shell/SectionPlaceholder.h"
+#include "design/SectionPlaceholder.h"
 
 #include <QVBoxLayout>
 
@@ -8,10 +8,8 @@ namespace kestrin {
 
 TeamManagementDashboard::TeamManagementDashboard(AppStore* store, const Workspace& workspace,
                                                  QString navigationTarget, qint64 navigationRequest,
-                                                 std::function<void()> onOpenAthlete,
                                                  QWidget* parent)
-    : QWidget(parent), target(std::move(navigationTarget)), request(navigationRequest),
-      openAthlete(std::move(onOpenAthlete)) {
+    : SectionScreen(parent), target(std::move(navigationTarget)), request(navigationRequest) {
     Q_UNUSED(store);
     Q_UNUSED(workspace);
     setObjectName(QStringLiteral("TeamManagementDashboard"));
@@ -26,12 +24,9 @@ void TeamManagementDashboard::setWorkspace(const Workspace& workspace) {
     Q_UNUSED(workspace);
 }
 
-void TeamManagementDashboard::setNavigationTarget(const QString& value) {
-    target = value;
-}
-
-void TeamManagementDashboard::setNavigationRequest(qint64 value) {
-    request = value;
+void TeamManagementDashboard::setNavigation(const QString& section, qint64 counter) {
+    target = section;
+    request = counter;
 }
 
 } // namespace kestrin

@@ -1,38 +1,33 @@
 #pragma once
 
-#include "state/AppStore.h"
+#include "design/SectionScreen.h"
 
 #include <QString>
-#include <QWidget>
-
-#include <functional>
 
 namespace kestrin {
+
+class AppStore;
 
 // The overview of a coach or team leader who manages a team: rankings, athletes and team tools.
 // The window hands it the selected section and its navigation counter; a new counter value or
 // a new section moves the dashboard to the section's tab. Its regions carry the scroll
-// identifiers "team-overview", "team-categories" and "team-workspace".
-class TeamManagementDashboard : public QWidget {
+// identifiers "team-overview", "team-categories" and "team-workspace". It emits athleteOpened()
+// whenever it opens another athlete's profile.
+class TeamManagementDashboard : public SectionScreen {
     Q_OBJECT
 public:
-    // `onOpenAthlete` is called whenever the dashboard opens another athlete's profile.
     TeamManagementDashboard(AppStore* store, const Workspace& workspace, QString navigationTarget,
-                            qint64 navigationRequest, std::function<void()> onOpenAthlete,
-                            QWidget* parent = nullptr);
+                            qint64 navigationRequest, QWidget* parent = nullptr);
 
-    // Shows a newer snapshot, keeping what the user is doing on the screen.
-    void setWorkspace(const Workspace& workspace);
+    void setWorkspace(const Workspace& workspace) override;
+    void setNavigation(const QString& section, qint64 request) override;
 
     QString navigationTarget() const { return target; }
-    void setNavigationTarget(const QString& target);
     qint64 navigationRequest() const { return request; }
-    void setNavigationRequest(qint64 request);
 
 private:
     QString target;
     qint64 request;
-    std::function<void()> openAthlete;
 };
 
 } // namespace kestrin

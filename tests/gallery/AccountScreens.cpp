@@ -5,16 +5,16 @@
 #include "GalleryStore.h"
 #include "TestSupport.h"
 
+#include "account/AccountExportView.h"
+#include "account/AccountView.h"
+#include "account/DeleteAccountView.h"
+#include "account/PasswordEditor.h"
 #include "design/Atmosphere.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
 #include "design/Sheet.h"
-#include "shell/AccountExportView.h"
-#include "shell/AccountView.h"
-#include "shell/DeleteAccountView.h"
-#include "shell/PasswordEditor.h"
-#include "shell/ReportEditor.h"
-#include "shell/ReportView.h"
+#include "report/ReportEditor.h"
+#include "report/ReportView.h"
 #include "state/AppLanguage.h"
 
 #include <QLineEdit>

@@ -6,12 +6,12 @@
 #include "TestSupport.h"
 
 #include "design/Field.h"
+#include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
-#include "shell/AccountRecoveryView.h"
-#include "shell/LoginView.h"
+#include "frontdoor/AccountRecoveryView.h"
+#include "frontdoor/LoginView.h"
+#include "frontdoor/TeamSearchView.h"
 #include "shell/RootView.h"
-#include "shell/SegmentedPicker.h"
-#include "shell/TeamSearchView.h"
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>

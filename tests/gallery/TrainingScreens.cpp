@@ -6,11 +6,11 @@
 #include "design/Atmosphere.h"
 #include "design/Metrics.h"
 #include "design/Sheet.h"
-#include "shell/PlanEditor.h"
-#include "shell/ScheduleView.h"
-#include "shell/TeamView.h"
-#include "shell/TrainingView.h"
+#include "membership/TeamView.h"
 #include "state/AppLanguage.h"
+#include "training/PlanEditor.h"
+#include "training/ScheduleView.h"
+#include "training/TrainingView.h"
 
 #include <QAbstractButton>
 #include <QApplication>

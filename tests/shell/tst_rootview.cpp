@@ -3,16 +3,16 @@
 #include "StoreFixture.h"
 #include "design/LText.h"
 #include "design/Notice.h"
+#include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
+#include "frontdoor/LoginView.h"
 #include "platform/SecretStore.h"
-#include "shell/LoginView.h"
-#include "shell/ReportEditor.h"
+#include "report/ReportEditor.h"
+#include "shell/AppWindow.h"
+#include "shell/LanguageControl.h"
 #include "shell/RootView.h"
-#include "shell/SegmentedPicker.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
-#include "state/widgets/AppWindow.h"
-#include "state/widgets/LanguageControl.h"
 
 #include <QComboBox>
 #include <QtTest>

@@ -1,0 +1,121 @@
+#include "account/PasswordEditor.h"
+
+#include "client/AuthResponse.h"
+#include "client/Endpoints.h"
+#include "client/Failure.h"
+#include "client/Text.h"
+#include "design/Field.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+
+#include <QLineEdit>
+
+namespace kestrin {
+
+PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
+    : PasswordSheet(L("Change password"), QString(), parent), store(store) {
+    setObjectName(QStringLiteral("PasswordEditor"));
+
+    current = new Field(L("Current password"), true, this);
+    current->setObjectName(QStringLiteral("password-current"));
+    addRow(current);
+    next = new Field(L("New password · at least 15 characters"), true, this);
+    next->setObjectName(QStringLiteral("password-new"));
+    addRow(next);
+
+    auto* note = styled(new LText("Other sessions will be signed out.", this), TextRole::secondary);
+    note->setWordWrap(true);
+    addRow(note);
+
+    notice = new Notice(QString(), this);
+    notice->setObjectName(QStringLiteral("password-error"));
+    notice->hide();
+    addRow(notice);
+
+    auto* cancel = new LiquidButton(L("Cancel"), this);
+    cancel->setObjectName(QStringLiteral("password-cancel"));
+    saveButton = new LiquidButton(L("Save password"), true, false, this);
+    saveButton->setObjectName(QStringLiteral("password-save"));
+    addButtons(cancel, saveButton);
+
+    // The request goes on when the sheet is cancelled; its result then has no visible effect.
+    connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
+    connect(saveButton, &QAbstractButton::clicked, this, [this] { save(); });
+    connect(current, &Field::valueChanged, this, [this] { refresh(); });
+    connect(next, &Field::valueChanged, this, [this] { refresh(); });
+    for (auto* input : {current->input(), next->input()}) {
+        connect(input, &QLineEdit::returnPressed, this, [this] {
+            if (saveButton->isEnabled())
+                save();
+        });
+    }
+    refresh();
+}
+
+Sheet* PasswordEditor::present(AppStore* store, QWidget* host) {
+    auto* editor = new PasswordEditor(store);
+    // Measured with room for a two-line error, which the stretch above the buttons absorbs.
+    return editor->presentOver(host, sheetWidth, L("Change password"), [editor](bool measuring) {
+        editor->notice->setText(measuring ? QStringLiteral("—\n—") : QString());
+        editor->notice->setVisible(measuring);
+    });
+}
+
+bool PasswordEditor::canSave(const QString& current, const QString& next, bool busy) {
+    // Counted as the user sees the characters; nothing is trimmed, blanks count.
+    return !busy && !current.isEmpty() && text::characterCount(next) >= minimumLength;
+}
+
+QString PasswordEditor::error() const {
+    return notice->isHidden() ? QString() : notice->text();
+}
+
+void PasswordEditor::refresh() {
+    saveButton->setEnabled(canSave(current->value(), next->value(), busy));
+}
+
+void PasswordEditor::save() {
+    if (!store || !canSave(current->value(), next->value(), busy))
+        return;
+    busy = true;
+    refresh();
+    change(QPointer<PasswordEditor>(this), store, current->value(), next->value());
+}
+
+QCoro::Task<> PasswordEditor::change(QPointer<PasswordEditor> self, QPointer<AppStore> store,
+                                     QString current, QString next) {
+    // The texts go exactly as typed.
+    const std::optional<QJsonObject> body =
+        QJsonObject{{QStringLiteral("currentPassword"), current},
+                    {QStringLiteral("newPassword"), next},
+                    {QStringLiteral("revokeOtherSessions"), true}};
+    current.clear();
+    next.clear();
+    auto changed =
+        co_await settle(store->api().request<EmptyResponse>(endpoints::changePassword, body));
+    if (!self)
+        co_return;
+    self->busy = false;
+    if (!changed.failed()) {
+        self->current->setValue(QString());
+        self->next->setValue(QString());
+        self->closeSheet();
+        co_return;
+    }
+    // A cancelled request (the session was dropped meanwhile) has nothing to report.
+    if (!isCancellation(changed.failure))
+        self->fail(L(AppStore::describe(changed.failure)));
+    self->refresh();
+}
+
+void PasswordEditor::fail(const QString& text) {
+    notice->setText(text);
+    notice->setVisible(!text.isEmpty());
+}
+
+} // namespace kestrin

@@ -1,0 +1,109 @@
+#include "design/TextRole.h"
+
+#include "design/Fonts.h"
+#include "design/Palette.h"
+
+#include <QLabel>
+
+namespace kestrin {
+
+namespace {
+
+using Fonts::TextStyle;
+
+QFont monospaced(TextStyle style) {
+    return Fonts::system(Fonts::sizeOf(style), QFont::Normal, Fonts::Design::Monospaced);
+}
+
+} // namespace
+
+QFont TextRoles::font(TextRole role) {
+    switch (role) {
+    case TextRole::headline:
+        return Fonts::tracked(Fonts::system(48, QFont::DemiBold), -2);
+    case TextRole::formTitle:
+        return Fonts::system(32, QFont::DemiBold);
+    case TextRole::largeTitle:
+        return Fonts::style(TextStyle::LargeTitle, QFont::DemiBold);
+    case TextRole::title:
+        return Fonts::style(TextStyle::Title);
+    case TextRole::boldTitle:
+        return Fonts::style(TextStyle::Title, QFont::Bold);
+    case TextRole::cardTitle:
+        return Fonts::style(TextStyle::Title2, QFont::DemiBold);
+    case TextRole::groupTitle:
+        return Fonts::style(TextStyle::Title2);
+    case TextRole::dialogTitle:
+        return Fonts::style(TextStyle::Title3, QFont::DemiBold);
+    case TextRole::lead:
+        return Fonts::style(TextStyle::Title3);
+    case TextRole::heading:
+        return Fonts::style(TextStyle::Headline);
+    case TextRole::body:
+    case TextRole::secondary:
+    case TextRole::error:
+        return Fonts::style(TextStyle::Body);
+    case TextRole::strong:
+        return Fonts::style(TextStyle::Body, QFont::DemiBold);
+    case TextRole::detail:
+    case TextRole::notice:
+        return Fonts::style(TextStyle::Callout);
+    case TextRole::fieldCaption:
+        return Fonts::style(TextStyle::Callout, QFont::Medium);
+    case TextRole::groupLabel:
+        return Fonts::style(TextStyle::Callout, QFont::DemiBold);
+    case TextRole::groupDate:
+        return monospaced(TextStyle::Callout);
+    case TextRole::figure:
+        return monospaced(TextStyle::Body);
+    case TextRole::caption:
+    case TextRole::message:
+    case TextRole::accent:
+        return Fonts::style(TextStyle::Caption);
+    case TextRole::footnote:
+        return Fonts::style(TextStyle::Caption2);
+    case TextRole::control:
+        return Fonts::system(16);
+    case TextRole::button:
+        return Fonts::system(13, QFont::DemiBold);
+    }
+    return Fonts::style(TextStyle::Body);
+}
+
+QColor TextRoles::colour(TextRole role) {
+    switch (role) {
+    case TextRole::lead:
+    case TextRole::secondary:
+    case TextRole::detail:
+    case TextRole::fieldCaption:
+    case TextRole::caption:
+    case TextRole::footnote:
+        return Palette::muted;
+    case TextRole::groupLabel:
+    case TextRole::groupDate:
+    case TextRole::accent:
+        return Palette::purple;
+    case TextRole::error:
+        return Palette::destructive;
+    default:
+        return Palette::ink;
+    }
+}
+
+void TextRoles::apply(QLabel* label, TextRole role) {
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(font(role));
+    QPalette colours = label->palette();
+    // Every colour group: a disabled label keeps its role's colour.
+    colours.setColor(QPalette::WindowText, colour(role));
+    label->setPalette(colours);
+}
+
+QLabel* textLabel(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = styled(new QLabel(text, parent), role);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    return label;
+}
+
+} // namespace kestrin

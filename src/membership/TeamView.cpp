@@ -1,0 +1,248 @@
+#include "membership/TeamView.h"
+
+#include "design/Confirmation.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "design/TextRole.h"
+#include "frontdoor/TeamSearchView.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+bool isPending(const JoinRequest& request) {
+    return request.status == u"pending";
+}
+
+bool isTeamAccount(const Workspace& workspace) {
+    return workspace.profile && workspace.profile->requested_role == Role::team;
+}
+
+// Changes run on without the screen: a section left while a change is under way still ends it.
+QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
+    if (!store)
+        co_return;
+    co_await store->mutate(change);
+}
+
+} // namespace
+
+QString TeamView::capitalizedWords(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        result += wordStart ? c.toUpper() : c.toLower();
+        wordStart = !c.isLetterOrNumber();
+    }
+    return result;
+}
+
+TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
+    : SectionScreen(parent), store(store), workspace(workspace) {
+    setObjectName(QStringLiteral("TeamView"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(22);
+
+    title = styled(new LText(QString(), this), TextRole::largeTitle);
+    title->setObjectName(QStringLiteral("team-title"));
+    column->addWidget(title);
+    location = styled(new LText(QString(), this), TextRole::secondary);
+    location->setObjectName(QStringLiteral("team-location"));
+    column->addWidget(location);
+
+    ownRequest = new Notice(QString(), this);
+    ownRequest->setObjectName(QStringLiteral("team-own-request"));
+    column->addWidget(ownRequest);
+    cancelJoin = new LiquidButton(QString(), false, false, this);
+    cancelJoin->setObjectName(QStringLiteral("team-cancel-join"));
+    column->addWidget(cancelJoin, 0, Qt::AlignLeft);
+    connect(cancelJoin, &QAbstractButton::clicked, this, [this] {
+        if (this->workspace.joinRequest)
+            send({{QStringLiteral("action"), QStringLiteral("cancelJoin")},
+                  {QStringLiteral("requestId"), this->workspace.joinRequest->id}});
+    });
+
+    joinPanel = new Glass(this);
+    joinPanel->setObjectName(QStringLiteral("team-join-panel"));
+    joinPanel->column()->setSpacing(18);
+    joinPanel->column()->addWidget(
+        styled(new LText("Find your team", joinPanel), TextRole::groupTitle));
+    search = new TeamSearchView(store, std::nullopt, joinPanel);
+    joinPanel->column()->addWidget(search);
+    requestJoin = new LiquidButton(QString(), false, false, joinPanel);
+    requestJoin->setObjectName(QStringLiteral("team-request-join"));
+    joinPanel->column()->addWidget(requestJoin, 0, Qt::AlignLeft);
+    auto* reviewNote =
+        styled(new LText("Your team reviews the request before access is shared.", joinPanel),
+               TextRole::caption);
+    reviewNote->setWordWrap(true);
+    joinPanel->column()->addWidget(reviewNote);
+    column->addWidget(joinPanel);
+    connect(search, &TeamSearchView::selectedChanged, this, &TeamView::refreshRequestButton);
+    connect(requestJoin, &QAbstractButton::clicked, this, [this] {
+        // Nothing is sent without a chosen team; the choice stays for another try.
+        if (const auto team = search->selected())
+            send({{QStringLiteral("action"), QStringLiteral("requestJoin")},
+                  {QStringLiteral("teamId"), team->id}});
+    });
+
+    applicants = new QWidget(this);
+    applicants->setObjectName(QStringLiteral("team-applicants"));
+    applicantRows = new QVBoxLayout(applicants);
+    applicantRows->setContentsMargins(0, 0, 0, 0);
+    applicantRows->setSpacing(22);
+    column->addWidget(applicants);
+
+    // The teammates list is a section of its own; those who may see it get a way there.
+    teammates = new LiquidButton(QString(), false, true, this);
+    teammates->setObjectName(QStringLiteral("team-teammates"));
+    teammates->setSymbol(QStringLiteral("person.2"));
+    column->addWidget(teammates, 0, Qt::AlignLeft);
+    connect(teammates, &QAbstractButton::clicked, this, [this] {
+        if (this->store)
+            this->store->setSelection(QStringLiteral("Teammates"));
+    });
+    column->addStretch(1);
+
+    if (store)
+        connect(store, &AppStore::busyChanged, this, &TeamView::refreshRequestButton);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        refreshTexts();
+        rebuildApplicants();
+    });
+    refresh();
+}
+
+TeamView::~TeamView() {
+    if (reviewSheet)
+        reviewSheet->dismiss();
+}
+
+std::optional<TeamChoice> TeamView::selected() const {
+    return search->selected();
+}
+
+void TeamView::setWorkspace(const Workspace& newer) {
+    if (newer == workspace)
+        return;
+    workspace = newer;
+    refresh();
+}
+
+void TeamView::refresh() {
+    const auto& team = workspace.team;
+    location->setValue(team ? team->location : QString());
+    location->setVisible(team.has_value());
+
+    const auto& own = workspace.joinRequest;
+    ownRequest->setVisible(own.has_value());
+    cancelJoin->setVisible(own && isPending(*own));
+
+    joinPanel->setVisible(!team && !isTeamAccount(workspace) && !(own && isPending(*own)));
+    applicants->setVisible(isTeamAccount(workspace) && workspace.joinRequests.has_value());
+    if (workspace.joinRequests != shownRequests || workspace.profile != shownProfile)
+        rebuildApplicants();
+
+    const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
+    teammates->setVisible(workspace.canManage() ||
+                          (athlete && workspace.teammatesAllowed.value_or(false)));
+    refreshTexts();
+    refreshRequestButton();
+}
+
+void TeamView::refreshTexts() {
+    title->setValue(workspace.team ? workspace.team->name
+                                   : QString::fromUtf8(LKey("Your ski team")));
+    if (const auto& own = workspace.joinRequest) {
+        const QString team = own->team_name ? *own->team_name : L("Your team");
+        ownRequest->setText(team + QStringLiteral(" · ") + L(capitalizedWords(own->status)) + u' ' +
+                            own->category);
+    }
+    cancelJoin->setLabel(L("Cancel join request"));
+    requestJoin->setLabel(L("Request to join"));
+    teammates->setLabel(L("Teammates"));
+}
+
+void TeamView::refreshRequestButton() {
+    requestJoin->setEnabled(search->selected().has_value() && store && !store->busy());
+}
+
+void TeamView::rebuildApplicants() {
+    shownRequests = workspace.joinRequests;
+    shownProfile = workspace.profile;
+    while (auto* item = applicantRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    if (!isTeamAccount(workspace) || !workspace.joinRequests)
+        return;
+    for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>())) {
+        if (!isPending(request))
+            continue;
+        auto* row = new Glass(applicants);
+        row->setObjectName(QStringLiteral("team-applicant-") + request.id);
+        auto* line = new QHBoxLayout;
+        line->setSpacing(12);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        texts->addWidget(styled(
+            new LText(request.name ? *request.name : QString::fromUtf8(LKey("Applicant")), row),
+            TextRole::heading));
+        texts->addWidget(styled(
+            new LText(L(capitalizedWords(request.role)) + QStringLiteral(" · ") + request.category,
+                      row),
+            TextRole::secondary));
+        line->addLayout(texts, 1);
+        auto* declineButton = new LiquidButton(L("Decline"), false, false, row);
+        declineButton->setObjectName(QStringLiteral("team-decline-") + request.id);
+        auto* approveButton = new LiquidButton(L("Approve"), true, false, row);
+        approveButton->setObjectName(QStringLiteral("team-approve-") + request.id);
+        line->addWidget(declineButton, 0, Qt::AlignVCenter);
+        line->addWidget(approveButton, 0, Qt::AlignVCenter);
+        row->column()->addLayout(line);
+        connect(declineButton, &QAbstractButton::clicked, this,
+                [this, request] { openReview(request, true); });
+        connect(approveButton, &QAbstractButton::clicked, this,
+                [this, request] { openReview(request, false); });
+        applicantRows->addWidget(row);
+    }
+}
+
+void TeamView::openReview(const JoinRequest& request, bool declining) {
+    if (reviewSheet && !reviewSheet->isDismissed())
+        return;
+    decline = declining;
+    reviewed = request;
+    const QPointer<TeamView> self(this);
+    reviewSheet = confirm(
+        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
+        decline ? L("Decline request") : L("Approve membership"), decline,
+        [self] {
+            if (!self || !self->reviewed)
+                return;
+            self->send({{QStringLiteral("action"), QStringLiteral("reviewJoin")},
+                        {QStringLiteral("requestId"), self->reviewed->id},
+                        {QStringLiteral("decision"),
+                         self->decline ? QStringLiteral("decline") : QStringLiteral("accept")}});
+        },
+        [self] {
+            if (self)
+                self->reviewed.reset();
+        });
+}
+
+void TeamView::send(QJsonObject change) {
+    sendChange(store, std::move(change));
+}
+
+} // namespace kestrin

@@ -1,0 +1,70 @@
+#pragma once
+
+#include "client/JoinRequest.h"
+#include "client/TeamChoice.h"
+#include "design/SectionScreen.h"
+
+#include <QPointer>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+class Glass;
+class LText;
+class LiquidButton;
+class Notice;
+class Sheet;
+class TeamSearchView;
+
+// The "Team" section: team membership.
+class TeamView : public SectionScreen {
+    Q_OBJECT
+public:
+    explicit TeamView(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
+    ~TeamView() override;
+
+    void setWorkspace(const Workspace& workspace) override;
+
+    // The team picked in the search.
+    std::optional<TeamChoice> selected() const;
+    // The applicant whose review is open, and whether it is a decline.
+    const std::optional<JoinRequest>& reviewing() const { return reviewed; }
+    bool declining() const { return decline; }
+
+    // "Pending", "Ski Team": the first letter of every word upper-cased, the rest lower-cased.
+    static QString capitalizedWords(const QString& text);
+
+private:
+    QPointer<AppStore> store;
+    Workspace workspace;
+    std::optional<JoinRequest> reviewed;
+    bool decline = false;
+    QPointer<Sheet> reviewSheet;
+    // What the applicant rows were made from.
+    std::optional<QList<JoinRequest>> shownRequests;
+    std::optional<Profile> shownProfile;
+
+    LText* title;
+    LText* location;
+    Notice* ownRequest;
+    LiquidButton* cancelJoin;
+    Glass* joinPanel;
+    TeamSearchView* search;
+    LiquidButton* requestJoin;
+    QWidget* applicants;
+    QVBoxLayout* applicantRows;
+    LiquidButton* teammates;
+
+    void refresh();
+    void refreshTexts();
+    void refreshRequestButton();
+    void rebuildApplicants();
+    void openReview(const JoinRequest& request, bool declining);
+    void send(QJsonObject change);
+};
+
+} // namespace kestrin

@@ -1,0 +1,369 @@
+#include "report/ReportEditor.h"
+
+#include "design/Brand.h"
+#include "design/ChoicePicker.h"
+#include "design/Divider.h"
+#include "design/Eyebrow.h"
+#include "design/Field.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int inset = 35;
+// The scroll bar stays clear of the sheet's rounded corners; the content keeps its inset.
+constexpr int scrollMargin = 18;
+
+LText* mutedText(const QString& value, TextRole role, QWidget* parent) {
+    auto* label = styled(new LText(value, parent), role);
+    label->setWordWrap(true);
+    return label;
+}
+
+} // namespace
+
+ReportEditor::ReportEditor(AppStore* store, QWidget* parent)
+    : QWidget(parent), store(store), scroll(new QScrollArea(this)) {
+    setObjectName(QStringLiteral("ReportEditor"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, scrollMargin, scrollMargin / 3, scrollMargin);
+    scroll->setObjectName(QStringLiteral("report-editor-scroll"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->viewport()->setAutoFillBackground(false);
+    layout->addWidget(scroll);
+    rebuild();
+
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            [this] { rebuild(); });
+    if (store) {
+        connect(store, &AppStore::busyChanged, this, [this] { refreshState(); });
+        connect(store, &AppStore::messageChanged, this, [this] { refreshState(); });
+        connect(store, &AppStore::reportUnavailableChanged, this, [this] { rebuild(); });
+        // Refreshes bring new snapshots while the user types: the page is rebuilt only when the
+        // questionnaire or the privacy note it depends on changes.
+        connect(store, &AppStore::workspaceChanged, this, [this] {
+            if (role() != shownRole || sharedWithStaff(currentWorkspace()) != shownShared)
+                rebuild();
+        });
+        // A successful save stops the onboarding, which closes the sheet.
+        connect(store, &AppStore::showOnboardingChanged, this, [this](bool show) {
+            if (show)
+                return;
+            if (auto* sheet = Sheet::enclosing(this))
+                sheet->dismiss();
+        });
+    }
+}
+
+Sheet* ReportEditor::present(AppStore* store, QWidget* host) {
+    return Sheet::presentContent(host, new ReportEditor(store), sheetSize, L("Your season report"));
+}
+
+QString ReportEditor::stepTitle(int step) {
+    switch (step) {
+    case 0:
+        return QString::fromUtf8(LKey("Your base."));
+    case 1:
+        return QString::fromUtf8(LKey("Your training."));
+    case 2:
+        return QString::fromUtf8(LKey("Your direction."));
+    default:
+        return QString::fromUtf8(LKey("Your season. Your report."));
+    }
+}
+
+bool ReportEditor::sharedWithStaff(const Workspace* workspace) {
+    return workspace &&
+           (!workspace->profile || workspace->profile->requested_role == Role::athlete);
+}
+
+Role ReportEditor::role() const {
+    if (store && store->workspace() && store->workspace()->profile)
+        return store->workspace()->profile->requested_role;
+    return Role::athlete;
+}
+
+QList<Question> ReportEditor::page() const {
+    const auto pages = questions(role());
+    return pages.value(qMin(currentStep, 2));
+}
+
+void ReportEditor::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!watchingSheet) {
+        if (auto* sheet = Sheet::enclosing(this)) {
+            watchingSheet = true;
+            // However the sheet closes, the store stops asking for onboarding.
+            connect(sheet, &Sheet::dismissed, this, [this] {
+                if (store)
+                    store->setShowOnboarding(false);
+            });
+        }
+    }
+    if (!started) {
+        started = true;
+        load(QPointer<ReportEditor>(this), store);
+    }
+}
+
+QCoro::Task<> ReportEditor::load(QPointer<ReportEditor> self, QPointer<AppStore> store) {
+    if (!store)
+        co_return;
+    co_await store->loadReport();
+    if (!self || !store)
+        co_return;
+    // Whatever was typed meanwhile gives way to the report (or to empty answers).
+    self->edited = store->report() ? store->report()->answers : QMap<QString, QString>();
+    // An old answer that is not one of the choices; left as it is, it would block its page.
+    const QString focus = QStringLiteral("trainingFocus");
+    if (self->edited.value(focus) == u"Building a routine")
+        self->edited.insert(focus, QString());
+    self->loaded = true;
+    self->rebuild();
+}
+
+QCoro::Task<> ReportEditor::save(QPointer<AppStore> store, QMap<QString, QString> answers) {
+    // Its result is not read: a success closes the sheet through the store, a failure is on
+    // the status line.
+    if (store)
+        co_await store->saveReport(answers);
+}
+
+const Workspace* ReportEditor::currentWorkspace() const {
+    return store && store->workspace() ? &*store->workspace() : nullptr;
+}
+
+void ReportEditor::rebuild() {
+    shownRole = role();
+    shownShared = sharedWithStaff(currentWorkspace());
+    // Rebuilt also from a click inside the old content: it leaves at once, and goes later.
+    if (content) {
+        scroll->takeWidget();
+        content->deleteLater();
+    }
+    content = new QWidget;
+    content->setObjectName(QStringLiteral("report-editor-content"));
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(inset, inset - scrollMargin, inset - scrollMargin / 3,
+                               inset - scrollMargin);
+    column->setSpacing(22);
+
+    column->addWidget(new Brand(content), 0, Qt::AlignLeft);
+    auto* eyebrow = new Eyebrow(
+        L("%1 report · %2 of %3")
+            .arg(L(role().title()), QString::number(currentStep + 1), QString::number(stepCount)),
+        content);
+    eyebrow->setObjectName(QStringLiteral("report-step"));
+    column->addWidget(eyebrow);
+    auto* title = styled(new LText(stepTitle(currentStep), content), TextRole::largeTitle);
+    title->setObjectName(QStringLiteral("report-title"));
+    title->setWordWrap(true);
+    column->addWidget(title);
+    auto* progress = new QProgressBar(content);
+    progress->setObjectName(QStringLiteral("report-progress"));
+    progress->setRange(0, stepCount);
+    progress->setValue(currentStep + 1);
+    progress->setTextVisible(false);
+    progress->setFixedHeight(6);
+    progress->setAccessibleName(eyebrow->text());
+    column->addWidget(progress);
+
+    notice = nullptr;
+    mainButton = nullptr;
+    if (store && store->reportUnavailable()) {
+        auto* unavailable = new Notice(
+            L("This server has not enabled private reports yet. Nothing has been saved. You can "
+              "continue to your workspace and return when the report service is available."),
+            content);
+        unavailable->setObjectName(QStringLiteral("report-unavailable"));
+        column->addWidget(unavailable);
+        auto* proceed = new LiquidButton(L("Continue to workspace"), content);
+        proceed->setObjectName(QStringLiteral("report-continue-to-workspace"));
+        connect(proceed, &QAbstractButton::clicked, this, [this] { dismiss(); });
+        column->addWidget(proceed, 0, Qt::AlignLeft);
+    } else {
+        if (currentStep < reviewStep)
+            buildPage(column);
+        else
+            buildReview(column);
+
+        notice = new Notice(QString(), content);
+        notice->setObjectName(QStringLiteral("report-notice"));
+        column->addWidget(notice);
+        auto* privacy = mutedText(
+            shownShared
+                ? LKey("You and your approved coaches and team leaders can read this report. "
+                       "Save it to keep your answers; drafts are not stored. Please avoid health "
+                       "or other sensitive information.")
+                : LKey("Only you can read your season report. Save it to keep your answers; "
+                       "drafts are not stored. Please avoid health or other sensitive "
+                       "information."),
+            TextRole::caption, content);
+        privacy->setObjectName(QStringLiteral("report-privacy"));
+        column->addWidget(privacy);
+
+        auto* row = new QHBoxLayout;
+        auto* close = new LiquidButton(L("Close"), content);
+        close->setObjectName(QStringLiteral("report-close"));
+        connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
+        row->addWidget(close, 0, Qt::AlignVCenter);
+        if (currentStep >= 1) {
+            auto* back = new LiquidButton(L("Back"), content);
+            back->setObjectName(QStringLiteral("report-back"));
+            connect(back, &QAbstractButton::clicked, this, [this] {
+                currentStep = qMax(0, currentStep - 1);
+                rebuild();
+            });
+            row->addWidget(back, 0, Qt::AlignVCenter);
+        }
+        row->addStretch(1);
+        mainButton = new LiquidButton(QString(), true, false, content);
+        mainButton->setObjectName(QStringLiteral("report-main"));
+        connect(mainButton, &QAbstractButton::clicked, this, [this] { advance(); });
+        row->addWidget(mainButton, 0, Qt::AlignVCenter);
+        column->addLayout(row);
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    // The sheet's own background shows through.
+    content->setAutoFillBackground(false);
+    refreshState();
+}
+
+void ReportEditor::buildPage(QVBoxLayout* column) {
+    for (const auto& question : page())
+        buildQuestion(column, question);
+}
+
+void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) {
+    auto* block = new QWidget(content);
+    block->setObjectName(QStringLiteral("question-") + question.key);
+    auto* stack = new QVBoxLayout(block);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(8);
+    const QString label = L(question.label);
+    const QString key = question.key;
+    if (!question.options.isEmpty()) {
+        auto* caption = textLabel(label, TextRole::fieldCaption, block);
+        stack->addWidget(caption);
+        auto* picker = new ChoicePicker(block);
+        picker->setObjectName(QStringLiteral("answer-") + key);
+        picker->setAccessibleName(label);
+        picker->addItem(L("Choose an answer"), QString());
+        for (const auto& option : question.options)
+            picker->addItem(L(option), option);
+        const QString answer = edited.value(key);
+        // An answer that is none of the choices shows no choice; the page then cannot continue.
+        const int index = answer.isEmpty() ? 0 : picker->findData(answer);
+        picker->setPlaceholderText(L("Choose an answer"));
+        picker->setCurrentIndex(index);
+        caption->setBuddy(picker);
+        connect(picker, &QComboBox::activated, this, [this, picker, key](int chosen) {
+            edited.insert(key, picker->itemData(chosen).toString());
+            refreshState();
+        });
+        stack->addWidget(picker);
+    } else {
+        const QString shown = question.required ? label : label + u' ' + L("(optional)");
+        auto* field = new Field(shown, false, block);
+        field->setObjectName(QStringLiteral("answer-") + key);
+        field->setValue(edited.value(key));
+        // Only what the user types is an answer; an emptied field keeps an empty entry.
+        connect(field->input(), &QLineEdit::textEdited, this, [this, key](const QString& text) {
+            edited.insert(key, text);
+            refreshState();
+        });
+        connect(field->input(), &QLineEdit::returnPressed, this, [this] {
+            if (mainButton && mainButton->isEnabled() && currentStep < reviewStep)
+                advance();
+        });
+        stack->addWidget(field);
+    }
+    if (key == u"trainingBase") {
+        auto* hint =
+            mutedText(LKey("Town or resort only; no home address."), TextRole::caption, block);
+        stack->addWidget(hint);
+    }
+    column->addWidget(block);
+}
+
+void ReportEditor::buildReview(QVBoxLayout* column) {
+    for (const auto& step : questions(role())) {
+        for (const auto& question : step) {
+            auto* block = new QWidget(content);
+            block->setObjectName(QStringLiteral("review-") + question.key);
+            auto* stack = new QVBoxLayout(block);
+            stack->setContentsMargins(0, 0, 0, 0);
+            stack->setSpacing(5);
+            stack->addWidget(mutedText(question.label, TextRole::secondary, block));
+            const auto answer = edited.constFind(question.key);
+            auto* value = styled(new LText(answer == edited.constEnd()
+                                               ? QString::fromUtf8(LKey("Not provided"))
+                                               : *answer,
+                                           block),
+                                 TextRole::body);
+            value->setObjectName(QStringLiteral("review-answer"));
+            value->setWordWrap(true);
+            // An emptied answer still takes its line.
+            value->setMinimumHeight(value->fontMetrics().height());
+            stack->addWidget(value);
+            stack->addWidget(new Divider(block));
+            column->addWidget(block);
+        }
+    }
+}
+
+void ReportEditor::refreshState() {
+    if (notice) {
+        const QString message = store ? store->message() : QString();
+        notice->setText(L(message));
+        notice->setVisible(!message.isEmpty());
+    }
+    if (!mainButton)
+        return;
+    const bool busy = store && store->busy();
+    mainButton->setLabel(busy ? L("Saving…")
+                              : (currentStep == reviewStep ? L("Save report") : L("Continue")));
+    // The review is not checked again: each page was checked on the way.
+    mainButton->setEnabled(!busy && (currentStep == reviewStep || validAnswers(page(), edited)));
+}
+
+void ReportEditor::advance() {
+    if (!mainButton || !mainButton->isEnabled())
+        return;
+    if (currentStep < reviewStep) {
+        ++currentStep;
+        rebuild();
+        return;
+    }
+    save(store, edited);
+}
+
+void ReportEditor::dismiss() {
+    // Closing drops the answers; the store stops asking for onboarding.
+    if (store)
+        store->setShowOnboarding(false);
+    if (auto* sheet = Sheet::enclosing(this))
+        sheet->dismiss();
+    Q_EMIT dismissRequested();
+}
+
+} // namespace kestrin

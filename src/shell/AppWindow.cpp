@@ -1,0 +1,38 @@
+#include "shell/AppWindow.h"
+
+#include "state/AppStore.h"
+
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+AppWindow::AppWindow(AppStore* store, const std::function<QWidget*(AppStore*, QWidget*)>& root,
+                     QWidget* parent)
+    : QWidget(parent), store(store) {
+    setObjectName(QStringLiteral("kestrin-window"));
+    // The title and the command are given as written, not translated.
+    setWindowTitle(QStringLiteral("kestrin"));
+    resize(1180, 820);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(root(store, this));
+
+    refresh = new QAction(QStringLiteral("Refresh workspace"), this);
+    refresh->setObjectName(QStringLiteral("refresh-workspace"));
+    refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    refresh->setShortcutContext(Qt::WindowShortcut);
+    connect(refresh, &QAction::triggered, this, [guarded = this->store] {
+        // The store decides whether a refresh runs (not while busy or refreshing).
+        if (guarded)
+            guarded->refresh();
+    });
+    addAction(refresh);
+}
+
+void AppWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    raise();
+    activateWindow();
+}
+
+} // namespace kestrin

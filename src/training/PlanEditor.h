@@ -1,0 +1,85 @@
+#pragma once
+
+#include "client/Plan.h"
+#include "client/Workspace.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <QTime>
+#include <QWidget>
+
+#include <optional>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QTimeEdit;
+
+namespace kestrin {
+
+class AppStore;
+class Field;
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The sheet in which a coach or team leader plans a training session or changes one. It saves
+// through the store and closes itself only when the change was published; otherwise it stays
+// open with everything as entered and shows the store's status line.
+class PlanEditor : public QWidget {
+    Q_OBJECT
+public:
+    // `athletes`: the athletes switched on at the start (an existing plan's own replace them).
+    PlanEditor(AppStore* store, const Workspace& workspace, std::optional<Plan> existing,
+               QSet<QString> athletes = {}, QWidget* parent = nullptr);
+
+    // Shows an editor in a sheet of 530 × 630 points over `host`'s window.
+    static Sheet* present(QWidget* host, AppStore* store, const Workspace& workspace,
+                          std::optional<Plan> existing, QSet<QString> athletes = {});
+
+    // The change that "Save session" sends for the values entered now.
+    QJsonObject payload() const;
+    bool canSave() const;
+    const QSet<QString>& athletes() const { return chosen; }
+
+    static const QStringList disciplineOptions;
+    static const QStringList blockOptions;
+    static inline const QString defaultTimeZone = QStringLiteral("Europe/Rome");
+
+Q_SIGNALS:
+    // Cancel was pressed, or a save was published.
+    void closeRequested();
+
+private:
+    QPointer<AppStore> store;
+    std::optional<Plan> existing;
+    QList<Profile> offered;
+    QSet<QString> chosen;
+    QDate day;
+    QTime clock;
+    QString discipline = QStringLiteral("Giant slalom");
+    QString block = QStringLiteral("Winter");
+
+    Field* nameField;
+    Field* venueField;
+    Field* courseField;
+    Field* focusField;
+    QDateEdit* dateEdit;
+    QTimeEdit* timeEdit;
+    QComboBox* disciplinePicker;
+    QComboBox* blockPicker;
+    Notice* notice;
+    LiquidButton* cancelButton;
+    LiquidButton* saveButton;
+
+    void prefill(const Plan& plan);
+    void fillPicker(QComboBox* picker, const QStringList& options, const QString& value);
+    void refreshNotice();
+    void refreshSave();
+    void save();
+    QString timeZone() const;
+};
+
+} // namespace kestrin

@@ -1,0 +1,77 @@
+#include "training/PlanRow.h"
+
+#include "design/Decorative.h"
+#include "design/Fonts.h"
+#include "design/LText.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int tilePadding = 12;
+constexpr qreal tileRadius = 12;
+
+// The calendar symbol on its faint rounded tile.
+class CalendarTile : public QWidget {
+public:
+    explicit CalendarTile(QWidget* parent) : QWidget(parent) {
+        setFixedSize(side() + 2 * tilePadding, side() + 2 * tilePadding);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath tile;
+        tile.addRoundedRect(QRectF(rect()), tileRadius, tileRadius);
+        painter.fillPath(tile, Palette::alpha(Palette::ink, 0.06));
+        painter.drawPixmap(QRect(tilePadding, tilePadding, side(), side()),
+                           SymbolIcon::pixmap(QStringLiteral("calendar"), Palette::purple, side(),
+                                              devicePixelRatioF()));
+    }
+
+private:
+    static int side() { return int(Fonts::sizeOf(Fonts::TextStyle::Body)) + 2; }
+};
+
+} // namespace
+
+QWidget* planRow(const Plan& plan, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("plan-row"));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(15);
+
+    auto* tile = new CalendarTile(row);
+    hideFromAccessibility(tile);
+    layout->addWidget(tile, 0, Qt::AlignVCenter);
+
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    auto* name = styled(new LText(plan.name, row), TextRole::strong);
+    name->setObjectName(QStringLiteral("plan-row-name"));
+    auto* details = styled(new LText(plan.date + QStringLiteral(" · ") + plan.time +
+                                         QStringLiteral(" · ") + plan.venue,
+                                     row),
+                           TextRole::detail);
+    details->setObjectName(QStringLiteral("plan-row-details"));
+    texts->addWidget(name);
+    texts->addWidget(details);
+    layout->addLayout(texts, 1);
+
+    auto* discipline = styled(new LText(plan.discipline, row), TextRole::accent);
+    discipline->setObjectName(QStringLiteral("plan-row-discipline"));
+    layout->addWidget(discipline, 0, Qt::AlignVCenter);
+    return row;
+}
+
+} // namespace kestrin

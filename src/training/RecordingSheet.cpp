@@ -1,0 +1,93 @@
+#include "training/RecordingSheet.h"
+
+#include "client/Formats.h"
+#include "design/Divider.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+QString lapValue(const Lap& lap) {
+    if (lap.status != u"Finished")
+        return lap.status;
+    if (!lap.time)
+        return QString::fromUtf8(LKey("No time"));
+    return lapTime(*lap.time);
+}
+
+namespace {
+
+QWidget* lapRow(int position, const Lap& lap, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("lap-") + QString::number(position));
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(12, 12, 12, 12);
+    layout->addWidget(
+        styled(new QLabel(L("Run") + u' ' + QString::number(position), row), TextRole::body));
+    layout->addStretch(1);
+    auto* value = styled(new LText(lapValue(lap), row), TextRole::figure);
+    value->setObjectName(QStringLiteral("lap-value"));
+    layout->addWidget(value);
+    return row;
+}
+
+} // namespace
+
+Sheet* presentRecording(QWidget* host, const Recording& recording) {
+    auto* sheet = new Sheet(host, QSize(480, 480), recording.name);
+    sheet->setObjectName(QStringLiteral("recording-sheet"));
+    auto* content = sheet->content();
+    auto* column = new QVBoxLayout(content);
+    column->setContentsMargins(30, 30, 30, 30);
+    column->setSpacing(20);
+
+    auto* name = styled(new LText(recording.name, content), TextRole::title);
+    name->setObjectName(QStringLiteral("recording-title"));
+    column->addWidget(name);
+    column->addWidget(
+        styled(new LText(recording.venue + QStringLiteral(" · ") + recording.date, content),
+               TextRole::secondary));
+    if (recording.source && *recording.source == u"simulation") {
+        auto* notice = new Notice(L("This is a simulation record."), content);
+        notice->setObjectName(QStringLiteral("recording-simulation"));
+        column->addWidget(notice);
+    }
+
+    auto* scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("recording-laps"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* laps = new QWidget;
+    auto* list = new QVBoxLayout(laps);
+    list->setContentsMargins(0, 0, 0, 0);
+    list->setSpacing(0);
+    for (int index = 0; index < recording.laps.size(); ++index) {
+        list->addWidget(lapRow(index + 1, recording.laps.at(index), laps));
+        list->addWidget(new Divider(laps));
+    }
+    list->addStretch(1);
+    scroll->setWidget(laps);
+    laps->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
+    column->addWidget(scroll, 1);
+
+    auto* done = new LiquidButton(L("Done"), false, false, content);
+    done->setObjectName(QStringLiteral("recording-done"));
+    QObject::connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
+    column->addWidget(done, 0, Qt::AlignLeft);
+    sheet->present();
+    return sheet;
+}
+
+} // namespace kestrin

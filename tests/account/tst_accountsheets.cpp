@@ -1,0 +1,324 @@
+// The account export and deletion sheets, opened from the account screen, against the stand-in.
+#include "SessionMain.h"
+#include "ShellHost.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "account/AccountExportView.h"
+#include "account/AccountView.h"
+#include "account/DeleteAccountView.h"
+#include "account/model/AccountExportDocument.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+
+#include "state/AppLanguage.h"
+#include <QFileDialog>
+#include <QTemporaryDir>
+
+#include <QtTest>
+
+using namespace kestrin;
+using test::Reply;
+
+namespace {
+
+// Stands in for the file dialog: records the proposal and answers when the test says so.
+struct Chooser {
+    int calls = 0;
+    QString proposed;
+    std::function<void(std::optional<QString>)> done;
+
+    AccountExportView::SaveChooser hook() {
+        return [this](QWidget*, const QString& name,
+                      std::function<void(std::optional<QString>)> reply) {
+            ++calls;
+            proposed = name;
+            done = std::move(reply);
+        };
+    }
+    void answer(std::optional<QString> path) {
+        auto reply = std::move(done);
+        done = nullptr;
+        reply(std::move(path));
+    }
+};
+
+QByteArray exportOf(const QByteArray& format, const QByteArray& owner) {
+    return "{\"format\": \"" + format + "\",\n  \"account\": {\"id\": \"" + owner +
+           "\", \"email\": \"giulia.rossi@kestrin.test\"},\n  \"note\": \"caf\xc3\xa9 "
+           "\\u2713\"}\n\n";
+}
+
+} // namespace
+
+class AccountSheetsTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StoreFixture> fixture;
+    std::unique_ptr<test::ShellHost> host;
+    Chooser chooser;
+    QTemporaryDir folder;
+
+    AppStore& store() { return *fixture->store; }
+    test::StandIn& service() { return fixture->service; }
+    template <class T> T* find(const char* name) {
+        return host->find<T>(QString::fromLatin1(name));
+    }
+
+    void openSheet(const char* button) {
+        QTest::mouseClick(find<QAbstractButton>(button), Qt::LeftButton);
+        QVERIFY(host->sheet());
+    }
+
+    // Holds the store busy with a slow change until the returned task is awaited.
+    QCoro::Task<MutationOutcome> slowChange() {
+        auto reply = Reply::json(QJsonObject{});
+        reply.delayMs = 600;
+        service().on("POST", "/api/workspace", reply, 1);
+        return store().mutate({{"action", "noop"}});
+    }
+
+    static QFileDialog* openDialog(QWidget& parent) {
+        for (auto* dialog : parent.findChildren<QFileDialog*>()) {
+            if (dialog->isVisible())
+                return dialog;
+        }
+        return nullptr;
+    }
+
+private Q_SLOTS:
+    void init() {
+        AppLanguage::selection().setCode("en");
+        fixture = std::make_unique<test::StoreFixture>();
+        fixture->signIn(test::athlete);
+        host = std::make_unique<test::ShellHost>();
+        host->show(new AccountView(&store(), *store().workspace(), false));
+        chooser = Chooser();
+        AccountExportView::setDefaultSaveChooser(chooser.hook());
+    }
+    void cleanup() {
+        AccountExportView::setDefaultSaveChooser({});
+        host.reset();
+        fixture.reset();
+    }
+
+    void exportButtonNeedsAPasswordAndAnIdleStore() {
+        openSheet("account-export");
+        auto* save = find<LiquidButton>("export-save");
+        QCOMPARE(save->label(), QString("Choose where to save"));
+        QVERIFY(!save->isEnabled());
+        // Not trimmed: one blank counts as a password.
+        test::type(find<QLineEdit>("export-password"), " ");
+        QVERIFY(save->isEnabled());
+
+        auto change = slowChange();
+        QVERIFY(store().busy());
+        QCOMPARE(save->label(), QString("Preparing…"));
+        QVERIFY(!save->isEnabled());
+        test::await(std::move(change));
+        QVERIFY(save->isEnabled());
+    }
+
+    void aWrongPasswordShowsTheServiceMessage() {
+        openSheet("account-export");
+        test::type(find<QLineEdit>("export-password"), "not-my-password");
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
+        auto* view = host->sheet()->findChild<AccountExportView*>();
+        QVERIFY(test::waitUntil([&] { return !view->error().isEmpty(); }));
+        QCOMPARE(view->error(), QString("The password is not correct."));
+        QCOMPARE(find<QLineEdit>("export-password")->text(), QString());
+        QCOMPARE(chooser.calls, 0);
+        QVERIFY(host->sheet());
+        const auto sent = service().requests("POST", "/api/account-export");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value("password").toString(), QString("not-my-password"));
+    }
+
+    void anExportThatIsNotTheUsersIsRefusedBeforeTheDialog_data() {
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("another user") << exportOf("lirmane-account-export-v1", "u-marco");
+        QTest::newRow("another format") << exportOf("lirmane-account-export-v2", "u-giulia");
+        QTest::newRow("no account") << QByteArray(R"({"format": "lirmane-account-export-v1"})");
+        QTest::newRow("not JSON") << QByteArray("<html>export</html>");
+    }
+    void anExportThatIsNotTheUsersIsRefusedBeforeTheDialog() {
+        QFETCH(QByteArray, body);
+        service().on("POST", "/api/account-export", Reply::json(body));
+        openSheet("account-export");
+        test::type(find<QLineEdit>("export-password"), test::athlete.password);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
+        auto* view = host->sheet()->findChild<AccountExportView*>();
+        QVERIFY(test::waitUntil([&] { return !view->error().isEmpty(); }));
+        QCOMPARE(view->error(),
+                 QString("Your account export could not be verified. Please retry."));
+        QCOMPARE(chooser.calls, 0);
+        QVERIFY(!view->holdsExport());
+        QCOMPARE(find<QLineEdit>("export-password")->text(), QString());
+    }
+
+    void aValidExportIsSavedByteForByte() {
+        const QByteArray body = exportOf("lirmane-account-export-v1", "u-giulia");
+        service().on("POST", "/api/account-export", Reply::json(body));
+        openSheet("account-export");
+        QPointer<Sheet> sheet = host->sheet();
+        test::type(find<QLineEdit>("export-password"), test::athlete.password);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return chooser.calls == 1; }));
+        QCOMPARE(chooser.proposed, QString("kestrin-account-data"));
+        auto* view = sheet->findChild<AccountExportView*>();
+        QVERIFY(view->isSaving());
+        QVERIFY(!find<QAbstractButton>("export-save")->isEnabled());
+        QCOMPARE(find<QLineEdit>("export-password")->text(), QString());
+
+        const QString path = folder.filePath("kestrin-account-data.json");
+        chooser.answer(path);
+        QFile written(path);
+        QVERIFY(written.open(QIODevice::ReadOnly));
+        QCOMPARE(written.readAll(), body);
+        QVERIFY(test::closed(sheet));
+        QVERIFY(!host->sheet());
+        QCOMPARE(AccountExportDocument::read(path).data, body);
+    }
+
+    void cancellingOrFailingTheSaveDropsTheExport() {
+        service().on("POST", "/api/account-export",
+                     Reply::json(exportOf("lirmane-account-export-v1", "u-giulia")));
+        openSheet("account-export");
+        auto* view = host->sheet()->findChild<AccountExportView*>();
+        auto* password = find<QLineEdit>("export-password");
+        auto* save = find<LiquidButton>("export-save");
+
+        test::type(password, test::athlete.password);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return chooser.calls == 1; }));
+        chooser.answer(std::nullopt);
+        QVERIFY(!view->holdsExport());
+        QVERIFY(!view->isSaving());
+        QCOMPARE(view->error(), QString());
+        QCOMPARE(password->text(), QString());
+        QVERIFY(host->sheet());
+
+        // A destination that cannot be written: the message, and a new attempt fetches again.
+        test::type(password, test::athlete.password);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return chooser.calls == 2; }));
+        chooser.answer(folder.filePath("missing-folder/export.json"));
+        QCOMPARE(view->error(),
+                 QString("The export could not be saved. Check the destination and try again."));
+        QVERIFY(!view->holdsExport());
+        QVERIFY(!QFile::exists(folder.filePath("missing-folder/export.json")));
+        QVERIFY(host->sheet());
+        QCOMPARE(service().requests("POST", "/api/account-export").size(), 2);
+    }
+
+    void closingTheSheetWhilePreparingOpensNoDialog() {
+        auto slow = Reply::json(exportOf("lirmane-account-export-v1", "u-giulia"));
+        slow.delayMs = 500;
+        service().on("POST", "/api/account-export", slow);
+        openSheet("account-export");
+        test::type(find<QLineEdit>("export-password"), test::athlete.password);
+        QTest::mouseClick(find<QAbstractButton>("export-save"), Qt::LeftButton);
+        QVERIFY(store().busy());
+        QTest::mouseClick(find<QAbstractButton>("export-cancel"), Qt::LeftButton);
+        QVERIFY(!host->sheet());
+        QVERIFY(test::waitUntil([&] { return !store().busy(); }));
+        test::spin(50);
+        QCOMPARE(chooser.calls, 0);
+        QVERIFY(store().authenticated());
+    }
+
+    void theFileDialogProposesTheJsonName() {
+        QTemporaryDir empty;
+        QWidget parent;
+        parent.show();
+        std::optional<std::optional<QString>> answer;
+        AccountExportView::fileDialogChooser()(&parent, "kestrin-account-data",
+                                               [&](std::optional<QString> path) { answer = path; });
+        auto* dialog = openDialog(parent);
+        QVERIFY(dialog);
+        QVERIFY(dialog->testOption(QFileDialog::DontUseNativeDialog));
+        QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
+        QCOMPARE(dialog->defaultSuffix(), QString("json"));
+        dialog->setDirectory(empty.path());
+        dialog->selectFile("kestrin-account-data");
+        QMetaObject::invokeMethod(dialog, "accept", Qt::DirectConnection);
+        QVERIFY(answer.has_value());
+        QCOMPARE(*answer, std::optional<QString>(empty.filePath("kestrin-account-data.json")));
+
+        answer.reset();
+        AccountExportView::fileDialogChooser()(&parent, "kestrin-account-data",
+                                               [&](std::optional<QString> path) { answer = path; });
+        QVERIFY(test::waitUntil([&] { return openDialog(parent) != nullptr; }));
+        openDialog(parent)->reject();
+        QVERIFY(answer.has_value());
+        QVERIFY(!answer->has_value());
+    }
+
+    void deletionNeedsAPasswordAndAConfirmation() {
+        openSheet("account-delete");
+        auto* remove = find<QAbstractButton>("delete-account");
+        QVERIFY(!remove->isEnabled());
+        test::type(find<QLineEdit>("delete-password"), " ");
+        QVERIFY(remove->isEnabled());
+
+        QTest::mouseClick(remove, Qt::LeftButton);
+        auto* view = host->window->findChild<DeleteAccountView*>();
+        QVERIFY(view->confirmation());
+        QCOMPARE(host->sheet(), view->confirmation());
+        QTest::mouseClick(find<QAbstractButton>("delete-confirmation-cancel"), Qt::LeftButton);
+        QVERIFY(!view->confirmation());
+        QVERIFY(host->sheet());
+        QCOMPARE(service().requests("POST", "/api/auth/delete-user").size(), 0);
+        QCOMPARE(find<QLineEdit>("delete-password")->text(), QString(" "));
+
+        // While another action keeps the store busy, the button stays off.
+        auto change = slowChange();
+        QVERIFY(!remove->isEnabled());
+        test::await(std::move(change));
+        QVERIFY(remove->isEnabled());
+    }
+
+    void aWrongPasswordKeepsTheSheetWithTheServiceMessage() {
+        store().setMessage("Workspace history is incomplete. Please retry.");
+        openSheet("account-delete");
+        auto* notice = find<Notice>("delete-notice");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), QString("Workspace history is incomplete. Please retry."));
+
+        test::type(find<QLineEdit>("delete-password"), " wrong ");
+        QTest::mouseClick(find<QAbstractButton>("delete-account"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-permanently"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return notice->text() == "The password is not correct."; }));
+        QVERIFY(host->sheet());
+        QCOMPARE(find<QLineEdit>("delete-password")->text(), QString(" wrong "));
+        const auto sent = service().requests("POST", "/api/auth/delete-user");
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().json().value("password").toString(), QString(" wrong "));
+        QVERIFY(store().authenticated());
+    }
+
+    void aDeletedAccountSignsOutWithTheMessage() {
+        openSheet("account-delete");
+        QPointer<Sheet> sheet = host->sheet();
+        test::type(find<QLineEdit>("delete-password"), test::athlete.password);
+        QTest::mouseClick(find<QAbstractButton>("delete-account"), Qt::LeftButton);
+        QTest::mouseClick(find<QAbstractButton>("delete-permanently"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return test::closed(sheet); }));
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().workspace());
+        QCOMPARE(store().message(), QString("Your account was deleted."));
+        QVERIFY(!host->sheet());
+    }
+
+    void aReopenedDeletionSheetStartsEmpty() {
+        openSheet("account-delete");
+        test::type(find<QLineEdit>("delete-password"), "typed");
+        QTest::mouseClick(find<QAbstractButton>("delete-cancel"), Qt::LeftButton);
+        QVERIFY(!host->sheet());
+        test::spin(20);
+        openSheet("account-delete");
+        auto* view = host->sheet()->findChild<DeleteAccountView*>();
+        QCOMPARE(view->findChild<QLineEdit*>("delete-password")->text(), QString());
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(AccountSheetsTest)
+#include "tst_accountsheets.moc"

@@ -1,0 +1,294 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "frontdoor/TeamSearchView.h"
+#include "membership/TeamView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(kestrin::Workspace)
+
+namespace {
+
+// The team section in a window, following the store's snapshots as the workspace window does.
+struct Stage {
+    QWidget window;
+    TeamView* view;
+
+    Stage(AppStore* store, const Workspace& workspace) {
+        view = new TeamView(store, workspace, &window);
+        QObject::connect(store, &AppStore::workspaceChanged, view, [store, this] {
+            if (store->workspace())
+                view->setWorkspace(*store->workspace());
+        });
+        window.resize(900, 760);
+        view->resize(900, 760);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QWidget* find(const QString& name) const { return view->findChild<QWidget*>(name); }
+    bool shows(const QString& name) const {
+        auto* widget = find(name);
+        return widget && widget->isVisibleTo(view);
+    }
+    QAbstractButton* button(const QString& name) const {
+        return view->findChild<QAbstractButton*>(name);
+    }
+    QString notice() const { return view->findChild<Notice*>(u"team-own-request"_s)->text(); }
+    QStringList applicants() const {
+        QStringList ids;
+        for (auto* row : view->findChildren<Glass*>(QRegularExpression(u"^team-applicant-"_s)))
+            ids.append(row->objectName().mid(15));
+        return ids;
+    }
+};
+
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+Profile profile(Role role, const QString& serverRole) {
+    Profile p;
+    p.user_id = u"u-me"_s;
+    p.name = u"Me"_s;
+    p.requested_role = role;
+    p.role = serverRole;
+    return p;
+}
+
+JoinRequest request(const QString& id, const QString& status, std::optional<QString> teamName = {},
+                    const QString& category = u"Giovani"_s) {
+    JoinRequest r;
+    r.id = id;
+    r.name = u"Applicant "_s + id;
+    r.team_name = std::move(teamName);
+    r.role = u"athlete"_s;
+    r.category = category;
+    r.status = status;
+    return r;
+}
+
+} // namespace
+
+class TeamViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void blocksFollowTheSnapshot_data() {
+        QTest::addColumn<Workspace>("workspace");
+        QTest::addColumn<QString>("title");
+        QTest::addColumn<QString>("notice"); // empty: no notice
+        QTest::addColumn<bool>("cancel");
+        QTest::addColumn<bool>("join");
+        QTest::addColumn<QStringList>("applicants");
+        QTest::addColumn<bool>("teammates");
+
+        Workspace athlete;
+        athlete.profile = profile(Role::athlete, u"athlete"_s);
+        QTest::newRow("athlete without team") << athlete << u"Your ski team"_s << QString() << false
+                                              << true << QStringList() << false;
+
+        Workspace pending = athlete;
+        pending.joinRequest = request(u"jr-1"_s, u"pending"_s);
+        QTest::newRow("own request pending")
+            << pending << u"Your ski team"_s << u"Your team · Pending Giovani"_s << true << false
+            << QStringList() << false;
+
+        Workspace declined = athlete;
+        declined.joinRequest = request(u"jr-1"_s, u"declined"_s, u"Livigno Ski Racing"_s);
+        QTest::newRow("own request declined")
+            << declined << u"Your ski team"_s << u"Livigno Ski Racing · Declined Giovani"_s << false
+            << true << QStringList() << false;
+
+        Workspace capital = athlete;
+        capital.joinRequest = request(u"jr-1"_s, u"Pending"_s);
+        QTest::newRow("Pending with a capital is not pending")
+            << capital << u"Your ski team"_s << u"Your team · Pending Giovani"_s << false << true
+            << QStringList() << false;
+
+        Workspace member = athlete;
+        member.team = Team{u"t"_s, u"Sci Club Valbruna"_s, u"Valbruna, Friuli"_s, std::nullopt};
+        member.teammatesAllowed = true;
+        QTest::newRow("athlete in a team with teammates")
+            << member << u"Sci Club Valbruna"_s << QString() << false << false << QStringList()
+            << true;
+
+        Workspace teamAccount;
+        teamAccount.profile = profile(Role::team, u"pending"_s);
+        QTest::newRow("team account without team") << teamAccount << u"Your ski team"_s << QString()
+                                                   << false << false << QStringList() << false;
+
+        Workspace coach;
+        coach.profile = profile(Role::coach, u"pending"_s);
+        coach.teammatesAllowed = true; // only athletes follow the flag
+        QTest::newRow("coach without team")
+            << coach << u"Your ski team"_s << QString() << false << true << QStringList() << false;
+
+        Workspace leader;
+        leader.profile = profile(Role::team, u"leader"_s);
+        leader.team = Team{u"t"_s, u"Sci Club Valbruna"_s, u"Valbruna"_s, std::nullopt};
+        leader.joinRequests =
+            QList<JoinRequest>{request(u"a"_s, u"pending"_s), request(u"b"_s, u"approved"_s),
+                               request(u"c"_s, u"pending"_s)};
+        QTest::newRow("team leader with applicants")
+            << leader << u"Sci Club Valbruna"_s << QString() << false << false
+            << QStringList({u"a"_s, u"c"_s}) << true;
+
+        Workspace none = leader;
+        none.joinRequests = QList<JoinRequest>{request(u"b"_s, u"approved"_s)};
+        QTest::newRow("team leader, none pending") << none << u"Sci Club Valbruna"_s << QString()
+                                                   << false << false << QStringList() << true;
+
+        Workspace anonymous;
+        anonymous.joinRequests = leader.joinRequests;
+        QTest::newRow("no profile") << anonymous << u"Your ski team"_s << QString() << false << true
+                                    << QStringList() << false;
+        anonymous.teammatesAllowed = true;
+        QTest::newRow("no profile with teammates") << anonymous << u"Your ski team"_s << QString()
+                                                   << false << true << QStringList() << true;
+    }
+
+    void blocksFollowTheSnapshot() {
+        QFETCH(Workspace, workspace);
+        QFETCH(QString, title);
+        QFETCH(QString, notice);
+        QFETCH(bool, cancel);
+        QFETCH(bool, join);
+        QFETCH(QStringList, applicants);
+        QFETCH(bool, teammates);
+        test::StoreFixture fixture;
+        Stage stage(fixture.store.get(), workspace);
+        QCOMPARE(stage.view->findChild<QLabel*>(u"team-title"_s)->text(), title);
+        QCOMPARE(stage.shows(u"team-location"_s), workspace.team.has_value());
+        QCOMPARE(stage.shows(u"team-own-request"_s), !notice.isEmpty());
+        if (!notice.isEmpty())
+            QCOMPARE(stage.notice(), notice);
+        QCOMPARE(stage.shows(u"team-cancel-join"_s), cancel);
+        QCOMPARE(stage.shows(u"team-join-panel"_s), join);
+        QCOMPARE(stage.applicants(), applicants);
+        QCOMPARE(stage.shows(u"team-teammates"_s), teammates);
+    }
+
+    void cancelThenRequestToJoin() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::applicant);
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        QCOMPARE(stage.notice(), u"Sci Club Valbruna · Pending Ragazzi"_s);
+        QVERIFY(!stage.shows(u"team-join-panel"_s));
+
+        QTest::mouseClick(stage.button(u"team-cancel-join"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return stage.shows(u"team-join-panel"_s); }));
+        QVERIFY(!stage.shows(u"team-own-request"_s));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({{{"action", "cancelJoin"}, {"requestId", "jr-luca"}}}));
+
+        // Nothing to send until a team is chosen.
+        auto* request = stage.button(u"team-request-join"_s);
+        QVERIFY(!request->isEnabled());
+        auto* search = stage.view->findChild<TeamSearchView*>();
+        search->setSelected(TeamChoice{u"team-cervinia"_s, u"Sci Club Cervinia Alta"_s,
+                                       u"Breuil-Cervinia, Aosta Valley"_s});
+        QVERIFY(request->isEnabled());
+        QCOMPARE(stage.view->selected()->id, u"team-cervinia"_s);
+
+        // Disabled while the store is busy.
+        auto slow = test::Reply::json(QJsonValue(QJsonObject{}));
+        slow.delayMs = 300;
+        fixture.service.on("POST", "/api/workspace", slow, 1);
+        auto other = fixture.store->mutate({{"action", "noop"}});
+        QVERIFY(!request->isEnabled());
+        QCOMPARE(test::await(std::move(other)), MutationOutcome::published);
+        QVERIFY(request->isEnabled());
+
+        QTest::mouseClick(request, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return stage.shows(u"team-own-request"_s); }));
+        QCOMPARE(stage.notice(), u"Sci Club Cervinia Alta · Pending Ragazzi"_s);
+        QVERIFY(!stage.shows(u"team-join-panel"_s));
+        QCOMPARE(posted(fixture).last(),
+                 QJsonObject({{"action", "requestJoin"}, {"teamId", "team-cervinia"}}));
+    }
+
+    void reviewApplicants() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        QCOMPARE(stage.applicants(), QStringList({u"jr-luca"_s}));
+        auto* row = stage.find(u"team-applicant-jr-luca"_s);
+        QStringList texts;
+        for (auto* label : row->findChildren<LText*>())
+            texts.append(label->text());
+        QCOMPARE(texts, QStringList({u"Luca Ferri"_s, u"Athlete · Ragazzi"_s}));
+
+        // Decline, then Cancel: nothing is sent.
+        QTest::mouseClick(stage.button(u"team-decline-jr-luca"_s), Qt::LeftButton);
+        Sheet* dialog = Sheet::current(&stage.window);
+        QVERIFY(dialog);
+        QVERIFY(stage.view->declining());
+        QCOMPARE(stage.view->reviewing()->id, u"jr-luca"_s);
+        QCOMPARE(dialog->findChild<QLabel*>(u"confirmation-title"_s)->text(),
+                 u"Decline this request?"_s);
+        QCOMPARE(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s)->text(),
+                 u"Decline request"_s);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"confirmation-cancel"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QVERIFY(!stage.view->reviewing());
+        // Escape closes it the same way.
+        QTest::mouseClick(stage.button(u"team-decline-jr-luca"_s), Qt::LeftButton);
+        QTest::keyClick(Sheet::current(&stage.window), Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QVERIFY(!stage.view->reviewing());
+        QVERIFY(posted(fixture).isEmpty());
+
+        // Approve, then confirm: one accepting review.
+        QTest::mouseClick(stage.button(u"team-approve-jr-luca"_s), Qt::LeftButton);
+        dialog = Sheet::current(&stage.window);
+        QVERIFY(!stage.view->declining());
+        QCOMPARE(dialog->findChild<QLabel*>(u"confirmation-title"_s)->text(),
+                 u"Approve this membership?"_s);
+        QCOMPARE(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s)->text(),
+                 u"Approve membership"_s);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                          Qt::LeftButton);
+        QVERIFY(!Sheet::current(&stage.window));
+        QVERIFY(!stage.view->reviewing());
+        QVERIFY(test::waitUntil(
+            [&] { return stage.applicants().isEmpty() && !fixture.store->busy(); }));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({{{"action", "reviewJoin"},
+                                                       {"requestId", "jr-luca"},
+                                                       {"decision", "accept"}}}));
+    }
+
+    void declineSendsTheDecision() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        QTest::mouseClick(stage.button(u"team-decline-jr-luca"_s), Qt::LeftButton);
+        QTest::mouseClick(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+            Qt::LeftButton);
+        QVERIFY(test::waitUntil(
+            [&] { return stage.applicants().isEmpty() && !fixture.store->busy(); }));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({{{"action", "reviewJoin"},
+                                                       {"requestId", "jr-luca"},
+                                                       {"decision", "decline"}}}));
+        // The teammates section is one press away for a team leader.
+        QTest::mouseClick(stage.button(u"team-teammates"_s), Qt::LeftButton);
+        QCOMPARE(fixture.store->selection(), u"Teammates"_s);
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(TeamViewTest)
+#include "tst_teamview.moc"

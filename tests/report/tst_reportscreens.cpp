@@ -1,0 +1,362 @@
+// The season report section and the questionnaire editor, offscreen against the stand-in.
+#include "SessionMain.h"
+#include "ShellHost.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "client/Questionnaire.h"
+#include "design/Eyebrow.h"
+#include "design/Field.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "report/ReportEditor.h"
+#include "report/ReportView.h"
+#include "state/AppLanguage.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using test::Reply;
+
+namespace {
+
+QJsonObject reportAnswer(const QString& role, const QJsonObject& answers) {
+    return {{"role", role},
+            {"name", "Someone"},
+            {"report", QJsonObject{{"role", role}, {"answers", answers}, {"updatedAt", 1.0}}}};
+}
+
+// A full, valid athlete report.
+QJsonObject athleteAnswers() {
+    return {{"nation", "ITA"},
+            {"trainingBase", "Tarvisio"},
+            {"experience", "4–7 years"},
+            {"discipline", "Slalom"},
+            {"weeklyTraining", "3–4 sessions a week"},
+            {"trainingFocus", "Technique"},
+            {"seasonGoal", "Top ten at the regional finals"},
+            {"support", "Video review"}};
+}
+
+// Chooses an option with the keyboard, as a user does.
+void choose(QComboBox* picker, const QString& option) {
+    const int index = picker->findData(option);
+    QVERIFY2(index >= 0, qPrintable(option));
+    picker->setFocus();
+    while (picker->currentIndex() < index)
+        QTest::keyClick(picker, Qt::Key_Down);
+    while (picker->currentIndex() > index)
+        QTest::keyClick(picker, Qt::Key_Up);
+}
+
+} // namespace
+
+class ReportScreensTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StoreFixture> fixture;
+    std::unique_ptr<test::ShellHost> host;
+
+    AppStore& store() { return *fixture->store; }
+    test::StandIn& service() { return fixture->service; }
+    QWidget* sheetContent() { return host->sheet(); }
+    template <class T> T* find(const QString& name) {
+        QPointer<Sheet> sheet = host->sheet();
+        return sheet ? sheet->findChild<T*>(name) : host->find<T>(name);
+    }
+    QLineEdit* input(const QString& key) { return find<Field>("answer-" + key)->input(); }
+    QComboBox* picker(const QString& key) { return find<QComboBox>("answer-" + key); }
+    LiquidButton* mainButton() { return find<LiquidButton>("report-main"); }
+
+    // The editor as the root view shows it: a sheet while the store asks for onboarding.
+    ReportEditor* openEditor() {
+        host->show(new QWidget);
+        store().setShowOnboarding(true);
+        ReportEditor::present(&store(), host->window.get());
+        auto* editor = host->sheet()->findChild<ReportEditor*>();
+        if (!test::waitUntil([editor] { return editor->isLoaded(); }))
+            qFatal("the editor did not load the report");
+        return editor;
+    }
+    QStringList reviewAnswers() {
+        QStringList shown;
+        for (const auto& page : questions(Role::athlete)) {
+            for (const auto& question : page)
+                shown.append(find<QWidget>("review-" + question.key)
+                                 ->findChild<QLabel*>("review-answer")
+                                 ->text());
+        }
+        return shown;
+    }
+
+private Q_SLOTS:
+    void init() {
+        AppLanguage::selection().setCode("en");
+        fixture = std::make_unique<test::StoreFixture>();
+        host = std::make_unique<test::ShellHost>();
+    }
+    void cleanup() {
+        host.reset();
+        fixture.reset();
+    }
+
+    void everyPageIsCheckedBeforeTheNext() {
+        fixture->signIn(test::athlete);
+        auto* editor = openEditor();
+        QCOMPARE(editor->step(), 0);
+        QVERIFY(!find<QAbstractButton>("report-back"));
+        QCOMPARE(find<Eyebrow>("report-step")->text(), QString("ATHLETE REPORT · 1 OF 4"));
+        QCOMPARE(mainButton()->label(), QString("Continue"));
+        QVERIFY(!mainButton()->isEnabled());
+
+        test::type(input("nation"), "ITA");
+        test::type(input("trainingBase"), "   ");
+        QVERIFY2(!mainButton()->isEnabled(), "blanks only do not answer a required question");
+        input("trainingBase")->clear();
+        test::type(input("trainingBase"), QString(101, u'a'));
+        QVERIFY2(!mainButton()->isEnabled(), "one character over the limit");
+        QTest::keyClick(input("trainingBase"), Qt::Key_Backspace);
+        QVERIFY(mainButton()->isEnabled());
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+
+        QCOMPARE(editor->step(), 1);
+        QCOMPARE(find<QLabel>("report-title")->text(), QString("Your training."));
+        QVERIFY(find<QAbstractButton>("report-back"));
+        QCOMPARE(picker("experience")->currentText(), QString("Choose an answer"));
+        choose(picker("experience"), "4–7 years");
+        QVERIFY2(!mainButton()->isEnabled(), "the discipline is required");
+        choose(picker("discipline"), "Giant slalom");
+        // The optional choices may stay at "Choose an answer".
+        QVERIFY(mainButton()->isEnabled());
+        choose(picker("weeklyTraining"), "5+ sessions a week");
+        choose(picker("weeklyTraining"), "");
+        QVERIFY(mainButton()->isEnabled());
+        QCOMPARE(editor->answers().value("experience"), QString("4–7 years"));
+
+        // Back keeps the answers.
+        QTest::mouseClick(find<QAbstractButton>("report-back"), Qt::LeftButton);
+        QCOMPARE(editor->step(), 0);
+        QCOMPARE(input("nation")->text(), QString("ITA"));
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QCOMPARE(editor->step(), 2);
+        QVERIFY(!mainButton()->isEnabled());
+        test::type(input("seasonGoal"), "Podium at the regional finals");
+        test::type(input("support"), "x");
+        QTest::keyClick(input("support"), Qt::Key_Backspace);
+        QVERIFY(mainButton()->isEnabled());
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+
+        QCOMPARE(editor->step(), 3);
+        QCOMPARE(find<QLabel>("report-title")->text(), QString("Your season. Your report."));
+        QCOMPARE(mainButton()->label(), QString("Save report"));
+        // Never answered: "Not provided"; typed and emptied, or chosen back: an empty line.
+        QCOMPARE(reviewAnswers(),
+                 (QStringList{"ITA", QString(100, u'a'), "4–7 years", "Giant slalom", "",
+                              "Not provided", "Podium at the regional finals", ""}));
+    }
+
+    void aRefreshDoesNotDisturbTheUserTyping() {
+        fixture->signIn(test::athlete);
+        openEditor();
+        QPointer<QLineEdit> nation = input("nation");
+        test::type(nation, "IT");
+        QSignalSpy published(&store(), &AppStore::workspaceChanged);
+        test::await(store().refresh());
+        QVERIFY(published.count() > 0);
+        QVERIFY(nation);
+        QVERIFY(nation->isVisible());
+        QVERIFY(nation->hasFocus());
+        QCOMPARE(nation->text(), QString("IT"));
+    }
+
+    void theEditorClosesOnlyWhenTheSaveSucceeded() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding",
+                     Reply::json(reportAnswer("athlete", athleteAnswers())));
+        auto* editor = openEditor();
+        QPointer<Sheet> sheet = host->sheet();
+        // An existing report opens pre-filled on the first page.
+        QCOMPARE(input("nation")->text(), QString("ITA"));
+        for (int step = 0; step < 3; ++step)
+            QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QCOMPARE(editor->step(), 3);
+
+        service().on("POST", "/api/onboarding",
+                     Reply::json(QJsonObject{{"error", "The report could not be stored."}}, 500),
+                     1);
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !store().busy(); }));
+        QVERIFY(!test::closed(sheet));
+        QVERIFY(store().showOnboarding());
+        QCOMPARE(editor->step(), 3);
+        auto* notice = find<Notice>("report-notice");
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), store().message());
+        QVERIFY(!store().message().isEmpty());
+
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return test::closed(sheet); }));
+        QVERIFY(!store().showOnboarding());
+        QCOMPARE(store().message(), QString());
+        QVERIFY(store().report());
+        QCOMPARE(store().report()->answers.value("seasonGoal"),
+                 QString("Top ten at the regional finals"));
+        const auto saves = service().requests("POST", "/api/onboarding");
+        QCOMPARE(saves.size(), 2);
+        QCOMPARE(saves.last().json().keys(), QStringList{"answers"});
+        QCOMPARE(saves.last().json().value("answers").toObject(), athleteAnswers());
+    }
+
+    void closingDropsTheAnswersAndTheOnboarding() {
+        fixture->signIn(test::athlete);
+        openEditor();
+        QPointer<Sheet> sheet = host->sheet();
+        test::type(input("nation"), "ITA");
+        QTest::mouseClick(find<QAbstractButton>("report-close"), Qt::LeftButton);
+        QVERIFY(test::closed(sheet));
+        QVERIFY(!store().showOnboarding());
+        QCOMPARE(service().requests("POST", "/api/onboarding").size(), 0);
+    }
+
+    void anAnswerOutsideTheChoicesIsClearedOnLoad() {
+        fixture->signIn(test::athlete);
+        QJsonObject answers = athleteAnswers();
+        answers.insert("trainingFocus", "Building a routine");
+        answers.insert("weeklyTraining", "Whenever it snows");
+        service().on("GET", "/api/onboarding", Reply::json(reportAnswer("athlete", answers)));
+        auto* editor = openEditor();
+        QCOMPARE(editor->answers().value("trainingFocus"), QString(""));
+        QVERIFY(editor->answers().contains("trainingFocus"));
+        // Any other value stays as it was, and holds its page until the user chooses again.
+        QCOMPARE(editor->answers().value("weeklyTraining"), QString("Whenever it snows"));
+        QTest::mouseClick(mainButton(), Qt::LeftButton);
+        QCOMPARE(picker("trainingFocus")->currentText(), QString("Choose an answer"));
+        QVERIFY(!mainButton()->isEnabled());
+        choose(picker("weeklyTraining"), "1–2 sessions a week");
+        QVERIFY(mainButton()->isEnabled());
+    }
+
+    void aTeamReviewsItsOwnQuestionnaire() {
+        fixture->signIn(test::teamLeader);
+        service().on("GET", "/api/onboarding",
+                     Reply::json(reportAnswer("team", {{"nation", "ITA"},
+                                                       {"trainingBase", "Valbruna"},
+                                                       {"teamSize", "11–30"},
+                                                       {"discipline", "Slalom"},
+                                                       {"seasonGoal", "Everyone on a podium"}})));
+        auto* editor = openEditor();
+        QCOMPARE(editor->role(), Role(Role::team));
+        QCOMPARE(find<QLabel>("report-privacy")->text(),
+                 QString("Only you can read your season report. Save it to keep your answers; "
+                         "drafts are not stored. Please avoid health or other sensitive "
+                         "information."));
+        for (int step = 0; step < 3; ++step)
+            QTest::mouseClick(mainButton(), Qt::LeftButton);
+        auto* eyebrow = find<Eyebrow>("report-step");
+        QCOMPARE(eyebrow->source(), QString("Ski team report · 4 of 4"));
+        QCOMPARE(eyebrow->text(), QString("SKI TEAM REPORT · 4 OF 4"));
+        QVERIFY(find<QWidget>("review-coordination"));
+        QVERIFY(!find<QWidget>("review-support"));
+    }
+
+    void anUnavailableReportServiceOnlyLetsTheUserContinue() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding",
+                     Reply::json(QJsonObject{{"error", "Not here"}}, 404));
+        openEditor();
+        QPointer<Sheet> sheet = host->sheet();
+        QVERIFY(store().reportUnavailable());
+        QVERIFY(find<Notice>("report-unavailable"));
+        QVERIFY(!mainButton());
+        QVERIFY(!find<QAbstractButton>("report-close"));
+        QTest::mouseClick(find<QAbstractButton>("report-continue-to-workspace"), Qt::LeftButton);
+        QVERIFY(test::closed(sheet));
+        QVERIFY(!store().showOnboarding());
+    }
+
+    void theSectionShowsTheGivenAnswers() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding",
+                     Reply::json(reportAnswer("athlete", {{"nation", "ITA"},
+                                                          {"trainingBase", ""},
+                                                          {"discipline", "Slalom"},
+                                                          {"teamSize", "1–10"},
+                                                          {"unknown", "hidden"}})));
+        host->show(new ReportView(&store()));
+        QVERIFY(test::waitUntil([&] { return store().report().has_value(); }));
+        QCOMPARE(find<QLabel>("report-privacy")->text(),
+                 QString("You and your approved coaches and team leaders can read this report. "
+                         "Other athletes cannot."));
+        QStringList rows;
+        for (auto* row : host->window->findChildren<QWidget*>()) {
+            if (row->objectName().startsWith("report-row-"))
+                rows.append(row->objectName().mid(11));
+        }
+        QCOMPARE(rows, (QStringList{"nation", "discipline"}));
+        QTest::mouseClick(find<QAbstractButton>("report-edit"), Qt::LeftButton);
+        QVERIFY(store().showOnboarding());
+    }
+
+    void anEmptyOrMissingReportInvitesTheUser() {
+        fixture->signIn(test::coach);
+        // The coach reads Italian; this test reads English.
+        AppLanguage::selection().setCode("en");
+        service().on("GET", "/api/onboarding",
+                     Reply::json(reportAnswer("coach", {{"nation", ""}, {"seasonGoal", ""}})), 1);
+        auto* view = host->show(new ReportView(&store()));
+        QVERIFY(test::waitUntil([&] { return store().report().has_value(); }));
+        QCOMPARE(find<QLabel>("report-privacy")->text(),
+                 QString("Only you can read your season report."));
+        QVERIFY(find<QAbstractButton>("report-edit"));
+        QVERIFY(!host->window->findChild<QWidget*>("report-row-nation"));
+
+        // Without a report: the invitation.
+        view->hide();
+        view->show();
+        QVERIFY(test::waitUntil([&] { return !store().report().has_value(); }));
+        QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-complete") != nullptr; }));
+        QTest::mouseClick(find<LiquidButton>("report-complete"), Qt::LeftButton);
+        QVERIFY(store().showOnboarding());
+    }
+
+    void anUnavailableReportCanBeRetried() {
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding", Reply::json(QJsonObject{}, 404), 1);
+        host->show(new ReportView(&store()));
+        QVERIFY(test::waitUntil([&] { return store().reportUnavailable(); }));
+        QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-retry") != nullptr; }));
+        QVERIFY(find<Notice>("report-unavailable"));
+        QTest::mouseClick(find<LiquidButton>("report-retry"), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !store().reportUnavailable(); }));
+        QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-complete") != nullptr; }));
+    }
+
+    void theQuestionnaireIsTranslated() {
+        QStringList missing;
+        const auto& catalog = AppLanguage::catalog();
+        const auto check = [&](const QString& text) {
+            // Texts without a letter ("1–5", "21+") read the same in every language.
+            if (!std::any_of(text.begin(), text.end(), [](QChar c) { return c.isLetter(); }))
+                return;
+            for (const char* language : {"it", "de", "fr"}) {
+                if (catalog.value(catalogKey(text)).value(language).isEmpty())
+                    missing.append(text + " (" + language + ")");
+            }
+        };
+        for (const Role role : Role::allCases()) {
+            check(role.title());
+            for (const auto& page : questions(role)) {
+                for (const auto& question : page) {
+                    check(question.label);
+                    for (const auto& option : question.options)
+                        check(option);
+                }
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join('\n')));
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(ReportScreensTest)
+#include "tst_reportscreens.moc"

@@ -1,0 +1,326 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/Field.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "training/PlanEditor.h"
+#include "training/ScheduleView.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime fixedNow(QDate(2026, 12, 14), QTime(10, 7, 42));
+
+Plan planNamed(const Workspace& workspace, const QString& id) {
+    for (const auto& plan : workspace.sessions) {
+        if (plan.id == id)
+            return plan;
+    }
+    qFatal("no plan %s", qPrintable(id));
+}
+
+struct Window {
+    QWidget widget;
+    Window() {
+        widget.resize(1000, 760);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    }
+};
+
+PlanEditor* editorOn(QWidget& window) {
+    Sheet* sheet = Sheet::current(&window);
+    return sheet ? sheet->findChild<PlanEditor*>() : nullptr;
+}
+
+void type(PlanEditor* editor, const char* field, const QString& text) {
+    auto* input = editor->findChild<Field*>(QString::fromLatin1(field))->input();
+    input->selectAll();
+    QTest::keyClicks(input, text);
+}
+
+QAbstractButton* button(QWidget* root, const QString& name) {
+    return root->findChild<QAbstractButton*>(name);
+}
+
+// The bodies of the changes the stand-in received.
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+} // namespace
+
+class PlanEditorTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNowOverride([] { return fixedNow; });
+    }
+    void cleanup() {
+        Clock::setNowOverride({});
+        QLocale::setDefault(QLocale::c());
+    }
+
+    void newPlanFromTheSchedule() {
+        // Digits of another script in the user's locale never reach the "time" text.
+        QLocale::setDefault(QLocale(QLocale::Arabic, QLocale::Egypt));
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        auto* schedule =
+            new ScheduleView(fixture.store.get(), *fixture.store->workspace(), &window.widget);
+        schedule->resize(900, 700);
+        schedule->show();
+        auto* plan = button(schedule, u"schedule-plan-session"_s);
+        QVERIFY(plan && plan->isVisible());
+        QTest::mouseClick(plan, Qt::LeftButton);
+        QVERIFY(schedule->creating());
+        PlanEditor* editor = editorOn(window.widget);
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-title"_s)->text(), u"Plan a session"_s);
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
+                 u"Times are shown in Europe/Rome"_s);
+        QCOMPARE(editor->findChild<QComboBox*>(u"plan-discipline"_s)->currentData().toString(),
+                 u"Giant slalom"_s);
+        QCOMPARE(editor->findChild<QComboBox*>(u"plan-block"_s)->currentData().toString(),
+                 u"Winter"_s);
+
+        // Only members whose role is athlete are offered, none switched on.
+        QStringList offered;
+        for (auto* toggle :
+             editor->findChildren<QAbstractButton*>(QRegularExpression(u"^plan-athlete-"_s))) {
+            offered.append(toggle->objectName().mid(13));
+            QVERIFY(!toggle->isChecked());
+        }
+        offered.sort();
+        QCOMPARE(offered, QStringList({u"u-andrea"_s, u"u-elena"_s, u"u-giulia"_s, u"u-sofia"_s,
+                                       u"u-tommaso"_s}));
+
+        auto* save = button(editor, u"plan-save"_s);
+        QVERIFY(!save->isEnabled());
+        type(editor, "plan-name", u"  "_s); // blanks count as a name
+        type(editor, "plan-venue", u"Tarvisio"_s);
+        QVERIFY(!save->isEnabled());
+        type(editor, "plan-course", u"Di Prampero"_s);
+        QVERIFY(!save->isEnabled()); // no athlete yet
+        QTest::mouseClick(button(editor, u"plan-athlete-u-giulia"_s), Qt::LeftButton);
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(button(editor, u"plan-athlete-u-elena"_s), Qt::LeftButton);
+        QTest::mouseClick(button(editor, u"plan-athlete-u-elena"_s), Qt::LeftButton);
+
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !schedule->creating(); }));
+        const QJsonObject expected{
+            {"action", "createSession"},
+            {"id", ""},
+            {"expectedUpdatedAt", 0},
+            {"timeZone", "Europe/Rome"},
+            {"name", "  "},
+            {"venue", "Tarvisio"},
+            {"course", "Di Prampero"},
+            {"focus", ""},
+            {"date", "2026-12-14"},
+            {"time", "10:07"},
+            {"discipline", "Giant slalom"},
+            {"block", "Winter"},
+            {"athletes", QJsonArray{"u-giulia"}},
+        };
+        QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
+        QCOMPARE(expected.size(), 13);
+        // The new plan is in the published workspace.
+        QVERIFY(std::any_of(fixture.store->workspace()->sessions.cbegin(),
+                            fixture.store->workspace()->sessions.cend(), [](const Plan& p) {
+                                return p.name == u"  "_s && p.venue == u"Tarvisio"_s;
+                            }));
+    }
+
+    void existingPlanPrefilledAndUpdated() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace,
+                            planNamed(workspace, u"plan-gs-1"_s));
+        PlanEditor* editor = editorOn(window.widget);
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-title"_s)->text(), u"Edit training session"_s);
+        QCOMPARE(editor->findChild<Field*>(u"plan-name"_s)->value(), u"Giant slalom gates"_s);
+        QCOMPARE(editor->findChild<Field*>(u"plan-course"_s)->value(), u"Canin"_s);
+        QCOMPARE(editor->findChild<QDateEdit*>(u"plan-date"_s)->date(), QDate(2026, 12, 16));
+        QCOMPARE(editor->findChild<QTimeEdit*>(u"plan-time"_s)->time(), QTime(8, 30));
+        // "Giant Slalom" was written elsewhere: no option is shown, and it is sent unchanged.
+        QCOMPARE(editor->findChild<QComboBox*>(u"plan-discipline"_s)->currentIndex(), -1);
+        QVERIFY(button(editor, u"plan-athlete-u-tommaso"_s)->isChecked());
+        QVERIFY(!button(editor, u"plan-athlete-u-sofia"_s)->isChecked());
+
+        type(editor, "plan-venue", u"Tarvisio"_s);
+        auto* block = editor->findChild<QComboBox*>(u"plan-block"_s);
+        block->setCurrentIndex(1);
+        Q_EMIT block->activated(1);
+        QTest::mouseClick(button(editor, u"plan-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        const QJsonObject expected{
+            {"action", "updateSession"},
+            {"id", "plan-gs-1"},
+            {"expectedUpdatedAt", 1796200000000.0},
+            {"timeZone", "Europe/Rome"},
+            {"name", "Giant slalom gates"},
+            {"venue", "Tarvisio"},
+            {"course", "Canin"},
+            {"focus", "Early edge angle on the steep pitch"},
+            {"date", "2026-12-16"},
+            {"time", "08:30"},
+            {"discipline", "Giant Slalom"},
+            {"block", "Summer"},
+            {"athletes", QJsonArray{"u-elena", "u-giulia", "u-tommaso"}},
+        };
+        QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
+    }
+
+    void sparsePlanKeepsAthletesNotOffered() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        Workspace workspace = *fixture.store->workspace();
+        Plan sparse;
+        sparse.id = u"plan-sparse"_s;
+        sparse.name = u"Freeski"_s;
+        sparse.date = u"2026-12-20"_s;
+        sparse.time = QString(); // with the date it does not parse: the editor starts at now
+        sparse.venue = u"Stelvio"_s;
+        sparse.discipline = u"Free skiing"_s;
+        sparse.athletes = {u"u-marco"_s, u"u-ghost"_s, u"u-elena"_s};
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace, sparse);
+        PlanEditor* editor = editorOn(window.widget);
+        QVERIFY(editor);
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
+                 u"Times are shown in Europe/Rome"_s);
+        QCOMPARE(editor->findChild<QComboBox*>(u"plan-block"_s)->currentData().toString(),
+                 u"Winter"_s);
+        QVERIFY(!button(editor, u"plan-athlete-u-marco"_s)); // a coach is never offered
+        QVERIFY(button(editor, u"plan-athlete-u-elena"_s)->isChecked());
+        QVERIFY(!button(editor, u"plan-save"_s)->isEnabled()); // no course
+        type(editor, "plan-course", u"Livrio"_s);
+        QVERIFY(button(editor, u"plan-save"_s)->isEnabled());
+
+        // The service no longer has this plan: the sheet stays, with the error and the input.
+        QTest::mouseClick(button(editor, u"plan-save"_s), Qt::LeftButton);
+        QVERIFY(
+            test::waitUntil([&] { return !fixture.store->busy() && !posted(fixture).isEmpty(); }));
+        test::spin(50);
+        QCOMPARE(editorOn(window.widget), editor);
+        auto* notice = editor->findChild<Notice*>(u"plan-notice"_s);
+        QVERIFY(notice->isVisible());
+        QCOMPARE(notice->text(), u"This session no longer exists."_s);
+        QCOMPARE(editor->findChild<Field*>(u"plan-course"_s)->value(), u"Livrio"_s);
+        const QJsonObject expected{
+            {"action", "updateSession"},
+            {"id", "plan-sparse"},
+            {"expectedUpdatedAt", 0},
+            {"timeZone", "Europe/Rome"},
+            {"name", "Freeski"},
+            {"venue", "Stelvio"},
+            {"course", "Livrio"},
+            {"focus", ""},
+            {"date", "2026-12-14"},
+            {"time", "10:07"},
+            {"discipline", "Free skiing"},
+            {"block", "Winter"},
+            {"athletes", QJsonArray{"u-elena", "u-ghost", "u-marco"}},
+        };
+        QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
+
+        // Cancel closes it and sends nothing.
+        QTest::mouseClick(button(editor, u"plan-cancel"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        QCOMPARE(posted(fixture).size(), 1);
+    }
+
+    void busyThenRefusedThenSaved() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace,
+                            planNamed(workspace, u"plan-sl-1"_s));
+        PlanEditor* editor = editorOn(window.widget);
+        auto* save = button(editor, u"plan-save"_s);
+        QVERIFY(save->isEnabled());
+
+        // A slow conflict: Save is disabled while the store works, the sheet stays afterwards.
+        auto conflict = test::Reply::json(
+            QJsonValue(QJsonObject{
+                {"message", "This session was changed meanwhile. Refresh and try again."}}),
+            409);
+        conflict.delayMs = 300;
+        fixture.service.on("POST", "/api/workspace", conflict, 1);
+        type(editor, "plan-focus", u"Rhythm"_s);
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(fixture.store->busy());
+        QVERIFY(!save->isEnabled());
+        QVERIFY(button(editor, u"plan-cancel"_s)->isEnabled());
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        QCOMPARE(editorOn(window.widget), editor);
+        QVERIFY(save->isEnabled());
+        QCOMPARE(editor->findChild<Notice*>(u"plan-notice"_s)->text(),
+                 u"This session was changed meanwhile. Refresh and try again."_s);
+        QCOMPARE(editor->findChild<Field*>(u"plan-focus"_s)->value(), u"Rhythm"_s);
+
+        // Saved the second time: the sheet closes.
+        QTest::mouseClick(save, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        const auto bodies = posted(fixture);
+        QCOMPARE(bodies.size(), 2);
+        QCOMPARE(bodies.at(0), bodies.at(1));
+        QCOMPARE(bodies.at(1).value("focus").toString(), u"Rhythm"_s);
+        QCOMPARE(bodies.at(1).value("expectedUpdatedAt").toDouble(), 1796200500000.0);
+    }
+
+    void refusedWhileBusyKeepsTheSheet() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace,
+                            planNamed(workspace, u"plan-sl-1"_s));
+        PlanEditor* editor = editorOn(window.widget);
+        // Another change holds the store: Save is disabled, and a save that still got through
+        // is refused without closing anything.
+        auto slow = test::Reply::json(QJsonValue(QJsonObject{}));
+        slow.delayMs = 300;
+        fixture.service.on("POST", "/api/workspace", slow, 1);
+        auto other = fixture.store->mutate({{"action", "applySession"}, {"id", "plan-sl-1"}});
+        QVERIFY(fixture.store->busy());
+        QVERIFY(!button(editor, u"plan-save"_s)->isEnabled());
+        QVERIFY(!editor->canSave());
+        QCOMPARE(test::await(std::move(other)), MutationOutcome::published);
+        QVERIFY(button(editor, u"plan-save"_s)->isEnabled());
+        QCOMPARE(editorOn(window.widget), editor);
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(PlanEditorTest)
+#include "tst_planeditor.moc"

@@ -1,0 +1,137 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/Sheet.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "training/ScheduleView.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Stage {
+    QWidget window;
+    ScheduleView* view;
+
+    Stage(AppStore* store) {
+        view = new ScheduleView(store, *store->workspace(), &window);
+        QObject::connect(store, &AppStore::workspaceChanged, view, [store, this] {
+            if (store->workspace())
+                view->setWorkspace(*store->workspace());
+        });
+        window.resize(1000, 1400);
+        view->resize(1000, 1400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    QAbstractButton* button(const QString& name) const {
+        return view->findChild<QAbstractButton*>(name);
+    }
+    QString text(const QString& name) const { return view->findChild<QLabel*>(name)->text(); }
+    // The plans listed, in their order on screen.
+    QStringList plans() const {
+        QStringList ids;
+        for (auto* entry : view->findChildren<QWidget*>(QRegularExpression(u"^plan-plan-"_s)))
+            ids.append(entry->objectName().mid(5));
+        return ids;
+    }
+};
+
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+} // namespace
+
+class ScheduleViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
+    }
+    void cleanup() { Clock::setNowOverride({}); }
+
+    void athleteConfirmsAttendance() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get());
+        QVERIFY(!stage.button(u"schedule-plan-session"_s)->isVisible());
+        QCOMPARE(stage.text(u"schedule-card-title"_s), u"Your training sessions"_s);
+        // Upcoming sessions only, grouped by age class: Allievi · Ragazzi before Allievi · Giovani
+        // · Senior.
+        QCOMPARE(stage.plans(), QStringList({u"plan-gs-1"_s, u"plan-sl-1"_s}));
+        auto* row = stage.view->findChild<QWidget*>(u"plan-plan-gs-1"_s);
+        QCOMPARE(row->findChild<QLabel*>(u"plan-row-name"_s)->text(), u"Giant slalom gates"_s);
+        QCOMPARE(row->findChild<QLabel*>(u"plan-row-details"_s)->text(),
+                 u"2026-12-16 · 08:30 · Sella Nevea"_s);
+        QCOMPARE(row->findChild<QLabel*>(u"plan-row-discipline"_s)->text(), u"Giant Slalom"_s);
+        QVERIFY(!stage.button(u"plan-edit-plan-gs-1"_s)); // only for plans the user may manage
+
+        auto* attend = stage.button(u"plan-attend-plan-gs-1"_s);
+        QCOMPARE(attend->text(), u"Confirm attendance"_s);
+        QVERIFY(attend->isEnabled());
+        QTest::mouseClick(attend, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] {
+            auto* confirmed = stage.button(u"plan-attend-plan-gs-1"_s);
+            return confirmed && confirmed->text() == u"Confirmed"_s && !confirmed->isEnabled();
+        }));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({{{"action", "applySession"}, {"id", "plan-gs-1"}}}));
+    }
+
+    void coachPlansAndDeletes() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Stage stage(fixture.store.get());
+        QVERIFY(stage.button(u"schedule-plan-session"_s)->isVisible());
+        QCOMPARE(stage.text(u"schedule-card-title"_s), u"Team training sessions"_s);
+        QCOMPARE(stage.plans(), QStringList({u"plan-gs-1"_s, u"plan-sl-1"_s, u"plan-sg-1"_s}));
+        QVERIFY(!stage.button(u"plan-attend-plan-gs-1"_s)); // a coach confirms nothing
+
+        // Cancel in the confirmation sends nothing.
+        QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+        Sheet* dialog = Sheet::current(&stage.window);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->findChild<QLabel*>(u"confirmation-title"_s)->text(),
+                 u"Delete this training session?"_s);
+        QCOMPARE(
+            dialog->findChild<QLabel*>(u"confirmation-message"_s)->text(),
+            u"Slalom stubbies\nThe session is removed for all assigned athletes. Recorded runs are preserved."_s);
+        QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"confirmation-cancel"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QVERIFY(posted(fixture).isEmpty());
+
+        QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+        QTest::mouseClick(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+            Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return stage.plans().size() == 2; }));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({{{"action", "deleteSession"},
+                                                       {"id", "plan-sl-1"},
+                                                       {"expectedUpdatedAt", 1796200500000.0}}}));
+
+        // "Edit session" opens the editor for that plan; a newer snapshot leaves it open.
+        QTest::mouseClick(stage.button(u"plan-edit-plan-gs-1"_s), Qt::LeftButton);
+        QPointer<Sheet> editor = Sheet::current(&stage.window);
+        QVERIFY(editor);
+        test::await(fixture.store->refresh());
+        QVERIFY(editor && editor->isVisible());
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(ScheduleViewTest)
+#include "tst_scheduleview.moc"
