@@ -3,7 +3,9 @@
 #include <QBuffer>
 #include <QCryptographicHash>
 #include <QDate>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QJsonDocument>
 #include <QPainter>
@@ -18,13 +20,13 @@ namespace {
 
 const QByteArray cookieName = "kestrin_session";
 
-Reply ok(const QJsonObject& body = {}) { return Reply::json(QJsonValue(body)); }
-Reply failure(int status, const QString& message) {
-    return Reply::json(QJsonValue(QJsonObject{{"message", message}}), status);
-}
-Reply unauthorized() { return failure(401, QStringLiteral("Sign in again.")); }
+using demo::failure;
+using demo::nowMs;
+using demo::ok;
 
-double nowMs() { return double(QDateTime::currentMSecsSinceEpoch()); }
+Reply unauthorized() {
+    return failure(401, QStringLiteral("Sign in again."));
+}
 
 QJsonArray without(const QJsonArray& array, const std::function<bool(const QJsonObject&)>& drop) {
     QJsonArray result;
@@ -64,7 +66,42 @@ QByteArray portraitBytes(const QString& userId) {
 
 } // namespace
 
-DemoService::DemoService(const QString& fixtureFile, int pageSize) : pageSize(pageSize) {
+Reply demo::ok(const QJsonObject& body) {
+    return Reply::json(QJsonValue(body));
+}
+
+Reply demo::failure(int status, const QString& message) {
+    return Reply::json(QJsonValue(QJsonObject{{"message", message}}), status);
+}
+
+double demo::nowMs() {
+    return double(QDateTime::currentMSecsSinceEpoch());
+}
+
+QString DemoState::signedIn(const RecordedRequest& request) const {
+    for (const auto& part : request.header("Cookie").split(';')) {
+        const auto trimmed = part.trimmed();
+        if (trimmed.startsWith(cookieName + '='))
+            return tokens.value(trimmed.mid(cookieName.size() + 1));
+    }
+    return {};
+}
+
+QJsonObject DemoState::team(const QString& id) const {
+    for (const auto& value : teams) {
+        if (value.toObject().value("id").toString() == id)
+            return value.toObject();
+    }
+    return {};
+}
+
+bool DemoState::isStaff(const QString& userId) const {
+    const auto role = profiles.value(userId).value("requested_role").toString();
+    return role == "coach" || role == "team";
+}
+
+DemoService::DemoService(const QString& fixtureFile, int pageSize) : families(demoRouteFamilies()) {
+    state.pageSize = pageSize;
     load(fixtureFile);
 }
 
@@ -74,12 +111,12 @@ Handler DemoService::handler() {
 
 QList<QJsonObject> DemoService::changes() const {
     QMutexLocker lock(&mutex);
-    return accepted;
+    return state.accepted;
 }
 
 QString DemoService::userOf(const QByteArray& token) const {
     QMutexLocker lock(&mutex);
-    return tokens.value(token);
+    return state.tokens.value(token);
 }
 
 void DemoService::load(const QString& fixtureFile) {
@@ -87,30 +124,40 @@ void DemoService::load(const QString& fixtureFile) {
     if (!file.open(QIODevice::ReadOnly))
         qFatal("demo fixtures not found: %s", qPrintable(fixtureFile));
     const auto root = QJsonDocument::fromJson(file.readAll()).object();
-    teams = root.value("teams").toArray();
+    state.teams = root.value("teams").toArray();
     for (const auto& value : root.value("users").toArray()) {
         const auto user = value.toObject();
         const auto profile = user.value("profile").toObject();
         const QString id = profile.value("user_id").toString();
-        profiles.insert(id, profile);
+        state.profiles.insert(id, profile);
         if (user.contains("team"))
-            memberships.insert(id, user.value("team").toString());
+            state.memberships.insert(id, user.value("team").toString());
         if (user.contains("email"))
-            accounts.insert(user.value("email").toString().toLower(),
-                            {user.value("email").toString(), user.value("password").toString(), id});
+            state.accounts.insert(
+                user.value("email").toString().toLower(),
+                {user.value("email").toString(), user.value("password").toString(), id});
     }
-    joinRequests = root.value("joinRequests").toArray();
-    sessions = root.value("sessions").toArray();
-    notes = root.value("notes").toArray();
-    const auto calendar = root.value("calendar").toObject();
-    for (auto it = calendar.begin(); it != calendar.end(); ++it)
-        calendars.insert(it.key(), it.value().toArray());
+    state.joinRequests = root.value("joinRequests").toArray();
+    state.sessions = root.value("sessions").toArray();
+    state.notes = root.value("notes").toArray();
     const auto languages = root.value("preferences").toObject();
     for (auto it = languages.begin(); it != languages.end(); ++it)
-        preferences.insert(it.key(), it.value().toString());
+        state.preferences.insert(it.key(), it.value().toString());
     for (const auto& id : root.value("photos").toArray())
-        photos.insert(id.toString(), portraitBytes(id.toString()));
+        state.photos.insert(id.toString(), portraitBytes(id.toString()));
     generateRecordings(root.value("season").toObject());
+    // Each family's own fixture lies beside this one.
+    const QDir folder = QFileInfo(fixtureFile).dir();
+    for (const auto& family : families) {
+        QJsonObject own;
+        if (const QString name = family->fixture(); !name.isEmpty()) {
+            QFile data(folder.filePath(name));
+            if (!data.open(QIODevice::ReadOnly))
+                qFatal("demo fixtures not found: %s", qPrintable(data.fileName()));
+            own = QJsonDocument::fromJson(data.readAll()).object();
+        }
+        family->load(own, state);
+    }
 }
 
 void DemoService::generateRecordings(const QJsonObject& season) {
@@ -123,7 +170,7 @@ void DemoService::generateRecordings(const QJsonObject& season) {
     const int count = season.value("recordingsPerAthlete").toInt(30);
     Random random{quint64(season.value("seed").toInteger(1))};
     const auto span = from.daysTo(to);
-    for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
+    for (auto it = state.profiles.cbegin(); it != state.profiles.cend(); ++it) {
         if (it->value("requested_role").toString() != "athlete")
             continue;
         QList<QJsonObject> list;
@@ -159,42 +206,20 @@ void DemoService::generateRecordings(const QJsonObject& season) {
         QJsonArray array;
         for (const auto& recording : list)
             array.append(recording);
-        recordings.insert(it.key(), array);
+        state.recordings.insert(it.key(), array);
     }
-}
-
-QString DemoService::signedIn(const RecordedRequest& request) const {
-    for (const auto& part : request.header("Cookie").split(';')) {
-        const auto trimmed = part.trimmed();
-        if (trimmed.startsWith(cookieName + '='))
-            return tokens.value(trimmed.mid(cookieName.size() + 1));
-    }
-    return {};
-}
-
-QJsonObject DemoService::team(const QString& id) const {
-    for (const auto& value : teams) {
-        if (value.toObject().value("id").toString() == id)
-            return value.toObject();
-    }
-    return {};
-}
-
-bool DemoService::isStaff(const QString& userId) const {
-    const auto role = profiles.value(userId).value("requested_role").toString();
-    return role == "coach" || role == "team";
 }
 
 QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) const {
-    const QJsonObject profile = profiles.value(userId);
-    const QString teamId = memberships.value(userId);
-    const bool staff = isStaff(userId) && !teamId.isEmpty();
+    const QJsonObject profile = state.profiles.value(userId);
+    const QString teamId = state.memberships.value(userId);
+    const bool staff = state.isStaff(userId) && !teamId.isEmpty();
     const bool teammates = staff || profile.value("teammates_allowed").toBool();
 
     QStringList visible; // athletes whose data the user sees
     QJsonArray members;
-    for (auto it = profiles.cbegin(); it != profiles.cend(); ++it) {
-        const bool sameTeam = !teamId.isEmpty() && memberships.value(it.key()) == teamId;
+    for (auto it = state.profiles.cbegin(); it != state.profiles.cend(); ++it) {
+        const bool sameTeam = !teamId.isEmpty() && state.memberships.value(it.key()) == teamId;
         if (it.key() == userId || (teammates && sameTeam)) {
             members.append(*it);
             if (it->value("requested_role").toString() == "athlete")
@@ -205,26 +230,27 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
 
     QList<std::pair<QString, QJsonObject>> history;
     for (const auto& athlete : visible) {
-        for (const auto& recording : recordings.value(athlete))
+        for (const auto& recording : state.recordings.value(athlete))
             history.append({athlete, recording.toObject()});
     }
     std::stable_sort(history.begin(), history.end(), [](const auto& a, const auto& b) {
         return a.second.value("date").toString() > b.second.value("date").toString();
     });
-    *pages = std::max(1, int((history.size() + pageSize - 1) / pageSize));
+    *pages = std::max(1, int((history.size() + state.pageSize - 1) / state.pageSize));
     QJsonObject pageRecordings;
     if (page == 1) {
         for (const auto& athlete : visible)
             pageRecordings.insert(athlete, QJsonArray());
     }
-    for (qsizetype i = qsizetype(page - 1) * pageSize; i < std::min<qsizetype>(history.size(), qsizetype(page) * pageSize); ++i) {
+    for (qsizetype i = qsizetype(page - 1) * state.pageSize;
+         i < std::min<qsizetype>(history.size(), qsizetype(page) * state.pageSize); ++i) {
         auto list = pageRecordings.value(history[i].first).toArray();
         list.append(history[i].second);
         pageRecordings.insert(history[i].first, list);
     }
 
     QJsonArray planned;
-    for (const auto& value : sessions) {
+    for (const auto& value : state.sessions) {
         auto plan = value.toObject();
         if (plan.value("teamId").toString(teamId) != teamId || teamId.isEmpty())
             continue;
@@ -246,15 +272,15 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     if (!profile.isEmpty())
         result.insert("profile", profile);
     if (!teamId.isEmpty())
-        result.insert("team", team(teamId));
+        result.insert("team", state.team(teamId));
     QJsonArray teamNotes;
-    for (const auto& value : notes) {
+    for (const auto& value : state.notes) {
         if (staff || value.toObject().value("athlete_id").toString() == userId)
             teamNotes.append(value);
     }
     result.insert("notes", teamNotes);
     QJsonArray incoming;
-    for (const auto& value : joinRequests) {
+    for (const auto& value : state.joinRequests) {
         auto request = value.toObject();
         const bool mine = request.value("user").toString() == userId;
         const bool forMyTeam = staff && request.value("team").toString() == teamId &&
@@ -279,14 +305,16 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
 
 Reply DemoService::session(const QString& userId) {
     const QByteArray token = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
-    tokens.insert(token, userId);
+    state.tokens.insert(token, userId);
     return ok({{"token", QString::fromLatin1(token)}})
         .cookie(cookieName + '=' + token + "; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age=2592000");
 }
 
 Reply DemoService::signIn(const QJsonObject& fields) {
-    const auto account = accounts.constFind(fields.value("email").toString().trimmed().toLower());
-    if (account == accounts.constEnd() || account->password != fields.value("password").toString())
+    const auto account =
+        state.accounts.constFind(fields.value("email").toString().trimmed().toLower());
+    if (account == state.accounts.constEnd() ||
+        account->password != fields.value("password").toString())
         return failure(401, QStringLiteral("Invalid email or password."));
     return session(account->userId);
 }
@@ -295,7 +323,7 @@ Reply DemoService::signUp(const QJsonObject& fields) {
     const QString email = fields.value("email").toString().trimmed();
     if (email.isEmpty() || !email.contains('@'))
         return failure(400, QStringLiteral("Enter a valid email address."));
-    if (accounts.contains(email.toLower()))
+    if (state.accounts.contains(email.toLower()))
         return failure(409, QStringLiteral("An account with this email already exists."));
     const QString password = fields.value("password").toString();
     if (password.size() < 15)
@@ -313,25 +341,28 @@ Reply DemoService::signUp(const QJsonObject& fields) {
         profile.insert("competition_category", fields.value("competitionCategory").toString());
         if (!fields.value("fisiCode").toString().isEmpty())
             profile.insert("fisi_code", fields.value("fisiCode").toString());
-        recordings.insert(userId, QJsonArray());
+        state.recordings.insert(userId, QJsonArray());
     } else if (type == "coach") {
         profile.insert("coaching_category", fields.value("coachingCategory").toString());
         const QString teamId = fields.value("teamId").toString();
-        joinRequests.append(QJsonObject{{"id", "jr-" + userId}, {"user", userId}, {"team", teamId},
-                                        {"name", profile.value("name")},
-                                        {"team_name", team(teamId).value("name")},
-                                        {"role", "coach"},
-                                        {"category", fields.value("coachingCategory")},
-                                        {"status", "pending"}});
+        state.joinRequests.append(QJsonObject{{"id", "jr-" + userId},
+                                              {"user", userId},
+                                              {"team", teamId},
+                                              {"name", profile.value("name")},
+                                              {"team_name", state.team(teamId).value("name")},
+                                              {"role", "coach"},
+                                              {"category", fields.value("coachingCategory")},
+                                              {"status", "pending"}});
     } else if (type == "team") {
         const QString teamId = "team-" + userId;
-        teams.append(QJsonObject{{"id", teamId}, {"name", profile.value("name")}, {"location", ""}});
-        memberships.insert(userId, teamId);
+        state.teams.append(
+            QJsonObject{{"id", teamId}, {"name", profile.value("name")}, {"location", ""}});
+        state.memberships.insert(userId, teamId);
     } else {
         return failure(400, QStringLiteral("Choose an account type."));
     }
-    profiles.insert(userId, profile);
-    accounts.insert(email.toLower(), {email, password, userId});
+    state.profiles.insert(userId, profile);
+    state.accounts.insert(email.toLower(), {email, password, userId});
     if (email.contains("+verify"))
         return ok(); // the account must be verified by e-mail first: no token, no session
     return session(userId);
@@ -339,11 +370,11 @@ Reply DemoService::signUp(const QJsonObject& fields) {
 
 Reply DemoService::change(const QString& userId, const QJsonObject& change) {
     const QString action = change.value("action").toString();
-    const QString teamId = memberships.value(userId);
-    const bool staff = isStaff(userId) && !teamId.isEmpty();
+    const QString teamId = state.memberships.value(userId);
+    const bool staff = state.isStaff(userId) && !teamId.isEmpty();
     auto findPlan = [&](const QString& id) -> qsizetype {
-        for (qsizetype i = 0; i < sessions.size(); ++i) {
-            if (sessions[i].toObject().value("id").toString() == id)
+        for (qsizetype i = 0; i < state.sessions.size(); ++i) {
+            if (state.sessions[i].toObject().value("id").toString() == id)
                 return i;
         }
         return -1;
@@ -359,12 +390,12 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
             index = findPlan(change.value("id").toString());
             if (index < 0)
                 return failure(404, QStringLiteral("This session no longer exists."));
-            plan = sessions[index].toObject();
+            plan = state.sessions[index].toObject();
             if (plan.value("updatedAt").toDouble() != change.value("expectedUpdatedAt").toDouble())
                 return failure(409, QStringLiteral("This session was changed meanwhile. Refresh and try again."));
         }
         if (action == "deleteSession") {
-            sessions.removeAt(index);
+            state.sessions.removeAt(index);
         } else {
             for (const auto& key : planKeys)
                 plan.insert(key, change.value(key));
@@ -375,92 +406,68 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
             }
             plan.insert("updatedAt", nowMs());
             if (index < 0)
-                sessions.append(plan);
+                state.sessions.append(plan);
             else
-                sessions[index] = plan;
+                state.sessions[index] = plan;
         }
     } else if (action == "applySession") {
         const auto index = findPlan(change.value("id").toString());
         if (index < 0)
             return failure(404, QStringLiteral("This session no longer exists."));
-        auto plan = sessions[index].toObject();
+        auto plan = state.sessions[index].toObject();
         auto applied = plan.value("applied").toArray();
         if (!applied.contains(userId))
             applied.append(userId);
         plan.insert("applied", applied);
-        sessions[index] = plan;
+        state.sessions[index] = plan;
     } else if (action == "requestJoin") {
         const QString target = change.value("teamId").toString();
-        if (team(target).isEmpty())
+        if (state.team(target).isEmpty())
             return failure(404, QStringLiteral("This team no longer exists."));
-        joinRequests = without(joinRequests, [&](const QJsonObject& r) { return r.value("user").toString() == userId; });
-        const auto profile = profiles.value(userId);
-        joinRequests.append(QJsonObject{{"id", "jr-" + QUuid::createUuid().toString(QUuid::Id128).left(10)},
-                                        {"user", userId}, {"team", target}, {"name", profile.value("name")},
-                                        {"team_name", team(target).value("name")},
-                                        {"role", profile.value("requested_role")},
-                                        {"category", profile.value("competition_category").toString(
-                                                         profile.value("coaching_category").toString("Senior"))},
-                                        {"status", "pending"}});
+        state.joinRequests = without(state.joinRequests, [&](const QJsonObject& r) {
+            return r.value("user").toString() == userId;
+        });
+        const auto profile = state.profiles.value(userId);
+        state.joinRequests.append(QJsonObject{
+            {"id", "jr-" + QUuid::createUuid().toString(QUuid::Id128).left(10)},
+            {"user", userId},
+            {"team", target},
+            {"name", profile.value("name")},
+            {"team_name", state.team(target).value("name")},
+            {"role", profile.value("requested_role")},
+            {"category", profile.value("competition_category")
+                             .toString(profile.value("coaching_category").toString("Senior"))},
+            {"status", "pending"}});
     } else if (action == "cancelJoin") {
         const QString id = change.value("requestId").toString();
-        joinRequests = without(joinRequests, [&](const QJsonObject& r) {
+        state.joinRequests = without(state.joinRequests, [&](const QJsonObject& r) {
             return r.value("id").toString() == id && r.value("user").toString() == userId;
         });
     } else if (action == "reviewJoin") {
         if (!staff)
             return failure(403, QStringLiteral("Only the team can review requests."));
-        for (qsizetype i = 0; i < joinRequests.size(); ++i) {
-            auto request = joinRequests[i].toObject();
+        for (qsizetype i = 0; i < state.joinRequests.size(); ++i) {
+            auto request = state.joinRequests[i].toObject();
             if (request.value("id").toString() != change.value("requestId").toString())
                 continue;
             if (change.value("decision").toString() == "accept") {
-                memberships.insert(request.value("user").toString(), request.value("team").toString());
-                joinRequests.removeAt(i);
+                state.memberships.insert(request.value("user").toString(),
+                                         request.value("team").toString());
+                state.joinRequests.removeAt(i);
             } else {
                 request.insert("status", "declined");
-                joinRequests[i] = request;
+                state.joinRequests[i] = request;
             }
             break;
         }
     } else if (action == "linkFisi") {
-        auto profile = profiles.value(userId);
+        auto profile = state.profiles.value(userId);
         profile.insert("fisi_code", change.value("fisiCode"));
-        profiles.insert(userId, profile);
+        state.profiles.insert(userId, profile);
     } else if (action.isEmpty()) {
         return failure(400, QStringLiteral("The change has no action."));
     }
-    accepted.append(change);
-    return ok();
-}
-
-Reply DemoService::calendar(const QString& userId, const QJsonObject& change) {
-    const QString action = change.value("action").toString();
-    auto events = calendars.value(userId);
-    const QString id = action == "save" ? change.value("event").toObject().value("id").toString()
-                                        : change.value("id").toString();
-    qsizetype index = -1;
-    for (qsizetype i = 0; i < events.size(); ++i) {
-        if (events[i].toObject().value("id").toString() == id)
-            index = i;
-    }
-    if (action == "save") {
-        auto event = change.value("event").toObject();
-        event.insert("updatedAt", nowMs());
-        if (index < 0)
-            events.append(event);
-        else
-            events[index] = event;
-    } else if (action == "delete" && index >= 0) {
-        events.removeAt(index);
-    } else if (action == "reminders" && index >= 0) {
-        auto event = events[index].toObject();
-        event.insert("reminders", change.value("reminders"));
-        events[index] = event;
-    } else if (index < 0) {
-        return failure(404, QStringLiteral("This event no longer exists."));
-    }
-    calendars.insert(userId, events);
+    state.accepted.append(change);
     return ok();
 }
 
@@ -480,7 +487,7 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
     if (path == "/api/teams") {
         const QString needle = query.queryItemValue("q", QUrl::FullyDecoded).trimmed();
         QJsonArray found;
-        for (const auto& value : teams) {
+        for (const auto& value : state.teams) {
             const auto team = value.toObject();
             if (team.value("name").toString().contains(needle, Qt::CaseInsensitive) ||
                 team.value("location").toString().contains(needle, Qt::CaseInsensitive))
@@ -490,29 +497,31 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
         return ok({{"teams", found}});
     }
 
-    const QString userId = signedIn(request);
-    if (userId.isEmpty() || !profiles.contains(userId))
+    const QString userId = state.signedIn(request);
+    if (userId.isEmpty() || !state.profiles.contains(userId))
         return path.startsWith("/api/") ? std::optional<Reply>(unauthorized()) : std::nullopt;
 
     if (path == "/api/auth/sign-out" && post) {
-        tokens.remove(request.header("Cookie").split('=').value(1).split(';').value(0));
-        for (auto it = tokens.begin(); it != tokens.end();)
-            it = it.value() == userId && request.header("Cookie").contains(it.key()) ? tokens.erase(it) : std::next(it);
+        state.tokens.remove(request.header("Cookie").split('=').value(1).split(';').value(0));
+        for (auto it = state.tokens.begin(); it != state.tokens.end();)
+            it = it.value() == userId && request.header("Cookie").contains(it.key())
+                     ? state.tokens.erase(it)
+                     : std::next(it);
         return ok().cookie(cookieName + "=; Path=/; Secure; HttpOnly; Max-Age=0");
     }
-    Account* account = nullptr;
-    for (auto& candidate : accounts) {
+    DemoState::Account* account = nullptr;
+    for (auto& candidate : state.accounts) {
         if (candidate.userId == userId)
             account = &candidate;
     }
     if (path == "/api/auth/delete-user" && post) {
         if (!account || account->password != body.value("password").toString())
             return failure(400, QStringLiteral("The password is not correct."));
-        accounts.remove(account->email.toLower());
-        profiles.remove(userId);
-        memberships.remove(userId);
-        for (auto it = tokens.begin(); it != tokens.end();)
-            it = it.value() == userId ? tokens.erase(it) : std::next(it);
+        state.accounts.remove(account->email.toLower());
+        state.profiles.remove(userId);
+        state.memberships.remove(userId);
+        for (auto it = state.tokens.begin(); it != state.tokens.end();)
+            it = it.value() == userId ? state.tokens.erase(it) : std::next(it);
         return ok();
     }
     if (path == "/api/auth/change-password" && post) {
@@ -526,12 +535,13 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
     if (path == "/api/account-export" && post) {
         if (!account || account->password != body.value("password").toString())
             return failure(400, QStringLiteral("The password is not correct."));
-        QJsonObject document{{"format", "lirmane-account-export-v1"},
-                             {"exportedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
-                             {"account", QJsonObject{{"id", userId}, {"email", account->email}}},
-                             {"profile", profiles.value(userId)},
-                             {"recordings", recordings.value(userId)},
-                             {"calendar", calendars.value(userId)}};
+        QJsonObject document{
+            {"format", "lirmane-account-export-v1"},
+            {"exportedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)},
+            {"account", QJsonObject{{"id", userId}, {"email", account->email}}},
+            {"profile", state.profiles.value(userId)},
+            {"recordings", state.recordings.value(userId)},
+            {"calendar", state.calendars.value(userId)}};
         return Reply::json(QJsonDocument(document).toJson(QJsonDocument::Indented));
     }
     if (path == "/api/workspace") {
@@ -548,28 +558,29 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
     }
     if (path == "/api/preferences") {
         if (post) {
-            preferences.insert(userId, body.value("language").toString());
+            state.preferences.insert(userId, body.value("language").toString());
             return ok();
         }
-        return preferences.contains(userId) ? ok({{"language", preferences.value(userId)}})
-                                             : Reply::json(QByteArray("null"));
+        return state.preferences.contains(userId)
+                   ? ok({{"language", state.preferences.value(userId)}})
+                   : Reply::json(QByteArray("null"));
     }
     if (path == "/api/onboarding") {
-        const auto profile = profiles.value(userId);
+        const auto profile = state.profiles.value(userId);
         if (post) {
             QJsonObject report{{"role", profile.value("requested_role")},
                                {"answers", body.value("answers")},
                                {"updatedAt", nowMs()}};
-            reports.insert(userId, report);
+            state.reports.insert(userId, report);
             return ok({{"report", report}});
         }
         QJsonObject answer{{"role", profile.value("requested_role")}, {"name", profile.value("name")}};
-        if (reports.contains(userId))
-            answer.insert("report", reports.value(userId));
+        if (state.reports.contains(userId))
+            answer.insert("report", state.reports.value(userId));
         return ok(answer);
     }
     if (path == "/api/profile-photo") {
-        const QByteArray bytes = photos.value(userId);
+        const QByteArray bytes = state.photos.value(userId);
         if (query.hasQueryItem("metadata")) {
             QJsonObject metadata{{"hasPhoto", !bytes.isEmpty()}};
             if (!bytes.isEmpty())
@@ -583,10 +594,9 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
         reply.contentType = "image/png";
         return reply;
     }
-    if (path == "/api/calendar") {
-        if (post)
-            return calendar(userId, body);
-        return ok({{"events", calendars.value(userId)}});
+    for (const auto& family : families) {
+        if (auto reply = family->handle(request, userId, state))
+            return reply;
     }
     return std::nullopt;
 }

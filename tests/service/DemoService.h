@@ -1,18 +1,22 @@
 #pragma once
 
+#include "DemoRoutes.h"
 #include "StandIn.h"
 
-#include <QHash>
-#include <QJsonArray>
 #include <QJsonObject>
 #include <QMutex>
 #include <QString>
+
+#include <memory>
+#include <vector>
 
 namespace kestrin::test {
 
 // The stand-in's demo mode: answers the service's endpoints from fixture data, keeps the
 // changes it accepts in memory and records them. Install it as a StandIn's fallback handler.
-// Passwords in the fixtures are test data of this peer only.
+// It answers the accounts, the workspace, the profile and the preferences itself and hands the
+// requests it does not know to the route families of tests/service/routes (DemoRoutes.h), which
+// share its state. Passwords in the fixtures are test data of this peer only.
 class DemoService {
 public:
     explicit DemoService(const QString& fixtureFile, int pageSize = 25);
@@ -26,39 +30,16 @@ public:
     QString userOf(const QByteArray& token) const;
 
 private:
-    struct Account {
-        QString email;
-        QString password;
-        QString userId;
-    };
-
     mutable QMutex mutex;
-    int pageSize;
-    QHash<QString, Account> accounts;       // by e-mail, lower-cased
-    QHash<QString, QJsonObject> profiles;   // by user id
-    QHash<QString, QString> memberships;    // user id -> team id
-    QJsonArray teams;
-    QJsonArray joinRequests;                // each with "user" and "team"
-    QJsonArray sessions;
-    QJsonArray notes;
-    QHash<QString, QJsonArray> recordings;  // athlete id -> recordings, newest first
-    QHash<QString, QJsonArray> calendars;   // user id -> events
-    QHash<QString, QString> preferences;    // user id -> language
-    QHash<QString, QJsonObject> reports;    // user id -> report
-    QHash<QString, QByteArray> photos;      // user id -> PNG bytes
-    QHash<QByteArray, QString> tokens;      // session token -> user id
-    QList<QJsonObject> accepted;
+    DemoState state;
+    std::vector<std::unique_ptr<DemoRoutes>> families;
 
     void load(const QString& fixtureFile);
     void generateRecordings(const QJsonObject& season);
-    QString signedIn(const RecordedRequest& request) const;
-    QJsonObject team(const QString& id) const;
-    bool isStaff(const QString& userId) const;
     QJsonObject workspace(const QString& userId, int page, int* pages) const;
     Reply signIn(const QJsonObject& fields);
     Reply signUp(const QJsonObject& fields);
     Reply change(const QString& userId, const QJsonObject& change);
-    Reply calendar(const QString& userId, const QJsonObject& change);
     Reply session(const QString& userId);
 };
 

@@ -86,6 +86,28 @@ private Q_SLOTS:
         QVERIFY(metadata.value("hasPhoto").toBool());
         QVERIFY(QImage::fromData(test::await(api.data("/api/profile-photo"))).width() > 0);
     }
+
+    // A route family answers from its own fixture, for the demo's signed-in user, and keeps
+    // what it is sent; without a session the demo refuses before any family is asked.
+    void routeFamiliesShareTheSessions() {
+        API api(service->origin(), false, test::StandIn::sessionConfiguration());
+        const auto signedOut = test::as<APIError>(test::failureOf(api.data("/api/calendar")));
+        QVERIFY(signedOut && signedOut->status == 401);
+        test::await(api.data("/api/auth/sign-in/email",
+                             QJsonObject{{"email", "giulia.rossi@kestrin.test"},
+                                         {"password", "snowline-athlete-2026"}}));
+        const auto events =
+            object(test::await(api.data("/api/calendar"))).value("events").toArray();
+        QCOMPARE(events.size(), 2);
+        test::await(
+            api.data("/api/calendar", QJsonObject{{"action", "delete"}, {"id", "EVT-MEET-1"}}));
+        QCOMPARE(object(test::await(api.data("/api/calendar"))).value("events").toArray().size(),
+                 1);
+        // The account export reads the same calendar.
+        const auto exported = object(test::await(
+            api.data("/api/account-export", QJsonObject{{"password", "snowline-athlete-2026"}})));
+        QCOMPARE(exported.value("calendar").toArray().size(), 1);
+    }
 };
 
 QTEST_GUILESS_MAIN(DemoTest)

@@ -1,0 +1,64 @@
+// The personal calendar: the events of each user, and their changes.
+#include "DemoRoutes.h"
+
+namespace kestrin::test {
+
+namespace {
+
+class CalendarRoutes final : public DemoRoutes {
+public:
+    QString fixture() const override { return QStringLiteral("calendar.json"); }
+
+    void load(const QJsonObject& fixture, DemoState& state) override {
+        const auto events = fixture.value("events").toObject();
+        for (auto it = events.begin(); it != events.end(); ++it)
+            state.calendars.insert(it.key(), it.value().toArray());
+    }
+
+    std::optional<Reply> handle(const RecordedRequest& request, const QString& userId,
+                                DemoState& state) override {
+        if (request.path != "/api/calendar")
+            return std::nullopt;
+        if (request.method == "POST")
+            return change(userId, request.json(), state);
+        return demo::ok({{"events", state.calendars.value(userId)}});
+    }
+
+private:
+    static Reply change(const QString& userId, const QJsonObject& change, DemoState& state) {
+        const QString action = change.value("action").toString();
+        auto events = state.calendars.value(userId);
+        const QString id = action == "save"
+                               ? change.value("event").toObject().value("id").toString()
+                               : change.value("id").toString();
+        qsizetype index = -1;
+        for (qsizetype i = 0; i < events.size(); ++i) {
+            if (events[i].toObject().value("id").toString() == id)
+                index = i;
+        }
+        if (action == "save") {
+            auto event = change.value("event").toObject();
+            event.insert("updatedAt", demo::nowMs());
+            if (index < 0)
+                events.append(event);
+            else
+                events[index] = event;
+        } else if (action == "delete" && index >= 0) {
+            events.removeAt(index);
+        } else if (action == "reminders" && index >= 0) {
+            auto event = events[index].toObject();
+            event.insert("reminders", change.value("reminders"));
+            events[index] = event;
+        } else if (index < 0) {
+            return demo::failure(404, QStringLiteral("This event no longer exists."));
+        }
+        state.calendars.insert(userId, events);
+        return demo::ok();
+    }
+};
+
+} // namespace
+
+KESTRIN_DEMO_ROUTES(CalendarRoutes)
+
+} // namespace kestrin::test
