@@ -7,7 +7,6 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/setup.sh"
 build="$root/build/run"
 port="${KESTRIN_DEMO_PORT:-8443}"
-export CCACHE_BASEDIR="$root" CCACHE_DIR="${CCACHE_DIR:-$root/.cache/ccache}" CCACHE_NOHASHDIR=1
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_TESTS=ON \
     -DKESTRIN_SERVICE_ORIGIN="https://127.0.0.1:$port" \
     -DKESTRIN_EXTRA_CA="$build/test-certs/ca.pem" >/dev/null
