@@ -11,14 +11,14 @@
 namespace kestrin {
 
 namespace {
-constexpr int padding = 24;
-constexpr int spacing = 20;
+constexpr int scaffoldPadding = 24;
+constexpr int scaffoldSpacing = 20;
 } // namespace
 
 PasswordSheet::PasswordSheet(const QString& title, const QString& explanation, QWidget* parent)
     : QWidget(parent), column(new QVBoxLayout(this)) {
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    column->setContentsMargins(scaffoldPadding, scaffoldPadding, scaffoldPadding, scaffoldPadding);
+    column->setSpacing(scaffoldSpacing);
     auto* heading = textLabel(title, TextRole::cardTitle, this);
     heading->setObjectName(QStringLiteral("password-sheet-title"));
     column->addWidget(heading);

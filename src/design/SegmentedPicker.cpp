@@ -18,7 +18,7 @@ namespace {
 constexpr int trackInset = 3;
 constexpr int segmentPaddingY = 7;
 
-QPainterPath capsule(const QRectF& rect) {
+QPainterPath trackShape(const QRectF& rect) {
     QPainterPath path;
     const qreal radius = rect.height() / 2;
     path.addRoundedRect(rect, radius, radius);
@@ -48,11 +48,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
         if (isChecked()) {
-            painter.fillPath(capsule(area), Palette::alpha(Palette::purple, 0.24));
+            painter.fillPath(trackShape(area), Palette::alpha(Palette::purple, 0.24));
             painter.setPen(QPen(Palette::alpha(Palette::purple, 0.55), Metrics::hairline));
-            painter.drawPath(capsule(area));
+            painter.drawPath(trackShape(area));
         }
-        FocusRing::paint(painter, capsule(area.adjusted(1, 1, -1, -1)), this);
+        FocusRing::paint(painter, trackShape(area.adjusted(1, 1, -1, -1)), this);
         painter.setPen(isChecked() ? Palette::ink : Palette::muted);
         painter.setFont(font());
         painter.drawText(rect(), Qt::AlignCenter, text());
@@ -118,9 +118,9 @@ void SegmentedPicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF track = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.fillPath(capsule(track), Palette::fieldSurface);
+    painter.fillPath(trackShape(track), Palette::fieldSurface);
     painter.setPen(QPen(Palette::alpha(Palette::ink, 0.09), Metrics::hairline));
-    painter.drawPath(capsule(track));
+    painter.drawPath(trackShape(track));
 }
 
 } // namespace kestrin

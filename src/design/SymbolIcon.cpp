@@ -18,7 +18,7 @@ QString pathOf(const QString& name) {
 }
 
 // The symbol's coverage from its black-and-white artwork, painted in `colour`.
-QImage render(const QString& name, const QColor& colour, int side) {
+QImage renderSymbol(const QString& name, const QColor& colour, int side) {
     QSvgRenderer renderer(pathOf(name));
     if (!renderer.isValid())
         return {};
@@ -59,7 +59,7 @@ QPixmap SymbolIcon::pixmap(const QString& name, const QColor& colour, int size,
                             .arg(side);
     QPixmap result;
     if (!QPixmapCache::find(key, &result)) {
-        result = QPixmap::fromImage(render(name, colour, side));
+        result = QPixmap::fromImage(renderSymbol(name, colour, side));
         QPixmapCache::insert(key, result);
     }
     result.setDevicePixelRatio(devicePixelRatio);

@@ -27,8 +27,8 @@ namespace kestrin {
 
 namespace {
 
-constexpr int padding = 28;
-constexpr int spacing = 18;
+constexpr int recoveryPadding = 28;
+constexpr int recoverySpacing = 18;
 constexpr int inputPadding = 12;
 constexpr qreal inputRadius = 12;
 
@@ -80,8 +80,8 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     setPalette(colours);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(padding, padding, padding, padding);
-    column->setSpacing(spacing);
+    column->setContentsMargins(recoveryPadding, recoveryPadding, recoveryPadding, recoveryPadding);
+    column->setSpacing(recoverySpacing);
 
     eyebrow = new Eyebrow(QString(), this);
     column->addWidget(eyebrow);
@@ -92,7 +92,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     acceptedBlock = new QWidget(this);
     auto* acceptedColumn = new QVBoxLayout(acceptedBlock);
     acceptedColumn->setContentsMargins(0, 0, 0, 0);
-    acceptedColumn->setSpacing(spacing);
+    acceptedColumn->setSpacing(recoverySpacing);
     acceptedColumn->addWidget(text(
         LKey("If an account exists for that address, a private recovery email has been requested. "
              "Check your inbox and spam folder; delivery may take a few minutes."),
@@ -110,7 +110,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     enteringBlock = new QWidget(this);
     auto* enteringColumn = new QVBoxLayout(enteringBlock);
     enteringColumn->setContentsMargins(0, 0, 0, 0);
-    enteringColumn->setSpacing(spacing);
+    enteringColumn->setSpacing(recoverySpacing);
     enteringColumn->addWidget(
         text(LKey("Enter the email address you used for your kestrin account."),
              TextRole::secondary, enteringBlock));
@@ -154,7 +154,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
 
     column->addStretch(1);
     auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(spacing);
+    bottom->setSpacing(recoverySpacing);
     backButton = new LiquidButton(QString(), false, false, this);
     backButton->setObjectName(QStringLiteral("recovery-back"));
     bottom->addWidget(backButton, 0, Qt::AlignVCenter);

@@ -18,7 +18,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr int spacing = 24;
+constexpr int introSpacing = 24;
 
 // A caption with its symbol before it.
 QWidget* badge(const char* symbol, LText* label, QWidget* parent) {
@@ -66,10 +66,10 @@ LoginIntro::LoginIntro(QWidget* parent) : QWidget(parent) {
     setMaximumWidth(maximumWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    column->setSpacing(introSpacing);
 
     column->addWidget(new Brand(this));
-    column->addSpacing(25 - spacing);
+    column->addSpacing(25 - introSpacing);
     column->addWidget(new LocalEyebrow(LKey("Your alpine workspace"), this));
 
     auto* headline = styled(new LText("Your season.\nA clearer view.", this), TextRole::headline);
@@ -90,7 +90,7 @@ LoginIntro::LoginIntro(QWidget* parent) : QWidget(parent) {
     badges->addStretch(1);
     column->addLayout(badges);
 
-    column->addSpacing(40 - spacing);
+    column->addSpacing(40 - introSpacing);
     column->addWidget(new AlpineEmblem(this), 0, Qt::AlignLeft);
 }
 

@@ -48,12 +48,6 @@ constexpr int symbolSide = 14;
 
 const QString storageNotCleared = QStringLiteral("protected storage could not be cleared");
 
-QLabel* textLine(TextRole role, QWidget* parent) {
-    auto* label = styled(new QLabel(parent), role);
-    label->setWordWrap(true);
-    return label;
-}
-
 void setShown(QLabel* label, const QString& text) {
     label->setText(text);
     label->setAccessibleName(text);
@@ -138,10 +132,10 @@ QWidget* LoginView::buildForm() {
 
     eyebrow = new Eyebrow(QString(), form);
     column->addWidget(eyebrow);
-    title = textLine(TextRole::formTitle, form);
+    title = textLabel({}, TextRole::formTitle, form);
     title->setObjectName(QStringLiteral("login-title"));
     column->addWidget(title);
-    subtitle = textLine(TextRole::secondary, form);
+    subtitle = textLabel({}, TextRole::secondary, form);
     column->addWidget(subtitle);
 
     signupBlock = new QWidget(form);
@@ -187,9 +181,9 @@ QWidget* LoginView::buildForm() {
     column->addWidget(recoveryButton, 0, Qt::AlignLeft);
     connect(recoveryButton, &QAbstractButton::clicked, this, &LoginView::openRecovery);
 
-    passwordHint = textLine(TextRole::caption, form);
+    passwordHint = textLabel({}, TextRole::caption, form);
     column->addWidget(passwordHint);
-    ageHint = textLine(TextRole::caption, form);
+    ageHint = textLabel({}, TextRole::caption, form);
     column->addWidget(ageHint);
     athleteBlock = buildAthleteBlock(form);
     column->addWidget(athleteBlock);
@@ -202,7 +196,7 @@ QWidget* LoginView::buildForm() {
     column->addWidget(rememberToggle);
     connect(rememberToggle, &QCheckBox::toggled, this,
             [this](bool checked) { state.remember = checked; });
-    keyringHint = textLine(TextRole::caption, form);
+    keyringHint = textLabel({}, TextRole::caption, form);
     column->addWidget(keyringHint);
 
     validationNotice = new Notice(QString(), form);
@@ -244,7 +238,7 @@ QWidget* LoginView::buildForm() {
     column->addWidget(modeSwitch, 0, Qt::AlignLeft);
     connect(modeSwitch, &QAbstractButton::clicked, this, &LoginView::switchMode);
 
-    serverLine = textLine(TextRole::footnote, form);
+    serverLine = textLabel({}, TextRole::footnote, form);
     serverLine->setObjectName(QStringLiteral("login-server"));
     serverLine->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(serverLine);
@@ -312,7 +306,7 @@ QWidget* LoginView::buildCoachBlock(QWidget* parent) {
         render();
     });
 
-    approvalHint = textLine(TextRole::caption, block);
+    approvalHint = textLabel({}, TextRole::caption, block);
     coachColumn->addWidget(approvalHint);
     return block;
 }

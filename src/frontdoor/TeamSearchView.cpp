@@ -19,15 +19,9 @@ namespace kestrin {
 
 namespace {
 
-constexpr int spacing = 10;
+constexpr int searchSpacing = 10;
 constexpr int checkSide = 14;
 const char* const teamIdProperty = "kestrinTeamId";
-
-QLabel* textLine(TextRole role, QWidget* parent) {
-    auto* label = styled(new QLabel(parent), role);
-    label->setWordWrap(true);
-    return label;
-}
 
 } // namespace
 
@@ -56,7 +50,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     setObjectName(QStringLiteral("TeamSearchView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    column->setSpacing(searchSpacing);
 
     queryField = new Field(L("Find your ski team"), false, this);
     queryField->setObjectName(QStringLiteral("team-search-query"));
@@ -74,13 +68,13 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     resultList = new QWidget(this);
     resultRows = new QVBoxLayout(resultList);
     resultRows->setContentsMargins(0, 0, 0, 0);
-    resultRows->setSpacing(spacing);
+    resultRows->setSpacing(searchSpacing);
     column->addWidget(resultList);
 
-    selectedLine = textLine(TextRole::accent, this);
+    selectedLine = textLabel({}, TextRole::accent, this);
     selectedLine->setObjectName(QStringLiteral("team-search-selected"));
     column->addWidget(selectedLine);
-    errorLine = textLine(TextRole::message, this);
+    errorLine = textLabel({}, TextRole::message, this);
     errorLine->setObjectName(QStringLiteral("team-search-error"));
     column->addWidget(errorLine);
 

@@ -10,6 +10,7 @@
 #include "frontdoor/TeamSearchView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -24,13 +25,6 @@ bool isPending(const JoinRequest& request) {
 
 bool isTeamAccount(const Workspace& workspace) {
     return workspace.profile && workspace.profile->requested_role == Role::team;
-}
-
-// Changes run on without the screen: a section left while a change is under way still ends it.
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
-    if (!store)
-        co_return;
-    co_await store->mutate(change);
 }
 
 } // namespace

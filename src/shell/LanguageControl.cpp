@@ -18,7 +18,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr int spacing = 6;
+constexpr int pickerSpacing = 6;
 constexpr int errorWidth = 250;
 constexpr int pickerWidth = 230;
 constexpr int capsulePadding = 10;
@@ -49,7 +49,7 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("LanguageControl"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    column->setSpacing(pickerSpacing);
 
     error = styled(new LText(QString(), this), TextRole::message);
     error->setObjectName(QStringLiteral("language-error"));

@@ -21,7 +21,7 @@ namespace kestrin {
 namespace {
 constexpr int menuIconSize = 16;
 constexpr int portraitSide = 36;
-constexpr int chevronSize = 14;
+constexpr int accountChevronSize = 14;
 constexpr int accountSpacing = 8;
 } // namespace
 
@@ -114,9 +114,9 @@ WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
     avatar->setAlignment(Qt::AlignCenter);
     avatar->setFixedSize(portraitSide, portraitSide);
     auto* chevron = plainLabel(account);
-    chevron->setPixmap(SymbolIcon::pixmap(QStringLiteral("chevron.down"), Palette::ink, chevronSize,
-                                          devicePixelRatioF()));
-    chevron->setFixedSize(chevronSize, chevronSize);
+    chevron->setPixmap(SymbolIcon::pixmap(QStringLiteral("chevron.down"), Palette::ink,
+                                          accountChevronSize, devicePixelRatioF()));
+    chevron->setFixedSize(accountChevronSize, accountChevronSize);
     account->add(avatar);
     account->add(chevron);
 

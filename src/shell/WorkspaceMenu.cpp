@@ -21,7 +21,7 @@ namespace {
 constexpr int rowPadding = 14;
 constexpr int rowSpacing = 12;
 constexpr int iconColumn = 20;
-constexpr int chevronSize = 11;
+constexpr int rowChevronSize = 11;
 constexpr qreal rowRadius = 20;
 constexpr int menuSpacing = 4;
 constexpr int menuPadding = 12;
@@ -58,7 +58,7 @@ public:
         const QFontMetrics metrics(titleFont());
         const int content = qMax(metrics.height(), iconSide());
         const int width = 2 * rowPadding + iconColumn + rowSpacing +
-                          metrics.horizontalAdvance(text()) + rowSpacing + chevronSize;
+                          metrics.horizontalAdvance(text()) + rowSpacing + rowChevronSize;
         return {width, content + 2 * rowPadding};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -83,15 +83,15 @@ protected:
                                  inner.center().y() - side / 2 + 1, side, side),
                            icon);
         const QPixmap chevron = SymbolIcon::pixmap(QStringLiteral("chevron.right"), colour,
-                                                   chevronSize, devicePixelRatioF());
-        painter.drawPixmap(QRect(inner.right() - chevronSize + 1,
-                                 inner.center().y() - chevronSize / 2 + 1, chevronSize,
-                                 chevronSize),
+                                                   rowChevronSize, devicePixelRatioF());
+        painter.drawPixmap(QRect(inner.right() - rowChevronSize + 1,
+                                 inner.center().y() - rowChevronSize / 2 + 1, rowChevronSize,
+                                 rowChevronSize),
                            chevron);
         painter.setFont(titleFont());
         painter.setPen(colour);
         const QRect title(inner.left() + iconColumn + rowSpacing, inner.top(),
-                          inner.width() - iconColumn - 2 * rowSpacing - chevronSize,
+                          inner.width() - iconColumn - 2 * rowSpacing - rowChevronSize,
                           inner.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, title.width()));

@@ -31,7 +31,7 @@ namespace kestrin {
 namespace {
 
 constexpr int columnPadding = 32;
-constexpr int columnSpacing = 24;
+constexpr int contentSpacing = 24;
 constexpr int columnMaxWidth = 1200;
 constexpr int scrollMs = 200;
 // An expiry time beyond any real one (even an infinite one) is waited for this long at most.
@@ -104,14 +104,14 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     centring->addStretch(0);
     auto* columnLayout = new QVBoxLayout(column);
     columnLayout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
-    columnLayout->setSpacing(columnSpacing);
+    columnLayout->setSpacing(contentSpacing);
     status->setObjectName(QStringLiteral("workspace-status"));
     columnLayout->addWidget(status);
 
     loading->setObjectName(QStringLiteral("workspace-loading"));
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->setSpacing(columnSpacing);
+    loadingLayout->setSpacing(contentSpacing);
     auto* opening = styled(new LText("Opening your workspace…", loading), TextRole::title);
     // "Retry" is shown as written in every language.
     auto* retry = new LiquidButton(QStringLiteral("Retry"), loading);

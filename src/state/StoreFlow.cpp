@@ -14,6 +14,11 @@ QCoro::Task<Outcome<void>> settle(QCoro::Task<> task) {
     co_return outcome;
 }
 
+QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
+    if (store)
+        co_await store->mutate(std::move(change));
+}
+
 StoreTicket::StoreTicket(AppStore* store) : target(store), epoch(store->accountEpoch()) {}
 
 StoreTicket& StoreTicket::forUser(QString userId) {

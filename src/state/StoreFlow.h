@@ -3,6 +3,7 @@
 #include "platform/CancelToken.h"
 
 #include <QCoro/QCoroTask>
+#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 
@@ -91,6 +92,11 @@ private:
     std::optional<qint64> reminderRevision;
     std::optional<qint64> languageRevision;
 };
+
+// Hands a change to the store's mutate() and lets it run to its end without the screen that
+// asked, so that a screen left meanwhile still ends it; nothing once the store is gone. The
+// outcome shows in the store (the workspace, the status line).
+QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change);
 
 // Clears one of the store's flags on every way out of a flow, unless the store is gone.
 struct FlagGuard {

@@ -11,6 +11,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
 #include "training/PlanEditor.h"
 #include "training/PlanRow.h"
 
@@ -28,12 +29,6 @@ namespace {
 bool lists(const QList<QString>& ids, const QString& id) {
     return std::any_of(ids.cbegin(), ids.cend(),
                        [&id](const QString& each) { return text::same(each, id); });
-}
-
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
-    if (!store)
-        co_return;
-    co_await store->mutate(change);
 }
 
 } // namespace
