@@ -14,10 +14,25 @@ if(KESTRIN_SANITIZE)
     target_link_options(kestrin_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# A static library of the given sources.
+# A static library of the given sources. With KESTRIN_UNITY each folder compiles as one unit (the
+# precompiled headers are loaded once per folder rather than once per file), so the names in a
+# file's anonymous namespace must be unique within its folder; folders never share a unit.
 function(kestrin_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
     add_library(${name} STATIC ${ARG_SOURCES})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC kestrin_flags ${ARG_LIBS})
+    if(KESTRIN_UNITY)
+        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+        foreach(source IN LISTS ARG_SOURCES)
+            if(source MATCHES "\\.cpp$")
+                get_filename_component(folder ${source} DIRECTORY)
+                file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+                string(MAKE_C_IDENTIFIER ${folder} group)
+                set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
+            endif()
+        endforeach()
+        # A coroutine's frame in a unit may hold a type of a file's anonymous namespace.
+        target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
 endfunction()
