@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/TextKey.h"
 #include "insights/model/PerformanceComparison.h"
 #include "insights/model/PerformanceScope.h"
 
@@ -12,13 +13,13 @@
 namespace kestrin::comparison {
 
 inline const QString repeatedPath =
-    QStringLiteral("The comparison could not finish loading. Please retry.");
+    QString::fromUtf8(LKey("The comparison could not finish loading. Please retry."));
 inline const QString seasonMismatch =
-    QStringLiteral("The comparison response does not match the selected season.");
+    QString::fromUtf8(LKey("The comparison response does not match the selected season."));
 inline const QString athleteMismatch =
-    QStringLiteral("Comparison data does not match the selected athletes.");
+    QString::fromUtf8(LKey("Comparison data does not match the selected athletes."));
 inline const QString unverifiedContinuation =
-    QStringLiteral("The comparison continuation could not be verified.");
+    QString::fromUtf8(LKey("The comparison continuation could not be verified."));
 
 // The first failed check of a page, or nothing when it may be shown. `runScope` is the scope the
 // run started with, `currentScope` the one the screen's filters give now; the page must answer
