@@ -1,6 +1,7 @@
 #include "client/AgeClass.h"
 #include "client/NameOrder.h"
 #include "platform/Clock.h"
+#include "team/model/TeamDashboardState.h"
 #include "team/model/TeamRules.h"
 
 #include <QtTest>
@@ -404,6 +405,61 @@ private Q_SLOTS:
         QFETCH(QList<TeamPeriod>, periods);
         QFETCH(bool, valid);
         QCOMPARE(validTeamPeriods(periods), valid);
+    }
+
+    void dashboardSeasons() {
+        fixToday(2025, 1, 15);
+        Workspace workspace;
+        QCOMPARE(dashboardYears(workspace), (QList<int>{2024, 2023, 2022, 2021, 2020, 2019}));
+        Profile coach = athlete(u"c"_s, u"Coach"_s);
+        coach.requested_role = Role::coach;
+        coach.role = u"coach"_s;
+        workspace.profile = coach;
+        workspace.recordings.insert(u"a"_s, {recording(u"1"_s, u"2017-02-01"_s, std::nullopt),
+                                             recording(u"2"_s, u"2023-09-01"_s, std::nullopt)});
+        Plan later;
+        later.date = u"2026-08-01"_s;
+        Plan unreadable;
+        unreadable.date = u"soon"_s;
+        workspace.sessions = {later, unreadable};
+        QCOMPARE(dashboardYears(workspace),
+                 (QList<int>{2026, 2024, 2023, 2022, 2021, 2020, 2019, 2016}));
+        fixToday(2018, 1, 1);
+        QVERIFY(dashboardYears(Workspace()).isEmpty());
+    }
+
+    void federationLoadKey() {
+        fixToday(2025, 1, 15);
+        Workspace workspace;
+        workspace.userId = u"u1"_s;
+        QCOMPARE(federationRequestKey(workspace, 2024, allClasses, u"Overview"_s, 0),
+                 u"u1||2024|All classes|Overview|0|"_s);
+        workspace.team = Team{u"t1"_s, u"Team"_s, QString(), std::nullopt};
+        Profile linked = athlete(u"m1"_s, u"Mia"_s);
+        linked.fis_id = u"65"_s;
+        linked.fisi_code = u"F|1"_s;
+        linked.birth_year = 2005;
+        workspace.members = {linked, athlete(u"m2"_s, u"Max"_s)};
+        QCOMPARE(federationRequestKey(workspace, 2024, u"Giovani"_s, u"Race standings"_s, 3),
+                 u"u1|t1|2024|Giovani|Race standings|3|m1:65:F|1:Giovani|m2:::Unspecified"_s);
+    }
+
+    void rosterAndTabs() {
+        Workspace workspace;
+        QVERIFY(dashboardShowsRoster(workspace, allClasses));
+        Profile team = athlete(u"t"_s, u"Team"_s);
+        team.requested_role = Role::team;
+        workspace.profile = team;
+        QVERIFY(!dashboardShowsRoster(workspace, allClasses));
+        QVERIFY(dashboardShowsRoster(workspace, u"Ragazzi"_s));
+        workspace.profile->requested_role = Role::coach;
+        QVERIFY(dashboardShowsRoster(workspace, allClasses));
+
+        QCOMPARE(dashboardTab(u"Athletes"_s, u"Overview"_s), u"Athletes"_s);
+        QCOMPARE(dashboardTab(u"Team tools"_s, u"Overview"_s), u"Athletes"_s);
+        QCOMPARE(dashboardTab(u"Categories"_s, u"Race standings"_s), u"Overview"_s);
+        QCOMPARE(dashboardTab(u"Overview"_s, u"Athletes"_s), u"Overview"_s);
+        QCOMPARE(dashboardTab(u"Training"_s, u"Race standings"_s), u"Race standings"_s);
     }
 
     void nameOrder() {
