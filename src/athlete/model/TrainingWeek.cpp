@@ -1,9 +1,9 @@
 #include "athlete/model/TrainingWeek.h"
 
-#include "client/CatalogKey.h"
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
 #include "client/Text.h"
+#include "client/TextKey.h"
 #include "platform/Clock.h"
 
 #include <QHash>
@@ -131,7 +131,7 @@ QString sessionLapValue(const Lap& lap) {
     if (!text::same(lap.status, QStringLiteral("Finished")))
         return lap.status;
     if (!isFinishedLap(lap))
-        return QString::fromUtf8(text::LKey("No time"));
+        return QString::fromUtf8(LKey("No time"));
     return lapTime(*lap.time);
 }
 

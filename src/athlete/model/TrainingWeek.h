@@ -1,7 +1,7 @@
 #pragma once
 
-#include "client/CatalogKey.h"
 #include "client/Recording.h"
+#include "client/TextKey.h"
 
 #include <QDateTime>
 #include <QList>
@@ -61,7 +61,7 @@ QString currentSeasonLabel();
 // no chart mark and reads "Not available yet".
 bool dayHasBegun(const QDateTime& date);
 // What a day that has not begun reads in place of its minutes.
-inline const QString notAvailableYet = QString::fromUtf8(text::LKey("Not available yet"));
+inline const QString notAvailableYet = QString::fromUtf8(LKey("Not available yet"));
 // The days of a week that get a chart mark: those that have begun, in order.
 QList<TrainingWeek::Day> plottedDays(const TrainingWeek& week);
 // The position of the day nearest to `at`; on a tie the earlier day. None without days.

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "client/CatalogKey.h"
 #include "client/Profile.h"
 #include "client/Recording.h"
 #include "client/Team.h"
+#include "client/TextKey.h"
 #include "client/Workspace.h"
 
 #include <QList>
@@ -17,9 +17,9 @@ namespace kestrin {
 
 // The filter values that match every athlete, and the class or category of an athlete that has
 // none. Stored untranslated and compared exactly.
-inline const QString allClasses = QString::fromUtf8(text::LKey("All classes"));
-inline const QString allCategories = QString::fromUtf8(text::LKey("All categories"));
-inline const QString unspecified = QString::fromUtf8(text::LKey("Unspecified"));
+inline const QString allClasses = QString::fromUtf8(LKey("All classes"));
+inline const QString allCategories = QString::fromUtf8(LKey("All categories"));
+inline const QString unspecified = QString::fromUtf8(LKey("Unspecified"));
 
 // The discipline codes that count for points in an age class: "SL", "GS" for the three youngest,
 // adding "SG" for "Ragazzi" and "Allievi" and "DH" for "Giovani" and "Senior"; none for any other.
