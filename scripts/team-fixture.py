@@ -183,12 +183,13 @@ for n, day in enumerate(team_days):
     group = [a for a in athletes if discipline in disciplines_of(a[1])]
     group = rng.sample(group, min(len(group), rng.randint(5, 12)))
     source = "phone-gps" if n % 3 else "manual"
+    course = rng.choice(courses)
     for profile, age_class, skill in group:
         record = {"id": "ts-%03d" % (n + 1), "name": f"{discipline} team session",
                   "date": day.isoformat(), "discipline": discipline, "venue": venue,
                   "minutes": float(rng.randint(90, 180)),
                   "laps": laps_for(discipline, rng.randint(4, 8), skill), "block": block_of(day),
-                  "course": rng.choice(courses), "algorithmVersion": "2.3"}
+                  "course": course, "algorithmVersion": "2.3"}
         if source != "manual":
             record["source"] = source
         recordings[profile["user_id"]].append(record)
