@@ -1,5 +1,6 @@
 #include "federation/model/FederationRules.h"
 
+#include "client/AgeClass.h"
 #include "client/Formats.h"
 #include "client/Text.h"
 
@@ -18,74 +19,20 @@ bool isFISClass(const QString& ageClass) {
     return ageClass == categories.at(5) || ageClass == categories.at(6);
 }
 
-QString classOfAge(qint64 age) {
-    if (age <= 8)
-        return categories.at(0);
-    if (age <= 10)
-        return categories.at(1);
-    if (age <= 12)
-        return categories.at(2);
-    if (age <= 14)
-        return categories.at(3);
-    if (age <= 16)
-        return categories.at(4);
-    if (age <= 21)
-        return categories.at(5);
-    return categories.at(6);
-}
-
-// A whole decimal number of ASCII digits with an optional sign; nothing otherwise.
-std::optional<qint64> readYear(const QString& text) {
-    qsizetype at = 0;
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        at = 1;
-    }
-    if (at == text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; at < text.size(); ++at) {
-        const char16_t c = text.at(at).unicode();
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0'); // at most four characters: no overflow
-    }
-    return negative ? -value : value;
-}
-
-std::optional<qint64> birthYearOf(const Profile& profile) {
-    if (profile.birth_year)
-        return profile.birth_year;
-    if (!profile.birth_date || profile.birth_date->isEmpty())
-        return std::nullopt;
-    return readYear(text::characters(*profile.birth_date, 0, 4));
-}
-
-// The season end year minus the birth year, held at the limits of 64 bits instead of wrapping:
-// a birth year far in the past is a very old athlete, one far in the future a very young one.
-qint64 ageIn(int seasonEnd, qint64 birthYear) {
-    qint64 age = 0;
-    if (__builtin_sub_overflow(qint64(seasonEnd), birthYear, &age))
-        return birthYear < 0 ? std::numeric_limits<qint64>::max()
-                             : std::numeric_limits<qint64>::min();
-    return age;
-}
-
 } // namespace
 
 std::optional<QString> federationSource(const Profile& profile, int seasonEnd,
                                         const QDateTime& now) {
     const QString category = profile.competition_category.value_or(QString());
     const int currentSeasonEnd = season(dayString(now)) + 1;
-    QString ageClass = category;
+    QString group = category;
     if (category.isEmpty() || seasonEnd < currentSeasonEnd) {
-        if (const auto birthYear = birthYearOf(profile))
-            ageClass = classOfAge(ageIn(seasonEnd, *birthYear));
+        if (const auto year = birthYear(profile))
+            group = ageClass(seasonAge(seasonEnd, *year));
     }
-    if (isFISClass(ageClass))
+    if (isFISClass(group))
         return fisCode;
-    if (categories.contains(ageClass))
+    if (categories.contains(group))
         return fisiCode;
     return std::nullopt;
 }
