@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/Text.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonArray>
@@ -348,7 +350,7 @@ template <class T> struct Decoder<QMap<QString, T>> {
     static QMap<QString, T> read(Reader& reader) requires Readable<T> {
         QMap<QString, T> result;
         reader.object([&](QByteArrayView key) {
-            const QString name = QString::fromUtf8(key);
+            const QString name = text::fromUtf8(key);
             result.insert(name, json::read<T>(reader));
         });
         return result;
