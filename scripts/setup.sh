@@ -2,6 +2,7 @@
 # Installs the Debian 12 packages that building, testing and running kestrin need.
 set -eu
 packages="cmake ninja-build g++ ccache pkg-config git openssl
+  clang libclang-rt-14-dev
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qt6-qpa-plugins libgl-dev libglx-dev libopengl-dev libegl-dev libxkbcommon-dev
   qcoro-qt6-dev libsecret-1-dev libcpp-httplib-dev libssl-dev libbenchmark-dev

@@ -1,5 +1,8 @@
 #include "client/Cookie.h"
 
+#include "client/Json.h"
+#include "client/Text.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -71,8 +74,8 @@ QList<Cookie> parseSetCookies(const HeaderList& headers, const QUrl& url) {
         // Qt joins repeated Set-Cookie fields with line breaks; parseCookies splits them again.
         for (const auto& parsed : QNetworkCookie::parseCookies(value)) {
             Cookie cookie;
-            cookie.name = QString::fromUtf8(parsed.name());
-            cookie.value = QString::fromUtf8(parsed.value());
+            cookie.name = text::fromUtf8(parsed.name());
+            cookie.value = text::fromUtf8(parsed.value());
             QString domain = parsed.domain();
             if (domain.isEmpty()) {
                 cookie.domain = url.host();
@@ -140,12 +143,12 @@ QByteArray encode(const QList<Cookie>& jar) {
 }
 
 std::optional<QList<Cookie>> decode(const QByteArray& payload) {
-    QJsonParseError error{};
-    const auto document = QJsonDocument::fromJson(payload, &error);
-    if (error.error != QJsonParseError::NoError || !document.isArray())
+    // The strict reader keeps a byte order mark at the start of a name or value.
+    const auto document = json::parseDocument(payload);
+    if (!document || !document->isArray())
         return std::nullopt;
     QList<Cookie> result;
-    for (const auto& entry : document.array()) {
+    for (const auto& entry : document->toArray()) {
         if (!entry.isObject())
             return std::nullopt;
         const auto object = entry.toObject();

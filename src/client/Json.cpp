@@ -1,5 +1,7 @@
 #include "client/Json.h"
 
+#include "client/Text.h"
+
 #include <QJsonDocument>
 #include <QJsonParseError>
 
@@ -11,6 +13,7 @@ namespace kestrin::json {
 namespace {
 
 constexpr int depthLimit = 1024;
+constexpr QByteArrayView byteOrderMark("\xEF\xBB\xBF");
 
 thread_local bool refuseInt64Min = false;
 
@@ -53,8 +56,8 @@ bool isLowSurrogate(int unit) {
 
 Reader::Reader(QByteArrayView text) : p(text.data()), end(text.data() + text.size()) {
     // A byte order mark may open the text.
-    if (text.startsWith("\xEF\xBB\xBF"))
-        p += 3;
+    if (text.startsWith(byteOrderMark))
+        p += byteOrderMark.size();
 }
 
 void Reader::fail(const char* what) {
@@ -183,7 +186,7 @@ QString Reader::decodeEscaped(const StringToken& token) {
             ++q;
             continue;
         }
-        result += QString::fromUtf8(QByteArrayView(run, q - run));
+        result += text::fromUtf8(QByteArrayView(run, q - run));
         switch (q[1]) {
         case 'b':
             result += u'\b';
@@ -211,7 +214,7 @@ QString Reader::decodeEscaped(const StringToken& token) {
         q += 2;
         run = q;
     }
-    result += QString::fromUtf8(QByteArrayView(run, token.end - run));
+    result += text::fromUtf8(QByteArrayView(run, token.end - run));
     return result;
 }
 
@@ -285,7 +288,7 @@ QString Reader::string() {
     const QByteArrayView raw(token.begin, token.end - token.begin);
     if (token.escaped)
         return decodeEscaped(token);
-    return token.ascii ? QString::fromLatin1(raw) : QString::fromUtf8(raw);
+    return token.ascii ? QString::fromLatin1(raw) : text::fromUtf8(raw);
 }
 
 bool Reader::boolean() {
@@ -365,11 +368,14 @@ QJsonValue Reader::value(bool* negativeOverflow) {
     if (negativeOverflow)
         *negativeOverflow = sawNegativeOverflow;
     sawNegativeOverflow = saved || sawNegativeOverflow;
-    const QByteArrayView span(start, p - start);
+    // QJsonDocument drops a byte order mark at the start of a string without escapes, but keeps
+    // an escaped one. The value is well-formed, so a mark stands only inside a string.
+    QByteArray span = QByteArray::fromRawData(start, p - start);
+    if (span.contains(byteOrderMark))
+        span.replace(byteOrderMark, "\\uFEFF");
     QJsonParseError error{};
     if (first == '{' || first == '[') {
-        const auto document =
-            QJsonDocument::fromJson(QByteArray::fromRawData(span.data(), span.size()), &error);
+        const auto document = QJsonDocument::fromJson(span, &error);
         if (error.error != QJsonParseError::NoError)
             fail("document");
         return document.isObject() ? QJsonValue(document.object()) : QJsonValue(document.array());

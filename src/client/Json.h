@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/Text.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QJsonArray>
@@ -230,9 +232,11 @@ bool readMember(Reader& reader, QByteArrayView key, const std::tuple<Field<C, M>
 template <class C, class... M, std::size_t... I>
 void checkRequired(const std::tuple<Field<C, M>...>& fields, std::uint64_t seen,
                    std::index_sequence<I...>) {
-    ((OptionalMember<M>::value || (seen & (std::uint64_t(1) << I)) ||
-      (throw DecodeError(QString(std::get<I>(fields).name)), false)),
-     ...);
+    const auto check = [seen](bool optional, std::uint64_t bit, QLatin1StringView name) {
+        if (!optional && !(seen & bit))
+            throw DecodeError(QString(name));
+    };
+    (check(OptionalMember<M>::value, std::uint64_t(1) << I, std::get<I>(fields).name), ...);
 }
 } // namespace detail
 
@@ -348,7 +352,7 @@ template <class T> struct Decoder<QMap<QString, T>> {
     static QMap<QString, T> read(Reader& reader) requires Readable<T> {
         QMap<QString, T> result;
         reader.object([&](QByteArrayView key) {
-            const QString name = QString::fromUtf8(key);
+            const QString name = text::fromUtf8(key);
             result.insert(name, json::read<T>(reader));
         });
         return result;

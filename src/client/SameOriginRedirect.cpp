@@ -3,6 +3,7 @@
 #include "client/APIError.h"
 #include "platform/OneShot.h"
 
+#include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QTimer>

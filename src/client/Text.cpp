@@ -67,4 +67,22 @@ int compare(const QString& a, const QString& b) {
                           b.normalized(QString::NormalizationForm_C));
 }
 
+QString fromUtf8(QByteArrayView bytes) {
+    static constexpr QByteArrayView mark("\xEF\xBB\xBF");
+    if (!bytes.startsWith(mark))
+        return QString::fromUtf8(bytes);
+    QString result;
+    result.reserve(bytes.size());
+    while (bytes.startsWith(mark)) {
+        result += QChar(0xFEFF);
+        bytes = bytes.sliced(mark.size());
+    }
+    result += QString::fromUtf8(bytes);
+    return result;
+}
+
+QString fromPercentEncoding(const QByteArray& bytes) {
+    return fromUtf8(QByteArray::fromPercentEncoding(bytes));
+}
+
 } // namespace kestrin::text

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 namespace kestrin::text {
@@ -19,5 +21,11 @@ inline bool same(const QString& a, const QString& b) {
 inline bool precedes(const QString& a, const QString& b) {
     return compare(a, b) < 0;
 }
+
+// UTF-8 as it is. QString::fromUtf8 drops a byte order mark (U+FEFF) at the start of its input,
+// which would change a name or key from the service without a trace.
+QString fromUtf8(QByteArrayView bytes);
+// Percent-decoding, then fromUtf8.
+QString fromPercentEncoding(const QByteArray& bytes);
 
 } // namespace kestrin::text

@@ -3,6 +3,7 @@
 
 #include "client/API.h"
 #include "client/Endpoints.h"
+#include "client/Text.h"
 
 #include <QSet>
 #include <QStringList>
@@ -139,8 +140,8 @@ bool validWorkspaceHistoryContinuation(const QString& path) {
     QList<Item> items;
     for (const auto& pair : path.mid(prefix.size()).split(u'&')) {
         const auto equals = pair.indexOf(u'=');
-        const auto decoded = [](const QString& text) {
-            return QUrl::fromPercentEncoding(text.toUtf8());
+        const auto decoded = [](const QString& part) {
+            return text::fromPercentEncoding(part.toUtf8());
         };
         if (equals < 0)
             items.append({decoded(pair), std::nullopt});

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/TextKey.h"
+
 #include <QHash>
 #include <QObject>
 #include <QSettings>
@@ -60,11 +62,5 @@ inline const QString defaultsKey = QStringLiteral("ombru-language");
 
 // A text in the current interface language (the selection's code, the process catalog).
 QString L(const QString& text);
-
-// Marks an English text that is translated where it is shown (tables of titles and the like),
-// so that the catalog check finds it.
-constexpr const char* LKey(const char* text) {
-    return text;
-}
 
 } // namespace kestrin

@@ -124,6 +124,17 @@ private Q_SLOTS:
         QCOMPARE(savedCookies::decode(bytes), std::optional<QList<Cookie>>(jar));
     }
 
+    void byteOrderMarksStay() {
+        // A name with a mark is another cookie: it replaces no plain one and goes back unchanged.
+        QList<Cookie> jar = {cookie("sid")};
+        cookies::intake(jar, {{"Set-Cookie", "\xEF\xBB\xBFsid=\xEF\xBB\xBFv; Secure; Path=/"}}, url,
+                        now);
+        QCOMPARE(names(jar), QStringList({"sid", QStringLiteral("\uFEFFsid")}));
+        QCOMPARE(jar.at(1).value, QStringLiteral("\uFEFFv"));
+        QCOMPARE(cookies::header(jar), QByteArray("sid=v-sid; \xEF\xBB\xBFsid=\xEF\xBB\xBFv"));
+        QCOMPARE(savedCookies::decode(savedCookies::encode(jar)), std::optional(jar));
+    }
+
     void unusableSavedForms_data() {
         QTest::addColumn<QByteArray>("payload");
         QTest::newRow("not an array") << QByteArray(R"({"name":"a"})");

@@ -1,11 +1,14 @@
 #include "client/Json.h"
 
+#include <QJsonDocument>
 #include <QtTest>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
 namespace {
+const QByteArray mark("\xEF\xBB\xBF"); // a byte order mark, U+FEFF
+
 // Decoded through a parsed value only.
 struct Pair {
     QString name;
@@ -162,6 +165,13 @@ private Q_SLOTS:
             << QByteArray("\"\\u00e9t\\u00C9\\ud83d\\ude00!\"") << u"étÉ😀!"_s;
         QTest::newRow("escape next to UTF-8") << QByteArray("\"é\\né\"") << u"é\né"_s;
         QTest::newRow("escaped NUL") << QByteArray("\"a\\u0000b\"") << QString(u"a\0b"_s);
+        // A byte order mark inside text is a character like any other.
+        QTest::newRow("mark at the start") << "\"" + mark + "a1\"" << u"\uFEFFa1"_s;
+        QTest::newRow("mark alone") << "\"" + mark + "\"" << u"\uFEFF"_s;
+        QTest::newRow("two marks") << "\"" + mark + mark + "b\"" << u"\uFEFF\uFEFFb"_s;
+        QTest::newRow("mark after an escape") << "\"a\\n" + mark + "b\"" << u"a\n\uFEFFb"_s;
+        QTest::newRow("mark before an escape") << "\"" + mark + "\\t\"" << u"\uFEFF\t"_s;
+        QTest::newRow("escaped mark") << QByteArray("\"\\ufeffx\"") << u"\uFEFFx"_s;
     }
 
     void strings() {
@@ -173,6 +183,27 @@ private Q_SLOTS:
         const QByteArray object = "{" + literal + ":1}";
         using Map = QMap<QString, int>;
         QCOMPARE(json::decodeDocument<Map>(object).firstKey(), text);
+        QCOMPARE(json::decode<Map>(*json::parseDocument(object)).firstKey(), text);
+        // QJsonDocument reads a string with an escape the same way. (Without one it drops a
+        // mark at the start of the string.)
+        if (literal.contains('\\')) {
+            QCOMPARE(QJsonDocument::fromJson("[" + literal + "]").array().first().toString(), text);
+            QCOMPARE(QJsonDocument::fromJson(object).object().keys().first(), text);
+        }
+    }
+
+    void marksKeepMemberNamesApart() {
+        // Keyed by a name with a mark, a member neither merges into nor stands for the plain name.
+        using Map = QMap<QString, int>;
+        const QByteArray bytes = "{\"" + mark + "a1\":1,\"a1\":2,\"\\u0061" + mark + "\":3}";
+        const Map expected{{u"\uFEFFa1"_s, 1}, {u"a1"_s, 2}, {u"a\uFEFF"_s, 3}};
+        QCOMPARE(json::decodeDocument<Map>(bytes), expected);
+        QCOMPARE(json::decode<Map>(*json::parseDocument(bytes)), expected);
+        for (const QByteArray& name : {mark + "name", mark + "\\u006eame"}) {
+            const QByteArray record = "{\"" + name + "\":\"x\"}";
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeDocument<Item>(record));
+            QVERIFY_THROWS_EXCEPTION(json::DecodeError, json::decodeDocument<Pair>(record));
+        }
     }
 
     void escapedMemberNamesMatchFields() {

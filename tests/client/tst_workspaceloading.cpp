@@ -285,6 +285,10 @@ private Q_SLOTS:
             << u"/api/workspace?historyCursor=a&historyCursor=b"_s << false;
         QTest::newRow("names are case-sensitive")
             << u"/api/workspace?history=1&HistoryCursor=a"_s << false;
+        QTest::newRow("mark before a name")
+            << u"/api/workspace?%EF%BB%BFhistory=1&historyCursor=a"_s << false;
+        QTest::newRow("mark in the cursor")
+            << u"/api/workspace?history=1&historyCursor=%EF%BB%BFa"_s << false;
         QTest::newRow("third item") << u"/api/workspace?history=1&historyCursor=a&x=1"_s << false;
         QTest::newRow("trailing ampersand")
             << u"/api/workspace?history=1&historyCursor=a&"_s << false;

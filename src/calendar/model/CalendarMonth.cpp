@@ -1,0 +1,107 @@
+#include "calendar/model/CalendarMonth.h"
+
+#include "platform/Clock.h"
+
+#include <algorithm>
+
+namespace kestrin {
+
+QDate calendarDay(const QDateTime& instant) {
+    return instant.toLocalTime().date();
+}
+
+QDateTime localMidnight(const QDate& day) {
+    return day.startOfDay();
+}
+
+QDate firstOfMonth(const QDate& day) {
+    return QDate(day.year(), day.month(), 1);
+}
+
+QDate movedMonth(const QDate& month, int delta) {
+    return firstOfMonth(month).addMonths(delta);
+}
+
+QDate currentMonth(const QDateTime& now) {
+    return firstOfMonth(calendarDay(now));
+}
+
+CalendarToday calendarToday() {
+    const QDateTime now = Clock::now();
+    return {now, currentMonth(now)};
+}
+
+int calendarBlanks(const QDate& month) {
+    // Qt counts Monday as 1 and Sunday as 7.
+    return firstOfMonth(month).dayOfWeek() - 1;
+}
+
+std::optional<QDate> calendarCellDay(const QDate& month, int index) {
+    const QDate first = firstOfMonth(month);
+    const int day = index - calendarBlanks(first) + 1;
+    if (index < 0 || index >= calendarGridCells || day < 1 || day > first.daysInMonth())
+        return std::nullopt;
+    return first.addDays(day - 1);
+}
+
+QList<int> calendarWeekdayColumns() {
+    return {Qt::Monday, Qt::Tuesday,  Qt::Wednesday, Qt::Thursday,
+            Qt::Friday, Qt::Saturday, Qt::Sunday};
+}
+
+QStringList calendarWeekdayHeaders(const QLocale& locale) {
+    QStringList names;
+    for (const int weekday : calendarWeekdayColumns())
+        names.append(locale.dayName(weekday, QLocale::ShortFormat));
+    return names;
+}
+
+bool eventBelongsToDay(const PersonalEvent& event, const QDate& day) {
+    return event.end() > localMidnight(day) && event.start() < localMidnight(day.addDays(1));
+}
+
+QList<PersonalEvent> eventsOfDay(const QList<PersonalEvent>& events, const QDate& day) {
+    QList<PersonalEvent> result;
+    for (const auto& event : events) {
+        if (eventBelongsToDay(event, day))
+            result.append(event);
+    }
+    return result;
+}
+
+QList<PersonalEvent> eventsOfDayByStart(const QList<PersonalEvent>& events, const QDate& day) {
+    QList<std::pair<QDateTime, PersonalEvent>> dated;
+    for (const auto& event : eventsOfDay(events, day))
+        dated.append({event.start(), event});
+    std::stable_sort(dated.begin(), dated.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    QList<PersonalEvent> result;
+    for (const auto& entry : dated)
+        result.append(entry.second);
+    return result;
+}
+
+CalendarDayMarks calendarDayMarks(const QList<PersonalEvent>& dayEvents) {
+    const auto any = [&](auto test) {
+        return std::any_of(dayEvents.begin(), dayEvents.end(), test);
+    };
+    CalendarDayMarks marks;
+    if (any([](const PersonalEvent& e) { return e.kind == u"competition"; }))
+        marks.dots.append(CalendarDot::race);
+    if (any([](const PersonalEvent& e) { return e.kind == u"training"; }))
+        marks.dots.append(CalendarDot::training);
+    if (any([](const PersonalEvent& e) {
+            return e.kind != u"competition" && e.kind != u"training";
+        }))
+        marks.dots.append(CalendarDot::other);
+    marks.count = int(dayEvents.size());
+    return marks;
+}
+
+QString calendarCellAccessibleName(const QDate& day, int count, const QLocale& locale,
+                                   const QString& eventsWord) {
+    return locale.toString(day, QLocale::LongFormat) + QStringLiteral(", ") +
+           QString::number(count) + u' ' + eventsWord;
+}
+
+} // namespace kestrin

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QString>
+
+// Where a chart puts its axis values and how it writes them. Pure functions, shared by every chart
+// of the kit (see TrendChartView.h for how they come together).
+namespace kestrin::chart {
+
+// A value axis: its domain and the step between its labelled values.
+struct ValueScale {
+    double lower = 0;
+    double upper = 1;
+    double step = 1;
+    int decimals = 0; // enough to write every step exactly
+
+    int tickCount() const;
+};
+
+// A domain of round numbers around `minimum` … `maximum` with about `target` labelled values,
+// zero not forced in (points lists of 40 to 60 get 40 … 60, not 0 … 60). One value gets a small
+// domain around it.
+ValueScale niceScale(double minimum, double maximum, int target = 5);
+
+// The positions labelled on a list-order axis of `count` places: none, the one place, or the
+// distinct values of 0, (n-1)/3, 2(n-1)/3 and n-1.
+QList<int> listOrderTicks(int count);
+
+// About `target` round UTC days (whole days, weeks, months or years) from `from` to `to`.
+QList<QDateTime> utcDateTicks(const QDateTime& from, const QDateTime& to, int target = 4);
+
+// The UTC calendar day of an instant with an abbreviated month, in the order and words of
+// `locale`: "Oct 7, 26" / "7. Okt. 26" with a two-digit year, "Oct 7, 2026" with the full year.
+enum class YearDigits { two, full };
+QString utcDateLabel(const QDateTime& instant, const QLocale& locale, YearDigits year);
+
+} // namespace kestrin::chart

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "client/Json.h"
+
+#include <QList>
+#include <QMap>
+#include <QString>
+
+#include <optional>
+
+// The official federation data of one athlete as the service returns it: race results, pages of
+// race history and the published points lists. Decoded only, never sent back. Every JSON key is
+// the field name; std::optional fields may be missing or null, all others are required.
+namespace kestrin {
+
+// One official race result. `id` is its identity in lists.
+struct FederationRace {
+    QString id;
+    QString date; // "yyyy-MM-dd" as published; ordered as text
+    QString venue;
+    QString discipline; // the service's name; raceCode() gives the code
+    QString category;
+    QString placing; // digits or a status word; read it with classifiedRacePlacing()
+    QString url;     // the official result page; offer it only through officialRaceURL()
+    std::optional<QString> time;
+    std::optional<double> racePoints;
+    std::optional<double> rankingPoints;
+    std::optional<QString> federation;
+    std::optional<QString> athleteCode;
+};
+
+// One answer of a results endpoint ("/api/fis", "/api/fisi"); for the paged FISI history, one page.
+struct FederationResults {
+    QList<FederationRace> races;
+    std::optional<QList<QString>> seasons;
+    std::optional<QString> profileUrl;
+    std::optional<QString> coverage;
+    QString fetchedAt;
+    std::optional<bool> cumulative; // true: `races` is the whole history so far
+    std::optional<qint64> nextCursor;
+    std::optional<qint64> nextRaceCursor; // none counts as 0
+    std::optional<qint64> checked;
+    std::optional<qint64> total;
+    std::optional<qint64> unavailable;
+    std::optional<bool> complete;
+    std::optional<QList<QString>> unverifiedRaceIds;
+};
+
+// One published points list. A discipline mapped to null publishes no value (it is not zero).
+struct FederationPointsList {
+    QString label;
+    QString url;
+    QMap<QString, std::optional<double>> points;
+    std::optional<QString> federation;
+    std::optional<QString> validFrom;
+    std::optional<QString> validTo;
+};
+
+// The answer of the points request: the lists in the service's order (newest first).
+struct FederationPoints {
+    using List = FederationPointsList;
+    QList<FederationPointsList> lists;
+};
+
+// Folds one page into the races collected so far: a cumulative page starts from nothing; the last
+// occurrence of a race (same id, date and discipline) wins; the result runs newest first (date,
+// then id, then discipline descending, compared as text by code point after normalisation).
+QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
+                                              const FederationResults& page);
+
+template <> struct json::Decoder<FederationRace> {
+    static FederationRace decode(const QJsonValue& value);
+    static FederationRace read(json::Reader& reader);
+};
+template <> struct json::Decoder<FederationResults> {
+    static FederationResults decode(const QJsonValue& value);
+    static FederationResults read(json::Reader& reader);
+};
+template <> struct json::Decoder<FederationPointsList> {
+    static FederationPointsList decode(const QJsonValue& value);
+    static FederationPointsList read(json::Reader& reader);
+};
+template <> struct json::Decoder<FederationPoints> {
+    static FederationPoints decode(const QJsonValue& value);
+    static FederationPoints read(json::Reader& reader);
+};
+
+} // namespace kestrin

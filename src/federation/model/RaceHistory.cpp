@@ -1,0 +1,103 @@
+#include "federation/model/RaceHistory.h"
+
+#include "client/TextKey.h"
+
+#include <QUrl>
+
+#include <limits>
+
+namespace kestrin {
+
+namespace {
+
+constexpr qint64 cursorLimit = 5000;
+
+const char* const competitionsChecked = LKey("competitions checked");
+const char* const pagesUnavailable = LKey("result pages unavailable; history may be incomplete.");
+const char* const resultsLoaded = LKey("Available published results loaded.");
+const char* const notConfirmed =
+    LKey("Some saved results have not been confirmed current. Retry this season.");
+const char* const loadingHistory = LKey("Loading history…");
+const char* const notRechecked =
+    LKey("saved results have not yet been rechecked and may have changed.");
+
+// Counts from the service may be anything a 64-bit integer holds: add without wrapping.
+qint64 saturatingAdd(qint64 a, qint64 b) {
+    qint64 sum = 0;
+    if (__builtin_add_overflow(a, b, &sum))
+        return b > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
+    return sum;
+}
+
+} // namespace
+
+QString raceHistoryPath(const QString& source, const QString& id, int seasonEnd, qint64 cursor,
+                        qint64 raceCursor) {
+    QString path = QStringLiteral("/api/") + source.toLower() + QStringLiteral("?athlete=") +
+                   QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("&season=") +
+                   QString::number(seasonEnd);
+    if (source == u"FISI")
+        path += QStringLiteral("&history=1&cursor=") + QString::number(cursor) +
+                QStringLiteral("&raceCursor=") + QString::number(raceCursor);
+    return path;
+}
+
+QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
+                            const TextTranslation& translate) {
+    const auto t = [&](const char* text) {
+        return translate(QString::fromUtf8(text));
+    };
+    const QString separator = QStringLiteral(" \u00B7 ");
+    QString line = QStringLiteral("FISI") + separator + QString::number(page.checked.value_or(0)) +
+                   u'/' + QString::number(page.total.value_or(0)) + u' ' + t(competitionsChecked) +
+                   separator;
+    if (unavailable >= 1)
+        line += QString::number(unavailable) + u' ' + t(pagesUnavailable);
+    else if (!page.nextCursor)
+        line += t(page.complete == false ? notConfirmed : resultsLoaded);
+    else
+        line += t(loadingHistory);
+    if (page.unverifiedRaceIds && !page.unverifiedRaceIds->isEmpty())
+        line +=
+            separator + QString::number(page.unverifiedRaceIds->size()) + u' ' + t(notRechecked);
+    return line;
+}
+
+QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id, int seasonEnd,
+                                                RaceHistoryProgress progress,
+                                                TextTranslation translate, CancelToken token) {
+    token.throwIfCancelled();
+    const bool paged = source == u"FISI";
+    QList<FederationRace> races;
+    qint64 unavailableSoFar = 0;
+    qint64 cursor = 0;
+    qint64 raceCursor = 0;
+    for (;;) {
+        FederationResults page = co_await api.request<FederationResults>(
+            raceHistoryPath(source, id, seasonEnd, cursor, raceCursor), std::nullopt, token);
+        page.races = mergeFederationRacePage(races, page);
+        const qint64 unavailable = page.unavailable.value_or(0);
+        const qint64 running = page.cumulative.value_or(false)
+                                   ? unavailable
+                                   : saturatingAdd(unavailableSoFar, unavailable);
+        if (paged)
+            page.coverage = raceHistoryCoverage(page, running, translate);
+        if (progress)
+            progress(page);
+        if (!paged || !page.nextCursor)
+            co_return page;
+
+        const qint64 next = *page.nextCursor;
+        const qint64 nextRace = page.nextRaceCursor.value_or(0);
+        const bool advances = next > cursor || (next == cursor && nextRace > raceCursor);
+        if (next > cursorLimit || !advances)
+            throw APIError(502, raceHistoryStalled);
+        token.throwIfCancelled();
+        cursor = next;
+        raceCursor = nextRace;
+        unavailableSoFar = running;
+        races = std::move(page.races);
+    }
+}
+
+} // namespace kestrin

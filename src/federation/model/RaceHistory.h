@@ -1,0 +1,44 @@
+#pragma once
+
+#include "client/API.h"
+#include "federation/model/FederationRecords.h"
+#include "platform/CancelToken.h"
+
+#include <QCoro/QCoroTask>
+#include <QString>
+
+#include <functional>
+
+namespace kestrin {
+
+// Receives every merged page, on the main thread, before the pager asks for the next one.
+using RaceHistoryProgress = std::function<void(const FederationResults&)>;
+// Turns an English text into the interface language (the screens pass kestrin::L).
+using TextTranslation = std::function<QString(const QString&)>;
+
+// The request path of one results page: "/api/<source lower-cased>?athlete=<id>&season=<end>",
+// for "FISI" followed by "&history=1&cursor=<c>&raceCursor=<r>". The id is percent-encoded with
+// only ASCII letters, digits and "-._~" left as they are.
+QString raceHistoryPath(const QString& source, const QString& id, int seasonEnd, qint64 cursor,
+                        qint64 raceCursor);
+
+// The progress line of a FISI page, e.g. "FISI · 12/40 competitions checked · Loading history…".
+// `unavailable` is the running count of unreadable result pages.
+QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
+                            const TextTranslation& translate);
+
+// The status that ends a FISI history whose cursors stop advancing (or pass 5000).
+inline const QString raceHistoryStalled =
+    QStringLiteral("Race history did not advance. Please retry.");
+
+// Loads one athlete's official results for the season ending in `seasonEnd`. "FIS" answers in one
+// request; "FISI" is walked page by page with its two cursors, each page merged into the races so
+// far (mergeFederationRacePage) and handed to `progress` with its coverage rewritten. Returns the
+// last page with every merged race. Throws the client's errors unchanged, APIError 502
+// (raceHistoryStalled) when the cursors do not advance, and CancellationError when `token` is
+// cancelled (checked before every request). `api` must outlive the task.
+QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id, int seasonEnd,
+                                                RaceHistoryProgress progress,
+                                                TextTranslation translate, CancelToken token = {});
+
+} // namespace kestrin

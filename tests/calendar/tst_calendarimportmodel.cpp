@@ -1,0 +1,677 @@
+#include "StandIn.h"
+#include "TestSupport.h"
+#include "calendar/model/CalendarImportModel.h"
+#include "platform/Clock.h"
+
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QJsonArray>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kestrin;
+
+namespace {
+
+const QByteArray importPath = "/api/calendar/import";
+
+QJsonObject row(int number, const QString& title = {}, const QJsonArray& warnings = {}) {
+    return QJsonObject{{"key", QStringLiteral("row-%1").arg(number)},
+                       {"title", title.isEmpty() ? QStringLiteral("Race %1").arg(number) : title},
+                       {"date", QDate(2026, 12, 1).addDays(number).toString(Qt::ISODate)},
+                       {"endDate", ""},
+                       {"time", "09:30"},
+                       {"location", "Sella Nevea"},
+                       {"notes", ""},
+                       {"source", QStringLiteral("Page 1, row %1").arg(number)},
+                       {"warnings", warnings}};
+}
+
+QJsonObject preview(const QJsonArray& rows) {
+    return QJsonObject{{"rows", rows},
+                       {"warnings", QJsonArray{}},
+                       {"sourceName", "calendar.pdf"},
+                       {"season", 2026},
+                       {"timeZone", "Europe/Rome"}};
+}
+
+QJsonArray numbered(int count) {
+    QJsonArray rows;
+    for (int i = 1; i <= count; ++i)
+        rows.append(row(i));
+    return rows;
+}
+
+QJsonObject context() {
+    return QJsonObject{{"team", QJsonObject{{"id", "team-1"}, {"name", "Sci Club Valbruna"}}},
+                       {"members", QJsonArray{QJsonObject{{"id", "u-1"},
+                                                          {"name", "Giulia Rossi"},
+                                                          {"category", "Allievi"},
+                                                          {"role", "athlete"}},
+                                              QJsonObject{{"id", "u-2"},
+                                                          {"name", "Marco Bianchi"},
+                                                          {"category", ""},
+                                                          {"role", "coach"}}}},
+                       {"imports", QJsonArray{QJsonObject{{"id", "imp-1"},
+                                                          {"sourceName", "December.pdf"},
+                                                          {"eventCount", 12},
+                                                          {"createdAt", 1795500000000.0}}}}};
+}
+
+QStringList keys(const QList<CalendarImportRace>& rows) {
+    QStringList list;
+    for (const auto& r : rows)
+        list.append(r.key);
+    return list;
+}
+
+QStringList sorted(const QSet<QString>& set) {
+    QStringList list(set.begin(), set.end());
+    list.sort();
+    return list;
+}
+
+// The stand-in of every test and a client on it, made once.
+test::StandIn* service = nullptr;
+API* client = nullptr;
+
+// A model on the stand-in, which forgets earlier scripts and requests; answers are scripted per
+// test.
+struct Harness {
+    test::StandIn& standIn = *service;
+    API& api = *client;
+    QTemporaryDir folder;
+    QStringList log;
+    std::unique_ptr<CalendarImportModel> model;
+
+    explicit Harness(CalendarImportHooks hooks = {}) {
+        standIn.reset();
+        if (!hooks.saved)
+            hooks.saved = [this] {
+                return note(&log, &standIn);
+            };
+        model = std::make_unique<CalendarImportModel>(api, std::move(hooks));
+    }
+
+    // The opener's reload: notes how many requests the service had seen by then.
+    static QCoro::Task<> note(QStringList* log, const test::StandIn* standIn) {
+        log->append(QStringLiteral("saved after %1 requests").arg(standIn->requests().size()));
+        co_return;
+    }
+
+    QString file(const QString& name, qint64 size) {
+        const QString path = folder.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !out.resize(size))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Reads a scripted preview into the model.
+    void review(const QJsonArray& rows) {
+        standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(rows))), 1);
+        test::await(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
+        QVERIFY(model->preview());
+    }
+
+    QList<test::RecordedRequest> imports() const { return standIn.requests("POST", importPath); }
+};
+
+} // namespace
+
+class CalendarImportModelTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        service = new test::StandIn;
+        client = new API(service->origin(), false, test::StandIn::sessionConfiguration());
+    }
+    void cleanupTestCase() {
+        delete client;
+        delete service;
+    }
+    void cleanup() { Clock::setNowOverride({}); }
+
+    void theInitialStateAndSeason_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QString>("season");
+        QTest::newRow("1 July") << QDateTime(QDate(2025, 7, 1), QTime(12, 0)) << "2025";
+        QTest::newRow("30 June") << QDateTime(QDate(2026, 6, 30), QTime(12, 0)) << "2025";
+        QTest::newRow("1 January") << QDateTime(QDate(2026, 1, 1), QTime(0, 5)) << "2025";
+    }
+    void theInitialStateAndSeason() {
+        QFETCH(QDateTime, now);
+        QFETCH(QString, season);
+        Clock::setNowOverride([now] { return now; });
+        Harness h;
+        const auto& m = *h.model;
+        QCOMPARE(m.season(), season);
+        QCOMPARE(m.zone(), QStringLiteral("Europe/Rome"));
+        QCOMPARE(m.scope(), QStringLiteral("personal"));
+        QCOMPARE(m.reminders(), (QSet<qint64>{10080, 1440}));
+        QVERIFY(!m.context() && !m.preview() && m.rows().isEmpty() && m.selected().isEmpty());
+        QVERIFY(!m.busy() && !m.reviewed() && !m.undoId() && !m.canCommit());
+        QCOMPARE(m.page(), 0);
+        QCOMPARE(m.pagingText(), QStringLiteral("1 / 1 · 0 matching events"));
+        QCOMPARE(m.selectionCountText(), QStringLiteral("0 / 0"));
+    }
+
+    // The size is checked before anything is read: an empty file and one byte over 5 MiB never
+    // reach the service; exactly 5 MiB does, in Base64 with the file's name.
+    void documentSizeLimits() {
+        Harness h;
+        h.standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(numbered(2)))));
+        const auto tooLarge = QStringLiteral("Choose a file up to 5 MB.");
+        for (const qint64 size : {qint64(0), calendarDocumentLimit + 1}) {
+            test::await(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
+            QCOMPARE(h.model->error(), tooLarge);
+            QVERIFY(!h.model->busy());
+        }
+        test::await(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
+        QCOMPARE(h.model->error(), tooLarge);
+        test::await(h.model->choose(h.folder.path()));
+        QCOMPARE(h.model->error(), tooLarge);
+        QVERIFY(h.imports().isEmpty());
+
+        const QString path = h.file(QStringLiteral("Calendario FVG.xlsx"), calendarDocumentLimit);
+        {
+            QFile edit(path);
+            QVERIFY(edit.open(QIODevice::ReadWrite));
+            edit.seek(calendarDocumentLimit - 3);
+            edit.write("end");
+        }
+        test::await(h.model->choose(path));
+        QCOMPARE(h.model->error(), QString());
+        QCOMPARE(h.imports().size(), 1);
+        const auto body = h.imports().first().json();
+        QCOMPARE(body.value("name"), QJsonValue("Calendario FVG.xlsx"));
+        const auto bytes = QByteArray::fromBase64(body.value("data").toString().toLatin1());
+        QCOMPARE(bytes.size(), calendarDocumentLimit);
+        QVERIFY(bytes.endsWith("end"));
+        QCOMPARE(h.model->rows().size(), 2);
+    }
+
+    void readingNeverTakesMoreThanOneByteOverTheLimit() {
+        QByteArray content(20, 'x');
+        QBuffer device(&content);
+        QVERIFY(device.open(QIODevice::ReadOnly));
+        QVERIFY(!readAtMost(device, 10));
+        QCOMPARE(device.pos(), 11);
+        device.seek(0);
+        QCOMPARE(readAtMost(device, 20), std::optional<QByteArray>(content));
+
+        QTemporaryDir folder;
+        const QString path = folder.filePath(QStringLiteral("ten.ics"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("BEGIN:VCAL");
+        file.close();
+        const auto read = readCalendarDocument(path, 10);
+        QVERIFY(read.document);
+        QCOMPARE(read.document->name, QStringLiteral("ten.ics"));
+        QCOMPARE(read.document->base64, QByteArray("BEGIN:VCAL").toBase64());
+        QVERIFY(!readCalendarDocument(path, 9).document);
+    }
+
+    void thePreviewSendsTheSeasonAndZoneAndSelectsRowsWithoutWarnings() {
+        Harness h;
+        h.model->setSeason(QStringLiteral("abc"));
+        h.model->setZone(QStringLiteral("America/Denver"));
+        h.model->setSearch(QStringLiteral("old search"));
+        h.model->setReviewed(true);
+        h.review({row(1, "A"), row(2, "B", {"The year was missing."}), row(3, "C")});
+        auto body = h.imports().last().json();
+        QCOMPARE(body.value("season"), QJsonValue(0));
+        QCOMPARE(body.value("timeZone"), QJsonValue("America/Denver"));
+        QCOMPARE(body.value("action"), QJsonValue("preview"));
+        QCOMPARE(body.keys().size(), 5);
+        QCOMPARE(sorted(h.model->selected()), (QStringList{"row-1", "row-3"}));
+        QCOMPARE(h.model->selectionCountText(), QStringLiteral("2 / 3"));
+        QCOMPARE(h.model->search(), QString());
+        QVERIFY(!h.model->reviewed() && !h.model->busy());
+
+        h.model->setSeason(QStringLiteral("+2027"));
+        h.review({row(1, "A")});
+        QCOMPARE(h.imports().last().json().value("season"), QJsonValue(2027));
+
+        // A failed reading keeps the review in place.
+        h.model->setSelected(QStringLiteral("row-1"), false);
+        h.standIn.on(
+            "POST", importPath,
+            test::Reply::json(QJsonValue(QJsonObject{{"message", "The PDF has no text."}}), 422),
+            1);
+        test::await(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
+        QCOMPARE(h.model->error(), QStringLiteral("The PDF has no text."));
+        QCOMPARE(h.model->rows().size(), 1);
+        QVERIFY(h.model->selected().isEmpty());
+        QVERIFY(!h.model->busy());
+    }
+
+    void filtersAndPages() {
+        Harness h;
+        QJsonArray rows = numbered(41);
+        rows.append(row(50, "Spring Cup"));
+        auto located = row(51, "Giant slalom");
+        located["location"] = "Cup of the valley";
+        located["notes"] = "spring snow";
+        rows.append(located);
+        auto dated = row(52, "Dated race");
+        dated["date"] = "2025-01-10";
+        rows.append(dated);
+        auto undated = row(53, "Undated race");
+        undated["date"] = "";
+        rows.append(undated);
+        h.review(rows);
+        auto& m = *h.model;
+
+        m.setSearch(QStringLiteral("Race"));
+        QCOMPARE(m.filtered().size(), 43);
+        m.setSearch(QStringLiteral("race "));
+        m.setDateFrom(QStringLiteral("2026-12-01"));
+        QCOMPARE(m.filtered().size(), 41);
+        QCOMPARE(m.pageCount(), 3);
+        QCOMPARE(m.pagingText(), QStringLiteral("1 / 3 · 41 matching events"));
+        QVERIFY(!m.canGoToPreviousPage() && m.canGoToNextPage());
+        m.nextPage();
+        m.nextPage();
+        QCOMPARE(m.shownPage(), 2);
+        QCOMPARE(m.visibleKeys(), QSet<QString>{"row-41"});
+        QCOMPARE(m.shownRows(), QList<qsizetype>{40});
+        QCOMPARE(m.pagingText(), QStringLiteral("3 / 3 · 41 matching events"));
+        QVERIFY(!m.canGoToNextPage());
+        m.nextPage();
+        QCOMPARE(m.page(), 2);
+        m.setSearch(QStringLiteral("race"));
+        QCOMPARE(m.page(), 0);
+
+        // A page beyond the last shows the last one.
+        m.nextPage();
+        m.nextPage();
+        m.setDateTo(QStringLiteral("2026-12-25")); // 24 matches: back to page 0 by the rule
+        QCOMPARE(m.page(), 0);
+        m.nextPage();
+        QCOMPARE(m.shownPage(), 1);
+        CalendarImportRace edited = m.rows().at(23);
+        edited.date = QStringLiteral("2027-01-01");
+        m.setRow(23, edited); // out of range: 23 matches, page 1 still
+        QCOMPARE(m.page(), 1);
+        QCOMPARE(m.visibleKeys().size(), 3);
+
+        const auto matching = [&](const QString& search, const QString& from, const QString& to) {
+            m.setSearch(search);
+            m.setDateFrom(from);
+            m.setDateTo(to);
+            return keys(m.filtered());
+        };
+        QCOMPARE(matching(QStringLiteral("  spring \t CUP  "), {}, {}),
+                 (QStringList{"row-50", "row-51"}));
+        QCOMPARE(matching(QStringLiteral("2025"), {}, {}), QStringList{});
+        QCOMPARE(matching({}, QStringLiteral("2025-01-10"), QStringLiteral("2025-01-10")),
+                 QStringList{"row-52"});
+        QCOMPARE(matching({}, {}, QStringLiteral("2025-01-10")), (QStringList{"row-52", "row-53"}));
+        QCOMPARE(matching(QStringLiteral("nothing like this"), {}, {}), QStringList{});
+        QCOMPARE(m.pagingText(), QStringLiteral("1 / 1 · 0 matching events"));
+        QVERIFY(!m.canGoToPreviousPage() && !m.canGoToNextPage());
+        QVERIFY(m.visibleKeys().isEmpty());
+    }
+
+    void selectionIgnoresFiltersAndPages() {
+        Harness h;
+        QJsonArray rows = numbered(30);
+        rows[1] = row(2, "Race 2", {"Check the date."});
+        rows.append(row(31, "Parallel slalom"));
+        h.review(rows);
+        auto& m = *h.model;
+        QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
+        m.clearSelection();
+        m.setSearch(QStringLiteral("race")); // 30 matches on two pages
+        m.nextPage();
+        QCOMPARE(m.visibleKeys().size(), 10);
+        m.selectAllMatching();
+        QCOMPARE(m.selected().size(), 30);
+        QVERIFY(!m.selected().contains(QStringLiteral("row-31")));
+        m.setSearch(QStringLiteral("race 2")); // 2, 12 and 20 to 29
+        QCOMPARE(m.filtered().size(), 12);
+        QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
+        m.setSelected(QStringLiteral("row-31"), true);
+        m.setSelected(QStringLiteral("row-2"), false);
+        QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
+        m.clearSelection();
+        QCOMPARE(m.selectionCountText(), QStringLiteral("0 / 31"));
+    }
+
+    // The confirmation is withdrawn by a change of the rows, reminders, zone, scope or
+    // recipients, and by the selection operations; not by the season, filters or pages, and
+    // not by an operation that changed nothing.
+    void theReviewConfirmation_data() {
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<bool>("withdrawn");
+        QTest::newRow("select a row") << "select" << true;
+        QTest::newRow("clear the selection") << "clear" << true;
+        QTest::newRow("select all matching") << "all" << true;
+        QTest::newRow("toggle a recipient") << "recipient" << true;
+        QTest::newRow("select all members") << "members" << true;
+        QTest::newRow("switch a reminder on") << "reminder" << true;
+        QTest::newRow("another zone") << "zone" << true;
+        QTest::newRow("the team") << "scope" << true;
+        QTest::newRow("edit a row") << "edit" << true;
+        QTest::newRow("add a row") << "add" << true;
+        QTest::newRow("discard the preview") << "discard" << true;
+        QTest::newRow("season") << "season" << false;
+        QTest::newRow("search") << "search" << false;
+        QTest::newRow("dates") << "dates" << false;
+        QTest::newRow("next page") << "page" << false;
+        QTest::newRow("a reminder already on") << "same reminder" << false;
+        QTest::newRow("a reminder already off") << "reminder off" << false;
+        QTest::newRow("the same zone") << "same zone" << false;
+        QTest::newRow("the same scope") << "same scope" << false;
+        QTest::newRow("a row set to itself") << "same row" << false;
+        QTest::newRow("all members again") << "members again" << false;
+    }
+    void theReviewConfirmation() {
+        QFETCH(QString, operation);
+        QFETCH(bool, withdrawn);
+        Harness h;
+        h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
+        test::await(h.model->loadContext());
+        h.review(numbered(25));
+        auto& m = *h.model;
+        if (operation == u"members again")
+            m.selectAllRecipients();
+        m.setReviewed(true);
+        const auto edit = [&m](auto change) {
+            auto r = m.rows().at(3);
+            change(r);
+            m.setRow(3, r);
+        };
+        const QHash<QString, std::function<void()>> operations{
+            {"select",
+             [&] {
+                 m.setSelected(QStringLiteral("row-1"), false);
+             }},
+            {"clear",
+             [&] {
+                 m.clearSelection();
+             }},
+            {"all",
+             [&] {
+                 m.selectAllMatching();
+             }},
+            {"recipient",
+             [&] {
+                 m.setRecipient(QStringLiteral("u-1"), true);
+             }},
+            {"members",
+             [&] {
+                 m.selectAllRecipients();
+             }},
+            {"reminder",
+             [&] {
+                 m.setReminder(60, true);
+             }},
+            {"zone",
+             [&] {
+                 m.setZone(QStringLiteral("Europe/Vienna"));
+             }},
+            {"scope",
+             [&] {
+                 m.setScope(QStringLiteral("team"));
+             }},
+            {"edit",
+             [&] {
+                 edit([](CalendarImportRace& r) { r.time.clear(); });
+             }},
+            {"add",
+             [&] {
+                 m.addRow();
+             }},
+            {"discard",
+             [&] {
+                 m.discardPreview();
+             }},
+            {"season",
+             [&] {
+                 m.setSeason(QStringLiteral("2030"));
+             }},
+            {"search",
+             [&] {
+                 m.setSearch(QStringLiteral("race"));
+             }},
+            {"dates",
+             [&] {
+                 m.setDateFrom(QStringLiteral("2026-12-05"));
+             }},
+            {"page",
+             [&] {
+                 m.nextPage();
+             }},
+            {"same reminder",
+             [&] {
+                 m.setReminder(1440, true);
+             }},
+            {"reminder off",
+             [&] {
+                 m.setReminder(60, false);
+             }},
+            {"same zone",
+             [&] {
+                 m.setZone(QStringLiteral("Europe/Rome"));
+             }},
+            {"same scope",
+             [&] {
+                 m.setScope(QStringLiteral("personal"));
+             }},
+            {"same row",
+             [&] {
+                 edit([](CalendarImportRace&) {});
+             }},
+            {"members again",
+             [&] {
+                 m.selectAllRecipients();
+             }},
+        };
+        QVERIFY(operations.contains(operation));
+        operations.value(operation)();
+        QCOMPARE(m.reviewed(), !withdrawn);
+    }
+
+    void changeRulesRunOnlyForChanges() {
+        Harness h;
+        h.review(numbered(45));
+        auto& m = *h.model;
+        m.nextPage();
+        m.nextPage();
+        m.setSearch(QString()); // unchanged: the page stays
+        QCOMPARE(m.page(), 2);
+        // A canonically equal edit is no change.
+        auto r = m.rows().at(0);
+        r.title = QStringLiteral("Cafe\u0301");
+        m.setRow(0, r);
+        m.setReviewed(true);
+        r.title = QStringLiteral("Caf\u00e9");
+        m.setRow(0, r);
+        QVERIFY(m.reviewed());
+    }
+
+    void addRowShowsItsPage() {
+        Harness h;
+        h.review(numbered(40));
+        auto& m = *h.model;
+        m.setSearch(QStringLiteral("race 1"));
+        m.setDateTo(QStringLiteral("2026-12-05"));
+        m.setReviewed(true);
+        m.addRow();
+        QCOMPARE(m.rows().size(), 41);
+        QCOMPARE(m.page(), 2);
+        QCOMPARE(m.shownPage(), 2);
+        QVERIFY(m.search().isEmpty() && m.dateFrom().isEmpty() && m.dateTo().isEmpty());
+        const auto added = m.rows().last();
+        QCOMPARE(m.visibleKeys(), QSet<QString>{added.key});
+        QVERIFY(!m.selected().contains(added.key));
+        QVERIFY(!m.reviewed());
+        static const QRegularExpression uuid(
+            QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
+        QVERIFY2(uuid.match(added.key).hasMatch(), qPrintable(added.key));
+        QCOMPARE(added.source, QStringLiteral("Manually added during review"));
+        QVERIFY(added.title.isEmpty() && added.date.isEmpty() && added.endDate.isEmpty() &&
+                added.time.isEmpty() && added.location.isEmpty() && added.notes.isEmpty() &&
+                added.warnings.isEmpty());
+        QCOMPARE(m.rowLabel(added), QStringLiteral("Competition"));
+        QCOMPARE(m.rowSubtitle(added), QStringLiteral(" · "));
+        QCOMPARE(m.selectionCountText(), QStringLiteral("40 / 41"));
+    }
+
+    void commitSendsTheSelectedRowsInRowOrder() {
+        Harness h;
+        h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
+        test::await(h.model->loadContext());
+        h.review({row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")});
+        auto& m = *h.model;
+        m.setSelected(QStringLiteral("row-2"), false);
+        m.setSearch(QStringLiteral("slalom")); // hides the third row
+        m.setScope(QStringLiteral("team"));
+        m.setReviewed(true);
+        QVERIFY(!m.canCommit()); // a team import needs recipients
+        m.selectAllRecipients();
+        m.setReviewed(true);
+        QVERIFY(m.canCommit());
+        h.standIn.on("POST", importPath,
+                     test::Reply::json(QJsonValue(
+                         QJsonObject{{"added", 12}, {"skipped", 3}, {"importId", "imp-2"}})),
+                     1);
+        const int before = int(h.standIn.requests().size());
+        test::await(m.commit());
+
+        const auto body = h.imports().last().json();
+        QCOMPARE(body.keys().size(), 8);
+        QCOMPARE(body.value("reviewed"), QJsonValue(true));
+        QCOMPARE(body.value("sourceName"), QJsonValue("calendar.pdf"));
+        QCOMPARE(body.value("rows"), QJsonValue(QJsonArray{row(1, "Slalom"), row(3, "Super-G")}));
+        QCOMPARE(body.value("reminders"), QJsonValue(QJsonArray{10080, 1440}));
+        QCOMPARE(body.value("scope"), QJsonValue("team"));
+        QCOMPARE(body.value("timeZone"), QJsonValue("Europe/Rome"));
+        QCOMPARE(body.value("recipients").toArray().size(), 2);
+
+        QCOMPARE(m.message(), QStringLiteral("12 events added · 3 duplicates skipped"));
+        QVERIFY(!m.preview() && m.rows().isEmpty() && !m.reviewed() && !m.busy());
+        QCOMPARE(m.selected().size(), 2);
+        QCOMPARE(m.scope(), QStringLiteral("team"));
+        QCOMPARE(m.search(), QStringLiteral("slalom"));
+        // The opener's reload ran after the commit and before the context was loaded again.
+        QCOMPARE(h.log, QStringList{QStringLiteral("saved after %1 requests").arg(before + 1)});
+        const auto requests = h.standIn.requests();
+        QCOMPARE(requests.size(), before + 2);
+        QCOMPARE(requests.last().method, QByteArray("GET"));
+    }
+
+    void aFailedCommitKeepsTheReview() {
+        Harness h;
+        h.review(numbered(3));
+        auto& m = *h.model;
+        m.setReviewed(true);
+        h.standIn.on("POST", importPath,
+                     test::Reply::json(
+                         QJsonValue(QJsonObject{{"message", "Confirm the review first."}}), 400),
+                     1);
+        test::await(m.commit());
+        QCOMPARE(m.error(), QStringLiteral("Confirm the review first."));
+        QVERIFY(m.preview() && m.reviewed() && !m.busy());
+        QCOMPARE(m.rows().size(), 3);
+        QVERIFY(h.log.isEmpty());
+
+        m.discardPreview();
+        const auto sent = h.imports().size();
+        test::await(m.commit()); // nothing to commit without a preview
+        QCOMPARE(h.imports().size(), sent);
+    }
+
+    void undoRemovesAnEarlierImport() {
+        Harness h;
+        auto& m = *h.model;
+        h.standIn.on("GET", importPath,
+                     test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503), 1);
+        test::await(m.loadContext());
+        QCOMPARE(m.error(), QStringLiteral("Try later."));
+        QVERIFY(!m.context());
+
+        h.standIn.on("POST", importPath, test::Reply::json(QByteArray("{}")), 1);
+        h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())), 1);
+        m.requestUndo(QStringLiteral("imp-1"));
+        QCOMPARE(m.undoId(), std::optional<QString>(QStringLiteral("imp-1")));
+        m.confirmUndo();
+        QVERIFY(!m.undoId());
+        QVERIFY(m.busy());
+        QVERIFY(test::waitUntil([&] { return !m.busy(); }));
+        QCOMPARE(h.imports().last().json(),
+                 (QJsonObject{{"action", "undo"}, {"importId", "imp-1"}}));
+        QCOMPARE(m.message(), QStringLiteral("Import removed."));
+        QCOMPARE(m.error(), QStringLiteral("Try later.")); // an undo does not clear it
+        QCOMPARE(h.log.size(), 1);
+        QVERIFY(m.context());
+        QCOMPARE(m.importCountText(m.context()->imports.first()), QStringLiteral("12 events"));
+        QCOMPARE(m.teamChoiceText(*m.context()->team), QStringLiteral("Team · Sci Club Valbruna"));
+        QCOMPARE(m.memberLabel(m.context()->members.at(0)),
+                 QStringLiteral("Giulia Rossi · Allievi"));
+        QCOMPARE(m.memberLabel(m.context()->members.at(1)),
+                 QStringLiteral("Marco Bianchi · coach"));
+
+        // A failed undo replaces the error; the context stays.
+        h.standIn.on(
+            "POST", importPath,
+            test::Reply::json(QJsonValue(QJsonObject{{"message", "Import not found."}}), 404), 1);
+        h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")), 1);
+        test::await(m.undo(QStringLiteral("imp-9")));
+        QCOMPARE(m.error(), QStringLiteral("Import not found."));
+        QVERIFY(m.context() && !m.busy());
+        QCOMPARE(h.log.size(), 1);
+        test::await(m.loadContext());
+        QVERIFY(!m.context()); // the service answered null: no context
+    }
+
+    void messagesAreComposedInTheInterfaceLanguage() {
+        CalendarImportHooks hooks;
+        hooks.translate = [](const QString& text) {
+            return u'[' + text + u']';
+        };
+        Harness h(std::move(hooks));
+        h.review(numbered(2));
+        h.model->setReviewed(true);
+        h.standIn.on("POST", importPath,
+                     test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}})), 1);
+        h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")));
+        test::await(h.model->commit());
+        QCOMPARE(h.model->message(), QStringLiteral("2 [events added] · 0 [duplicates skipped]"));
+        QCOMPARE(h.model->pagingText(), QStringLiteral("1 / 1 · 0 [matching events]"));
+        QCOMPARE(h.model->reminderLabel(60), QStringLiteral("[One hour before]"));
+        QCOMPARE(h.model->reminderLabel(10080), QStringLiteral("[One week before]"));
+    }
+
+    // A sheet closed while the service reads its document shows nothing afterwards; a commit
+    // that succeeds after it still has the opener reload.
+    void resultsAfterTheModelIsGone() {
+        Harness h;
+        auto reply = test::Reply::json(QJsonValue(preview(numbered(2))));
+        reply.delayMs = 300;
+        h.standIn.on("POST", importPath, reply, 1);
+        auto reading = h.model->choose(h.file(QStringLiteral("slow.pdf"), 10));
+        QVERIFY(test::waitUntil([&] { return h.imports().size() == 1; }));
+        h.model.reset();
+        test::spin(500);
+
+        Harness second;
+        second.review(numbered(2));
+        second.model->setReviewed(true);
+        auto done = test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}}));
+        done.delayMs = 300;
+        second.standIn.on("POST", importPath, done, 1);
+        auto committing = second.model->commit();
+        QVERIFY(test::waitUntil([&] { return second.imports().size() == 2; }));
+        second.model.reset();
+        QVERIFY(test::waitUntil([&] { return !second.log.isEmpty(); }));
+    }
+};
+
+QTEST_GUILESS_MAIN(CalendarImportModelTest)
+#include "tst_calendarimportmodel.moc"

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "StandIn.h"
+
+#include <QJsonArray>
+#include <QString>
+
+#include <optional>
+
+namespace kestrin::test {
+
+// The demo answers of "/api/calendar/import" for the signed-in user, from the fixture
+// "calendar-import.json": the context (GET: the user's team, its members and earlier imports;
+// JSON null for a user the fixture does not list) and the actions "preview" (the fixture's
+// rows, moved to the season asked for), "commit" (rows already imported by the user are skipped
+// as duplicates) and "undo". Imports live in memory, shared by every caller of the process.
+// Nothing for any other path.
+std::optional<Reply> calendarImportRoute(const QString& userId, const RecordedRequest& request);
+
+// The events that the imports still in place put in the user's calendar: the user's personal
+// imports, and the team imports that name the user as a recipient (read-only there).
+QJsonArray calendarImportEvents(const QString& userId);
+
+// Forgets every change since the fixture was read.
+void resetCalendarImports();
+
+} // namespace kestrin::test

@@ -1,0 +1,120 @@
+#include "routes/FederationRoutes.h"
+
+#include "DemoRoutes.h"
+
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QUrlQuery>
+
+namespace kestrin::test {
+
+namespace {
+
+Reply failure(int status, const QString& message) {
+    return Reply::json(QJsonValue(QJsonObject{{QStringLiteral("message"), message}}), status);
+}
+
+// A whole decimal number, or nothing.
+std::optional<qint64> number(const QUrlQuery& query, const QString& key) {
+    if (!query.hasQueryItem(key))
+        return std::nullopt;
+    bool ok = false;
+    const qint64 value = query.queryItemValue(key).toLongLong(&ok);
+    return ok ? std::optional<qint64>(value) : std::nullopt;
+}
+
+// A season the service holds nothing for: no races.
+QJsonObject emptySeason() {
+    return QJsonObject{{QStringLiteral("races"), QJsonArray{}},
+                       {QStringLiteral("fetchedAt"), QStringLiteral("2026-12-14T06:30:00Z")},
+                       {QStringLiteral("coverage"), QStringLiteral("No published results.")}};
+}
+
+Reply fis(const QJsonObject& athlete, const QUrlQuery& query) {
+    if (query.queryItemValue(QStringLiteral("points")) == u"true")
+        return Reply::json(athlete.value(QStringLiteral("points")));
+    const auto season = number(query, QStringLiteral("season"));
+    if (!season)
+        return failure(400, QStringLiteral("A season is required."));
+    const auto results = athlete.value(QStringLiteral("results")).toObject();
+    const auto found = results.value(QString::number(*season));
+    return Reply::json(found.isObject() ? found : QJsonValue(emptySeason()));
+}
+
+Reply fisi(const QJsonObject& athlete, const QUrlQuery& query) {
+    const auto season = number(query, QStringLiteral("season"));
+    const auto cursor = number(query, QStringLiteral("cursor"));
+    const auto raceCursor = number(query, QStringLiteral("raceCursor"));
+    if (!season || !cursor || !raceCursor ||
+        query.queryItemValue(QStringLiteral("history")) != u"1")
+        return failure(400, QStringLiteral("The history request is incomplete."));
+    const auto pages = athlete.value(QString::number(*season)).toArray();
+    if (pages.isEmpty() && *cursor == 0 && *raceCursor == 0)
+        return Reply::json(QJsonValue(emptySeason()));
+    for (const auto& value : pages) {
+        QJsonObject page = value.toObject();
+        if (page.value(QStringLiteral("cursor")).toInteger() != *cursor ||
+            page.value(QStringLiteral("raceCursor")).toInteger() != *raceCursor)
+            continue;
+        page.remove(QStringLiteral("cursor"));
+        page.remove(QStringLiteral("raceCursor"));
+        return Reply::json(QJsonValue(page));
+    }
+    return failure(400, QStringLiteral("No history page at this cursor."));
+}
+
+} // namespace
+
+std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture) {
+    const bool isFIS = request.path == "/api/fis";
+    if (!isFIS && request.path != "/api/fisi")
+        return std::nullopt;
+    if (request.method != "GET")
+        return failure(405, QStringLiteral("Method not allowed."));
+    const qsizetype mark = request.target.indexOf('?');
+    const QUrlQuery query(mark < 0 ? QString() : QString::fromUtf8(request.target.mid(mark + 1)));
+    const QString id = query.queryItemValue(QStringLiteral("athlete"), QUrl::FullyDecoded);
+    const auto federation = fixture.value(isFIS ? QStringLiteral("fis") : QStringLiteral("fisi"));
+    const auto athlete = federation.toObject().value(id);
+    if (id.isEmpty() || !athlete.isObject())
+        return failure(404, QStringLiteral("No federation record for this athlete."));
+    return isFIS ? fis(athlete.toObject(), query) : fisi(athlete.toObject(), query);
+}
+
+QJsonObject loadFederationFixture(const QString& file) {
+    QFile input(file);
+    if (!input.open(QIODevice::ReadOnly))
+        return {};
+    return QJsonDocument::fromJson(input.readAll()).object();
+}
+
+Handler federationRoutes(const QString& file) {
+    return [fixture = loadFederationFixture(file)](const RecordedRequest& request) {
+        return federationRoute(request, fixture);
+    };
+}
+
+namespace {
+
+// The demo's federation answers, for any signed-in user.
+class FederationRoutes final : public DemoRoutes {
+public:
+    QString fixture() const override { return QStringLiteral("federation.json"); }
+
+    void load(const QJsonObject& fixture, DemoState&) override { data = fixture; }
+
+    std::optional<Reply> handle(const RecordedRequest& request, const QString&,
+                                DemoState&) override {
+        return federationRoute(request, data);
+    }
+
+private:
+    QJsonObject data;
+};
+
+} // namespace
+
+KESTRIN_DEMO_ROUTES(FederationRoutes)
+
+} // namespace kestrin::test

@@ -1,0 +1,360 @@
+#include "platform/Clock.h"
+#include "team/model/TeamFederation.h"
+
+#include <QtTest>
+
+#include <limits>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Today is in season 2024 (2024/25), whose end year is 2025.
+void fixToday() {
+  const QDateTime now(QDate(2025, 1, 15), QTime(12, 0), Qt::UTC);
+  Clock::setNowOverride([now] { return now; });
+}
+
+Profile athlete(const QString &id, const QString &name,
+                std::optional<qint64> birthYear) {
+  Profile p;
+  p.user_id = id;
+  p.name = name;
+  p.role = u"athlete"_s;
+  p.birth_year = birthYear;
+  return p;
+}
+
+// A "Giovani" athlete (FIS) and a "Ragazzi" athlete (FISI) in season 2024.
+Profile fisAthlete(const QString &id = u"f"_s,
+                   const QString &name = u"Fabio"_s) {
+  Profile p = athlete(id, name, 2005);
+  p.fis_id = u"6530001"_s;
+  return p;
+}
+
+Profile fisiAthlete(const QString &id = u"r"_s, const QString &name = u"Rita"_s,
+                    qint64 birthYear = 2012) {
+  Profile p = athlete(id, name, birthYear);
+  p.fisi_code = u" fvg123\t"_s;
+  return p;
+}
+
+FederationPointsList
+list(const QString &label, QMap<QString, std::optional<double>> points,
+     std::optional<QString> federation = std::nullopt,
+     const QString &url = u"https://www.fis-ski.com/list"_s) {
+  FederationPointsList l;
+  l.label = label;
+  l.url = url;
+  l.points = std::move(points);
+  l.federation = std::move(federation);
+  return l;
+}
+
+FederationRace race(const QString &id, const QString &date,
+                    const QString &discipline, const QString &placing,
+                    std::optional<double> points,
+                    std::optional<QString> code = u"FVG123"_s,
+                    std::optional<QString> federation = u"FISI"_s) {
+  FederationRace r;
+  r.id = id;
+  r.date = date;
+  r.discipline = discipline;
+  r.placing = placing;
+  r.url = u"https://www.fisi.org/"_s + id;
+  r.rankingPoints = points;
+  r.athleteCode = std::move(code);
+  r.federation = std::move(federation);
+  return r;
+}
+
+TeamRaceData fisData() {
+  TeamRaceData data;
+  data.lists = {
+      list(u"7. FIS points list 2023/24"_s, {{u"GS"_s, 10.0}}),
+      list(u"FISI list 2024/25"_s, {{u"GS"_s, 5.0}}, u"FISI"_s),
+      list(u"3. FIS points list 2024/25"_s,
+           {{u"GS"_s, 52.1},
+            {u"SL"_s, std::nullopt},
+            {u"SG"_s, -1.0},
+            {u"DH"_s, qQNaN()}},
+           std::nullopt, u"https://www.fis-ski.com/list3"_s),
+      list(u"2. FIS points list 2024/25"_s, {{u"GS"_s, 70.0}, {u"SL"_s, 40.0}},
+           u"FIS"_s),
+  };
+  return data;
+}
+
+TeamRaceData fisiData() {
+  TeamRaceData data;
+  data.races = {
+      race(u"r1"_s, u"2025-01-10"_s, u"Giant Slalom"_s, u"3"_s, 120.5),
+      race(u"r2"_s, u"2025-02-02"_s, u"GS"_s, u"5"_s, 120.5),
+      race(u"r3"_s, u"2025-02-02"_s, u"GS"_s, u"6"_s, 120.5),
+      race(u"dnf"_s, u"2025-03-01"_s, u"GS"_s, u"DNF"_s, 200),
+      race(u"nopoints"_s, u"2025-03-02"_s, u"GS"_s, u"1"_s, std::nullopt),
+      race(u"fis"_s, u"2025-03-03"_s, u"GS"_s, u"2"_s, 300, u"FVG123"_s,
+           u"FIS"_s),
+      race(u"nofed"_s, u"2025-03-03"_s, u"GS"_s, u"2"_s, 300, u"FVG123"_s,
+           std::nullopt),
+      race(u"other"_s, u"2025-03-04"_s, u"GS"_s, u"2"_s, 400, u"FVG999"_s),
+      race(u"nocode"_s, u"2025-03-04"_s, u"GS"_s, u"2"_s, 400, std::nullopt),
+      race(u"blank"_s, u"2025-03-04"_s, u"GS"_s, u"2"_s, 999, u" FVG123"_s),
+      race(u"lastseason"_s, u"2024-05-01"_s, u"GS"_s, u"1"_s, 500),
+      race(u"negative"_s, u"2025-03-06"_s, u"GS"_s, u"4"_s, -3),
+      race(u"nan"_s, u"2025-03-06"_s, u"GS"_s, u"4"_s, qQNaN()),
+      race(u"lower"_s, u"2025-03-07"_s, u"GS"_s, u"4"_s, 110, u"fvg123"_s),
+      race(u"slalom"_s, u"2025-03-05"_s, u"Slalom"_s, u"1"_s, 600),
+      race(u"downhill"_s, u"2025-03-05"_s, u"Downhill"_s, u"1"_s, 700),
+  };
+  return data;
+}
+
+QStringList names(const QList<Profile> &profiles) {
+  QStringList result;
+  for (const auto &p : profiles)
+    result.append(p.name);
+  return result;
+}
+
+QStringList rows(const QList<TeamStanding> &standings) {
+  QStringList result;
+  for (const auto &s : standings)
+    result.append(s.member.name + u' ' + QString::number(s.value));
+  return result;
+}
+
+} // namespace
+
+class TeamPointsTest : public QObject {
+  Q_OBJECT
+private Q_SLOTS:
+  void init() { fixToday(); }
+  void cleanup() { Clock::setNowOverride({}); }
+
+  void fisPoints_data() {
+    QTest::addColumn<Profile>("profile");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("value");
+    QTest::newRow("the season's first FIS list")
+        << fisAthlete() << u"GS"_s << 52.1;
+    QTest::newRow("null in that list: the next is not used")
+        << fisAthlete() << u"SL"_s << -1.0;
+    QTest::newRow("negative") << fisAthlete() << u"SG"_s << -1.0;
+    QTest::newRow("not a number") << fisAthlete() << u"DH"_s << -1.0;
+    QTest::newRow("not a code") << fisAthlete() << u"gs"_s << -1.0;
+    QTest::newRow("no class")
+        << athlete(u"u"_s, u"Ugo"_s, std::nullopt) << u"GS"_s << -1.0;
+    Profile young = fisiAthlete();
+    young.fisi_code.reset();
+    QTest::newRow("a FISI athlete reads no FIS list")
+        << young << u"GS"_s << -1.0;
+  }
+
+  void fisPoints() {
+    QFETCH(Profile, profile);
+    QFETCH(QString, code);
+    QFETCH(double, value);
+    const TeamRaceData data = fisData();
+    const auto standing = teamPoints(profile, &data, 2024, code);
+    QCOMPARE(standing ? standing->value : -1.0, value);
+    if (standing) {
+      QCOMPARE(standing->source, u"FIS"_s);
+      QCOMPARE(standing->url, u"https://www.fis-ski.com/list3"_s);
+      QCOMPARE(standing->id(), profile.user_id);
+    }
+  }
+
+  void fisListsOfAnotherSeason() {
+    TeamRaceData data = fisData();
+    QVERIFY(
+        !teamPoints(fisAthlete(), &data, 2023, u"SL"_s)); // 2023/24 list: no SL
+    QCOMPARE(teamPoints(fisAthlete(), &data, 2023, u"GS"_s)->value, 10.0);
+    data.lists = {list(u"List 2024-25"_s, {{u"GS"_s, 1.0}})};
+    QVERIFY(!teamPoints(fisAthlete(), &data, 2024, u"GS"_s));
+    QVERIFY(!teamPoints(fisAthlete(), nullptr, 2024, u"GS"_s));
+  }
+
+  void fisiPoints_data() {
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<double>("value");
+    QTest::addColumn<QString>("url");
+    QTest::newRow("highest points, the later race on a tie")
+        << u"GS"_s << 120.5 << u"https://www.fisi.org/r2"_s;
+    QTest::newRow("another discipline")
+        << u"SL"_s << 600.0 << u"https://www.fisi.org/slalom"_s;
+    QTest::newRow("a class discipline without races")
+        << u"SG"_s << -1.0 << QString();
+    QTest::newRow("not a discipline of the class")
+        << u"DH"_s << -1.0 << QString();
+  }
+
+  void fisiPoints() {
+    QFETCH(QString, code);
+    QFETCH(double, value);
+    QFETCH(QString, url);
+    const TeamRaceData data = fisiData();
+    const auto standing = teamPoints(fisiAthlete(), &data, 2024, code);
+    QCOMPARE(standing ? standing->value : -1.0, value);
+    if (standing) {
+      QCOMPARE(standing->source, u"FISI"_s);
+      QCOMPARE(standing->url, url);
+    }
+  }
+
+  void fisiCodes() {
+    const TeamRaceData data = fisiData();
+    Profile p = fisiAthlete();
+    p.fisi_code = u"FVG123"_s;
+    QCOMPARE(teamPoints(p, &data, 2024, u"GS"_s)->url,
+             u"https://www.fisi.org/r2"_s);
+    p.fisi_code = u" \t "_s;
+    QVERIFY(!teamPoints(p, &data, 2024, u"GS"_s));
+    p.fisi_code.reset();
+    QVERIFY(!teamPoints(p, &data, 2024, u"GS"_s));
+    // A line break is not trimmed: no race has that code.
+    p.fisi_code = u"fvg123\n"_s;
+    QVERIFY(!teamPoints(p, &data, 2024, u"GS"_s));
+  }
+
+  void placings() {
+    const TeamRaceData data = fisiData();
+    QCOMPARE(teamPlacings(&data, 2024, u"SL"_s), QList<double>{1});
+    QCOMPARE(teamPlacings(&data, 2023), QList<double>{1});
+    const auto all = teamPlacings(&data, 2024);
+    QCOMPARE(all.size(),
+             qsizetype(14)); // every classified race of the season, in order
+    QCOMPARE(all.first(), 3.0);
+    QVERIFY(teamPlacings(nullptr, 2024).isEmpty());
+  }
+
+  void bestAvailableResults() {
+    const QList<Profile> members{
+        fisiAthlete(u"a"_s, u"Zeno"_s), fisiAthlete(u"b"_s, u"Anna"_s),
+        fisiAthlete(u"c"_s, u"Carlo"_s), fisiAthlete(u"d"_s, u"Dora"_s)};
+    TeamRaceTable table;
+    TeamRaceData zeno;
+    zeno.races = {race(u"1"_s, u"2025-01-15"_s, u"GS"_s, u"7"_s, 1),
+                  race(u"2"_s, u"2024-07-01"_s, u"SL"_s, u"3"_s, 1)};
+    table.insert(u"a"_s, zeno);
+    TeamRaceData anna;
+    anna.races = {race(u"3"_s, u"2025-02-01"_s, u"GS"_s, u"3"_s, 1),
+                  race(u"4"_s, u"2024-06-30"_s, u"GS"_s, u"1"_s, 1)};
+    table.insert(u"b"_s, anna);
+    TeamRaceData carlo;
+    carlo.races = {race(u"5"_s, u"2025-02-01"_s, u"GS"_s, u"DNF"_s, 1)};
+    table.insert(u"c"_s, carlo);
+    const auto best = bestResults(members, table, 2024);
+    QCOMPARE(rows(best), (QStringList{u"Anna 3"_s, u"Zeno 3"_s}));
+  }
+
+  void boards() {
+    const auto fis = [](const QString &id, const QString &name, double gs) {
+      Profile p = fisAthlete(id, name);
+      TeamRaceData data;
+      data.lists = {list(u"FIS list 2024/25"_s, {{u"GS"_s, gs}})};
+      return std::pair{p, data};
+    };
+    const auto fisi = [](const QString &id, const QString &name, double gs) {
+      Profile p = fisiAthlete(id, name, 2014); // "Cuccioli"
+      TeamRaceData data;
+      data.races = {race(id, u"2025-01-10"_s, u"GS"_s, u"1"_s, gs)};
+      return std::pair{p, data};
+    };
+    QList<Profile> members;
+    TeamRaceTable table;
+    for (const auto &[p, data] :
+         {fisi(u"1"_s, u"Ida"_s, 52.1), fisi(u"2"_s, u"Ada"_s, 61.0),
+          fisi(u"3"_s, u"Eva"_s, 47.25), fisi(u"4"_s, u"Bea"_s, 52.1),
+          fis(u"5"_s, u"Olga"_s, 52.1), fis(u"6"_s, u"Nina"_s, 61.0),
+          fis(u"7"_s, u"Lia"_s, 47.25)}) {
+      members.append(p);
+      table.insert(p.user_id, data);
+    }
+    Profile unknown = athlete(u"8"_s, u"Ugo"_s, std::nullopt);
+    members.append(unknown);
+
+    QCOMPARE(boardFederations(members, 2024),
+             (QStringList{u"FISI"_s, u"FIS"_s}));
+    QCOMPARE(boardFederations(members.mid(4), 2024), QStringList{u"FIS"_s});
+    QVERIFY(boardFederations({unknown}, 2024).isEmpty());
+    QCOMPARE(boardDisciplines(members, 2024, u"FISI"_s),
+             (QStringList{u"SL"_s, u"GS"_s}));
+    QCOMPARE(boardDisciplines(members, 2024, u"FIS"_s),
+             (QStringList{u"SL"_s, u"GS"_s, u"SG"_s, u"DH"_s}));
+
+    QCOMPARE(rows(boardStandings(members, table, 2024, u"FISI"_s, u"GS"_s)),
+             (QStringList{u"Ada 61"_s, u"Bea 52.1"_s, u"Ida 52.1"_s,
+                          u"Eva 47.25"_s}));
+    QCOMPARE(rows(boardStandings(members, table, 2024, u"FIS"_s, u"GS"_s)),
+             (QStringList{u"Lia 47.25"_s, u"Olga 52.1"_s, u"Nina 61"_s}));
+    QVERIFY(boardStandings(members, table, 2024, u"FIS"_s, u"SL"_s).isEmpty());
+
+    Profile unlinked = fisAthlete(u"9"_s, u"Max"_s);
+    unlinked.fis_id = QString();
+    Profile none = fisAthlete(u"10"_s, u"Leo"_s);
+    none.fis_id.reset();
+    Profile young = fisiAthlete();
+    young.fis_id.reset();
+    QCOMPARE(
+        names(missingFISRecords({members.at(4), unlinked, young, none}, 2024)),
+        (QStringList{u"Max"_s, u"Leo"_s}));
+  }
+
+  void raceStandings() {
+    const QList<Profile> members{fisiAthlete(u"1"_s, u"Athlete 10"_s, 2009),
+                                 fisiAthlete(u"2"_s, u"Athlete 2"_s, 2009),
+                                 fisiAthlete(u"3"_s, u"Rita"_s, 2012),
+                                 athlete(u"4"_s, u"Ugo"_s, std::nullopt),
+                                 fisiAthlete(u"0"_s, u"athlete 2"_s, 2009)};
+    QVERIFY(standingsAthletes(members.mid(2, 1), 2024, u"DH"_s).isEmpty());
+    const auto eligible = standingsAthletes(members, 2024, u"SG"_s);
+    QCOMPARE(names(eligible), (QStringList{u"Athlete 10"_s, u"Athlete 2"_s,
+                                           u"Rita"_s, u"athlete 2"_s}));
+    QCOMPARE(standingsClasses(eligible, 2024),
+             (QStringList{u"Ragazzi"_s, u"Allievi"_s}));
+    QCOMPARE(names(standingsByName(eligible)),
+             (QStringList{u"athlete 2"_s, u"Athlete 2"_s, u"Athlete 10"_s,
+                          u"Rita"_s}));
+
+    QCOMPARE(placingMean({}), u"—"_s);
+    QCOMPARE(placingMean({3, 4}), u"3.5"_s);
+    QCOMPARE(placingMean({2, 5, 9}), u"5.3"_s);
+    QCOMPARE(placingMean({9}), u"9.0"_s);
+  }
+
+  void pointsRequest_data() {
+    QTest::addColumn<QString>("id");
+    QTest::addColumn<QString>("path");
+    QTest::newRow("digits")
+        << u"6530001"_s << u"/api/fis?athlete=6530001&points=true"_s;
+    QTest::newRow("reserved characters")
+        << u"a b/c?d&points=false#e"_s
+        << u"/api/fis?athlete=a%20b%2Fc%3Fd%26points%3Dfalse%23e&points=true"_s;
+    QTest::newRow("only letters and digits stay")
+        << u"x-y.z_~"_s << u"/api/fis?athlete=x%2Dy%2Ez%5F%7E&points=true"_s;
+    QTest::newRow("beyond ASCII")
+        << u"é"_s << u"/api/fis?athlete=%C3%A9&points=true"_s;
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("no UTF-8 form") << (u"65"_s + QChar(0xDC00)) << QString();
+  }
+
+  void pointsRequest() {
+    QFETCH(QString, id);
+    QFETCH(QString, path);
+    QCOMPARE(federationPointsPath(id).value_or(QString()), path);
+  }
+
+  void federationOfAnAthlete() {
+    QCOMPARE(teamFederation(fisAthlete(), 2024).value_or(QString()), u"FIS"_s);
+    QCOMPARE(teamFederation(fisiAthlete(), 2024).value_or(QString()),
+             u"FISI"_s);
+    QVERIFY(!teamFederation(athlete(u"u"_s, u"Ugo"_s, std::nullopt), 2024));
+    QVERIFY(teamFederation(fisAthlete(), std::numeric_limits<int>::max()));
+  }
+};
+
+QTEST_GUILESS_MAIN(TeamPointsTest)
+#include "tst_teampoints.moc"
