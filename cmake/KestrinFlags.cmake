@@ -16,22 +16,42 @@ endif()
 
 # A static library of the given sources. With KESTRIN_UNITY each folder compiles as one unit (the
 # precompiled headers are loaded once per folder rather than once per file), so the names in a
-# file's anonymous namespace must be unique within its folder; folders never share a unit.
+# file's anonymous namespace must be unique within its folder; folders never share a unit. The
+# units include their files by relative paths (CMake's own unity build writes absolute ones), so
+# that a clone elsewhere compiles the same text and ccache finds it.
 function(kestrin_library name)
     cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-    add_library(${name} STATIC ${ARG_SOURCES})
+    set(sources ${ARG_SOURCES})
+    if(KESTRIN_UNITY)
+        set(unit_dir ${CMAKE_CURRENT_BINARY_DIR}/unity/${name})
+        set(groups)
+        foreach(source IN LISTS ARG_SOURCES)
+            if(NOT source MATCHES "\\.cpp$")
+                continue()
+            endif()
+            get_filename_component(folder ${source} DIRECTORY)
+            file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
+            string(MAKE_C_IDENTIFIER ${folder} group)
+            file(RELATIVE_PATH included ${unit_dir} ${source})
+            list(APPEND groups ${group})
+            string(APPEND unit_${group} "#include \"${included}\"\n")
+            set(folder_${group} ${folder})
+            # Compiled through its unit only.
+            set_source_files_properties(${source} PROPERTIES HEADER_FILE_ONLY ON)
+        endforeach()
+        list(REMOVE_DUPLICATES groups)
+        foreach(group IN LISTS groups)
+            set(unit ${unit_dir}/${group}.cpp)
+            file(CONFIGURE OUTPUT ${unit} CONTENT
+                "// Generated: the files of ${folder_${group}} compiled as one unit.\n${unit_${group}}"
+                @ONLY)
+            list(APPEND sources ${unit})
+        endforeach()
+    endif()
+    add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC kestrin_flags ${ARG_LIBS})
     if(KESTRIN_UNITY)
-        set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
-        foreach(source IN LISTS ARG_SOURCES)
-            if(source MATCHES "\\.cpp$")
-                get_filename_component(folder ${source} DIRECTORY)
-                file(RELATIVE_PATH folder ${PROJECT_SOURCE_DIR} ${folder})
-                string(MAKE_C_IDENTIFIER ${folder} group)
-                set_source_files_properties(${source} PROPERTIES UNITY_GROUP ${group})
-            endif()
-        endforeach()
         # A coroutine's frame in a unit may hold a type of a file's anonymous namespace.
         if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
             target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
