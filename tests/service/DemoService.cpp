@@ -466,6 +466,14 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
         state.profiles.insert(userId, profile);
     } else if (action.isEmpty()) {
         return failure(400, QStringLiteral("The change has no action."));
+    } else {
+        for (const auto& family : families) {
+            if (auto reply = family->change(action, change, userId, state)) {
+                if (reply->status == 200)
+                    state.accepted.append(change);
+                return *reply;
+            }
+        }
     }
     state.accepted.append(change);
     return ok();
