@@ -25,6 +25,8 @@ inline constexpr QColor secondLight{82, 204, 185};
 
 // Destructive actions and error lines (the desktop's red).
 inline constexpr QColor destructive{255, 105, 97};
+// A form's warning about what it cannot send yet (the desktop's orange).
+inline constexpr QColor warning{255, 159, 10};
 
 inline constexpr QColor white{255, 255, 255};
 inline constexpr QColor black{0, 0, 0};

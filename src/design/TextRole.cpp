@@ -42,6 +42,7 @@ QFont TextRoles::font(TextRole role) {
     case TextRole::body:
     case TextRole::secondary:
     case TextRole::error:
+    case TextRole::warning:
         return Fonts::style(TextStyle::Body);
     case TextRole::strong:
         return Fonts::style(TextStyle::Body, QFont::DemiBold);
@@ -85,6 +86,8 @@ QColor TextRoles::colour(TextRole role) {
         return Palette::purple;
     case TextRole::error:
         return Palette::destructive;
+    case TextRole::warning:
+        return Palette::warning;
     default:
         return Palette::ink;
     }

@@ -36,6 +36,7 @@ enum class TextRole {
     accent,       // a choice made, a discipline, a link: caption, accent
     footnote,     // the smallest note: caption 2, muted
     error,        // an error line: body, destructive red
+    warning,      // why a form cannot be sent yet: body, orange
     control,      // the title of a header button: 16 pt, ink
     button,       // the title of a capsule button: 13 pt, demi-bold, ink
 };

@@ -232,4 +232,25 @@ bool validTeamPeriods(const QList<TeamPeriod>& periods) {
     return true;
 }
 
+QString trimmedTeamName(const QString& name) {
+    const auto blank = [](QChar c) {
+        return c == u'\t' || c.category() == QChar::Separator_Space;
+    };
+    qsizetype from = 0;
+    qsizetype to = name.size();
+    while (from < to && blank(name.at(from)))
+        ++from;
+    while (to > from && blank(name.at(to - 1)))
+        --to;
+    return name.mid(from, to - from);
+}
+
+bool validTeamName(const QString& name) {
+    return !trimmedTeamName(name).isEmpty() && !longerThan(name, 80);
+}
+
+bool validTeamLocation(const QString& location) {
+    return !longerThan(location, 80);
+}
+
 } // namespace kestrin

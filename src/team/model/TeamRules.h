@@ -58,4 +58,13 @@ bool validTeamVideo(const QString& link);
 // characters, and no two sharing a day.
 bool validTeamPeriods(const QList<TeamPeriod>& periods);
 
+// A team name without the horizontal blanks (space separators and tabs) at either end; line
+// breaks stay.
+QString trimmedTeamName(const QString& name);
+
+// The settings form's name and location rules: a name that is not blank once trimmed, and both
+// at most 80 characters as typed.
+bool validTeamName(const QString& name);
+bool validTeamLocation(const QString& location);
+
 } // namespace kestrin

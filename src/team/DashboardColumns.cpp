@@ -1,0 +1,75 @@
+#include "team/DashboardColumns.h"
+
+#include <QWidget>
+
+#include <cmath>
+
+namespace kestrin {
+
+DashboardColumns::DashboardColumns(qreal ratio, qreal spacing, QWidget* parent) : QLayout(parent) {
+    geometry.ratio = ratio;
+    geometry.spacing = spacing;
+    setContentsMargins(0, 0, 0, 0);
+}
+
+DashboardColumns::~DashboardColumns() {
+    while (!items.isEmpty())
+        delete items.takeLast();
+}
+
+void DashboardColumns::addItem(QLayoutItem* item) {
+    items.append(item);
+    invalidate();
+}
+
+int DashboardColumns::count() const {
+    return int(items.size());
+}
+
+QLayoutItem* DashboardColumns::itemAt(int index) const {
+    return index >= 0 && index < items.size() ? items[index] : nullptr;
+}
+
+QLayoutItem* DashboardColumns::takeAt(int index) {
+    if (index < 0 || index >= items.size())
+        return nullptr;
+    QLayoutItem* item = items.takeAt(index);
+    invalidate();
+    return item;
+}
+
+// A child asked at a width with no height proposed: its height for that width when it has one,
+// else its preferred height.
+ChildHeight DashboardColumns::heights() const {
+    return [this](qsizetype index, qreal width) -> qreal {
+        const QLayoutItem* item = items[index];
+        if (item->isEmpty())
+            return 0;
+        if (item->hasHeightForWidth())
+            return item->heightForWidth(int(std::floor(width)));
+        return item->sizeHint().height();
+    };
+}
+
+QSize DashboardColumns::sizeHint() const {
+    const QSizeF size = geometry.size(std::nullopt, items.size(), heights());
+    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+}
+
+QSize DashboardColumns::minimumSize() const {
+    // Narrow windows fall back to one column, so any width fits.
+    return {0, 0};
+}
+
+int DashboardColumns::heightForWidth(int width) const {
+    return int(std::ceil(geometry.size(qreal(width), items.size(), heights()).height()));
+}
+
+void DashboardColumns::setGeometry(const QRect& rect) {
+    QLayout::setGeometry(rect);
+    const QList<QRectF> frames = geometry.place(QRectF(rect), items.size(), heights());
+    for (qsizetype i = 0; i < items.size() && i < frames.size(); ++i)
+        items[i]->setGeometry(frames[i].toAlignedRect());
+}
+
+} // namespace kestrin

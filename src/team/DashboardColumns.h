@@ -1,0 +1,37 @@
+#pragma once
+
+#include "team/model/DashboardColumnsGeometry.h"
+
+#include <QLayout>
+#include <QList>
+
+namespace kestrin {
+
+// Two panels side by side, the first taking `ratio` of the width less the gap; one column of
+// stacked panels below 760 points. Every child is anchored at its top-leading corner.
+class DashboardColumns : public QLayout {
+public:
+    DashboardColumns(qreal ratio, qreal spacing, QWidget* parent = nullptr);
+    ~DashboardColumns() override;
+
+    const DashboardColumnsGeometry& shapeRule() const { return geometry; }
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
+    void setGeometry(const QRect& rect) override;
+
+private:
+    DashboardColumnsGeometry geometry;
+    QList<QLayoutItem*> items;
+
+    ChildHeight heights() const;
+};
+
+} // namespace kestrin

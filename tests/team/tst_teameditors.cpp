@@ -1,0 +1,316 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/Field.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "state/AppLanguage.h"
+#include "team/TeamNoteEditor.h"
+#include "team/TeamSettingsEditor.h"
+#include "team/model/TeamRules.h"
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Window {
+    QWidget widget;
+    Window() {
+        widget.resize(1000, 800);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    }
+};
+
+template <class Editor> Editor* editorOn(QWidget& window) {
+    Sheet* sheet = Sheet::current(&window);
+    return sheet ? sheet->findChild<Editor*>() : nullptr;
+}
+
+QAbstractButton* button(QWidget* root, const QString& name) {
+    return root->findChild<QAbstractButton*>(name);
+}
+
+void type(QWidget* root, const QString& input, const QString& text) {
+    auto* edit = root->findChild<QLineEdit*>(input);
+    QVERIFY2(edit, qPrintable(input));
+    edit->selectAll();
+    edit->del();
+    QTest::keyClicks(edit, text);
+}
+
+Plan planNamed(const Workspace& workspace, const QString& id) {
+    for (const auto& plan : workspace.sessions) {
+        if (plan.id == id)
+            return plan;
+    }
+    qFatal("no plan %s", qPrintable(id));
+}
+
+Profile memberNamed(const Workspace& workspace, const QString& id) {
+    for (const auto& member : workspace.members) {
+        if (member.user_id == id)
+            return member;
+    }
+    qFatal("no member %s", qPrintable(id));
+}
+
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+bool noticeShows(QWidget* editor, const QString& text) {
+    auto* notice = editor->findChild<Notice*>();
+    return notice && notice->isVisibleTo(editor) && notice->text() == text;
+}
+
+} // namespace
+
+class TeamEditorsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppLanguage::selection().setCode(u"en"_s); }
+
+    void notePrefillsOwnNoteAndSavesUntrimmed() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        Workspace workspace = *fixture.store->workspace();
+        // Another coach's note on the same athlete and session is never loaded.
+        auto notes = workspace.notes.value_or(QList<TeamNote>{});
+        notes.prepend({u"u-other"_s, u"u-giulia"_s, u"plan-gs-1"_s, u"Not mine"_s, QString()});
+        workspace.notes = notes;
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
+                                memberNamed(workspace, u"u-giulia"_s),
+                                planNamed(workspace, u"plan-gs-1"_s));
+        auto* editor = editorOn<TeamNoteEditor>(window.widget);
+        QVERIFY(editor);
+        QCOMPARE(editor->body(),
+                 u"Keep the hands forward through the transition; film runs 3 and 5."_s);
+        QCOMPARE(editor->video(), QString());
+
+        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body"_s);
+        body->selectAll();
+        QTest::keyClicks(body, u" "_s);
+        type(editor, u"note-video"_s, u"https://video.example/run-3"_s);
+        QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        const QJsonObject expected{{"action", "note"},
+                                   {"athleteId", "u-giulia"},
+                                   {"sessionId", "plan-gs-1"},
+                                   {"body", " "},
+                                   {"videoUrl", "https://video.example/run-3"}};
+        QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
+        // The published workspace holds the replaced note, once.
+        int mine = 0;
+        for (const auto& note : fixture.store->workspace()->notes.value_or(QList<TeamNote>{})) {
+            if (note.author_id == u"u-marco"_s && note.session_id == u"plan-gs-1"_s &&
+                note.athlete_id == u"u-giulia"_s) {
+                ++mine;
+                QCOMPARE(note.body, u" "_s);
+            }
+        }
+        QCOMPARE(mine, 1);
+    }
+
+    void noteLimitsAndVideoRules_data() {
+        QTest::addColumn<int>("length");
+        QTest::addColumn<QString>("video");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("empty") << 0 << QString() << true;
+        QTest::newRow("4000") << 4000 << QString() << true;
+        QTest::newRow("4001") << 4001 << QString() << false;
+        QTest::newRow("https") << 10 << u"https://v.example/a"_s << true;
+        QTest::newRow("http") << 10 << u"http://v.example/a"_s << false;
+        QTest::newRow("capital scheme") << 10 << u"HTTPS://v.example/a"_s << false;
+        QTest::newRow("user") << 10 << u"https://me@v.example/a"_s << false;
+        QTest::newRow("no host") << 10 << u"https:///a"_s << false;
+    }
+    void noteLimitsAndVideoRules() {
+        QFETCH(int, length);
+        QFETCH(QString, video);
+        QFETCH(bool, valid);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        const Workspace& workspace = *fixture.store->workspace();
+        TeamNoteEditor editor(fixture.store.get(), workspace, memberNamed(workspace, u"u-elena"_s),
+                              planNamed(workspace, u"plan-gs-1"_s));
+        // "é" as a letter and a combining accent: one character of two code units.
+        editor.findChild<QPlainTextEdit*>(u"note-body"_s)
+            ->setPlainText(QString(u"e\u0301"_s).repeated(length));
+        editor.findChild<QLineEdit*>(u"note-video"_s)->setText(video);
+        QCOMPARE(editor.valid(), valid);
+        QCOMPARE(button(&editor, u"note-save"_s)->isEnabled(), valid);
+        bool warned = false;
+        for (auto* label : editor.findChildren<QLabel*>()) {
+            if (label->text() ==
+                u"Use an HTTPS video link and keep the note within 4,000 characters."_s)
+                warned = !label->isHidden();
+        }
+        QCOMPARE(warned, !valid);
+    }
+
+    void noteFailureKeepsTheSheetOpen() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        fixture.service.on("POST", "/api/workspace",
+                           test::Reply::json(QJsonObject{{"error", "Notes are closed for this session."}},
+                                       400),
+                           1);
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
+                                memberNamed(workspace, u"u-elena"_s),
+                                planNamed(workspace, u"plan-gs-1"_s));
+        auto* editor = editorOn<TeamNoteEditor>(window.widget);
+        editor->findChild<QPlainTextEdit*>(u"note-body"_s)->setPlainText(u"Edges"_s);
+        QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->message().isEmpty(); }));
+        QVERIFY(test::waitUntil([&] { return button(editor, u"note-save"_s)->isEnabled(); }));
+        QCOMPARE(editorOn<TeamNoteEditor>(window.widget), editor);
+        QVERIFY(noticeShows(editor, fixture.store->message()));
+        QCOMPARE(editor->body(), u"Edges"_s);
+    }
+
+    void settingsPrefillOrderAndPayload() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        Team team = *fixture.store->workspace()->team;
+        // Stored out of order, with a period of another name and a second "Winter".
+        auto periods = *team.periods;
+        periods.append({u"Spring"_s, u"2027-04-16"_s, u"2027-06-30"_s, u"Dryland"_s});
+        periods.append({u"Winter"_s, u"2027-11-16"_s, u"2028-04-15"_s, u"Later"_s});
+        team.periods = periods;
+        TeamSettingsEditor::present(&window.widget, fixture.store.get(), team);
+        auto* editor = editorOn<TeamSettingsEditor>(window.widget);
+        QVERIFY(editor);
+        const auto shown = editor->periods();
+        QCOMPARE(shown.size(), 3);
+        QCOMPARE(shown[0], (TeamPeriod{u"Winter"_s, u"2026-11-16"_s, u"2027-04-15"_s,
+                                      u"Races and tapering"_s}));
+        QCOMPARE(shown[1].name, u"Summer"_s);
+        QCOMPARE(shown[2].start, u"2026-09-01"_s);
+        QVERIFY(button(editor, u"settings-save"_s)->isEnabled());
+
+        type(editor, u"settings-name"_s, u" \tSci Club Valbruna Nord\u00a0"_s);
+        type(editor, u"settings-location"_s, u" Valbruna "_s);
+        type(editor, u"autumn-criteria"_s, u"Gates"_s);
+        QTest::mouseClick(button(editor, u"settings-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        const QJsonObject expected{
+            {"action", "settings"},
+            {"name", "Sci Club Valbruna Nord"},
+            {"location", " Valbruna "},
+            {"periods",
+             QJsonArray{QJsonObject{{"name", "Winter"}, {"start", "2026-11-16"},
+                                    {"end", "2027-04-15"}, {"criteria", "Races and tapering"}},
+                        QJsonObject{{"name", "Summer"}, {"start", "2026-07-01"},
+                                    {"end", "2026-08-31"},
+                                    {"criteria", "Glacier volume and technique"}},
+                        QJsonObject{{"name", "Autumn"}, {"start", "2026-09-01"},
+                                    {"end", "2026-11-15"}, {"criteria", "Gates"}}}}};
+        QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
+        QCOMPARE(fixture.store->workspace()->team->name, u"Sci Club Valbruna Nord"_s);
+    }
+
+    void settingsValidation_data() {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<bool>("periodsMessage");
+        QTest::newRow("blank name") << u"settings-name"_s << u"   "_s << false << false;
+        QTest::newRow("name 80") << u"settings-name"_s << QString(80, u'n') << true << false;
+        QTest::newRow("name 81") << u"settings-name"_s << QString(81, u'n') << false << false;
+        QTest::newRow("location 81") << u"settings-location"_s << QString(81, u'l') << false
+                                     << false;
+        QTest::newRow("short date") << u"winter-start"_s << u"2026-1-5"_s << false << true;
+        QTest::newRow("no such day") << u"summer-end"_s << u"2026-02-30"_s << false << true;
+        QTest::newRow("end before start") << u"autumn-end"_s << u"2026-08-01"_s << false << true;
+        QTest::newRow("overlap") << u"summer-end"_s << u"2026-09-05"_s << false << true;
+    }
+    void settingsValidation() {
+        QFETCH(QString, input);
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        QFETCH(bool, periodsMessage);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        TeamSettingsEditor editor(fixture.store.get(), *fixture.store->workspace()->team);
+        editor.findChild<QLineEdit*>(input)->setText(text);
+        QCOMPARE(editor.valid(), valid);
+        QCOMPARE(button(&editor, u"settings-save"_s)->isEnabled(), valid);
+        bool shown = false;
+        for (auto* label : editor.findChildren<QLabel*>()) {
+            if (label->text() == u"Training periods must have valid, non-overlapping dates."_s)
+                shown = !label->isHidden();
+        }
+        QCOMPARE(shown, periodsMessage);
+    }
+
+    void settingsWithoutPeriodsStartEmpty() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Team team = *fixture.store->workspace()->team;
+        team.periods.reset();
+        TeamSettingsEditor editor(fixture.store.get(), team);
+        const auto periods = editor.periods();
+        QCOMPARE(periods, (QList<TeamPeriod>{{u"Winter"_s, {}, {}, {}},
+                                             {u"Summer"_s, {}, {}, {}},
+                                             {u"Autumn"_s, {}, {}, {}}}));
+        QVERIFY(!editor.valid());
+    }
+
+    void settingsRefusedByTheServiceStayOpen() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        fixture.service.on(
+            "POST", "/api/workspace",
+            test::Reply::json(QJsonObject{{"error", "The team settings are not valid."}}, 400), 1);
+        TeamSettingsEditor::present(&window.widget, fixture.store.get(),
+                                    *fixture.store->workspace()->team);
+        auto* editor = editorOn<TeamSettingsEditor>(window.widget);
+        type(editor, u"settings-location"_s, u"Tarvisio"_s);
+        QTest::mouseClick(button(editor, u"settings-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->message().isEmpty(); }));
+        QVERIFY(test::waitUntil([&] { return button(editor, u"settings-save"_s)->isEnabled(); }));
+        QCOMPARE(editorOn<TeamSettingsEditor>(window.widget), editor);
+        QVERIFY(noticeShows(editor, fixture.store->message()));
+        QCOMPARE(editor->location(), u"Tarvisio"_s);
+    }
+
+    void trimmedNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("trimmed");
+        QTest::newRow("blanks") << u" \t Valbruna \u2003"_s << u"Valbruna"_s;
+        QTest::newRow("line break kept") << u"\nValbruna\n"_s << u"\nValbruna\n"_s;
+        QTest::newRow("inner blanks kept") << u"Sci  Club"_s << u"Sci  Club"_s;
+        QTest::newRow("only blanks") << u" \u00a0\t"_s << QString();
+    }
+    void trimmedNames() {
+        QFETCH(QString, name);
+        QFETCH(QString, trimmed);
+        QCOMPARE(trimmedTeamName(name), trimmed);
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(TeamEditorsTest)
+#include "tst_teameditors.moc"
