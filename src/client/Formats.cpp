@@ -206,4 +206,15 @@ QByteArray validatedAccountExport(const QByteArray& bytes, const QString& owner)
     return bytes;
 }
 
+QString capitalizedWords(const QString& text) {
+    QString result;
+    result.reserve(text.size());
+    bool wordStart = true;
+    for (const QChar c : text) {
+        result += wordStart ? c.toUpper() : c.toLower();
+        wordStart = !c.isLetterOrNumber();
+    }
+    return result;
+}
+
 } // namespace kestrin

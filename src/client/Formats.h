@@ -52,4 +52,8 @@ std::optional<QString> signupAgeError(const QJsonObject& fields, const QDateTime
 // The export bytes unchanged when they are an account export of `owner`; else throws APIError.
 QByteArray validatedAccountExport(const QByteArray& bytes, const QString& owner);
 
+// Every word's first letter in upper case and its other letters in lower case ("team leader"
+// gives "Team Leader"), as roles and statuses are shown.
+QString capitalizedWords(const QString& text);
+
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "membership/TeamView.h"
 
+#include "client/Formats.h"
 #include "design/Confirmation.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -30,14 +31,7 @@ bool isTeamAccount(const Workspace& workspace) {
 } // namespace
 
 QString TeamView::capitalizedWords(const QString& text) {
-    QString result;
-    result.reserve(text.size());
-    bool wordStart = true;
-    for (const QChar c : text) {
-        result += wordStart ? c.toUpper() : c.toLower();
-        wordStart = !c.isLetterOrNumber();
-    }
-    return result;
+    return kestrin::capitalizedWords(text);
 }
 
 TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)

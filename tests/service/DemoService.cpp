@@ -263,12 +263,37 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
         planned.append(plan);
     }
 
+    // Managers see the team's approved athletes as candidates for temporary visibility, and the
+    // team's grants.
+    QJsonArray candidates;
+    QJsonArray grants;
+    if (staff) {
+        for (auto it = state.profiles.cbegin(); it != state.profiles.cend(); ++it) {
+            if (state.memberships.value(it.key()) != teamId ||
+                it->value("requested_role").toString() != "athlete")
+                continue;
+            candidates.append(QJsonObject{
+                {"id", it.key()},
+                {"name", it->value("name")},
+                {"category", it->value("approved_category")
+                                 .toString(it->value("competition_category").toString())}});
+        }
+        for (const auto& value : state.visibilityGroups) {
+            if (value.toObject().value("teamId").toString() == teamId)
+                grants.append(value);
+        }
+    }
+
     QJsonObject result{{"userId", userId},
                        {"members", members},
                        {"sessions", planned},
                        {"recordings", pageRecordings},
                        {"teammatesAllowed", teammates},
                        {"syncedAt", QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs)}};
+    if (staff) {
+        result.insert("teammateVisibilityCandidates", candidates);
+        result.insert("teammateVisibilityGroups", grants);
+    }
     if (!profile.isEmpty())
         result.insert("profile", profile);
     if (!teamId.isEmpty())

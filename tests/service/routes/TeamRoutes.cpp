@@ -6,6 +6,9 @@
 #include "client/Text.h"
 #include "team/model/TeamRules.h"
 
+#include <QSet>
+#include <QUuid>
+
 namespace kestrin::test {
 
 namespace {
@@ -22,6 +25,10 @@ public:
             return note(change, userId, state);
         if (action == "settings")
             return settings(change, userId, state);
+        if (action == "createTeammateVisibility")
+            return createVisibility(change, userId, state);
+        if (action == "revokeTeammateVisibility")
+            return revokeVisibility(change, userId, state);
         return std::nullopt;
     }
 
@@ -82,6 +89,56 @@ private:
             state.teams[i] = team;
         }
         return demo::ok();
+    }
+
+    // A grant joins at least two approved athletes of the team from at least two age classes, for
+    // an interval that has not ended.
+    static Reply createVisibility(const QJsonObject& change, const QString& userId,
+                                  DemoState& state) {
+        if (!staffOfATeam(userId, state))
+            return demo::failure(403, QStringLiteral("Only coaches and team leaders can share visibility."));
+        const QString teamId = state.memberships.value(userId);
+        const QJsonArray ids = change.value("athleteIds").toArray();
+        QSet<QString> classes;
+        for (const auto& id : ids) {
+            const auto profile = state.profiles.value(id.toString());
+            if (profile.isEmpty() || state.memberships.value(id.toString()) != teamId)
+                return demo::failure(400, QStringLiteral("An athlete is not on the team."));
+            classes.insert(profile.value("approved_category").toString());
+        }
+        const double starts = change.value("startsAt").toDouble();
+        const double ends = change.value("endsAt").toDouble();
+        if (ids.size() < 2 || ids.size() > 50 || classes.size() < 2 || !(ends > starts) ||
+            !(ends > demo::nowMs()))
+            return demo::failure(400, QStringLiteral("The visibility group is not valid."));
+        state.visibilityGroups.append(QJsonObject{
+            {"id", "vis-" + QUuid::createUuid().toString(QUuid::Id128).left(10)},
+            {"teamId", teamId},
+            {"grantedBy", userId},
+            {"startsAt", starts},
+            {"endsAt", ends},
+            {"athleteIds", ids},
+            {"active", starts <= demo::nowMs()}});
+        return demo::ok();
+    }
+
+    // Only the grantor or the team account withdraws a grant.
+    static Reply revokeVisibility(const QJsonObject& change, const QString& userId,
+                                  DemoState& state) {
+        const QString teamId = state.memberships.value(userId);
+        const bool teamAccount =
+            state.profiles.value(userId).value("requested_role").toString() == "team";
+        for (qsizetype i = 0; i < state.visibilityGroups.size(); ++i) {
+            const auto group = state.visibilityGroups[i].toObject();
+            if (group.value("id").toString() != change.value("groupId").toString())
+                continue;
+            if (group.value("teamId").toString() != teamId ||
+                !(teamAccount || group.value("grantedBy").toString() == userId))
+                return demo::failure(403, QStringLiteral("Only the team or the coach who shared it can revoke it."));
+            state.visibilityGroups.removeAt(i);
+            return demo::ok();
+        }
+        return demo::failure(404, QStringLiteral("This visibility group no longer exists."));
     }
 };
 

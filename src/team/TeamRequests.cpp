@@ -1,0 +1,182 @@
+#include "team/TeamRequests.h"
+
+#include "client/Formats.h"
+#include "design/Confirmation.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "team/DashboardGlass.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace kestrin {
+
+struct TeamRequestsReview {
+    static QCoro::Task<> run(QPointer<TeamRequests> sheet, QPointer<AppStore> store,
+                             QJsonObject change) {
+        if (!store)
+            co_return;
+        const MutationOutcome outcome = co_await store->mutate(change);
+        if (!sheet)
+            co_return;
+        // A failure is on the store's status line; a refusal sent nothing, which is said here.
+        sheet->refusal = outcome == MutationOutcome::refused
+                             ? L("The change was not sent. Please try again.")
+                             : QString();
+        sheet->refresh();
+    }
+};
+
+TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget* parent)
+    : QWidget(parent), store(store), workspace(workspace) {
+    setObjectName(QStringLiteral("TeamRequests"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    scroll->viewport()->setAutoFillBackground(false);
+    outer->addWidget(scroll);
+
+    auto* body = new QWidget(scroll);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(28, 28, 28, 28);
+    column->setSpacing(18);
+    auto* header = new QHBoxLayout;
+    header->addWidget(textLabel(L("Join requests"), TextRole::cardTitle, body));
+    header->addStretch(1);
+    auto* done = new LiquidButton(L("Done"), false, false, body);
+    done->setObjectName(QStringLiteral("requests-done"));
+    header->addWidget(done);
+    column->addLayout(header);
+    cards = new QVBoxLayout;
+    cards->setSpacing(18);
+    column->addLayout(cards);
+    notice = new Notice(QString(), body);
+    notice->setObjectName(QStringLiteral("requests-notice"));
+    column->addWidget(notice);
+    column->addStretch(1);
+    scroll->setWidget(body);
+
+    connect(done, &QAbstractButton::clicked, this, &TeamRequests::closeRequested);
+    if (store) {
+        connect(store, &AppStore::busyChanged, this, &TeamRequests::refresh);
+        connect(store, &AppStore::messageChanged, this, &TeamRequests::refresh);
+        connect(store, &AppStore::workspaceChanged, this, [this] {
+            if (this->store && this->store->workspace())
+                setWorkspace(*this->store->workspace());
+        });
+    }
+    rebuild();
+}
+
+Sheet* TeamRequests::present(QWidget* host, AppStore* store, const Workspace& workspace) {
+    auto* review = new TeamRequests(store, workspace);
+    auto* sheet = Sheet::presentContent(host, review, QSize(550, 540), L("Join requests"));
+    connect(review, &TeamRequests::closeRequested, sheet, &Sheet::dismiss);
+    return sheet;
+}
+
+QList<JoinRequest> TeamRequests::pending(const Workspace& workspace) {
+    QList<JoinRequest> result;
+    for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>{})) {
+        if (request.status == u"pending")
+            result.append(request);
+    }
+    return result;
+}
+
+void TeamRequests::setWorkspace(const Workspace& newer) {
+    workspace = newer;
+    rebuild();
+}
+
+void TeamRequests::rebuild() {
+    while (QLayoutItem* item = cards->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    decisionButtons.clear();
+    const QList<JoinRequest> requests = pending(workspace);
+    if (requests.isEmpty()) {
+        auto* none = textLabel(L("No pending join requests."), TextRole::secondary);
+        none->setObjectName(QStringLiteral("requests-none"));
+        cards->addWidget(none);
+    }
+    for (const auto& request : requests) {
+        auto* card = new QWidget;
+        auto* cardColumn = new QVBoxLayout(card);
+        cardColumn->setContentsMargins(0, 0, 0, 0);
+        cardColumn->setSpacing(12);
+        cardColumn->addWidget(
+            textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card));
+        cardColumn->addWidget(textLabel(L(capitalizedWords(request.role)) + QStringLiteral(" · ") +
+                                            request.category,
+                                        TextRole::secondary, card));
+        auto* row = new QHBoxLayout;
+        auto* decline = new LiquidButton(L("Decline"), false, false, card);
+        decline->setObjectName(QStringLiteral("requests-decline-") + request.id);
+        auto* approve = new LiquidButton(L("Approve"), false, false, card);
+        approve->setObjectName(QStringLiteral("requests-approve-") + request.id);
+        // Only a request for one of the seven age classes can be approved.
+        approve->setProperty("approvable", categories.contains(request.category));
+        row->addWidget(decline);
+        row->addStretch(1);
+        row->addWidget(approve);
+        cardColumn->addLayout(row);
+        connect(decline, &QAbstractButton::clicked, this,
+                [this, request] { openReview(request, true); });
+        connect(approve, &QAbstractButton::clicked, this,
+                [this, request] { openReview(request, false); });
+        decisionButtons.append({decline, false});
+        decisionButtons.append({approve, true});
+        auto* panel = dashboardGlass(card);
+        panel->setObjectName(QStringLiteral("requests-card-") + request.id);
+        cards->addWidget(panel);
+    }
+    refresh();
+}
+
+void TeamRequests::refresh() {
+    const bool busy = !store || store->busy();
+    // Both decisions wait while the store is busy: a write confirmed then would not be sent.
+    for (const auto& [button, approves] : decisionButtons)
+        button->setEnabled(!busy && (!approves || button->property("approvable").toBool()));
+    const QString message = store ? store->message() : QString();
+    const QString shown = !message.isEmpty() ? L(message) : refusal;
+    notice->setText(shown);
+    notice->setVisible(!shown.isEmpty());
+}
+
+void TeamRequests::openReview(const JoinRequest& request, bool decline) {
+    if (confirmation && !confirmation->isDismissed())
+        return;
+    // The request and the decision are taken together, at the press.
+    const QJsonObject change{{QStringLiteral("action"), QStringLiteral("reviewJoin")},
+                             {QStringLiteral("requestId"), request.id},
+                             {QStringLiteral("decision"), decline ? QStringLiteral("decline")
+                                                                  : QStringLiteral("accept")}};
+    const QPointer<TeamRequests> self(this);
+    confirmation = confirm(
+        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
+        decline ? L("Decline request") : L("Approve membership"), decline, [self, change] {
+            if (!self)
+                return;
+            self->refusal.clear();
+            TeamRequestsReview::run(self, self->store, change);
+        });
+}
+
+} // namespace kestrin

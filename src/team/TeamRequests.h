@@ -1,0 +1,52 @@
+#pragma once
+
+#include "client/JoinRequest.h"
+#include "client/Workspace.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The sheet in which a coach or team leader reviews the pending requests to join the team. Each
+// decision is confirmed, then sent; the sheet stays open for the next request and follows every
+// newer workspace the store publishes.
+class TeamRequests : public QWidget {
+    Q_OBJECT
+public:
+    TeamRequests(AppStore* store, const Workspace& workspace, QWidget* parent = nullptr);
+
+    // Shows the review in a sheet of 550 × 540 points over `host`'s window.
+    static Sheet* present(QWidget* host, AppStore* store, const Workspace& workspace);
+
+    // The requests listed: those whose status is exactly "pending", in the service's order.
+    static QList<JoinRequest> pending(const Workspace& workspace);
+
+    void setWorkspace(const Workspace& workspace);
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    QPointer<AppStore> store;
+    Workspace workspace;
+    QPointer<Sheet> confirmation;
+    QString refusal;
+    QVBoxLayout* cards;
+    Notice* notice;
+    QList<QPair<LiquidButton*, bool>> decisionButtons; // with whether it approves
+
+    void rebuild();
+    void refresh();
+    void openReview(const JoinRequest& request, bool decline);
+    friend struct TeamRequestsReview;
+};
+
+} // namespace kestrin

@@ -1,0 +1,65 @@
+#include "team/TeamSessionDetails.h"
+
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+TeamSessionDetails::TeamSessionDetails(const Plan& plan, QWidget* parent)
+    : QWidget(parent), plan(plan) {
+    setObjectName(QStringLiteral("team-session-details-") + plan.id);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    for (QLabel** line : {&categoriesLine, &countsLine, &courseLine, &blockLine}) {
+        *line = textLabel(QString(), TextRole::detail, this);
+        (*line)->setWordWrap(true);
+        column->addWidget(*line);
+    }
+    refresh();
+}
+
+qint64 TeamSessionDetails::assignedCount(const Plan& plan) {
+    return plan.assignedCount.value_or(plan.athletes.size());
+}
+
+qint64 TeamSessionDetails::confirmedCount(const Plan& plan) {
+    return plan.confirmedCount.value_or(plan.applied.size());
+}
+
+void TeamSessionDetails::refresh() {
+    QStringList classes;
+    for (const auto& category : plan.categories.value_or(QList<QString>{}))
+        classes.append(L(category));
+    categoriesLine->setText(classes.join(QStringLiteral(" · ")));
+    countsLine->setText(QString::number(assignedCount(plan)) + u' ' + L("assigned") +
+                        QStringLiteral(" · ") + QString::number(confirmedCount(plan)) + u' ' +
+                        L("confirmed"));
+    const QString course = plan.course.value_or(QString());
+    courseLine->setText(course);
+    courseLine->setVisible(!course.isEmpty());
+    const QString block = plan.block.value_or(QString());
+    blockLine->setText(block.isEmpty() ? QString() : L(block));
+    blockLine->setVisible(!block.isEmpty());
+}
+
+QStringList TeamSessionDetails::lines() const {
+    QStringList shown;
+    for (const QLabel* line : {categoriesLine, countsLine, courseLine, blockLine}) {
+        if (!line->isHidden())
+            shown.append(line->text());
+    }
+    return shown;
+}
+
+void TeamSessionDetails::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        refresh();
+}
+
+} // namespace kestrin

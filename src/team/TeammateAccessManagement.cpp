@@ -1,0 +1,443 @@
+#include "team/TeammateAccessManagement.h"
+
+#include "client/Formats.h"
+#include "client/NameOrder.h"
+#include "design/Confirmation.h"
+#include "design/Divider.h"
+#include "design/Glass.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "design/SymbolIcon.h"
+#include "design/Palette.h"
+#include "design/TextRole.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QCheckBox>
+#include <QDateTimeEdit>
+#include <QHBoxLayout>
+#include <QJsonArray>
+#include <QLabel>
+#include <QResizeEvent>
+#include <QScrollArea>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+#include <qcoro/qcorotask.h>
+
+namespace kestrin {
+
+namespace {
+
+// Whole milliseconds since 1970, truncated toward zero.
+qint64 visibilityMillis(const QDateTime& at) {
+    return at.toMSecsSinceEpoch();
+}
+
+QString visibilityInstant(double millis) {
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(millis)).toLocalTime();
+    const QLocale locale;
+    return locale.toString(at.date(), QStringLiteral("d MMM yyyy")) + u' ' +
+           locale.toString(at.time(), QLocale::ShortFormat);
+}
+
+} // namespace
+
+struct TeammateAccessTasks {
+    static QCoro::Task<> create(QPointer<TeammateAccessManagement> panel, QPointer<AppStore> store,
+                                QJsonObject body) {
+        if (!store)
+            co_return;
+        const MutationOutcome outcome = co_await store->mutate(body);
+        if (!panel)
+            co_return;
+        if (outcome == MutationOutcome::published) {
+            panel->selected.clear();
+            panel->expanded = false;
+            panel->submitted = true;
+        } else if (outcome == MutationOutcome::refused) {
+            panel->refusal = L("The change was not sent. Please try again.");
+        }
+        panel->rebuildCandidates();
+    }
+
+    static QCoro::Task<> revoke(QPointer<TeammateAccessManagement> panel, QPointer<AppStore> store,
+                                QJsonObject body) {
+        if (!store)
+            co_return;
+        const MutationOutcome outcome = co_await store->mutate(body);
+        if (panel && outcome == MutationOutcome::refused) {
+            panel->refusal = L("The change was not sent. Please try again.");
+            panel->refresh();
+        }
+    }
+};
+
+TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Workspace& workspace,
+                                                   QWidget* parent)
+    : QWidget(parent), store(store), workspace(workspace) {
+    setObjectName(QStringLiteral("teammate-visibility-management"));
+    setAccessibleName(L("Temporary teammate visibility"));
+    from = Clock::now();
+    until = Clock::now().addSecs(604800);
+    athletes = participants(workspace);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    panel = new Glass(this);
+    outer->addWidget(panel);
+    auto* column = panel->column();
+    column->setSpacing(18);
+
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(6);
+    titles->addWidget(textLabel(L("Temporary teammate visibility"), TextRole::cardTitle, panel));
+    auto* lead = textLabel(L("Allow selected athletes from different categories to see one another "
+                             "for a limited time."),
+                           TextRole::detail, panel);
+    lead->setWordWrap(true);
+    titles->addWidget(lead);
+    header->addLayout(titles, 1);
+    toggle = new LiquidButton(QString(), false, false, panel);
+    toggle->setObjectName(QStringLiteral("visibility-toggle"));
+    header->addWidget(toggle, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    form = new QWidget(panel);
+    auto* formColumn = new QVBoxLayout(form);
+    formColumn->setContentsMargins(0, 0, 0, 0);
+    formColumn->setSpacing(18);
+    auto* hint = textLabel(L("Choose approved athletes from your team. Same-category visibility is "
+                             "already available automatically."),
+                           TextRole::caption, form);
+    hint->setWordWrap(true);
+    formColumn->addWidget(hint);
+    candidateScroll = new QScrollArea(form);
+    candidateScroll->setObjectName(QStringLiteral("visibility-candidates"));
+    candidateScroll->setWidgetResizable(true);
+    candidateScroll->setFrameShape(QFrame::NoFrame);
+    candidateScroll->setMaximumHeight(230);
+    candidateScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    candidateScroll->viewport()->setAutoFillBackground(false);
+    auto* listBody = new QWidget(candidateScroll);
+    candidateList = new QVBoxLayout(listBody);
+    candidateList->setContentsMargins(4, 4, 4, 4);
+    candidateList->setSpacing(14);
+    candidateScroll->setWidget(listBody);
+    formColumn->addWidget(candidateScroll);
+    emptyNote = textLabel(L("No approved athletes are available."), TextRole::secondary, form);
+    formColumn->addWidget(emptyNote);
+    countLine = textLabel(QString(), TextRole::caption, form);
+    countLine->setObjectName(QStringLiteral("visibility-count"));
+    formColumn->addWidget(countLine);
+
+    dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
+    dateRow->setSpacing(24);
+    const auto dateField = [&](const QString& title, QDateTimeEdit*& edit, const char* name) {
+        auto* box = new QVBoxLayout;
+        box->setSpacing(6);
+        auto* caption = textLabel(title, TextRole::fieldCaption, form);
+        edit = new QDateTimeEdit(form);
+        edit->setObjectName(QLatin1String(name));
+        edit->setAccessibleName(title);
+        edit->setCalendarPopup(true);
+        edit->setTimeSpec(Qt::LocalTime);
+        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + u' ' +
+                               QLocale().timeFormat(QLocale::ShortFormat));
+        caption->setBuddy(edit);
+        box->addWidget(caption);
+        box->addWidget(edit);
+        dateRow->addLayout(box);
+    };
+    dateField(L("Starts"), startEdit, "visibility-starts");
+    dateField(L("Ends"), endEdit, "visibility-ends");
+    dateRow->addStretch(1);
+    formColumn->addLayout(dateRow);
+    {
+        const QSignalBlocker quietStart(startEdit);
+        const QSignalBlocker quietEnd(endEdit);
+        startEdit->setDateTime(from.toLocalTime());
+        endEdit->setDateTime(until.toLocalTime());
+    }
+    zoneLine = textLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
+    zoneLine->setObjectName(QStringLiteral("visibility-zone"));
+    formColumn->addWidget(zoneLine);
+    categoryWarning = textLabel(L("Select at least two athletes from different categories."),
+                                TextRole::detail, form);
+    formColumn->addWidget(categoryWarning);
+    timeWarning = textLabel(L("The end time must be after the start time."), TextRole::detail, form);
+    formColumn->addWidget(timeWarning);
+    createButton = new LiquidButton(L("Allow temporary visibility"), true, false, form);
+    createButton->setObjectName(QStringLiteral("visibility-create"));
+    formColumn->addWidget(createButton, 0, Qt::AlignLeft);
+    column->addWidget(form);
+
+    savedNote = new QWidget(panel);
+    auto* savedRow = new QHBoxLayout(savedNote);
+    savedRow->setContentsMargins(0, 0, 0, 0);
+    savedRow->setSpacing(6);
+    auto* check = new QLabel(savedNote);
+    check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle"), Palette::muted, 16));
+    savedRow->addWidget(check);
+    savedRow->addWidget(textLabel(L("Temporary visibility saved"), TextRole::secondary, savedNote));
+    savedRow->addStretch(1);
+    column->addWidget(savedNote);
+
+    refusalNotice = new Notice(QString(), panel);
+    column->addWidget(refusalNotice);
+    groupRows = new QVBoxLayout;
+    groupRows->setSpacing(12);
+    column->addLayout(groupRows);
+
+    connect(toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded); });
+    connect(startEdit, &QDateTimeEdit::dateTimeChanged, this,
+            [this](const QDateTime& at) { setStarts(at); });
+    connect(endEdit, &QDateTimeEdit::dateTimeChanged, this,
+            [this](const QDateTime& at) { setEnds(at); });
+    connect(createButton, &QAbstractButton::clicked, this, &TeammateAccessManagement::create);
+    if (store)
+        connect(store, &AppStore::busyChanged, this, &TeammateAccessManagement::refresh);
+    rebuildCandidates();
+    rebuildGroups();
+}
+
+QList<TeammateAccessManagement::Participant>
+TeammateAccessManagement::participants(const Workspace& workspace) {
+    QList<Participant> result;
+    for (const auto& candidate :
+         workspace.teammateVisibilityCandidates.value_or(QList<TeammateVisibilityCandidate>{}))
+        result.append({candidate.id, candidate.name, candidate.category});
+    sortByName(result, [](const Participant& p) { return p.name; });
+    return result;
+}
+
+bool TeammateAccessManagement::crossesCategories(const QList<Participant>& chosen,
+                                                 qsizetype selectedCount) {
+    if (chosen.size() < 2 || chosen.size() != selectedCount)
+        return false;
+    QSet<QString> classes;
+    for (const auto& participant : chosen) {
+        if (!categories.contains(participant.category))
+            return false;
+        classes.insert(participant.category);
+    }
+    return classes.size() >= 2;
+}
+
+QList<TeammateAccessManagement::Participant> TeammateAccessManagement::chosen() const {
+    QList<Participant> result;
+    for (const auto& participant : athletes) {
+        if (selected.contains(participant.id))
+            result.append(participant);
+    }
+    return result;
+}
+
+bool TeammateAccessManagement::valid() const {
+    const auto picked = chosen();
+    return crossesCategories(picked, selected.size()) && picked.size() <= groupLimit &&
+           until > from && until > Clock::now();
+}
+
+void TeammateAccessManagement::setWorkspace(const Workspace& newer) {
+    const auto idsOf = [](const QList<Participant>& list) {
+        QStringList ids;
+        for (const auto& participant : list)
+            ids.append(participant.id);
+        return ids;
+    };
+    const QStringList before = idsOf(athletes);
+    workspace = newer;
+    athletes = participants(workspace);
+    const QStringList now = idsOf(athletes);
+    // Ticks of athletes who are no longer candidates go when the list changes.
+    if (now != before) {
+        QSet<QString> kept;
+        for (const auto& id : std::as_const(selected)) {
+            if (now.contains(id))
+                kept.insert(id);
+        }
+        selected = kept;
+    }
+    rebuildCandidates();
+    rebuildGroups();
+}
+
+void TeammateAccessManagement::setExpanded(bool open) {
+    expanded = open;
+    refresh();
+}
+
+void TeammateAccessManagement::setSelected(const QString& id, bool ticked) {
+    if (ticked)
+        selected.insert(id);
+    else
+        selected.remove(id);
+    refresh();
+}
+
+void TeammateAccessManagement::setStarts(const QDateTime& at) {
+    from = at;
+    refresh();
+}
+
+void TeammateAccessManagement::setEnds(const QDateTime& at) {
+    until = at;
+    refresh();
+}
+
+QJsonObject TeammateAccessManagement::createBody() const {
+    QJsonArray ids;
+    for (const auto& participant : chosen())
+        ids.append(participant.id);
+    return {{QStringLiteral("action"), QStringLiteral("createTeammateVisibility")},
+            {QStringLiteral("athleteIds"), ids},
+            {QStringLiteral("startsAt"), visibilityMillis(from)},
+            {QStringLiteral("endsAt"), visibilityMillis(until)}};
+}
+
+void TeammateAccessManagement::rebuildCandidates() {
+    while (QLayoutItem* item = candidateList->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    boxes.clear();
+    for (const auto& participant : std::as_const(athletes)) {
+        auto* row = new QWidget;
+        auto* line = new QHBoxLayout(row);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* box = new QCheckBox(participant.name, row);
+        box->setObjectName(QStringLiteral("visibility-candidate-") + participant.id);
+        box->setFont(TextRoles::font(TextRole::body));
+        box->setProperty("participant", participant.id);
+        box->setChecked(selected.contains(participant.id));
+        line->addWidget(box);
+        line->addStretch(1);
+        line->addWidget(textLabel(L(participant.category), TextRole::secondary, row));
+        const QString id = participant.id;
+        connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setSelected(id, on); });
+        boxes.append(box);
+        candidateList->addWidget(row);
+    }
+    candidateList->addStretch(1);
+    refresh();
+}
+
+void TeammateAccessManagement::rebuildGroups() {
+    while (QLayoutItem* item = groupRows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    revokeButtons.clear();
+    const double now = double(Clock::now().toMSecsSinceEpoch());
+    const bool teamAccount = workspace.profile && workspace.profile->requested_role == Role::team;
+    for (const auto& group :
+         workspace.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{})) {
+        if (!(group.endsAt > now))
+            continue;
+        auto* entry = new QWidget;
+        entry->setObjectName(QStringLiteral("visibility-group-") + group.id);
+        auto* entryColumn = new QVBoxLayout(entry);
+        entryColumn->setContentsMargins(0, 0, 0, 0);
+        entryColumn->setSpacing(12);
+        entryColumn->addWidget(new Divider(entry));
+        auto* row = new QHBoxLayout;
+        row->setSpacing(16);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(6);
+        QStringList names;
+        for (const auto& participant : std::as_const(athletes)) {
+            if (group.athleteIds.contains(participant.id))
+                names.append(participant.name);
+        }
+        auto* namesLine = textLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
+        namesLine->setWordWrap(true);
+        texts->addWidget(namesLine);
+        texts->addWidget(textLabel(visibilityInstant(group.startsAt) + QStringLiteral(" – ") +
+                                       visibilityInstant(group.endsAt),
+                                   TextRole::detail, entry));
+        texts->addWidget(textLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
+                                   TextRole::caption, entry));
+        row->addLayout(texts, 1);
+        if (teamAccount || group.grantedBy == workspace.userId) {
+            auto* revoke = new LiquidButton(L("Revoke"), false, true, entry);
+            revoke->setObjectName(QStringLiteral("visibility-revoke-") + group.id);
+            const QString id = group.id;
+            connect(revoke, &QAbstractButton::clicked, this, [this, id] { askRevoke(id); });
+            revokeButtons.append(revoke);
+            row->addWidget(revoke, 0, Qt::AlignTop);
+        }
+        entryColumn->addLayout(row);
+        groupRows->addWidget(entry);
+    }
+    refresh();
+}
+
+void TeammateAccessManagement::refresh() {
+    // Nothing at all for someone who cannot manage the team.
+    setVisible(workspace.canManage());
+    const bool busy = !store || store->busy();
+    toggle->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("plus"));
+    toggle->setAccessibleName(expanded ? L("Close sharing options")
+                                       : L("Create temporary sharing group"));
+    form->setVisible(expanded);
+    const auto picked = chosen();
+    for (auto* box : std::as_const(boxes)) {
+        const bool ticked = selected.contains(box->property("participant").toString());
+        if (box->isChecked() != ticked) {
+            const QSignalBlocker quiet(box);
+            box->setChecked(ticked);
+        }
+        box->setEnabled(!busy && (ticked || picked.size() < groupLimit));
+    }
+    emptyNote->setVisible(athletes.isEmpty());
+    countLine->setText(QString::number(picked.size()) + QStringLiteral("/50 ") +
+                       L("Selected athletes"));
+    categoryWarning->setVisible(!selected.isEmpty() &&
+                                !crossesCategories(picked, selected.size()));
+    timeWarning->setVisible(!(until > from));
+    createButton->setEnabled(valid() && !busy);
+    savedNote->setVisible(submitted);
+    refusalNotice->setText(refusal);
+    refusalNotice->setVisible(!refusal.isEmpty());
+    for (auto* revoke : std::as_const(revokeButtons))
+        revoke->setEnabled(!busy);
+}
+
+void TeammateAccessManagement::create() {
+    if (!valid() || !store || store->busy())
+        return;
+    submitted = false;
+    refusal.clear();
+    refresh();
+    TeammateAccessTasks::create(QPointer<TeammateAccessManagement>(this), store, createBody());
+}
+
+void TeammateAccessManagement::askRevoke(const QString& groupId) {
+    if (confirmation && !confirmation->isDismissed())
+        return;
+    // The group is taken at the press; the dialog only confirms it.
+    const QJsonObject body{{QStringLiteral("action"), QStringLiteral("revokeTeammateVisibility")},
+                           {QStringLiteral("groupId"), groupId}};
+    const QPointer<TeammateAccessManagement> self(this);
+    confirmation = confirm(this, L("Revoke temporary visibility?"),
+                           L("Same-category teammate access remains available."), L("Revoke"),
+                           true, [self, body] {
+                               if (!self)
+                                   return;
+                               self->refusal.clear();
+                               TeammateAccessTasks::revoke(self, self->store, body);
+                           });
+}
+
+void TeammateAccessManagement::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // The two date fields side by side when they fit, else one above the other.
+    dateRow->setDirection(event->size().width() < 560 ? QBoxLayout::TopToBottom
+                                                      : QBoxLayout::LeftToRight);
+}
+
+} // namespace kestrin

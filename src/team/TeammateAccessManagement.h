@@ -1,0 +1,106 @@
+#pragma once
+
+#include "client/Workspace.h"
+
+#include <QDateTime>
+#include <QJsonObject>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QBoxLayout;
+class QCheckBox;
+class QDateTimeEdit;
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+class Glass;
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The panel with which a coach or team leader lets athletes of different age classes see one
+// another for a limited time, and withdraws such grants. The candidates and the grants come from
+// the workspace; every change goes through the store.
+class TeammateAccessManagement : public QWidget {
+    Q_OBJECT
+public:
+    struct Participant {
+        QString id;
+        QString name;
+        QString category;
+    };
+
+    static constexpr qsizetype groupLimit = 50;
+
+    TeammateAccessManagement(AppStore* store, const Workspace& workspace,
+                             QWidget* parent = nullptr);
+
+    void setWorkspace(const Workspace& workspace);
+
+    // The candidates in name order (stable: equal names keep the service's order).
+    static QList<Participant> participants(const Workspace& workspace);
+    // True when at least two ticked athletes, all still candidates and all of one of the seven
+    // age classes, span at least two classes.
+    static bool crossesCategories(const QList<Participant>& chosen, qsizetype selectedCount);
+
+    QList<Participant> chosen() const;
+    bool valid() const;
+    bool isExpanded() const { return expanded; }
+    void setExpanded(bool expanded);
+    void setSelected(const QString& id, bool ticked);
+    const QSet<QString>& selectedIds() const { return selected; }
+    void setStarts(const QDateTime& at);
+    void setEnds(const QDateTime& at);
+    QDateTime starts() const { return from; }
+    QDateTime ends() const { return until; }
+    bool wasSubmitted() const { return submitted; }
+    // The body "Allow temporary visibility" sends now.
+    QJsonObject createBody() const;
+
+private:
+    QPointer<AppStore> store;
+    Workspace workspace;
+    QList<Participant> athletes;
+    QSet<QString> selected;
+    QDateTime from;
+    QDateTime until;
+    bool expanded = false;
+    bool submitted = false;
+    QString refusal;
+    QPointer<Sheet> confirmation;
+
+    Glass* panel;
+    LiquidButton* toggle;
+    QWidget* form;
+    QVBoxLayout* candidateList;
+    QScrollArea* candidateScroll;
+    QLabel* emptyNote;
+    QLabel* countLine;
+    QBoxLayout* dateRow;
+    QDateTimeEdit* startEdit;
+    QDateTimeEdit* endEdit;
+    QLabel* zoneLine;
+    QLabel* categoryWarning;
+    QLabel* timeWarning;
+    LiquidButton* createButton;
+    QWidget* savedNote;
+    Notice* refusalNotice;
+    QVBoxLayout* groupRows;
+    QList<QCheckBox*> boxes;
+    QList<LiquidButton*> revokeButtons;
+
+    void rebuildCandidates();
+    void rebuildGroups();
+    void refresh();
+    void create();
+    void askRevoke(const QString& groupId);
+    void resizeEvent(QResizeEvent* event) override;
+    friend struct TeammateAccessTasks;
+};
+
+} // namespace kestrin

@@ -1,0 +1,372 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "team/TeamRequests.h"
+#include "team/TeamSessionDetails.h"
+#include "team/TeammateAccessManagement.h"
+
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct Window {
+    QWidget widget;
+    Window() {
+        widget.resize(1000, 800);
+        widget.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    }
+};
+
+QAbstractButton* button(QWidget* root, const QString& name) {
+    return root->findChild<QAbstractButton*>(name);
+}
+
+// The confirming button of the confirmation sheet over `window`.
+QAbstractButton* confirmationButton(QWidget& window, const QString& title) {
+    Sheet* sheet = Sheet::current(&window);
+    if (!sheet)
+        return nullptr;
+    for (auto* candidate : sheet->findChildren<LiquidButton*>()) {
+        if (candidate->label() == title)
+            return candidate;
+    }
+    return nullptr;
+}
+
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+QStringList labelTexts(QWidget* root) {
+    QStringList texts;
+    for (auto* label : root->findChildren<QLabel*>()) {
+        if (!label->isHidden())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+JoinRequest request(const QString& id, std::optional<QString> name, const QString& role,
+                    const QString& category, const QString& status = u"pending"_s) {
+    return {id, std::move(name), std::nullopt, role, category, status};
+}
+
+TeammateVisibilityCandidate candidate(const QString& id, const QString& name,
+                                      const QString& category) {
+    return {id, name, category, std::nullopt};
+}
+
+const QDateTime fixedNow(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC);
+
+} // namespace
+
+class TeamReviewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppLanguage::selection().setCode(u"en"_s); }
+    void cleanup() { Clock::setNowOverride({}); }
+
+    void pendingRequestsAndTheirLines() {
+        Workspace workspace;
+        QCOMPARE(TeamRequests::pending(workspace).size(), 0);
+        workspace.joinRequests = QList<JoinRequest>{
+            request(u"a"_s, std::nullopt, u"coach"_s, u"Allievi"_s),
+            request(u"b"_s, u"Bea"_s, u"athlete"_s, u"Unspecified"_s),
+            request(u"c"_s, u"Cleo"_s, u"athlete"_s, u"allievi"_s),
+            request(u"d"_s, u"Dan"_s, u"athlete"_s, u"Senior"_s, u"Pending"_s),
+            request(u"e"_s, u"Eva"_s, u"athlete"_s, u"Senior"_s, u"declined"_s)};
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        TeamRequests review(fixture.store.get(), workspace);
+        QCOMPARE(TeamRequests::pending(workspace).size(), 3);
+        const QStringList texts = labelTexts(&review);
+        QVERIFY(texts.contains(u"Applicant"_s));
+        QVERIFY(texts.contains(u"Coach · Allievi"_s));
+        QVERIFY(!texts.contains(u"Dan"_s));
+        // Only an age class written exactly can be approved; any request can be declined.
+        QVERIFY(button(&review, u"requests-approve-a"_s)->isEnabled());
+        QVERIFY(!button(&review, u"requests-approve-b"_s)->isEnabled());
+        QVERIFY(!button(&review, u"requests-approve-c"_s)->isEnabled());
+        QVERIFY(button(&review, u"requests-decline-c"_s)->isEnabled());
+
+        workspace.joinRequests = QList<JoinRequest>{request(u"d"_s, u"Dan"_s, u"athlete"_s,
+                                                            u"Senior"_s, u"Pending"_s)};
+        review.setWorkspace(workspace);
+        QVERIFY(labelTexts(&review).contains(u"No pending join requests."_s));
+    }
+
+    void decisionsAreConfirmedThenSent_data() {
+        QTest::addColumn<bool>("decline");
+        QTest::newRow("approve") << false;
+        QTest::newRow("decline") << true;
+    }
+    void decisionsAreConfirmedThenSent() {
+        QFETCH(bool, decline);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        TeamRequests::present(&window.widget, fixture.store.get(), *fixture.store->workspace());
+        Sheet* sheet = Sheet::current(&window.widget);
+        auto* review = sheet->findChild<TeamRequests*>();
+        const QString name = decline ? u"requests-decline-jr-luca"_s : u"requests-approve-jr-luca"_s;
+
+        // Cancel sends nothing.
+        QTest::mouseClick(button(review, name), Qt::LeftButton);
+        QVERIFY(Sheet::current(&window.widget) != sheet);
+        Sheet::current(&window.widget)->dismiss();
+        QVERIFY(test::waitUntil([&] { return Sheet::current(&window.widget) == sheet; }));
+        QVERIFY(posted(fixture).isEmpty());
+
+        QTest::mouseClick(button(review, name), Qt::LeftButton);
+        auto* confirming = confirmationButton(
+            window.widget, decline ? u"Decline request"_s : u"Approve membership"_s);
+        QVERIFY(confirming);
+        QTest::mouseClick(confirming, Qt::LeftButton);
+        // The dialog goes at once; the review stays open and follows the new workspace.
+        QVERIFY(test::waitUntil([&] { return Sheet::current(&window.widget) == sheet; }));
+        QVERIFY(test::waitUntil([&] {
+            return labelTexts(review).contains(u"No pending join requests."_s);
+        }));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({QJsonObject{{"action", "reviewJoin"},
+                                                 {"requestId", "jr-luca"},
+                                                 {"decision", decline ? "decline" : "accept"}}}));
+    }
+
+    void aFailedReviewKeepsTheRequest() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        fixture.service.on("POST", "/api/workspace",
+                           test::Reply::json(QJsonObject{{"error", "Reviews are closed."}}, 500), 1);
+        TeamRequests::present(&window.widget, fixture.store.get(), *fixture.store->workspace());
+        auto* review = Sheet::current(&window.widget)->findChild<TeamRequests*>();
+        QTest::mouseClick(button(review, u"requests-approve-jr-luca"_s), Qt::LeftButton);
+        QTest::mouseClick(confirmationButton(window.widget, u"Approve membership"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->message().isEmpty(); }));
+        auto* notice = review->findChild<Notice*>();
+        QVERIFY(test::waitUntil([&] { return !notice->isHidden(); }));
+        QCOMPARE(notice->text(), fixture.store->message());
+        QVERIFY(button(review, u"requests-approve-jr-luca"_s));
+    }
+
+    void sessionDetailsLines_data() {
+        QTest::addColumn<QStringList>("categories");
+        QTest::addColumn<qint64>("assigned"); // -1: absent
+        QTest::addColumn<QString>("course");
+        QTest::addColumn<QString>("block");
+        QTest::addColumn<QStringList>("lines");
+        QTest::newRow("counted from the lists")
+            << QStringList() << qint64(-1) << QString() << QString()
+            << QStringList({QString(), u"3 assigned · 1 confirmed"_s});
+        QTest::newRow("count given, translated pieces")
+            << QStringList({u"Ragazzi"_s, u"Allievi"_s}) << qint64(5) << u"Canin"_s
+            << u"Winter"_s
+            << QStringList({u"Ragazzi · Allievi"_s, u"5 assigned · 1 confirmed"_s, u"Canin"_s,
+                            u"Winter"_s});
+    }
+    void sessionDetailsLines() {
+        QFETCH(QStringList, categories);
+        QFETCH(qint64, assigned);
+        QFETCH(QString, course);
+        QFETCH(QString, block);
+        QFETCH(QStringList, lines);
+        Plan plan;
+        plan.id = u"p"_s;
+        plan.athletes = {u"a"_s, u"b"_s, u"c"_s};
+        plan.applied = {u"a"_s};
+        if (!categories.isEmpty())
+            plan.categories = categories;
+        if (assigned >= 0)
+            plan.assignedCount = assigned;
+        plan.course = course;
+        plan.block = block;
+        QCOMPARE(TeamSessionDetails(plan).lines(), lines);
+    }
+
+    void visibilityCategoryRule_data() {
+        QTest::addColumn<QStringList>("classes");
+        QTest::addColumn<int>("selectedCount");
+        QTest::addColumn<bool>("crosses");
+        QTest::newRow("one class") << QStringList({u"Giovani"_s, u"Giovani"_s}) << 2 << false;
+        QTest::newRow("two classes") << QStringList({u"Giovani"_s, u"Allievi"_s}) << 2 << true;
+        QTest::newRow("unknown class")
+            << QStringList({u"Giovani"_s, u"Allievi"_s, u"Unspecified"_s}) << 3 << false;
+        QTest::newRow("lower case") << QStringList({u"Giovani"_s, u"allievi"_s}) << 2 << false;
+        QTest::newRow("tick gone") << QStringList({u"Giovani"_s, u"Allievi"_s}) << 3 << false;
+        QTest::newRow("alone") << QStringList({u"Giovani"_s}) << 1 << false;
+    }
+    void visibilityCategoryRule() {
+        QFETCH(QStringList, classes);
+        QFETCH(int, selectedCount);
+        QFETCH(bool, crosses);
+        QList<TeammateAccessManagement::Participant> chosen;
+        for (const auto& category : classes)
+            chosen.append({category + QString::number(chosen.size()), u"n"_s, category});
+        QCOMPARE(TeammateAccessManagement::crossesCategories(chosen, selectedCount), crosses);
+    }
+
+    void visibilityFormAgainstTheStandIn() {
+        Clock::setNowOverride([] { return fixedNow; });
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        auto* panel = new TeammateAccessManagement(fixture.store.get(),
+                                                   *fixture.store->workspace(), &window.widget);
+        panel->resize(800, 700);
+        panel->show();
+        QVERIFY(panel->isVisibleTo(&window.widget));
+        QVERIFY(!panel->isExpanded());
+        QTest::mouseClick(button(panel, u"visibility-toggle"_s), Qt::LeftButton);
+        QVERIFY(panel->isExpanded());
+        QCOMPARE(button(panel, u"visibility-toggle"_s)->accessibleName(),
+                 u"Close sharing options"_s);
+        // Candidates in name order.
+        QStringList names;
+        for (auto* box : panel->findChildren<QCheckBox*>())
+            names.append(box->text());
+        QStringList sorted = names;
+        sorted.sort(Qt::CaseInsensitive);
+        QCOMPARE(names, sorted);
+        QVERIFY(names.size() >= 3);
+
+        auto* create = button(panel, u"visibility-create"_s);
+        const auto athletes = TeammateAccessManagement::participants(*fixture.store->workspace());
+        // Two of one class: refused with the warning.
+        QList<TeammateAccessManagement::Participant> byClass[2];
+        QString firstClass = athletes.first().category;
+        for (const auto& a : athletes)
+            byClass[a.category == firstClass ? 0 : 1].append(a);
+        QVERIFY(!byClass[1].isEmpty());
+        panel->findChild<QCheckBox*>(u"visibility-candidate-"_s + byClass[0].first().id)
+            ->setChecked(true);
+        QVERIFY(!create->isEnabled());
+        panel->findChild<QCheckBox*>(u"visibility-candidate-"_s + byClass[1].first().id)
+            ->setChecked(true);
+        QVERIFY(create->isEnabled());
+        QCOMPARE(panel->findChild<QLabel*>(u"visibility-count"_s)->text(),
+                 u"2/50 Selected athletes"_s);
+
+        // Equal start and end: the time warning, no creation.
+        const QDateTime starts = fixedNow.addSecs(3600).addMSecs(999);
+        panel->setStarts(starts);
+        panel->setEnds(starts);
+        QVERIFY(labelTexts(panel).contains(u"The end time must be after the start time."_s));
+        QVERIFY(!create->isEnabled());
+        panel->setEnds(starts.addDays(2));
+        QVERIFY(create->isEnabled());
+        QStringList expectedIds;
+        for (const auto& a : athletes) {
+            if (panel->selectedIds().contains(a.id))
+                expectedIds.append(a.id);
+        }
+        QTest::mouseClick(create, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return panel->wasSubmitted(); }));
+        const QJsonObject body = posted(fixture).value(0);
+        QCOMPARE(body.value("action").toString(), u"createTeammateVisibility"_s);
+        QCOMPARE(body.value("athleteIds").toArray(), QJsonArray::fromStringList(expectedIds));
+        QCOMPARE(body.value("startsAt").toInteger(), starts.toMSecsSinceEpoch());
+        QCOMPARE(body.value("startsAt").toInteger() % 1000, 999);
+        QVERIFY(!panel->isExpanded());
+        QVERIFY(panel->selectedIds().isEmpty());
+        QCOMPARE(panel->starts(), starts); // the dates stay
+
+        // The new grant is listed as scheduled, and its grantor may revoke it after confirming.
+        panel->setWorkspace(*fixture.store->workspace());
+        const auto groups = *fixture.store->workspace()->teammateVisibilityGroups;
+        QCOMPARE(groups.size(), 1);
+        QVERIFY(labelTexts(panel).contains(u"Scheduled"_s));
+        auto* revoke = button(panel, u"visibility-revoke-"_s + groups.first().id);
+        QVERIFY(revoke);
+        QTest::mouseClick(revoke, Qt::LeftButton);
+        auto* confirming = confirmationButton(window.widget, u"Revoke"_s);
+        QVERIFY(confirming);
+        QTest::mouseClick(confirming, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] {
+            return fixture.store->workspace()->teammateVisibilityGroups.value_or(
+                       QList<TeammateVisibilityGroup>{1}).isEmpty();
+        }));
+        QCOMPARE(posted(fixture).last(),
+                 (QJsonObject{{"action", "revokeTeammateVisibility"},
+                              {"groupId", groups.first().id}}));
+    }
+
+    void visibilityRowsAndRights() {
+        Clock::setNowOverride([] { return fixedNow; });
+        const double now = double(fixedNow.toMSecsSinceEpoch());
+        Workspace workspace;
+        workspace.userId = u"u-marco"_s;
+        Profile coach;
+        coach.user_id = u"u-marco"_s;
+        coach.requested_role = Role::coach;
+        coach.role = u"coach"_s;
+        workspace.profile = coach;
+        workspace.teammateVisibilityCandidates = QList<TeammateVisibilityCandidate>{
+            candidate(u"b"_s, u"athlete 10"_s, u"Giovani"_s),
+            candidate(u"a"_s, u"Athlete 2"_s, u"Allievi"_s)};
+        workspace.teammateVisibilityGroups = QList<TeammateVisibilityGroup>{
+            {u"ended"_s, {}, u"u-marco"_s, now - 7200000, now, {u"a"_s}, true},
+            {u"mine"_s, {}, u"u-marco"_s, now - 1000, now + 1000, {u"b"_s, u"a"_s, u"x"_s}, true},
+            {u"other"_s, {}, u"u-anna"_s, now + 1000, now + 9000, {u"a"_s}, false}};
+        TeammateAccessManagement panel(nullptr, workspace);
+        QCOMPARE(TeammateAccessManagement::participants(workspace).first().name, u"Athlete 2"_s);
+        QVERIFY(!panel.findChild<QWidget*>(u"visibility-group-ended"_s));
+        QVERIFY(labelTexts(&panel).contains(u"Athlete 2 · athlete 10"_s));
+        QVERIFY(button(&panel, u"visibility-revoke-mine"_s));
+        QVERIFY(!button(&panel, u"visibility-revoke-other"_s));
+
+        // A team account may revoke every grant; someone who cannot manage sees nothing.
+        coach.requested_role = Role::team;
+        coach.role = u"leader"_s;
+        workspace.profile = coach;
+        panel.setWorkspace(workspace);
+        QVERIFY(button(&panel, u"visibility-revoke-other"_s));
+        coach.role = u"athlete"_s;
+        workspace.profile = coach;
+        panel.setWorkspace(workspace);
+        QVERIFY(panel.isHidden());
+    }
+
+    void fiftyTicksDisableTheRest() {
+        Workspace workspace;
+        Profile coach;
+        coach.requested_role = Role::coach;
+        coach.role = u"coach"_s;
+        workspace.profile = coach;
+        QList<TeammateVisibilityCandidate> candidates;
+        for (int i = 0; i < 52; ++i)
+            candidates.append(candidate(u"id%1"_s.arg(i), u"Name %1"_s.arg(i),
+                                        i % 2 ? u"Giovani"_s : u"Allievi"_s));
+        workspace.teammateVisibilityCandidates = candidates;
+        test::StoreFixture fixture;
+        TeammateAccessManagement panel(fixture.store.get(), workspace);
+        for (int i = 0; i < 50; ++i)
+            panel.setSelected(u"id%1"_s.arg(i), true);
+        QVERIFY(panel.findChild<QLabel*>(u"visibility-count"_s)->text().startsWith(u"50/50"_s));
+        QVERIFY(!panel.findChild<QCheckBox*>(u"visibility-candidate-id51"_s)->isEnabled());
+        QVERIFY(panel.findChild<QCheckBox*>(u"visibility-candidate-id0"_s)->isEnabled());
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(TeamReviewTest)
+#include "tst_teamreview.moc"
