@@ -31,16 +31,10 @@ private:
     Workspace workspace;
     Glass* panel;
     QWidget* body = nullptr;
-    QList<QPointer<QWidget>> actionRows;
     // Edit sheets and delete confirmations stay open across newer snapshots.
     QList<QPointer<Sheet>> sheets;
 
     void rebuild();
-    QWidget* heading(const QString& category, const QString& date, QWidget* parent) const;
-    QWidget* actions(const Plan& plan, QWidget* parent);
-    void edit(const Plan& plan);
-    void remove(const Plan& plan);
-    void refreshBusy();
 };
 
 } // namespace kestrin

@@ -1,0 +1,108 @@
+#include "training/PlannedSessionActions.h"
+
+#include "client/Text.h"
+#include "design/Confirmation.h"
+#include "design/LiquidButton.h"
+#include "design/Sheet.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+#include "training/PlanEditor.h"
+
+#include <QHBoxLayout>
+#include <QJsonObject>
+#include <QLabel>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+bool listsUser(const QList<QString>& ids, const QString& id) {
+    return std::any_of(ids.cbegin(), ids.cend(),
+                       [&id](const QString& each) { return text::same(each, id); });
+}
+
+} // namespace
+
+PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& workspace,
+                                             const Plan& plan, QWidget* parent)
+    : QWidget(parent), store(store), workspace(workspace) {
+    setObjectName(QStringLiteral("plan-actions"));
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    if (plan.canManage.value_or(false)) {
+        auto* editButton = new LiquidButton(L("Edit session"), false, true, this);
+        editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
+        auto* deleteButton = new LiquidButton(L("Delete session"), false, true, this);
+        deleteButton->setObjectName(QStringLiteral("plan-delete-") + plan.id);
+        layout->addWidget(editButton);
+        layout->addWidget(deleteButton);
+        connect(editButton, &QAbstractButton::clicked, this, [this, plan] { edit(plan); });
+        connect(deleteButton, &QAbstractButton::clicked, this, [this, plan] { remove(plan); });
+    }
+    const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
+    if (athlete && listsUser(plan.athletes, workspace.userId)) {
+        const bool confirmed = listsUser(plan.applied, workspace.userId);
+        auto* attend = new LiquidButton(confirmed ? L("Confirmed") : L("Confirm attendance"), false,
+                                        false, this);
+        attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
+        attend->setProperty("confirmed", confirmed);
+        layout->addWidget(attend);
+        const QString id = plan.id;
+        connect(attend, &QAbstractButton::clicked, this, [this, id] {
+            sendChange(this->store, {{QStringLiteral("action"), QStringLiteral("applySession")},
+                                     {QStringLiteral("id"), id}});
+        });
+    }
+    layout->addStretch(1);
+    if (store)
+        connect(store, &AppStore::busyChanged, this, &PlannedSessionActions::refreshBusy);
+    refreshBusy();
+}
+
+void PlannedSessionActions::refreshBusy() {
+    const bool busy = store && store->busy();
+    setEnabled(!busy);
+    // A confirmed attendance stays shown, and cannot be sent again.
+    for (auto* button : findChildren<QAbstractButton*>()) {
+        if (button->property("confirmed").toBool())
+            button->setEnabled(false);
+    }
+}
+
+void PlannedSessionActions::edit(const Plan& plan) {
+    if (store)
+        Q_EMIT sheetOpened(PlanEditor::present(this, store, workspace, plan));
+}
+
+void PlannedSessionActions::remove(const Plan& plan) {
+    // The session and its version are taken at the press.
+    const QJsonObject change{{QStringLiteral("action"), QStringLiteral("deleteSession")},
+                             {QStringLiteral("id"), plan.id},
+                             {QStringLiteral("expectedUpdatedAt"), plan.updatedAt.value_or(0)}};
+    const QPointer<AppStore> target = store;
+    Q_EMIT sheetOpened(confirm(
+        this, L("Delete this training session?"),
+        plan.name + u'\n' +
+            L("The session is removed for all assigned athletes. Recorded runs are preserved."),
+        L("Delete session"), true, [target, change] { sendChange(target, change); }));
+}
+
+QWidget* planGroupHeading(const QString& category, const QString& date, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 12, 0, 0);
+    QStringList pieces = category.split(QStringLiteral(" · "));
+    for (auto& piece : pieces)
+        piece = L(piece);
+    layout->addWidget(
+        styled(new QLabel(pieces.join(QStringLiteral(" · ")), row), TextRole::groupLabel));
+    layout->addStretch(1);
+    layout->addWidget(styled(new QLabel(date, row), TextRole::groupDate));
+    return row;
+}
+
+} // namespace kestrin
