@@ -2,6 +2,7 @@
 
 #include "design/Backdrop.h"
 #include "design/Palette.h"
+#include "design/SlimScrollBar.h"
 #include "design/Shadows.h"
 #include "platform/AccessibilitySettings.h"
 
@@ -43,17 +44,7 @@ WorkspaceMenuPanel::WorkspaceMenuPanel(qreal availableHeight, qreal estimatedHei
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     // A slim bar inside the rounded corners.
-    const QColor thumb = Palette::alpha(Palette::ink, 0.35);
-    scroll->verticalScrollBar()->setStyleSheet(
-        QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px;"
-                       " margin: 26px 4px 26px 0; }"
-                       "QScrollBar::handle:vertical { background: %1; border-radius: 3px;"
-                       " min-height: 28px; }"
-                       "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical"
-                       " { height: 0; }"
-                       "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical"
-                       " { background: none; }")
-            .arg(thumb.name(QColor::HexArgb)));
+    slimScrollBar(scroll);
     scroll->setWidgetResizable(true);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);

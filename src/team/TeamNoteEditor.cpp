@@ -116,7 +116,7 @@ TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, cons
 Sheet* TeamNoteEditor::present(QWidget* host, AppStore* store, const Workspace& workspace,
                                const Profile& member, const Plan& plan) {
     auto* editor = new TeamNoteEditor(store, workspace, member, plan);
-    auto* sheet = Sheet::presentContent(host, editor, QSize(550, 600), L("Write coach note"));
+    auto* sheet = Sheet::presentContent(host, editor, QSize(550, 560), L("Write coach note"));
     connect(editor, &TeamNoteEditor::closeRequested, sheet, &Sheet::dismiss);
     editor->bodyEdit->setFocus(Qt::OtherFocusReason);
     return sheet;

@@ -29,7 +29,7 @@ public:
     TeamNoteEditor(AppStore* store, const Workspace& workspace, const Profile& member,
                    const Plan& plan, QWidget* parent = nullptr);
 
-    // Shows an editor in a sheet of 550 × 600 points over `host`'s window.
+    // Shows an editor in a sheet of 550 × 560 points over `host`'s window.
     static Sheet* present(QWidget* host, AppStore* store, const Workspace& workspace,
                           const Profile& member, const Plan& plan);
 

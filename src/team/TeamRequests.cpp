@@ -7,6 +7,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -47,6 +48,7 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    slimScrollBar(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 

@@ -2,6 +2,7 @@
 
 #include "client/JoinRequest.h"
 #include "client/Workspace.h"
+#include "design/Sheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -13,7 +14,6 @@ namespace kestrin {
 class AppStore;
 class LiquidButton;
 class Notice;
-class Sheet;
 
 // The sheet in which a coach or team leader reviews the pending requests to join the team. Each
 // decision is confirmed, then sent; the sheet stays open for the next request and follows every

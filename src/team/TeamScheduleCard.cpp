@@ -4,6 +4,7 @@
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -132,6 +133,9 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     disclosure->setArrowType(Qt::RightArrow);
     disclosure->setFont(TextRoles::font(TextRole::body));
     disclosure->setCursor(Qt::PointingHandCursor);
+    disclosure->setStyleSheet(
+        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
+            .arg(Palette::ink.name()));
     column->addWidget(disclosure, 0, Qt::AlignLeft);
 
     auto* content = new QWidget(row);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Workspace.h"
+#include "design/Sheet.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,7 +12,6 @@ namespace kestrin {
 
 class AppStore;
 class Glass;
-class Sheet;
 
 // The dashboard's list of the team's upcoming sessions, grouped by age class and day: each with
 // its facts, details and actions, and a collapsible row per assigned athlete with the attendance,

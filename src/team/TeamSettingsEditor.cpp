@@ -5,6 +5,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -55,6 +56,7 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    slimScrollBar(scroll);
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 

@@ -8,6 +8,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/Palette.h"
 #include "design/TextRole.h"
@@ -36,11 +37,16 @@ qint64 visibilityMillis(const QDateTime& at) {
     return at.toMSecsSinceEpoch();
 }
 
-QString visibilityInstant(double millis) {
+// Hours and minutes in the locale's own form, without seconds.
+QString visibilityClockFormat(const QLocale& locale) {
+    return locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
+}
+
+// An abbreviated date with a short time, in the user's locale.
+QString visibilityInstant(double millis, const QLocale& locale) {
     const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(millis)).toLocalTime();
-    const QLocale locale;
     return locale.toString(at.date(), QStringLiteral("d MMM yyyy")) + u' ' +
-           locale.toString(at.time(), QLocale::ShortFormat);
+           locale.toString(at.time(), visibilityClockFormat(locale));
 }
 
 } // namespace
@@ -121,12 +127,14 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     candidateScroll->setFrameShape(QFrame::NoFrame);
     candidateScroll->setMaximumHeight(230);
     candidateScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    slimScrollBar(candidateScroll, 0);
     candidateScroll->viewport()->setAutoFillBackground(false);
     auto* listBody = new QWidget(candidateScroll);
     candidateList = new QVBoxLayout(listBody);
     candidateList->setContentsMargins(4, 4, 4, 4);
     candidateList->setSpacing(14);
     candidateScroll->setWidget(listBody);
+    listBody->setAutoFillBackground(false); // set by the scroll area; the panel shows through
     formColumn->addWidget(candidateScroll);
     emptyNote = textLabel(L("No approved athletes are available."), TextRole::secondary, form);
     formColumn->addWidget(emptyNote);
@@ -145,8 +153,6 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         edit->setAccessibleName(title);
         edit->setCalendarPopup(true);
         edit->setTimeSpec(Qt::LocalTime);
-        edit->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat) + u' ' +
-                               QLocale().timeFormat(QLocale::ShortFormat));
         caption->setBuddy(edit);
         box->addWidget(caption);
         box->addWidget(edit);
@@ -156,6 +162,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     dateField(L("Ends"), endEdit, "visibility-ends");
     dateRow->addStretch(1);
     formColumn->addLayout(dateRow);
+    applyDateFormats();
     {
         const QSignalBlocker quietStart(startEdit);
         const QSignalBlocker quietEnd(endEdit);
@@ -356,8 +363,9 @@ void TeammateAccessManagement::rebuildGroups() {
         auto* namesLine = textLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
         namesLine->setWordWrap(true);
         texts->addWidget(namesLine);
-        texts->addWidget(textLabel(visibilityInstant(group.startsAt) + QStringLiteral(" – ") +
-                                       visibilityInstant(group.endsAt),
+        texts->addWidget(textLabel(visibilityInstant(group.startsAt, locale()) +
+                                       QStringLiteral(" – ") +
+                                       visibilityInstant(group.endsAt, locale()),
                                    TextRole::detail, entry));
         texts->addWidget(textLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
                                    TextRole::caption, entry));
@@ -431,6 +439,21 @@ void TeammateAccessManagement::askRevoke(const QString& groupId) {
                                self->refusal.clear();
                                TeammateAccessTasks::revoke(self, self->store, body);
                            });
+}
+
+void TeammateAccessManagement::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange) {
+        applyDateFormats();
+        rebuildGroups();
+    }
+}
+
+void TeammateAccessManagement::applyDateFormats() {
+    const QString format =
+        locale().dateFormat(QLocale::ShortFormat) + u' ' + visibilityClockFormat(locale());
+    startEdit->setDisplayFormat(format);
+    endEdit->setDisplayFormat(format);
 }
 
 void TeammateAccessManagement::resizeEvent(QResizeEvent* event) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Workspace.h"
+#include "design/Sheet.h"
 
 #include <QDateTime>
 #include <QJsonObject>
@@ -21,7 +22,6 @@ class AppStore;
 class Glass;
 class LiquidButton;
 class Notice;
-class Sheet;
 
 // The panel with which a coach or team leader lets athletes of different age classes see one
 // another for a limited time, and withdraws such grants. The candidates and the grants come from
@@ -99,6 +99,8 @@ private:
     void refresh();
     void create();
     void askRevoke(const QString& groupId);
+    void applyDateFormats();
+    void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     friend struct TeammateAccessTasks;
 };

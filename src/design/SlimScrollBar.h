@@ -1,0 +1,11 @@
+#pragma once
+
+class QScrollArea;
+
+namespace kestrin {
+
+// Gives `scroll` the kit's slim vertical bar: a translucent thumb on no track, inset by
+// `endInset` points at both ends so that it stays inside rounded corners.
+void slimScrollBar(QScrollArea* scroll, int endInset = 26);
+
+} // namespace kestrin
