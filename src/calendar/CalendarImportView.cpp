@@ -74,8 +74,11 @@ void setCheckBox(QCheckBox* box, const QString& text, bool on) {
 
 void clearImportLayout(QVBoxLayout* layout) {
     while (auto* item = layout->takeAt(0)) {
+        // Out of the sheet at once, so that nothing finds the old rows; deleted once the
+        // event that rebuilt the list has finished.
         if (auto* widget = item->widget()) {
             widget->hide();
+            widget->setParent(nullptr);
             widget->deleteLater();
         }
         delete item;
@@ -217,8 +220,14 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     column->addStretch(1);
 
     connect(state, &CalendarImportModel::changed, this, &CalendarImportView::refresh);
-    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &CalendarImportView::refresh);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        // The lists built once are built again in the new language.
+        shownImports.reset();
+        shownWarnings.reset();
+        for (auto* card : std::as_const(cards))
+            card->shownWarnings.reset();
+        refresh();
+    });
     refresh();
 }
 
@@ -614,14 +623,15 @@ void CalendarImportView::refresh() {
 }
 
 void CalendarImportView::refreshImports() {
+    // Nothing before the first successful load; a failed reload keeps the context, an answer of
+    // null leaves none.
     const auto& context = state->context();
-    // Nothing before the first successful load; a failed reload keeps the list.
     if (!context) {
-        importsBox->setVisible(shownImports.has_value());
+        importsBox->setVisible(false);
         return;
     }
     importsBox->setVisible(true);
-    if (shownImports == context->imports && !importsList->isEmpty())
+    if (shownImports == context->imports)
         return;
     shownImports = context->imports;
     clearImportLayout(importsList);

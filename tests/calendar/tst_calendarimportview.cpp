@@ -404,6 +404,20 @@ private Q_SLOTS:
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 1);
     }
 
+    // A sheet left open follows a change of the interface language, the lists built once too.
+    void followsTheInterfaceLanguage() {
+        Harness h(test::athlete);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(test::find<LiquidButton>(h.view, u"import-close"_s)->label(), u"Schließen"_s);
+        QCOMPARE(test::find<LiquidButton>(h.view, u"import-remove"_s)->label(),
+                 u"Import entfernen"_s);
+        QCOMPARE(h.text(u"import-entry-count"_s), u"3 Termine"_s);
+        QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->label(),
+                 u"Saison beginnt im Jahr"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(h.text(u"import-entry-count"_s), u"3 events"_s);
+    }
+
     // While a request runs, neither "Close", Escape nor closing the window closes the sheet; the
     // calendar screen's reload is awaited before it can be closed.
     void theSheetStaysWhileBusy() {
