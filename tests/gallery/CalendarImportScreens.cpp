@@ -124,8 +124,11 @@ void arrangeFoot(CalendarImportView* view) {
     model->nextPage();
     model->setReviewed(true);
     auto* scroll = view->findChild<QScrollArea*>(QStringLiteral("import-scroll"));
-    QTest::qWait(40);
-    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    // Twice: the page's cards are laid out in steps.
+    for (int pass = 0; pass < 2; ++pass) {
+        QTest::qWait(60);
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
 }
 
 // An empty document: refused before anything is sent.
@@ -156,6 +159,8 @@ const bool registered = gallery::add({
                {QStringLiteral("de"), true, arrangeCards}),
     importShot(QStringLiteral("calendar-import-review-foot"),
                {QStringLiteral("en"), true, arrangeFoot}),
+    importShot(QStringLiteral("calendar-import-review-foot-de"),
+               {QStringLiteral("de"), true, arrangeFoot}),
 });
 
 } // namespace
