@@ -63,7 +63,7 @@ QCheckBox* importCheckBox(QWidget* parent, const QString& name) {
     return box;
 }
 
-void setCheckBox(QCheckBox* box, const QString& text, bool on) {
+void setImportCheckBox(QCheckBox* box, const QString& text, bool on) {
     const QSignalBlocker quiet(box);
     if (box->text() != text) {
         box->setText(text);
@@ -596,8 +596,8 @@ void CalendarImportView::refresh() {
         refreshRecipients();
         reviewZoneField->setValue(state->zone());
         for (auto it = reminderBoxes.cbegin(); it != reminderBoxes.cend(); ++it)
-            setCheckBox(it.value(), state->reminderLabel(it.key()),
-                        state->reminders().contains(it.key()));
+            setImportCheckBox(it.value(), state->reminderLabel(it.key()),
+                              state->reminders().contains(it.key()));
         searchField->setValue(state->search());
         fromField->setValue(state->dateFrom());
         toField->setValue(state->dateTo());
@@ -704,7 +704,8 @@ void CalendarImportView::refreshRecipients() {
     }
     for (const auto& member : members) {
         if (auto* box = memberBoxes.value(member.id))
-            setCheckBox(box, state->memberLabel(member), state->recipients().contains(member.id));
+            setImportCheckBox(box, state->memberLabel(member),
+                              state->recipients().contains(member.id));
     }
 }
 
@@ -765,7 +766,7 @@ void CalendarImportView::refreshCards() {
         }
         ordered.append(card);
 
-        setCheckBox(card->check, state->rowLabel(row), state->selected().contains(row.key));
+        setImportCheckBox(card->check, state->rowLabel(row), state->selected().contains(row.key));
         card->subtitle->setText(state->rowSubtitle(row));
         card->details->setText(L("Review race details"));
         card->details->setAccessibleName(L("Review race details"));
