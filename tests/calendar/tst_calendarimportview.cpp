@@ -64,9 +64,13 @@ struct Harness {
     Sheet* sheet = nullptr;
     CalendarImportView* view = nullptr;
 
-    explicit Harness(const test::DemoAccount& account) {
+    // `script`: answers set up before the sheet opens; the sheet then need not get a context.
+    explicit Harness(const test::DemoAccount& account,
+                     const std::function<void(test::StandIn&)>& script = {}) {
         Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
         fixture.signIn(account);
+        if (script)
+            script(fixture.service);
         AppLanguage::selection().setCode(u"en"_s); // the demo accounts read Italian
         window.resize(1180, 820);
         window.show();
@@ -77,7 +81,7 @@ struct Harness {
                                             [this] { return reload(this); });
         QObject::connect(sheet, &Sheet::dismissed, [this] { ++sheetsClosed; });
         view = sheet->findChild<CalendarImportView*>();
-        if (!test::waitUntil([this] { return model()->context().has_value(); }))
+        if (!script && !test::waitUntil([this] { return model()->context().has_value(); }))
             qFatal("no context");
     }
     ~Harness() {
@@ -402,6 +406,30 @@ private Q_SLOTS:
         QCOMPARE(h.posted().last(), (QJsonObject{{"action", "undo"}, {"importId", id}}));
         QCOMPARE(h.reloads, 2);
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 1);
+    }
+
+    // Without a context only a personal import is offered, and it still works.
+    void withoutAContext() {
+        Harness h(test::coach, [](test::StandIn& service) {
+            service.on("GET", importPath,
+                       test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503),
+                       1);
+        });
+        QVERIFY(test::waitUntil([&] { return test::shows(h.view, u"import-error"_s); }));
+        QCOMPARE(test::find<Notice>(h.view, u"import-error"_s)->text(), u"Try later."_s);
+        QVERIFY(!test::shows(h.view, u"import-earlier"_s));
+        h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
+        QVERIFY(!test::shows(h.view, u"import-error"_s));
+        auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
+        QCOMPARE(scope->count(), 1);
+        QCOMPARE(scope->itemText(0), u"My personal calendar"_s);
+        h.model()->setScope(u"team"_s); // set before: still no recipients to show
+        QVERIFY(!test::shows(h.view, u"import-recipients"_s));
+
+        // An athlete's context has no team.
+        Harness athlete(test::athlete);
+        athlete.choose(athlete.file(u"FISI FVG.pdf"_s, 2048));
+        QCOMPARE(test::find<ChoicePicker>(athlete.view, u"import-scope"_s)->count(), 1);
     }
 
     // A sheet left open follows a change of the interface language, the lists built once too.
