@@ -1,6 +1,7 @@
 #include "calendar/model/CalendarImportModel.h"
 
 #include "client/APIError.h"
+#include "client/TextKey.h"
 #include "platform/Clock.h"
 
 #include <QCoro/QCoroFuture>
@@ -13,16 +14,11 @@ namespace kestrin {
 
 namespace {
 
-// Marks an English text that is shown translated, so that the catalog check finds it.
-constexpr const char* LKey(const char* text) {
-    return text;
-}
-
-const char* const tooLarge = LKey("Choose a file up to 5 MB.");
-const char* const unreadable = LKey("The document could not be read.");
+const char* const importTooLarge = LKey("Choose a file up to 5 MB.");
+const char* const importUnreadable = LKey("The document could not be read.");
 
 // The values whose changes run the change rules.
-struct Watched {
+struct ImportWatched {
     QString search;
     QString dateFrom;
     QString dateTo;
@@ -52,16 +48,16 @@ CalendarDocumentRead readCalendarDocument(const QString& path, qint64 limit) {
     const QFileInfo info(path);
     const qint64 size = info.exists() && info.isFile() ? info.size() : -1;
     if (size < 1 || size > limit)
-        return {std::nullopt, QString::fromUtf8(tooLarge)};
+        return {std::nullopt, QString::fromUtf8(importTooLarge)};
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QString::fromUtf8(unreadable)};
+        return {std::nullopt, QString::fromUtf8(importUnreadable)};
     const auto bytes = readAtMost(file, limit);
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QString::fromUtf8(unreadable)};
+        return {std::nullopt, QString::fromUtf8(importUnreadable)};
     // The file changed size since it was checked.
     if (!bytes || bytes->isEmpty())
-        return {std::nullopt, QString::fromUtf8(tooLarge)};
+        return {std::nullopt, QString::fromUtf8(importTooLarge)};
     return {CalendarDocument{info.fileName(), bytes->toBase64()}, QString()};
 }
 
@@ -116,8 +112,8 @@ CalendarImportModel::~CalendarImportModel() {
 // --- State changes and rules ---------------------------------------------------------------
 
 void CalendarImportModel::edit(const std::function<void(State&)>& change, bool keepPage) {
-    const Watched before{state.search, state.dateFrom, state.dateTo, state.reminders,
-                         state.rows,   state.zone,     state.scope,  state.recipients};
+    const ImportWatched before{state.search, state.dateFrom, state.dateTo, state.reminders,
+                               state.rows,   state.zone,     state.scope,  state.recipients};
     change(state);
     const bool filterChanged = before.search != state.search || before.dateFrom != state.dateFrom ||
                                before.dateTo != state.dateTo;

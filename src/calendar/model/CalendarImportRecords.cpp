@@ -8,43 +8,44 @@ namespace {
 
 using json::field;
 
-using Team = CalendarImportContext::Team;
-using Member = CalendarImportContext::Member;
-using Entry = CalendarImportContext::Entry;
+using ImportTeam = CalendarImportContext::Team;
+using ImportMember = CalendarImportContext::Member;
+using ImportEntry = CalendarImportContext::Entry;
 
-const auto raceFields = std::make_tuple(
+const auto importRaceFields = std::make_tuple(
     field("key", &CalendarImportRace::key), field("title", &CalendarImportRace::title),
     field("date", &CalendarImportRace::date), field("endDate", &CalendarImportRace::endDate),
     field("time", &CalendarImportRace::time), field("location", &CalendarImportRace::location),
     field("notes", &CalendarImportRace::notes), field("source", &CalendarImportRace::source),
     field("warnings", &CalendarImportRace::warnings));
 
-const auto previewFields =
+const auto importPreviewFields =
     std::make_tuple(field("rows", &CalendarDocumentPreview::rows),
                     field("warnings", &CalendarDocumentPreview::warnings),
                     field("sourceName", &CalendarDocumentPreview::sourceName),
                     field("season", &CalendarDocumentPreview::season),
                     field("timeZone", &CalendarDocumentPreview::timeZone));
 
-const auto teamFields = std::make_tuple(field("id", &Team::id), field("name", &Team::name));
+const auto importTeamFields =
+    std::make_tuple(field("id", &ImportTeam::id), field("name", &ImportTeam::name));
 
-const auto memberFields =
-    std::make_tuple(field("id", &Member::id), field("name", &Member::name),
-                    field("category", &Member::category), field("role", &Member::role));
+const auto importMemberFields =
+    std::make_tuple(field("id", &ImportMember::id), field("name", &ImportMember::name),
+                    field("category", &ImportMember::category), field("role", &ImportMember::role));
 
-const auto entryFields =
-    std::make_tuple(field("id", &Entry::id), field("sourceName", &Entry::sourceName),
-                    field("eventCount", &Entry::eventCount), field("createdAt", &Entry::createdAt));
+const auto importEntryFields = std::make_tuple(
+    field("id", &ImportEntry::id), field("sourceName", &ImportEntry::sourceName),
+    field("eventCount", &ImportEntry::eventCount), field("createdAt", &ImportEntry::createdAt));
 
-const auto contextFields = std::make_tuple(field("team", &CalendarImportContext::team),
-                                           field("members", &CalendarImportContext::members),
-                                           field("imports", &CalendarImportContext::imports));
+const auto importContextFields = std::make_tuple(field("team", &CalendarImportContext::team),
+                                                 field("members", &CalendarImportContext::members),
+                                                 field("imports", &CalendarImportContext::imports));
 
-const auto resultFields = std::make_tuple(field("added", &CalendarImportResult::added),
-                                          field("skipped", &CalendarImportResult::skipped),
-                                          field("importId", &CalendarImportResult::importId));
+const auto importResultFields = std::make_tuple(field("added", &CalendarImportResult::added),
+                                                field("skipped", &CalendarImportResult::skipped),
+                                                field("importId", &CalendarImportResult::importId));
 
-bool equivalent(const QString& a, const QString& b) {
+bool importEquivalent(const QString& a, const QString& b) {
     return a == b ||
            a.normalized(QString::NormalizationForm_D) == b.normalized(QString::NormalizationForm_D);
 }
@@ -69,21 +70,21 @@ bool operator==(const CalendarImportRace& a, const CalendarImportRace& b) {
     if (a.warnings.size() != b.warnings.size())
         return false;
     for (qsizetype i = 0; i < a.warnings.size(); ++i) {
-        if (!equivalent(a.warnings.at(i), b.warnings.at(i)))
+        if (!importEquivalent(a.warnings.at(i), b.warnings.at(i)))
             return false;
     }
-    return equivalent(a.key, b.key) && equivalent(a.title, b.title) && equivalent(a.date, b.date) &&
-           equivalent(a.endDate, b.endDate) && equivalent(a.time, b.time) &&
-           equivalent(a.location, b.location) && equivalent(a.notes, b.notes) &&
-           equivalent(a.source, b.source);
+    return importEquivalent(a.key, b.key) && importEquivalent(a.title, b.title) &&
+           importEquivalent(a.date, b.date) && importEquivalent(a.endDate, b.endDate) &&
+           importEquivalent(a.time, b.time) && importEquivalent(a.location, b.location) &&
+           importEquivalent(a.notes, b.notes) && importEquivalent(a.source, b.source);
 }
 
-KESTRIN_RECORD_DECODER(CalendarImportRace, raceFields)
-KESTRIN_RECORD_DECODER(CalendarDocumentPreview, previewFields)
-KESTRIN_RECORD_DECODER(CalendarImportContext::Team, teamFields)
-KESTRIN_RECORD_DECODER(CalendarImportContext::Member, memberFields)
-KESTRIN_RECORD_DECODER(CalendarImportContext::Entry, entryFields)
-KESTRIN_RECORD_DECODER(CalendarImportContext, contextFields)
-KESTRIN_RECORD_DECODER(CalendarImportResult, resultFields)
+KESTRIN_RECORD_DECODER(CalendarImportRace, importRaceFields)
+KESTRIN_RECORD_DECODER(CalendarDocumentPreview, importPreviewFields)
+KESTRIN_RECORD_DECODER(CalendarImportContext::Team, importTeamFields)
+KESTRIN_RECORD_DECODER(CalendarImportContext::Member, importMemberFields)
+KESTRIN_RECORD_DECODER(CalendarImportContext::Entry, importEntryFields)
+KESTRIN_RECORD_DECODER(CalendarImportContext, importContextFields)
+KESTRIN_RECORD_DECODER(CalendarImportResult, importResultFields)
 
 } // namespace kestrin

@@ -11,9 +11,9 @@ namespace kestrin {
 
 namespace {
 
-const QString importPath = QStringLiteral("/api/calendar/import");
+const QString calendarImportPath = QStringLiteral("/api/calendar/import");
 
-QCoro::Task<> discard(QCoro::Task<EmptyResponse> request) {
+QCoro::Task<> discardImportAnswer(QCoro::Task<EmptyResponse> request) {
     co_await std::move(request);
 }
 
@@ -36,7 +36,7 @@ qint64 calendarSeasonNumber(const QString& text) {
 
 QCoro::Task<std::optional<CalendarImportContext>> loadCalendarImportContext(API& api,
                                                                             CancelToken token) {
-    return api.request<std::optional<CalendarImportContext>>(importPath, std::nullopt,
+    return api.request<std::optional<CalendarImportContext>>(calendarImportPath, std::nullopt,
                                                              std::move(token));
 }
 
@@ -48,7 +48,7 @@ QCoro::Task<CalendarDocumentPreview> previewCalendarDocument(API& api, CalendarD
                            {QStringLiteral("data"), QString::fromLatin1(document.base64)},
                            {QStringLiteral("season"), season},
                            {QStringLiteral("timeZone"), timeZone}};
-    return api.request<CalendarDocumentPreview>(importPath, body, std::move(token));
+    return api.request<CalendarDocumentPreview>(calendarImportPath, body, std::move(token));
 }
 
 QCoro::Task<CalendarImportResult> commitCalendarImport(API& api, CalendarImportCommit commit,
@@ -72,13 +72,14 @@ QCoro::Task<CalendarImportResult> commitCalendarImport(API& api, CalendarImportC
                            {QStringLiteral("reminders"), reminders},
                            {QStringLiteral("scope"), commit.scope},
                            {QStringLiteral("recipients"), recipients}};
-    return api.request<CalendarImportResult>(importPath, body, std::move(token));
+    return api.request<CalendarImportResult>(calendarImportPath, body, std::move(token));
 }
 
 QCoro::Task<> undoCalendarImport(API& api, QString importId, CancelToken token) {
     const QJsonObject body{{QStringLiteral("action"), QStringLiteral("undo")},
                            {QStringLiteral("importId"), importId}};
-    return discard(api.request<EmptyResponse>(importPath, body, std::move(token)));
+    return discardImportAnswer(
+        api.request<EmptyResponse>(calendarImportPath, body, std::move(token)));
 }
 
 } // namespace kestrin

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "calendar/model/CalendarImportRecords.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QLabel;
+
+namespace kestrin {
+
+class CalendarImportModel;
+class Field;
+
+// The form that corrects one proposed race of an import in place: every keystroke is written
+// straight into the model's row with the given key (no copy, no save or cancel of its own). The
+// title, location, first and last day, start time and notes are edited as free text; the source
+// is shown read-only. refresh() shows the model's row again without disturbing the field being
+// typed in.
+class CalendarImportRowEditor : public QWidget {
+    Q_OBJECT
+public:
+    CalendarImportRowEditor(CalendarImportModel* model, QString key, QWidget* parent = nullptr);
+
+    QString key() const { return rowKey; }
+    void refresh();
+    void retranslate();
+
+private:
+    QPointer<CalendarImportModel> model;
+    QString rowKey;
+    bool refreshing = false;
+
+    Field* titleField;
+    Field* locationField;
+    Field* dateField;
+    Field* endDateField;
+    Field* timeField;
+    Field* notesField;
+    QLabel* hint;
+    QLabel* sourceLabel;
+
+    Field* addField(const QString& name, QString CalendarImportRace::*member);
+    void write(QString CalendarImportRace::*member, const QString& value);
+};
+
+} // namespace kestrin

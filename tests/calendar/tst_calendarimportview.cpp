@@ -1,0 +1,495 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "calendar/CalendarImportRowEditor.h"
+#include "calendar/CalendarImportView.h"
+#include "calendar/model/CalendarImportModel.h"
+#include "design/ChoicePicker.h"
+#include "design/Field.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "platform/Clock.h"
+#include "platform/Sleep.h"
+#include "routes/CalendarImportRoutes.h"
+#include "state/AppLanguage.h"
+
+#include <QAccessible>
+#include <QCheckBox>
+#include <QJsonArray>
+#include <QLabel>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QByteArray importPath = "/api/calendar/import";
+
+QJsonObject race(int number) {
+    return QJsonObject{{"key", u"row-%1"_s.arg(number)},
+                       {"title", u"Race %1"_s.arg(number)},
+                       {"date", QDate(2026, 12, 1).addDays(number).toString(Qt::ISODate)},
+                       {"endDate", ""},
+                       {"time", "09:30"},
+                       {"location", "Sella Nevea"},
+                       {"notes", ""},
+                       {"source", u"Page 1, row %1"_s.arg(number)},
+                       {"warnings", QJsonArray{}}};
+}
+
+test::Reply scriptedPreview(int rows) {
+    QJsonArray list;
+    for (int i = 1; i <= rows; ++i)
+        list.append(race(i));
+    return test::Reply::json(QJsonValue(QJsonObject{{"rows", list},
+                                                    {"warnings", QJsonArray{}},
+                                                    {"sourceName", "calendar.csv"},
+                                                    {"season", 2026},
+                                                    {"timeZone", "Europe/Rome"}}));
+}
+
+// The window of the calendar screen with the import sheet over it, signed in to the demo.
+struct Harness {
+    test::StoreFixture fixture;
+    QWidget window;
+    QTemporaryDir folder;
+    QString chosen;
+    int reloads = 0;
+    int sheetsClosed = 0;
+    qint64 reloadMs = 0;
+    Sheet* sheet = nullptr;
+    CalendarImportView* view = nullptr;
+
+    // `script`: answers set up before the sheet opens; the sheet then need not get a context.
+    explicit Harness(const test::DemoAccount& account,
+                     const std::function<void(test::StandIn&)>& script = {}) {
+        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
+        fixture.signIn(account);
+        if (script)
+            script(fixture.service);
+        AppLanguage::selection().setCode(u"en"_s); // the demo accounts read Italian
+        window.resize(1180, 820);
+        window.show();
+        if (!QTest::qWaitForWindowExposed(&window))
+            qFatal("no window");
+        CalendarImportView::setDocumentChooser([this](QWidget*) { return chosen; });
+        sheet = CalendarImportView::present(fixture.store.get(), &window,
+                                            [this] { return reload(this); });
+        QObject::connect(sheet, &Sheet::dismissed, [this] { ++sheetsClosed; });
+        view = sheet->findChild<CalendarImportView*>();
+        if (!script && !test::waitUntil([this] { return model()->context().has_value(); }))
+            qFatal("no context");
+    }
+    ~Harness() {
+        CalendarImportView::setDocumentChooser({});
+        Clock::setNowOverride({});
+    }
+
+    // The calendar screen's reload, as slow as the service makes it.
+    static QCoro::Task<> reload(Harness* self) {
+        ++self->reloads;
+        if (self->reloadMs > 0)
+            co_await waitMilliseconds(int(self->reloadMs), {});
+    }
+
+    CalendarImportModel* model() const { return view->model(); }
+
+    QString file(const QString& name, qint64 size) {
+        const QString path = folder.filePath(name);
+        QFile out(path);
+        if (!out.open(QIODevice::WriteOnly) || !out.resize(size))
+            qFatal("cannot write %s", qPrintable(path));
+        return path;
+    }
+
+    // Chooses a document in the sheet and waits until the sheet is done with it.
+    void choose(const QString& path) {
+        chosen = path;
+        test::click(view, u"import-choose"_s);
+        QVERIFY(test::waitUntil([this] { return !model()->busy(); }));
+    }
+
+    QList<QJsonObject> posted() const {
+        QList<QJsonObject> bodies;
+        for (const auto& request : fixture.service.requests("POST", importPath))
+            bodies.append(request.json());
+        return bodies;
+    }
+
+    QString text(const QString& name) const { return test::find<QLabel>(view, name)->text(); }
+    QAbstractButton* button(const QString& name) const {
+        return test::find<QAbstractButton>(view, name);
+    }
+    QWidget* card(const QString& key) const {
+        return view->findChild<QWidget*>(u"import-row-"_s + key);
+    }
+    QList<QWidget*> cards() const {
+        QList<QWidget*> shown;
+        for (auto* card : view->findChildren<QWidget*>(
+                 QRegularExpression(u"^import-row-row-|^import-row-[0-9A-F]{8}-"_s))) {
+            if (card->isVisibleTo(view))
+                shown.append(card);
+        }
+        return shown;
+    }
+};
+
+} // namespace
+
+class CalendarImportViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { test::resetCalendarImports(); }
+
+    // Bad sizes are refused before anything is read or sent; 5 MiB itself is sent whole.
+    void documentSizeLimits() {
+        Harness h(test::athlete);
+        QVERIFY(test::shows(h.view, u"import-document-stage"_s));
+        QVERIFY(!test::shows(h.view, u"import-error"_s));
+        for (const qint64 size : {qint64(0), calendarDocumentLimit + 1}) {
+            h.choose(h.file(u"calendar.pdf"_s, size));
+            QVERIFY(test::shows(h.view, u"import-error"_s));
+            QCOMPARE(test::find<Notice>(h.view, u"import-error"_s)->text(),
+                     u"Choose a file up to 5 MB."_s);
+            QVERIFY(h.posted().isEmpty());
+        }
+        h.choose(h.file(u"Calendario FVG.xlsx"_s, calendarDocumentLimit));
+        QCOMPARE(h.posted().size(), 1);
+        QCOMPARE(h.posted().first().value("name"), QJsonValue("Calendario FVG.xlsx"));
+        QCOMPARE(
+            QByteArray::fromBase64(h.posted().first().value("data").toString().toLatin1()).size(),
+            calendarDocumentLimit);
+        QVERIFY(!test::shows(h.view, u"import-error"_s)); // cleared when the reading started
+        QVERIFY(test::shows(h.view, u"import-review-stage"_s));
+        QVERIFY(!test::shows(h.view, u"import-document-stage"_s));
+        QCOMPARE(h.text(u"import-source-name"_s), u"Calendario FVG.xlsx"_s);
+    }
+
+    // The season and zone typed on the sheet are sent; rows with warnings start unselected.
+    void thePreviewOfTheDemoCalendar() {
+        Harness h(test::coach);
+        QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->value(), u"2026"_s);
+        test::clear(h.view, u"import-season"_s);
+        test::type(h.view, u"import-season"_s, u"2025"_s);
+        test::clear(h.view, u"import-zone"_s);
+        test::type(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
+        h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
+        const auto body = h.posted().last();
+        QCOMPARE(body.value("season"), QJsonValue(2025));
+        QCOMPARE(body.value("timeZone"), QJsonValue("Europe/Vienna"));
+        QCOMPARE(test::find<Field>(h.view, u"import-review-zone"_s)->value(), u"Europe/Vienna"_s);
+
+        QCOMPARE(h.text(u"import-selection-count"_s), u"36 / 46"_s);
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 46 matching events"_s);
+        QCOMPARE(h.cards().size(), 20);
+        QCOMPARE(test::find<QWidget>(h.view, u"import-warnings"_s)->findChildren<Notice*>().size(),
+                 2);
+        auto* first = h.card(u"row-01"_s);
+        auto* check = first->findChild<QCheckBox*>(u"import-row-check"_s);
+        QCOMPARE(check->text(), u"Trofeo Canin · Slalom Giovani"_s);
+        QVERIFY(check->isChecked());
+        QCOMPARE(first->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
+                 u"2025-11-28 · Sella Nevea"_s);
+        QVERIFY(!h.card(u"row-06"_s)->findChild<QCheckBox*>(u"import-row-check"_s)->isChecked());
+        QCOMPARE(h.card(u"row-06"_s)->findChildren<Notice*>().size(), 1);
+
+        // Team choice and members come from the context; the member without a category shows
+        // the role.
+        auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
+        QCOMPARE(scope->count(), 2);
+        QCOMPARE(scope->itemText(1), u"Team · Sci Club Valbruna"_s);
+        QVERIFY(!test::shows(h.view, u"import-recipients"_s));
+        test::choose(scope, u"team"_s);
+        QVERIFY(test::shows(h.view, u"import-recipients"_s));
+        QCOMPARE(h.view->findChildren<QCheckBox*>(QRegularExpression(u"^import-member-"_s)).size(),
+                 5);
+        QCOMPARE(test::find<QCheckBox>(h.view, u"import-member-u-giulia"_s)->text(),
+                 u"Giulia Rossi · Allievi"_s);
+
+        // The reminders start at a week and a day before.
+        QVERIFY(test::find<QCheckBox>(h.view, u"import-reminder-10080"_s)->isChecked());
+        QVERIFY(test::find<QCheckBox>(h.view, u"import-reminder-1440"_s)->isChecked());
+        QVERIFY(!test::find<QCheckBox>(h.view, u"import-reminder-60"_s)->isChecked());
+    }
+
+    void pagesOf41MatchesAndAnAddedRow() {
+        Harness h(test::athlete);
+        h.fixture.service.on("POST", importPath, scriptedPreview(41), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 41 matching events"_s);
+        QVERIFY(!h.button(u"import-previous"_s)->isEnabled());
+        test::click(h.view, u"import-next"_s);
+        test::click(h.view, u"import-next"_s);
+        QCOMPARE(h.text(u"import-paging"_s), u"3 / 3 · 41 matching events"_s);
+        QCOMPARE(h.cards().size(), 1);
+        QVERIFY(h.card(u"row-41"_s)->isVisibleTo(h.view));
+        QVERIFY(!h.button(u"import-next"_s)->isEnabled());
+        QVERIFY(h.button(u"import-previous"_s)->isEnabled());
+        // Typing a search returns to the first page; the count covers every row.
+        test::type(h.view, u"import-search"_s, u"race"_s);
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 41 matching events"_s);
+        test::type(h.view, u"import-search"_s, u" 4"_s); // a 4 anywhere, the source included
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 6 matching events"_s);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"41 / 41"_s);
+        test::type(h.view, u"import-search"_s, u"x"_s);
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 0 matching events"_s);
+        QVERIFY(h.cards().isEmpty());
+        QVERIFY(!h.button(u"import-previous"_s)->isEnabled());
+        QVERIFY(!h.button(u"import-next"_s)->isEnabled());
+
+        // A new race clears the filters and shows the page that holds it.
+        h.fixture.service.on("POST", importPath, scriptedPreview(40), 1);
+        test::click(h.view, u"import-discard"_s);
+        QVERIFY(test::shows(h.view, u"import-document-stage"_s));
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        test::type(h.view, u"import-to"_s, u"2026-12-05"_s);
+        test::click(h.view, u"import-reviewed"_s);
+        QVERIFY(h.model()->reviewed());
+        test::click(h.view, u"import-add-row"_s);
+        QCOMPARE(test::find<Field>(h.view, u"import-to"_s)->value(), QString());
+        QCOMPARE(h.text(u"import-paging"_s), u"3 / 3 · 41 matching events"_s);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"40 / 41"_s);
+        QCOMPARE(h.cards().size(), 1);
+        auto* added = h.cards().first();
+        auto* check = added->findChild<QCheckBox*>(u"import-row-check"_s);
+        QCOMPARE(check->text(), u"Competition"_s);
+        QVERIFY(!check->isChecked());
+        QVERIFY(!test::find<QCheckBox>(h.view, u"import-reviewed"_s)->isChecked());
+        QCOMPARE(added->findChild<QLabel*>(u"import-row-source"_s)->text(),
+                 u"Manually added during review"_s);
+        QCOMPARE(added->findChild<QLabel*>(u"import-row-subtitle"_s)->text(), u" · "_s);
+        for (auto* field : added->findChildren<Field*>())
+            QVERIFY(field->value().isEmpty());
+    }
+
+    // The editor writes into the row at once: the card follows, the confirmation is withdrawn,
+    // and a title that leaves the search takes the card away.
+    void theRowEditorEditsInPlace() {
+        Harness h(test::athlete);
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::click(h.view, u"import-reviewed"_s);
+        auto* card = h.card(u"row-2"_s);
+        test::spin(20); // the new cards are shown once the event loop ran
+        auto* editor = card->findChild<CalendarImportRowEditor*>();
+        QVERIFY(!editor->isVisibleTo(card));
+        test::click(card->findChild<QAbstractButton*>(u"import-row-details"_s));
+        QVERIFY(editor->isVisibleTo(card));
+        QCOMPARE(editor->findChild<Field*>(u"import-row-time"_s)->value(), u"09:30"_s);
+
+        const auto retype = [editor](const QString& field, const QString& text) {
+            auto* input = editor->findChild<Field*>(field)->input();
+            input->setFocus();
+            input->selectAll();
+            QTest::keyClick(input, Qt::Key_Backspace);
+            test::typeInto(input, text);
+        };
+        retype(u"import-row-time"_s, QString());
+        QCOMPARE(h.model()->rows().at(1).time, QString());
+        QVERIFY(!h.model()->reviewed());
+        QVERIFY(!test::find<QCheckBox>(h.view, u"import-reviewed"_s)->isChecked());
+        retype(u"import-row-date"_s, u"3 March"_s);
+        QCOMPARE(card->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
+                 u"3 March · Sella Nevea"_s);
+
+        retype(u"import-row-title"_s, u"Slalom"_s);
+        QVERIFY(test::waitUntil([&] { return h.cards().size() == 2; }));
+        QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
+        QCOMPARE(h.model()->rows().at(1).title, u"Slalom"_s);
+
+        test::click(h.view, u"import-reviewed"_s);
+        test::click(h.view, u"import-commit"_s);
+        QVERIFY(test::waitUntil([&] { return h.posted().size() == 2; }));
+        const auto rows = h.posted().last().value("rows").toArray();
+        QCOMPARE(rows.size(), 3); // the hidden row is still selected and sent
+        QCOMPARE(rows.at(1).toObject().value("time"), QJsonValue(""));
+        QCOMPARE(rows.at(1).toObject().value("date"), QJsonValue("3 March"));
+    }
+
+    // Only changes withdraw the confirmation: choosing what is already chosen does not, and
+    // neither do the search and the pages.
+    void theReviewConfirmationAndTheImportButton() {
+        Harness h(test::coach);
+        h.fixture.service.on("POST", importPath, scriptedPreview(25), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        auto* reviewed = test::find<QCheckBox>(h.view, u"import-reviewed"_s);
+        auto* commit = h.button(u"import-commit"_s);
+        QVERIFY(!commit->isEnabled());
+        test::click(reviewed);
+        QVERIFY(commit->isEnabled());
+        auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
+        Q_EMIT scope->activated(0); // "My personal calendar" again
+        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::click(h.view, u"import-next"_s);
+        QVERIFY(reviewed->isChecked());
+
+        test::choose(scope, u"team"_s);
+        QVERIFY(!reviewed->isChecked());
+        test::click(reviewed);
+        QVERIFY(!commit->isEnabled()); // a team import needs recipients
+        test::click(h.view, u"import-all-members"_s);
+        QVERIFY(!reviewed->isChecked());
+        test::click(reviewed);
+        QVERIFY(commit->isEnabled());
+        test::click(h.view, u"import-all-members"_s); // all of them already
+        QVERIFY(reviewed->isChecked());
+        test::click(h.view, u"import-reminder-60"_s);
+        QVERIFY(!reviewed->isChecked());
+        QVERIFY(!commit->isEnabled());
+        test::click(reviewed);
+        test::click(h.view, u"import-clear-selection"_s);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"0 / 25"_s);
+        test::click(reviewed);
+        QVERIFY(!commit->isEnabled()); // nothing selected
+        test::click(h.view, u"import-all-matching"_s);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"25 / 25"_s);
+        QVERIFY(!reviewed->isChecked());
+    }
+
+    // An import against the demo: the status line is read out, the calendar screen reloads
+    // before the earlier imports are listed again, and the import can be removed.
+    void commitAndUndo() {
+        Harness h(test::athlete);
+        const auto earlier = h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size();
+        QCOMPARE(earlier, 1);
+
+        h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
+        test::click(h.view, u"import-reviewed"_s);
+        test::click(h.view, u"import-commit"_s);
+        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QCOMPARE(h.text(u"import-status"_s), u"33 events added · 3 duplicates skipped"_s);
+        QVERIFY(test::shows(h.view, u"import-status"_s));
+        // What assistive technology reads out.
+        auto* status =
+            QAccessible::queryAccessibleInterface(test::find<QLabel>(h.view, u"import-status"_s));
+        QCOMPARE(status->text(QAccessible::Name), u"33 events added · 3 duplicates skipped"_s);
+        QCOMPARE(h.reloads, 1);
+        QVERIFY(test::shows(h.view, u"import-document-stage"_s));
+        const auto body = h.posted().last();
+        QCOMPARE(body.value("rows").toArray().size(), 36);
+        QCOMPARE(body.value("reminders"), QJsonValue(QJsonArray{10080, 1440}));
+        QCOMPARE(body.value("recipients"), QJsonValue(QJsonArray{}));
+
+        // The new import is listed first; removing it asks first.
+        QVERIFY(test::waitUntil([&] {
+            return h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size() == 2;
+        }));
+        const auto entries =
+            h.view->findChildren<QWidget*>(QRegularExpression(u"^import-entry-imp-[0-9a-f]{8}-"_s));
+        QCOMPARE(entries.size(), 1);
+        QWidget* entry = entries.first();
+        QCOMPARE(entry->findChild<QLabel*>(u"import-entry-count"_s)->text(), u"33 events"_s);
+        const auto sent = h.posted().size();
+        test::click(entry->findChild<QAbstractButton*>(u"import-remove"_s));
+        Sheet* alert = Sheet::current(&h.window);
+        QVERIFY(alert && alert != h.sheet);
+        QCOMPARE(alert->findChild<QLabel*>(u"confirmation-title"_s)->text(),
+                 u"Remove all events from this import?"_s);
+        test::click(alert->findChild<QAbstractButton*>(u"confirmation-cancel"_s));
+        QVERIFY(test::waitUntil([&] { return Sheet::current(&h.window) == h.sheet; }));
+        QVERIFY(!h.model()->undoId());
+        QCOMPARE(h.posted().size(), sent);
+
+        test::click(entry->findChild<QAbstractButton*>(u"import-remove"_s));
+        alert = Sheet::current(&h.window);
+        const QString id = *h.model()->undoId();
+        test::click(alert->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(!h.model()->undoId());
+        QVERIFY(
+            test::waitUntil([&] { return h.text(u"import-status"_s) == u"Import removed."_s; }));
+        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QCOMPARE(h.posted().last(), (QJsonObject{{"action", "undo"}, {"importId", id}}));
+        QCOMPARE(h.reloads, 2);
+        QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 1);
+    }
+
+    // Without a context only a personal import is offered, and it still works.
+    void withoutAContext() {
+        Harness h(test::coach, [](test::StandIn& service) {
+            service.on("GET", importPath,
+                       test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503),
+                       1);
+        });
+        QVERIFY(test::waitUntil([&] { return test::shows(h.view, u"import-error"_s); }));
+        QCOMPARE(test::find<Notice>(h.view, u"import-error"_s)->text(), u"Try later."_s);
+        QVERIFY(!test::shows(h.view, u"import-earlier"_s));
+        h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
+        QVERIFY(!test::shows(h.view, u"import-error"_s));
+        auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
+        QCOMPARE(scope->count(), 1);
+        QCOMPARE(scope->itemText(0), u"My personal calendar"_s);
+        h.model()->setScope(u"team"_s); // set before: still no recipients to show
+        QVERIFY(!test::shows(h.view, u"import-recipients"_s));
+
+        // An athlete's context has no team.
+        Harness athlete(test::athlete);
+        athlete.choose(athlete.file(u"FISI FVG.pdf"_s, 2048));
+        QCOMPARE(test::find<ChoicePicker>(athlete.view, u"import-scope"_s)->count(), 1);
+    }
+
+    // A sheet left open follows a change of the interface language, the lists built once too.
+    void followsTheInterfaceLanguage() {
+        Harness h(test::athlete);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(test::find<LiquidButton>(h.view, u"import-close"_s)->label(), u"Schließen"_s);
+        QCOMPARE(test::find<LiquidButton>(h.view, u"import-remove"_s)->label(),
+                 u"Import entfernen"_s);
+        QCOMPARE(h.text(u"import-entry-count"_s), u"3 Termine"_s);
+        QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->label(),
+                 u"Saison beginnt im Jahr"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(h.text(u"import-entry-count"_s), u"3 events"_s);
+    }
+
+    // While a request runs, neither "Close", Escape nor closing the window closes the sheet; the
+    // calendar screen's reload is awaited before it can be closed.
+    void theSheetStaysWhileBusy() {
+        Harness h(test::athlete);
+        auto slow = scriptedPreview(3);
+        slow.delayMs = 400;
+        h.fixture.service.on("POST", importPath, slow, 1);
+        h.chosen = h.file(u"calendar.csv"_s, 10);
+        test::click(h.view, u"import-choose"_s);
+        QVERIFY(h.model()->busy());
+        auto* close = h.button(u"import-close"_s);
+        auto* choose = test::find<LiquidButton>(h.view, u"import-choose"_s);
+        QVERIFY(!close->isEnabled());
+        QVERIFY(!choose->isEnabled());
+        QCOMPARE(choose->label(), u"Reading document…"_s);
+        QVERIFY(h.button(u"import-remove"_s)->isEnabled());
+        QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
+        QVERIFY(!h.window.close());
+        QCOMPARE(h.sheetsClosed, 0);
+        QVERIFY(h.window.isVisible());
+        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QCOMPARE(h.model()->rows().size(), 3);
+
+        test::click(h.view, u"import-reviewed"_s);
+        h.reloadMs = 300;
+        auto done = test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
+        done.delayMs = 200;
+        h.fixture.service.on("POST", importPath, done, 1);
+        test::click(h.view, u"import-commit"_s);
+        QCOMPARE(test::find<LiquidButton>(h.view, u"import-commit"_s)->label(), u"Importing…"_s);
+        QVERIFY(test::waitUntil([&] { return h.reloads == 1; }));
+        QVERIFY(h.model()->busy()); // the reload is still running
+        QVERIFY(!close->isEnabled());
+        test::click(close);
+        QTest::keyClick(h.view, Qt::Key_Escape);
+        QCOMPARE(h.sheetsClosed, 0);
+        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QVERIFY(close->isEnabled());
+        QCOMPARE(h.reloads, 1);
+        QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return h.sheetsClosed == 1; }));
+        QCOMPARE(h.reloads, 1); // closing sends nothing and reloads nothing more
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(CalendarImportViewTest)
+#include "tst_calendarimportview.moc"
