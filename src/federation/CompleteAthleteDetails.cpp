@@ -261,8 +261,8 @@ void CompleteAthleteDetails::renderDetail() {
 
 void CompleteAthleteDetails::reflowFacts() {
     // As many columns of at least 210 points as the width takes.
-    const int available = factsGrid->width() > 0 ? factsGrid->width()
-                                                  : width() - 2 * Metrics::glassPadding;
+    // The glass panel spans the whole width; the grid spans the panel's padded column.
+    const int available = width() - 2 * Metrics::glassPadding;
     const int fitting =
         std::max(1, (available + detailsSpacing) / (detailsFactMinimum + detailsSpacing));
     const int wanted = std::min<int>(fitting, int(factCells.size()));
