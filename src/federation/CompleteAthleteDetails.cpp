@@ -2,10 +2,13 @@
 
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
+#include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -15,7 +18,10 @@
 
 #include <QEvent>
 #include <QGridLayout>
+#include <QAbstractButton>
 #include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -26,6 +32,8 @@ namespace {
 
 constexpr int detailsSpacing = 18;
 constexpr int detailsFactMinimum = 210;
+constexpr int disclosureChevron = 14;
+constexpr int disclosureGap = 8;
 
 const char* const reportGroupTitle = LKey("Athlete goals and season report");
 const char* const scheduleGroupTitle = LKey("Schedule and session notes");
@@ -53,6 +61,45 @@ QLabel* plainDetail(const QString& text, TextRole role, QWidget* parent) {
 }
 
 } // namespace
+
+// The title of a group that opens and closes its rows: a chevron (right while closed, down while
+// open) and the title in the heading role. Checked means open.
+class AthleteDetailsDisclosure : public QAbstractButton {
+public:
+    explicit AthleteDetailsDisclosure(QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(TextRoles::font(TextRole::heading));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {disclosureChevron + disclosureGap + metrics.horizontalAdvance(text()) + 8,
+                std::max(metrics.height(), disclosureChevron) + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect chevron(0, (height() - disclosureChevron) / 2, disclosureChevron,
+                            disclosureChevron);
+        painter.drawPixmap(chevron, SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                                                   : QStringLiteral("chevron.right"),
+                                                       Palette::muted, disclosureChevron,
+                                                       devicePixelRatioF()));
+        painter.setFont(font());
+        painter.setPen(TextRoles::colour(TextRole::heading));
+        painter.drawText(rect().adjusted(disclosureChevron + disclosureGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        FocusRing::paint(painter, ring, this);
+    }
+};
 
 CompleteAthleteDetails::CompleteAthleteDetails(AppStore* store, const QString& athleteId,
                                                QWidget* parent)
@@ -111,12 +158,11 @@ void CompleteAthleteDetails::build() {
     column->addWidget(notice);
 
     groups = detailStack(detailsSpacing, glass);
-    const auto group = [this](const char* name, TextLink** toggle, QWidget** body,
+    const auto group = [this](const char* name, QAbstractButton** toggle, QWidget** body,
                               QVBoxLayout** rows, int spacing) {
-        *toggle = new TextLink(QString(), groups);
+        *toggle = new AthleteDetailsDisclosure(groups);
         (*toggle)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name) +
                                  QStringLiteral("-toggle"));
-        (*toggle)->setCheckable(true);
         groups->layout()->addWidget(*toggle);
         *body = detailStack(spacing, groups);
         (*body)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name));
@@ -125,7 +171,6 @@ void CompleteAthleteDetails::build() {
         *rows = static_cast<QVBoxLayout*>((*body)->layout());
         groups->layout()->addWidget(*body);
         connect(*toggle, &QAbstractButton::toggled, *body, &QWidget::setVisible);
-        connect(*toggle, &QAbstractButton::toggled, this, &CompleteAthleteDetails::retranslate);
     };
     group("report", &reportToggle, &reportBody, &reportRows, 0);
     group("schedule", &scheduleToggle, &scheduleBody, &scheduleRows, 12);
@@ -278,14 +323,8 @@ void CompleteAthleteDetails::reflowFacts() {
 }
 
 void CompleteAthleteDetails::retranslate() {
-    const auto title = [](const TextLink* toggle, const char* key) {
-        return (toggle->isChecked() ? QStringLiteral("▾ ") : QStringLiteral("▸ ")) +
-               L(QString::fromUtf8(key));
-    };
-    reportToggle->setLabel(title(reportToggle, reportGroupTitle));
-    reportToggle->setAccessibleName(L(QString::fromUtf8(reportGroupTitle)));
-    scheduleToggle->setLabel(title(scheduleToggle, scheduleGroupTitle));
-    scheduleToggle->setAccessibleName(L(QString::fromUtf8(scheduleGroupTitle)));
+    reportToggle->setText(L(QString::fromUtf8(reportGroupTitle)));
+    scheduleToggle->setText(L(QString::fromUtf8(scheduleGroupTitle)));
     for (auto* link : findChildren<TextLink*>()) {
         if (link->objectName().startsWith(u"athlete-note-video-"))
             link->setLabel(L("Open video ↗"));

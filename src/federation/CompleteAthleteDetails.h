@@ -5,6 +5,7 @@
 #include <QList>
 #include <QWidget>
 
+class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -59,10 +60,10 @@ private:
     int columns = 0;
     Notice* notice;
     QWidget* groups;
-    TextLink* reportToggle;
+    QAbstractButton* reportToggle;
     QWidget* reportBody;
     QVBoxLayout* reportRows;
-    TextLink* scheduleToggle;
+    QAbstractButton* scheduleToggle;
     QWidget* scheduleBody;
     QVBoxLayout* scheduleRows;
     QWidget* progress;

@@ -94,7 +94,7 @@ public:
         secondSet->setBorderColor(Palette::chartIndigo);
         series->append(firstSet);
         series->append(secondSet);
-        series->setBarWidth(0.45);
+        series->setBarWidth(0.36);
         plot->addSeries(series);
         chart::styleAxis(seasons);
         seasons->setGridLineVisible(false);
@@ -340,6 +340,9 @@ void RaceSeasonComparison::retranslate() {
     for (const auto& mode : comparisonModes)
         modes.append(L(mode));
     federation->setOptions(comparisonModes, modes);
+    // Wide enough for the longest option (the picker's own hint rounds the text's width down).
+    for (auto* picker : {federation, discipline, firstSeason, secondSeason})
+        picker->setMinimumWidth(picker->sizeHint().width() + 4);
     bars->setTitles(L(QString::fromUtf8(comparisonAverageTitle)),
                     L(QString::fromUtf8(comparisonSeasonTitle)));
     render();
