@@ -226,6 +226,7 @@ QList<std::pair<QString, QString>> CompleteAthleteDetails::facts() const {
 
 void CompleteAthleteDetails::renderFacts() {
     nameLabel->setText(shownMember.name);
+    nameLabel->setVisible(!shownMember.name.isEmpty());
     const QString bio = shownMember.bio.value_or(QString());
     bioLabel->setText(bio);
     bioLabel->setVisible(!bio.isEmpty());

@@ -129,10 +129,10 @@ void compareSeasons(QWidget* window) {
         qWarning("the comparison did not finish");
 }
 
-QWidget* details(const QString& code = QStringLiteral("en")) {
+QWidget* details(const QString& code = QStringLiteral("en"),
+                 const QString& athleteId = QStringLiteral("u-giulia")) {
     auto& fixture = gallery::demo(&test::coach);
-    return moreWindow(new CompleteAthleteDetails(fixture.store.get(), QStringLiteral("u-giulia")),
-                      code);
+    return moreWindow(new CompleteAthleteDetails(fixture.store.get(), athleteId), code);
 }
 
 // Waits for the answer and opens both groups.
@@ -172,6 +172,13 @@ const bool registered = gallery::add({
      {},
      {},
      compareSeasons},
+    {QStringLiteral("federation-season-comparison-narrow-de"),
+     {620, 900},
+     [] { return comparison(QStringLiteral("de")); },
+     60,
+     {},
+     {},
+     compareSeasons},
     {QStringLiteral("federation-season-comparison-de"),
      comparisonSize,
      [] { return comparison(QStringLiteral("de")); },
@@ -186,7 +193,14 @@ const bool registered = gallery::add({
      {},
      {},
      openDetails},
-    {QStringLiteral("federation-athlete-details-loading"), {1000, 420}, [] { return details(); }},
+    // A member the service does not know in the coach's team: its facts and the service's error.
+    {QStringLiteral("federation-athlete-details-error"),
+     {1000, 420},
+     [] { return details(QStringLiteral("en"), QStringLiteral("u-luca")); },
+     60,
+     {},
+     {},
+     openDetails},
     {QStringLiteral("federation-athlete-details-narrow-de"),
      {560, 1500},
      [] { return details(QStringLiteral("de")); },
