@@ -16,9 +16,9 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
+#include <QAbstractButton>
 #include <QEvent>
 #include <QGridLayout>
-#include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
@@ -87,10 +87,10 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRect chevron(0, (height() - disclosureChevron) / 2, disclosureChevron,
                             disclosureChevron);
-        painter.drawPixmap(chevron, SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
-                                                                   : QStringLiteral("chevron.right"),
-                                                       Palette::muted, disclosureChevron,
-                                                       devicePixelRatioF()));
+        painter.drawPixmap(
+            chevron, SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                                    : QStringLiteral("chevron.right"),
+                                        Palette::muted, disclosureChevron, devicePixelRatioF()));
         painter.setFont(font());
         painter.setPen(TextRoles::colour(TextRole::heading));
         painter.drawText(rect().adjusted(disclosureChevron + disclosureGap, 0, 0, 0),
@@ -182,8 +182,8 @@ void CompleteAthleteDetails::build() {
     progressRow->setContentsMargins(0, 0, 0, 0);
     progressRow->setSpacing(8);
     progressRow->addWidget(new ActivityIndicator(16, progress));
-    progressRow->addWidget(styled(new LText("Loading athlete details…", progress),
-                                  TextRole::caption));
+    progressRow->addWidget(
+        styled(new LText("Loading athlete details…", progress), TextRole::caption));
     progressRow->addStretch(1);
     column->addWidget(progress);
 
@@ -263,8 +263,9 @@ void CompleteAthleteDetails::renderDetail() {
             reportRows->addWidget(row);
         }
     } else {
-        auto* none = styled(new LText("This athlete has not completed a season report.", reportBody),
-                            TextRole::secondary);
+        auto* none =
+            styled(new LText("This athlete has not completed a season report.", reportBody),
+                   TextRole::secondary);
         none->setContentsMargins(0, 8, 0, 8);
         reportRows->addWidget(none);
     }
@@ -276,9 +277,9 @@ void CompleteAthleteDetails::renderDetail() {
         auto* entry = detailStack(5, scheduleBody);
         entry->setObjectName(QStringLiteral("athlete-plan-") + plan.id);
         entry->layout()->addWidget(plainDetail(plan.name, TextRole::heading, entry));
-        entry->layout()->addWidget(plainDetail(
-            plannedSessionLine(plan, [](const QString& text) { return L(text); }),
-            TextRole::notice, entry));
+        entry->layout()->addWidget(
+            plainDetail(plannedSessionLine(plan, [](const QString& text) { return L(text); }),
+                        TextRole::notice, entry));
         const bool confirmed = plannedSessionConfirmed(plan, shownMember.user_id);
         entry->layout()->addWidget(
             styled(new LText(confirmed ? LKey("Confirmed") : LKey("Awaiting confirmation"), entry),
@@ -320,7 +321,8 @@ void CompleteAthleteDetails::reflowFacts() {
     for (int c = 0; c < factCells.size(); ++c)
         factsLayout->setColumnStretch(c, c < columns ? 1 : 0);
     for (int i = 0; i < factCells.size(); ++i)
-        factsLayout->addWidget(factCells[i], i / columns, i % columns, Qt::AlignTop | Qt::AlignLeft);
+        factsLayout->addWidget(factCells[i], i / columns, i % columns,
+                               Qt::AlignTop | Qt::AlignLeft);
 }
 
 void CompleteAthleteDetails::retranslate() {

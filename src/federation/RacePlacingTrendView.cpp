@@ -140,8 +140,8 @@ std::optional<QString> RacePlacingTrendView::pointID(const QPointF& plotLocation
 }
 
 QString RacePlacingTrendView::pickerLabel(const InsightRacePoint& point) const {
-    QString label =
-        point.race.date + placingSeparator + point.race.venue + placingSeparator + rawPlacing(point.race);
+    QString label = point.race.date + placingSeparator + point.race.venue + placingSeparator +
+                    rawPlacing(point.race);
     int sameDay = 0;
     for (const auto& other : shown)
         sameDay += other.race.date == point.race.date ? 1 : 0;

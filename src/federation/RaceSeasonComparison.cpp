@@ -25,8 +25,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QStackedBarSeries>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 
 #include <algorithm>
 
@@ -45,8 +45,8 @@ const char* const comparisonAverageTitle = LKey("Average placing");
 const char* const comparisonSeasonTitle = LKey("Season");
 const QStringList comparisonModes{QString::fromUtf8(LKey("Automatic")), QStringLiteral("FISI"),
                                   QStringLiteral("FIS")};
-const QStringList comparisonCodes{QStringLiteral("SL"), QStringLiteral("GS"),
-                                  QStringLiteral("SG"), QStringLiteral("DH")};
+const QStringList comparisonCodes{QStringLiteral("SL"), QStringLiteral("GS"), QStringLiteral("SG"),
+                                  QStringLiteral("DH")};
 const QString comparisonSeparator = QStringLiteral(" \u00B7 ");
 
 // A picker with its title before it.
@@ -106,8 +106,8 @@ public:
         plot->addAxis(averages, Qt::AlignLeft);
         series->attachAxis(seasons);
         series->attachAxis(averages);
-        connect(plot, &QChart::plotAreaChanged, this, [this] { placeFigures(); },
-                Qt::QueuedConnection);
+        connect(
+            plot, &QChart::plotAreaChanged, this, [this] { placeFigures(); }, Qt::QueuedConnection);
     }
 
     void setBars(const QList<Bar>& bars) {
@@ -181,8 +181,7 @@ private:
     }
 };
 
-RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profile,
-                                           QWidget* parent)
+RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profile, QWidget* parent)
     : QWidget(parent), state(new RaceSeasonComparisonController(store, profile, this)) {
     setObjectName(QStringLiteral("race-season-comparison"));
     auto* outer = new QVBoxLayout(this);

@@ -111,13 +111,23 @@ private Q_SLOTS:
         QCOMPARE(values(memberWith({}, {})).at(3), u"—"_s);
     }
 
+    void answerLabelsComeFromTheAthleteQuestionnaire() {
+        // The athlete's question, also for a key every role's questionnaire has.
+        QCOMPARE(athleteAnswerLabel(u"seasonGoal"_s), u"What is your main goal this season?"_s);
+        QCOMPARE(athleteAnswerLabel(u"trainingBase"_s), u"Where do you usually train?"_s);
+        QCOMPARE(athleteAnswerLabel(u"groupSize"_s), u"groupSize"_s); // a coach's question
+        QCOMPARE(athleteAnswerLabel(u"Equipment"_s), u"Equipment"_s);
+    }
+
     void sessionLinesConfirmationsAndVideoLinks() {
         Plan plan;
         plan.date = u"2026-01-10"_s;
         plan.time = u"09:00"_s;
         plan.discipline = u"GS"_s;
         plan.athletes = {u"u-x"_s};
-        const auto same = [](const QString& text) { return text; };
+        const auto same = [](const QString& text) {
+            return text;
+        };
         QCOMPARE(plannedSessionLine(plan, same), u"2026-01-10 · 09:00 · GS"_s);
         plan.venue = u"Tarvisio"_s;
         plan.focus = u"Edges"_s;
@@ -166,9 +176,9 @@ private Q_SLOTS:
         auto* report = find<QWidget>(details.view.get(), u"athlete-details-report"_s);
         const QStringList rows = textsIn(report);
         // By answer key; a key the questionnaire does not know is its own label.
-        QCOMPARE(rows.mid(0, 4), (QStringList{u"Which discipline is your main focus?"_s,
-                                              u"Giant slalom"_s, u"equipment"_s,
-                                              u"Two pairs of GS skis, 188 cm"_s}));
+        QCOMPARE(rows.mid(0, 4),
+                 (QStringList{u"Which discipline is your main focus?"_s, u"Giant slalom"_s,
+                              u"equipment"_s, u"Two pairs of GS skis, 188 cm"_s}));
         QCOMPARE(rows.size(), 18);
         QCOMPARE(rows.at(16), u"How often do you plan to train?"_s);
 
@@ -187,14 +197,16 @@ private Q_SLOTS:
         QVERIFY(test::shows(details.view.get(), u"athlete-note-video-1"_s));
         QVERIFY(!test::shows(details.view.get(), u"athlete-note-video-2"_s));
         test::click(details.view.get(), u"athlete-note-video-1"_s);
-        QCOMPARE(opened, QList<QUrl>{QUrl(u"https://video.kestrin.example/sessions/plan-gs-0/u-giulia"_s)});
+        QCOMPARE(opened,
+                 QList<QUrl>{QUrl(u"https://video.kestrin.example/sessions/plan-gs-0/u-giulia"_s)});
         setWebPageOpener(previous);
     }
 
     void emptyAnswerTexts() {
         Details details;
-        details.fixture.service.on("GET", "/api/athlete-detail?athlete=u-elena",
-                                   test::Reply::json(QByteArray(R"({"report":null,"plans":[],"notes":[]})")));
+        details.fixture.service.on(
+            "GET", "/api/athlete-detail?athlete=u-elena",
+            test::Reply::json(QByteArray(R"({"report":null,"plans":[],"notes":[]})")));
         details.open(u"u-elena"_s);
         details.waitForAnswer();
         test::click(details.view.get(), u"athlete-details-report-toggle"_s);

@@ -94,10 +94,9 @@ private Q_SLOTS:
     }
 
     void oneDayEitherSideOfASingleDay() {
-        for (const auto& races :
-             {QList{placingRace(u"a"_s, u"2026-01-10"_s, u"7"_s)},
-              QList{placingRace(u"a"_s, u"2026-01-10"_s, u"7"_s),
-                    placingRace(u"b"_s, u"2026-01-10"_s, u"9"_s)}}) {
+        for (const auto& races : {QList{placingRace(u"a"_s, u"2026-01-10"_s, u"7"_s)},
+                                  QList{placingRace(u"a"_s, u"2026-01-10"_s, u"7"_s),
+                                        placingRace(u"b"_s, u"2026-01-10"_s, u"9"_s)}}) {
             PlacingChart chart(races);
             const auto [lower, upper] = chart.view->dateRange();
             QCOMPARE(chart::dateValue(lower), day(2026, 1, 9));
@@ -159,9 +158,9 @@ private Q_SLOTS:
         QStringList rows;
         for (int i = 0; i < chart.card()->picker()->count(); ++i)
             rows.append(chart.card()->picker()->itemText(i));
-        QCOMPARE(rows, (QStringList{u"2025-12-05 · Venue r1 · 3"_s,
-                                    u"2026-01-12 · Venue r2 · 5 · #r2"_s,
-                                    u"2026-01-12 · Venue r3 · — · #r3"_s}));
+        QCOMPARE(rows,
+                 (QStringList{u"2025-12-05 · Venue r1 · 3"_s, u"2026-01-12 · Venue r2 · 5 · #r2"_s,
+                              u"2026-01-12 · Venue r3 · — · #r3"_s}));
         QCOMPARE(chart.card()->value(), u"—"_s); // the last race: no placing text
     }
 

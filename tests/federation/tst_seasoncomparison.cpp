@@ -49,9 +49,8 @@ const QList<RaceLine> season2025{{"2026-01-10", "GS", "1"},
                                  {"2026-02-01", "Giant slalom", "4"},
                                  {"2026-02-15", "Giant slalom", "DNF"},
                                  {"2026-08-01", "GS", "2"}};
-const QList<RaceLine> season2024{{"2024-12-10", "GS", "DNF"},
-                                 {"2025-01-10", "GS", "DSQ"},
-                                 {"2025-01-11", "SL", "3"}};
+const QList<RaceLine> season2024{
+    {"2024-12-10", "GS", "DNF"}, {"2025-01-10", "GS", "DSQ"}, {"2025-01-11", "SL", "3"}};
 
 Profile sofia() {
     Profile profile;
@@ -85,7 +84,9 @@ struct Comparison {
             qFatal("the comparison did not show");
     }
     RaceSeasonComparisonController* state() const { return view->controller(); }
-    LiquidButton* button() const { return find<LiquidButton>(view.get(), u"race-season-compare"_s); }
+    LiquidButton* button() const {
+        return find<LiquidButton>(view.get(), u"race-season-compare"_s);
+    }
     // Chooses an option from the opened list, as one choice.
     void pick(const QString& picker, const QString& value) const {
         auto* shown = find<ChoicePicker>(view.get(), picker);
@@ -143,11 +144,12 @@ private Q_SLOTS:
 
     void comparesTwoSeasonsOneAfterTheOther() {
         Comparison panel;
-        test::Reply first = test::Reply::json(
-            seasonAnswer(season2025, u"Available published results loaded."_s));
+        test::Reply first =
+            test::Reply::json(seasonAnswer(season2025, u"Available published results loaded."_s));
         first.delayMs = 300;
         panel.fixture.service.on("GET", fisTarget(2026), first);
-        panel.fixture.service.on("GET", fisTarget(2025), test::Reply::json(seasonAnswer(season2024)));
+        panel.fixture.service.on("GET", fisTarget(2025),
+                                 test::Reply::json(seasonAnswer(season2024)));
         test::click(panel.button());
         QCOMPARE(panel.button()->label(), u"Loading history…"_s);
         QVERIFY(!panel.button()->isEnabled());
@@ -156,7 +158,7 @@ private Q_SLOTS:
                                                QString::fromLatin1(fisTarget(2025))}));
         QCOMPARE(panel.state()->key(), u"u-sofia|2025|2024|1|Automatic"_s);
         QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 2.5 · 2 classified races"_s,
-                                                         u"2024/25 · — · 0 classified races"_s}));
+                                                          u"2024/25 · — · 0 classified races"_s}));
         QCOMPARE(panel.view->barFigures(), QStringList{u"2.5"_s}); // no bar without placings
         QCOMPARE(find<QLabel>(panel.view.get(), u"race-season-line-first-coverage"_s)->text(),
                  u"Available published results loaded."_s);
@@ -165,8 +167,9 @@ private Q_SLOTS:
 
         // Another discipline only recomputes.
         panel.pick(u"race-season-discipline"_s, u"SL"_s);
-        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 7.0 · 1 classified races"_s,
-                                                         u"2024/25 · 3.0 · 1 classified races"_s}));
+        QCOMPARE(panel.view->summaryLines(),
+                 (QStringList{u"2025/26 · 7.0 · 1 classified races"_s,
+                              u"2024/25 · 3.0 · 1 classified races"_s}));
         QCOMPARE(panel.view->barFigures(), (QStringList{u"7.0"_s, u"3.0"_s}));
         test::spin(100);
         QCOMPARE(panel.targets().size(), 2);
@@ -200,7 +203,7 @@ private Q_SLOTS:
         QCOMPARE(panel.notice("race-season-line-first"), none);
         QCOMPARE(panel.notice("race-season-line-second"), none);
         QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · — · 0 classified races"_s,
-                                                         u"2024/25 · — · 0 classified races"_s}));
+                                                          u"2024/25 · — · 0 classified races"_s}));
         QVERIFY(panel.view->barFigures().isEmpty());
 
         // FISI takes the FISI code.
@@ -223,17 +226,21 @@ private Q_SLOTS:
         panel.pick(u"race-season-second"_s, u"2023"_s);
         panel.compareAndWait();
         // 17 at the end of 2024/25 (FIS), 16 at the end of 2023/24 (FISI).
-        QCOMPARE(panel.targets(),
-                 (QStringList{QString::fromLatin1(fisTarget(2025)),
-                              u"/api/fisi?athlete=FISI-52214&season=2024&history=1&cursor=0&raceCursor=0"_s}));
+        QCOMPARE(
+            panel.targets(),
+            (QStringList{
+                QString::fromLatin1(fisTarget(2025)),
+                u"/api/fisi?athlete=FISI-52214&season=2024&history=1&cursor=0&raceCursor=0"_s}));
     }
 
     void aFailedSeasonShowsItsErrorBesideTheOther() {
         Comparison panel;
         panel.fixture.service.on(
             "GET", fisTarget(2026),
-            test::Reply::json(QByteArray(R"({"message":"Results are unavailable right now."})"), 503));
-        panel.fixture.service.on("GET", fisTarget(2025), test::Reply::json(seasonAnswer(season2024)));
+            test::Reply::json(QByteArray(R"({"message":"Results are unavailable right now."})"),
+                              503));
+        panel.fixture.service.on("GET", fisTarget(2025),
+                                 test::Reply::json(seasonAnswer(season2024)));
         panel.compareAndWait();
         QCOMPARE(panel.notice("race-season-line-first"), u"Results are unavailable right now."_s);
         QVERIFY(panel.notice("race-season-line-second").isEmpty());
@@ -244,14 +251,15 @@ private Q_SLOTS:
     void aSupersededLoadWritesNothing() {
         Comparison panel;
         // The first season's answer is held; meanwhile the first season changes.
-        test::Reply held = test::Reply::json(
-            seasonAnswer({{"2026-01-10", "GS", "30"}}, u"late coverage"_s));
+        test::Reply held =
+            test::Reply::json(seasonAnswer({{"2026-01-10", "GS", "30"}}, u"late coverage"_s));
         held.delayMs = 900;
         panel.fixture.service.on("GET", fisTarget(2026), held);
         panel.fixture.service.on(
             "GET", fisTarget(2026 - 3),
             test::Reply::json(seasonAnswer({{"2023-01-10", "GS", "9"}}, u"fresh coverage"_s)));
-        panel.fixture.service.on("GET", fisTarget(2025), test::Reply::json(seasonAnswer(season2024)));
+        panel.fixture.service.on("GET", fisTarget(2025),
+                                 test::Reply::json(seasonAnswer(season2024)));
         test::click(panel.button());
         QVERIFY(test::waitUntil([&] { return panel.targets().size() == 1; }));
         panel.pick(u"race-season-first"_s, u"2022"_s);

@@ -36,8 +36,12 @@ const QSize detailsSize{1000, 1180};
 QList<FederationRace> demoHistory(const QString& fisiCode, int seasonEnd) {
     const QJsonObject fixture =
         test::loadFederationFixture(QStringLiteral(KESTRIN_TEST_FIXTURES "/federation.json"));
-    const auto pages = fixture.value("fisi").toObject().value(fisiCode).toObject()
-                           .value(QString::number(seasonEnd)).toArray();
+    const auto pages = fixture.value("fisi")
+                           .toObject()
+                           .value(fisiCode)
+                           .toObject()
+                           .value(QString::number(seasonEnd))
+                           .toArray();
     QList<FederationRace> races;
     for (const auto& page : pages)
         races = mergeFederationRacePage(races, json::decode<FederationResults>(page));
@@ -114,9 +118,9 @@ Profile demoProfile(const QString& userId) {
 
 QWidget* comparison(const QString& code = QStringLiteral("en")) {
     auto& fixture = gallery::demo(&test::coach);
-    return moreWindow(new RaceSeasonComparison(fixture.store.get(),
-                                               demoProfile(QStringLiteral("u-sofia"))),
-                      code);
+    return moreWindow(
+        new RaceSeasonComparison(fixture.store.get(), demoProfile(QStringLiteral("u-sofia"))),
+        code);
 }
 
 // Presses "Compare seasons" and waits for both seasons.
@@ -142,14 +146,18 @@ void openDetails(QWidget* window) {
         return;
     if (!QTest::qWaitFor([panel] { return !panel->controller()->loading(); }, 10000))
         qWarning("the details did not load");
-    for (const char* toggle : {"athlete-details-report-toggle", "athlete-details-schedule-toggle"}) {
+    for (const char* toggle :
+         {"athlete-details-report-toggle", "athlete-details-schedule-toggle"}) {
         if (auto* button = window->findChild<QAbstractButton*>(QString::fromLatin1(toggle)))
             button->click();
     }
 }
 
 const bool registered = gallery::add({
-    {QStringLiteral("federation-race-placing"), placingSize, [] { return placing(); }},
+    {QStringLiteral("federation-race-placing"), placingSize,
+     [] {
+         return placing();
+     }},
     {QStringLiteral("federation-race-placing-hover"),
      placingSize,
      [] { return placing(); },
@@ -164,7 +172,11 @@ const bool registered = gallery::add({
      {},
      {},
      hoverPlacing},
-    {QStringLiteral("federation-season-comparison"), {980, 420}, [] { return comparison(); }},
+    {QStringLiteral("federation-season-comparison"),
+     {980, 420},
+     [] {
+         return comparison();
+     }},
     {QStringLiteral("federation-season-comparison-compared"),
      comparisonSize,
      [] { return comparison(); },

@@ -6,8 +6,7 @@
 
 namespace kestrin {
 
-CompleteAthleteDetailsController::CompleteAthleteDetailsController(AppStore* store,
-                                                                   QObject* parent)
+CompleteAthleteDetailsController::CompleteAthleteDetailsController(AppStore* store, QObject* parent)
     : QObject(parent), store(store) {}
 
 CompleteAthleteDetailsController::~CompleteAthleteDetailsController() {
@@ -29,9 +28,9 @@ void CompleteAthleteDetailsController::setAthlete(const QString& athleteId) {
          athleteDetailPath(member));
 }
 
-QCoro::Task<> CompleteAthleteDetailsController::load(
-    QPointer<CompleteAthleteDetailsController> self, qint64 noted, CancelToken token,
-    QString path) {
+QCoro::Task<>
+CompleteAthleteDetailsController::load(QPointer<CompleteAthleteDetailsController> self,
+                                       qint64 noted, CancelToken token, QString path) {
     QPointer<AppStore> store = self->store;
     if (!store) {
         self->failure = AppStore::describe(std::make_exception_ptr(CancellationError()));

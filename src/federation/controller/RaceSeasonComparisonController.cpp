@@ -140,7 +140,8 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
             co_return;
         const auto source = mode == automatic ? federationSource(athlete, seasonStart + 1)
                                               : std::optional<QString>(mode);
-        const QString id = (source == fisiCode ? athlete.fisi_code : athlete.fis_id).value_or(QString());
+        const QString id =
+            (source == fisiCode ? athlete.fisi_code : athlete.fis_id).value_or(QString());
         if (!source || id.isEmpty()) {
             self->failures.insert(seasonStart, noLinkedProfile);
             Q_EMIT self->changed();
@@ -156,10 +157,12 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
             self->loaded.insert(seasonStart, page);
             Q_EMIT self->changed();
         };
-        TextTranslation translate = [](const QString& text) { return L(text); };
-        QCoro::Task<FederationResults> fetch = fetchRaceHistory(
-            store->api(), *source, id, seasonStart + 1, std::move(progress), std::move(translate),
-            token);
+        TextTranslation translate = [](const QString& text) {
+            return L(text);
+        };
+        QCoro::Task<FederationResults> fetch =
+            fetchRaceHistory(store->api(), *source, id, seasonStart + 1, std::move(progress),
+                             std::move(translate), token);
         auto outcome = co_await settle(std::move(fetch));
         if (!self || !self->isCurrent(noted))
             co_return;

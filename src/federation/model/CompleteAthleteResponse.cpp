@@ -7,9 +7,10 @@ namespace kestrin {
 
 namespace {
 using json::field;
-const auto completeAthleteFields = std::make_tuple(
-    field("report", &CompleteAthleteResponse::report),
-    field("plans", &CompleteAthleteResponse::plans), field("notes", &CompleteAthleteResponse::notes));
+const auto completeAthleteFields =
+    std::make_tuple(field("report", &CompleteAthleteResponse::report),
+                    field("plans", &CompleteAthleteResponse::plans),
+                    field("notes", &CompleteAthleteResponse::notes));
 
 const QString factMissing = QStringLiteral("—");
 
@@ -33,14 +34,15 @@ QString athleteDetailPath(const QString& athleteId) {
             continue;
         }
         for (const char byte : character.toUtf8())
-            encoded += QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
+            encoded +=
+                QStringLiteral("%%1").arg(uint(uchar(byte)), 2, 16, QLatin1Char('0')).toUpper();
     }
     return QStringLiteral("/api/athlete-detail?athlete=") + encoded;
 }
 
 QList<AthleteFact> athleteFacts(const Profile& member) {
-    const auto& competing = member.approved_category ? member.approved_category
-                                                     : member.competition_category;
+    const auto& competing =
+        member.approved_category ? member.approved_category : member.competition_category;
     return {
         {LKey("Nation"), factValue(member.nation)},
         {LKey("Date of birth"), factValue(member.birth_date)},

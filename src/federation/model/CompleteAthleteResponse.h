@@ -51,7 +51,8 @@ QString athleteAnswerLabel(const QString& key);
 
 // "date · time · venue · discipline · focus" of a planned session, leaving out empty parts; the
 // discipline goes through `translate`.
-QString plannedSessionLine(const Plan& plan, const std::function<QString(const QString&)>& translate);
+QString plannedSessionLine(const Plan& plan,
+                           const std::function<QString(const QString&)>& translate);
 
 // Whether the member confirmed the session (the plan's `applied` holds the member's id).
 bool plannedSessionConfirmed(const Plan& plan, const QString& memberId);
