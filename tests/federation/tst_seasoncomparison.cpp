@@ -233,6 +233,25 @@ private Q_SLOTS:
                 u"/api/fisi?athlete=FISI-52214&season=2024&history=1&cursor=0&raceCursor=0"_s}));
     }
 
+    void aPagedHistoryShowsPageByPage() {
+        Profile profile = sofia();
+        profile.fisi_code = u"FISI-52214"_s; // two pages of 2025/26 in the demo's history
+        Comparison panel(profile);
+        panel.pick(u"race-season-federation"_s, u"FISI"_s);
+        QList<qsizetype> seen;
+        QObject::connect(panel.state(), &RaceSeasonComparisonController::changed, [&] {
+            if (panel.state()->results().contains(2025))
+                seen.append(panel.state()->results().value(2025).races.size());
+        });
+        panel.compareAndWait();
+        QVERIFY(seen.size() >= 2);
+        QVERIFY(seen.first() < seen.last()); // the first page showed before the second came
+        QCOMPARE(seen.last(), 13);
+        QVERIFY(find<QLabel>(panel.view.get(), u"race-season-line-first-coverage"_s)
+                    ->text()
+                    .startsWith(u"FISI · "_s));
+    }
+
     void aFailedSeasonShowsItsErrorBesideTheOther() {
         Comparison panel;
         panel.fixture.service.on(
