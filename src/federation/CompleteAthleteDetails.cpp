@@ -106,8 +106,9 @@ CompleteAthleteDetails::CompleteAthleteDetails(AppStore* store, const QString& a
     : QWidget(parent), store(store), state(new CompleteAthleteDetailsController(store, this)) {
     build();
     // Newer facts of the same member come with the workspace.
-    connect(store, &AppStore::workspaceChanged, this,
-            [this] { setMember(memberFor(shownMember.user_id)); });
+    if (store)
+        connect(store, &AppStore::workspaceChanged, this,
+                [this] { setMember(memberFor(shownMember.user_id)); });
     setMember(memberFor(athleteId));
 }
 
@@ -194,7 +195,7 @@ void CompleteAthleteDetails::build() {
 }
 
 Profile CompleteAthleteDetails::memberFor(const QString& athleteId) const {
-    if (const auto& workspace = store->workspace()) {
+    if (const auto* workspace = store && store->workspace() ? &*store->workspace() : nullptr) {
         for (const auto& each : workspace->members) {
             if (each.user_id == athleteId)
                 return each;
