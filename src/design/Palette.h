@@ -17,6 +17,8 @@ inline constexpr QColor glassEdge{116, 150, 176};   // rim of glass panels
 inline constexpr QColor muted{212, 227, 241};       // captions, field labels, eyebrows
 inline constexpr QColor purple{169, 219, 255};      // accent and tint (a pale blue)
 inline constexpr QColor chartInk{119, 200, 255};    // chart marks
+inline constexpr QColor chartCyan{100, 210, 255};   // the first of two compared series
+inline constexpr QColor chartIndigo{94, 92, 230};   // the second of two compared series
 
 // The window background under the ambient lights, and the lights' own colours.
 inline constexpr QColor atmosphere{37, 59, 80};

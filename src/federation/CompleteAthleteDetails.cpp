@@ -1,0 +1,349 @@
+#include "federation/CompleteAthleteDetails.h"
+
+#include "client/TextKey.h"
+#include "design/ActivityIndicator.h"
+#include "design/FocusRing.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/Metrics.h"
+#include "design/Notice.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextLink.h"
+#include "design/TextRole.h"
+#include "design/WebPage.h"
+#include "federation/controller/CompleteAthleteDetailsController.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QAbstractButton>
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int detailsSpacing = 18;
+constexpr int detailsFactMinimum = 210;
+constexpr int disclosureChevron = 14;
+constexpr int disclosureGap = 8;
+
+const char* const reportGroupTitle = LKey("Athlete goals and season report");
+const char* const scheduleGroupTitle = LKey("Schedule and session notes");
+
+void clearDetailRows(QVBoxLayout* rows) {
+    while (auto* item = rows->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+}
+
+// A leading-aligned column with the given spacing.
+QWidget* detailStack(int spacing, QWidget* parent) {
+    auto* stack = new QWidget(parent);
+    auto* column = new QVBoxLayout(stack);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(spacing);
+    return stack;
+}
+
+QLabel* plainDetail(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = textLabel(text, role, parent);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return label;
+}
+
+} // namespace
+
+// The title of a group that opens and closes its rows: a chevron (right while closed, down while
+// open) and the title in the heading role. Checked means open.
+class AthleteDetailsDisclosure : public QAbstractButton {
+public:
+    explicit AthleteDetailsDisclosure(QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(TextRoles::font(TextRole::heading));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {disclosureChevron + disclosureGap + metrics.horizontalAdvance(text()) + 8,
+                std::max(metrics.height(), disclosureChevron) + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRect chevron(0, (height() - disclosureChevron) / 2, disclosureChevron,
+                            disclosureChevron);
+        painter.drawPixmap(
+            chevron, SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                                    : QStringLiteral("chevron.right"),
+                                        Palette::muted, disclosureChevron, devicePixelRatioF()));
+        painter.setFont(font());
+        painter.setPen(TextRoles::colour(TextRole::heading));
+        painter.drawText(rect().adjusted(disclosureChevron + disclosureGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        FocusRing::paint(painter, ring, this);
+    }
+};
+
+CompleteAthleteDetails::CompleteAthleteDetails(AppStore* store, const QString& athleteId,
+                                               QWidget* parent)
+    : QWidget(parent), store(store), state(new CompleteAthleteDetailsController(store, this)) {
+    build();
+    // Newer facts of the same member come with the workspace.
+    if (store)
+        connect(store, &AppStore::workspaceChanged, this,
+                [this] { setMember(memberFor(shownMember.user_id)); });
+    setMember(memberFor(athleteId));
+}
+
+CompleteAthleteDetails::CompleteAthleteDetails(AppStore* store, const Profile& member,
+                                               QWidget* parent)
+    : QWidget(parent), store(store), state(new CompleteAthleteDetailsController(store, this)) {
+    build();
+    setMember(member);
+}
+
+void CompleteAthleteDetails::build() {
+    setObjectName(QStringLiteral("athlete-details"));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* glass = new Glass(this);
+    outer->addWidget(glass);
+    auto* column = glass->column();
+    column->setSpacing(detailsSpacing);
+
+    nameLabel = styled(new QLabel(glass), TextRole::cardTitle);
+    nameLabel->setObjectName(QStringLiteral("athlete-details-name"));
+    nameLabel->setWordWrap(true);
+    column->addWidget(nameLabel);
+    bioLabel = plainDetail(QString(), TextRole::secondary, glass);
+    bioLabel->setObjectName(QStringLiteral("athlete-details-bio"));
+    column->addWidget(bioLabel);
+
+    factsGrid = new QWidget(glass);
+    factsGrid->setObjectName(QStringLiteral("athlete-details-facts"));
+    factsLayout = new QGridLayout(factsGrid);
+    factsLayout->setContentsMargins(0, 0, 0, 0);
+    factsLayout->setSpacing(detailsSpacing);
+    for (const auto& fact : athleteFacts(Profile())) {
+        auto* cell = detailStack(6, factsGrid);
+        cell->setObjectName(QStringLiteral("athlete-fact-") + QString::fromUtf8(fact.label));
+        auto* label = styled(new LText(QString::fromUtf8(fact.label), cell), TextRole::caption);
+        auto* value = styled(new LText(QString(), cell), TextRole::notice);
+        value->setWordWrap(true);
+        cell->layout()->addWidget(label);
+        cell->layout()->addWidget(value);
+        factCells.append(cell);
+        factTexts.append(std::make_pair(label, value));
+    }
+    column->addWidget(factsGrid);
+
+    notice = new Notice(QString(), glass);
+    notice->setObjectName(QStringLiteral("athlete-details-error"));
+    column->addWidget(notice);
+
+    groups = detailStack(detailsSpacing, glass);
+    const auto group = [this](const char* name, QAbstractButton** toggle, QWidget** body,
+                              QVBoxLayout** rows, int spacing) {
+        *toggle = new AthleteDetailsDisclosure(groups);
+        (*toggle)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name) +
+                                 QStringLiteral("-toggle"));
+        groups->layout()->addWidget(*toggle);
+        *body = detailStack(spacing, groups);
+        (*body)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name));
+        (*body)->layout()->setContentsMargins(0, 8, 0, 8);
+        (*body)->hide(); // both groups start collapsed
+        *rows = static_cast<QVBoxLayout*>((*body)->layout());
+        groups->layout()->addWidget(*body);
+        connect(*toggle, &QAbstractButton::toggled, *body, &QWidget::setVisible);
+    };
+    group("report", &reportToggle, &reportBody, &reportRows, 0);
+    group("schedule", &scheduleToggle, &scheduleBody, &scheduleRows, 12);
+    column->addWidget(groups);
+
+    progress = new QWidget(glass);
+    progress->setObjectName(QStringLiteral("athlete-details-loading"));
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(0, 0, 0, 0);
+    progressRow->setSpacing(8);
+    progressRow->addWidget(new ActivityIndicator(16, progress));
+    progressRow->addWidget(
+        styled(new LText("Loading athlete details…", progress), TextRole::caption));
+    progressRow->addStretch(1);
+    column->addWidget(progress);
+
+    connect(state, &CompleteAthleteDetailsController::changed, this,
+            &CompleteAthleteDetails::renderDetail);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &CompleteAthleteDetails::retranslate);
+}
+
+Profile CompleteAthleteDetails::memberFor(const QString& athleteId) const {
+    if (const auto* workspace = store && store->workspace() ? &*store->workspace() : nullptr) {
+        for (const auto& each : workspace->members) {
+            if (each.user_id == athleteId)
+                return each;
+        }
+        if (workspace->profile && workspace->profile->user_id == athleteId)
+            return *workspace->profile;
+    }
+    Profile bare;
+    bare.user_id = athleteId;
+    return bare;
+}
+
+void CompleteAthleteDetails::setMember(const Profile& member) {
+    shownMember = member;
+    renderFacts();
+    state->setAthlete(member.user_id); // loads only for another member
+}
+
+void CompleteAthleteDetails::setAthlete(const QString& athleteId) {
+    setMember(memberFor(athleteId));
+}
+
+QList<std::pair<QString, QString>> CompleteAthleteDetails::facts() const {
+    QList<std::pair<QString, QString>> shown;
+    for (const auto& [label, value] : factTexts)
+        shown.append(std::make_pair(label->text(), value->text()));
+    return shown;
+}
+
+void CompleteAthleteDetails::renderFacts() {
+    nameLabel->setText(shownMember.name);
+    nameLabel->setVisible(!shownMember.name.isEmpty());
+    const QString bio = shownMember.bio.value_or(QString());
+    bioLabel->setText(bio);
+    bioLabel->setVisible(!bio.isEmpty());
+    const auto facts = athleteFacts(shownMember);
+    for (int i = 0; i < facts.size() && i < factTexts.size(); ++i)
+        factTexts[i].second->setValue(facts[i].value);
+}
+
+void CompleteAthleteDetails::renderDetail() {
+    const auto& detail = state->detail();
+    const QString error = state->error();
+    notice->setText(L(error));
+    notice->setVisible(!error.isEmpty());
+    progress->setVisible(state->loading());
+    groups->setVisible(detail.has_value());
+    clearDetailRows(reportRows);
+    clearDetailRows(scheduleRows);
+    if (!detail) {
+        // Another member's groups start collapsed again.
+        reportToggle->setChecked(false);
+        scheduleToggle->setChecked(false);
+        return;
+    }
+
+    if (detail->report) {
+        // By answer key, not in questionnaire order.
+        const auto& answers = detail->report->answers;
+        for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
+            auto* row = detailStack(5, reportBody);
+            row->layout()->setContentsMargins(0, 5, 0, 5);
+            row->layout()->addWidget(
+                styled(new LText(athleteAnswerLabel(answer.key()), row), TextRole::caption));
+            row->layout()->addWidget(plainDetail(answer.value(), TextRole::body, row));
+            reportRows->addWidget(row);
+        }
+    } else {
+        auto* none =
+            styled(new LText("This athlete has not completed a season report.", reportBody),
+                   TextRole::secondary);
+        none->setContentsMargins(0, 8, 0, 8);
+        reportRows->addWidget(none);
+    }
+
+    if (detail->plans.isEmpty())
+        scheduleRows->addWidget(
+            styled(new LText("No assigned sessions.", scheduleBody), TextRole::secondary));
+    for (const auto& plan : detail->plans) {
+        auto* entry = detailStack(5, scheduleBody);
+        entry->setObjectName(QStringLiteral("athlete-plan-") + plan.id);
+        entry->layout()->addWidget(plainDetail(plan.name, TextRole::heading, entry));
+        entry->layout()->addWidget(
+            plainDetail(plannedSessionLine(plan, [](const QString& text) { return L(text); }),
+                        TextRole::notice, entry));
+        const bool confirmed = plannedSessionConfirmed(plan, shownMember.user_id);
+        entry->layout()->addWidget(
+            styled(new LText(confirmed ? LKey("Confirmed") : LKey("Awaiting confirmation"), entry),
+                   TextRole::caption));
+        scheduleRows->addWidget(entry);
+    }
+    if (detail->notes.isEmpty())
+        scheduleRows->addWidget(
+            styled(new LText("No coaching notes yet.", scheduleBody), TextRole::secondary));
+    for (int i = 0; i < detail->notes.size(); ++i) {
+        const auto& note = detail->notes[i];
+        auto* entry = detailStack(5, scheduleBody);
+        entry->setObjectName(QStringLiteral("athlete-note-") + QString::number(i));
+        entry->layout()->addWidget(plainDetail(note.body, TextRole::body, entry));
+        if (const auto video = noteVideoURL(note)) {
+            auto* link = new TextLink(L("Open video ↗"), entry);
+            link->setObjectName(QStringLiteral("athlete-note-video-") + QString::number(i));
+            connect(link, &QAbstractButton::clicked, link, [url = *video] { openWebPage(url); });
+            entry->layout()->addWidget(link);
+            entry->layout()->setAlignment(link, Qt::AlignLeft);
+        }
+        scheduleRows->addWidget(entry);
+    }
+    retranslate();
+}
+
+void CompleteAthleteDetails::reflowFacts() {
+    // As many columns of at least 210 points as the width takes.
+    // The glass panel spans the whole width; the grid spans the panel's padded column.
+    const int available = width() - 2 * Metrics::glassPadding;
+    const int fitting =
+        std::max(1, (available + detailsSpacing) / (detailsFactMinimum + detailsSpacing));
+    const int wanted = std::min<int>(fitting, int(factCells.size()));
+    if (wanted == columns)
+        return;
+    columns = wanted;
+    for (auto* cell : std::as_const(factCells))
+        factsLayout->removeWidget(cell);
+    for (int c = 0; c < factCells.size(); ++c)
+        factsLayout->setColumnStretch(c, c < columns ? 1 : 0);
+    for (int i = 0; i < factCells.size(); ++i)
+        factsLayout->addWidget(factCells[i], i / columns, i % columns,
+                               Qt::AlignTop | Qt::AlignLeft);
+}
+
+void CompleteAthleteDetails::retranslate() {
+    reportToggle->setText(L(QString::fromUtf8(reportGroupTitle)));
+    scheduleToggle->setText(L(QString::fromUtf8(scheduleGroupTitle)));
+    for (auto* link : findChildren<TextLink*>()) {
+        if (link->objectName().startsWith(u"athlete-note-video-"))
+            link->setLabel(L("Open video ↗"));
+    }
+}
+
+void CompleteAthleteDetails::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    reflowFacts();
+}
+
+void CompleteAthleteDetails::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace kestrin

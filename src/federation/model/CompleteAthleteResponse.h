@@ -1,0 +1,63 @@
+#pragma once
+
+#include "client/Json.h"
+#include "client/Plan.h"
+#include "client/Profile.h"
+#include "client/Report.h"
+#include "client/TeamNote.h"
+
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// Everything a coach or team leader reads about one team member on the details panel: the answer
+// of "/api/athlete-detail" and the rules that turn it and the member's profile into what the panel
+// shows.
+namespace kestrin {
+
+// The answer of GET "/api/athlete-detail?athlete=<id>". "plans" and "notes" are required; one
+// element that does not decode fails the whole answer.
+struct CompleteAthleteResponse {
+    std::optional<Report> report;
+    QList<Plan> plans;
+    QList<TeamNote> notes;
+};
+
+template <> struct json::Decoder<CompleteAthleteResponse> {
+    static CompleteAthleteResponse decode(const QJsonValue& value);
+    static CompleteAthleteResponse read(json::Reader& reader);
+};
+
+// The request path for one member: every character that is not a letter, mark or digit (in the
+// Unicode sense) is percent-encoded as UTF-8, so an id can never add a query item or a path.
+QString athleteDetailPath(const QString& athleteId);
+
+// One fact of the member's profile: an English label and the value ("—" when absent or empty).
+struct AthleteFact {
+    const char* label;
+    QString value;
+};
+
+// The six facts in their order: nation, date of birth, category, competing category (the
+// approved one, else the requested one), FISI athlete code, FIS competitor ID.
+QList<AthleteFact> athleteFacts(const Profile& member);
+
+// The English label of a report answer: the athlete questionnaire's question with that key,
+// whatever role the report carries; the key itself when no question has it.
+QString athleteAnswerLabel(const QString& key);
+
+// "date · time · venue · discipline · focus" of a planned session, leaving out empty parts; the
+// discipline goes through `translate`.
+QString plannedSessionLine(const Plan& plan,
+                           const std::function<QString(const QString&)>& translate);
+
+// Whether the member confirmed the session (the plan's `applied` holds the member's id).
+bool plannedSessionConfirmed(const Plan& plan, const QString& memberId);
+
+// The note's video as an address to open: only a well-formed "https" URL with a host.
+std::optional<QUrl> noteVideoURL(const TeamNote& note);
+
+} // namespace kestrin

@@ -1,0 +1,281 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "design/Notice.h"
+#include "design/TextLink.h"
+#include "design/WebPage.h"
+#include "federation/CompleteAthleteDetails.h"
+#include "federation/controller/CompleteAthleteDetailsController.h"
+#include "state/AppLanguage.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+using test::find;
+
+namespace {
+
+// The visible texts under a widget, in the order they were made (the order on screen).
+QStringList textsIn(QWidget* root) {
+    QStringList texts;
+    for (auto* label : root->findChildren<QLabel*>()) {
+        if (label->isVisibleTo(root) && !label->text().isEmpty())
+            texts.append(label->text());
+    }
+    return texts;
+}
+
+struct Details {
+    test::StoreFixture fixture;
+    std::unique_ptr<CompleteAthleteDetails> view;
+
+    Details() {
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the coach's own language is Italian
+        fixture.service.clearRequests();
+    }
+    void open(const QString& athleteId, int width = 900) {
+        view = std::make_unique<CompleteAthleteDetails>(fixture.store.get(), athleteId);
+        view->resize(width, 900);
+        view->show();
+        if (!QTest::qWaitForWindowExposed(view.get()))
+            qFatal("the details did not show");
+    }
+    CompleteAthleteDetailsController* state() const { return view->controller(); }
+    void waitForAnswer() const {
+        QVERIFY(test::waitUntil([this] { return !state()->loading(); }));
+    }
+    bool showing(const QString& name) const { return test::shows(view.get(), name); }
+    QString error() const {
+        auto* notice = find<Notice>(view.get(), u"athlete-details-error"_s);
+        return notice->isVisibleTo(view.get()) ? notice->text() : QString();
+    }
+    QStringList requests() const {
+        QStringList targets;
+        for (const auto& request : fixture.service.requests("GET", "/api/athlete-detail"))
+            targets.append(QString::fromUtf8(request.target));
+        return targets;
+    }
+};
+
+Profile memberWith(std::optional<QString> approved, std::optional<QString> competing) {
+    Profile member;
+    member.user_id = u"u-x"_s;
+    member.name = u"X"_s;
+    member.nation = u""_s;
+    member.approved_category = std::move(approved);
+    member.competition_category = std::move(competing);
+    member.fis_id = u"6190432"_s;
+    return member;
+}
+
+} // namespace
+
+class AthleteDetailsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { AppLanguage::selection().setCode(u"en"_s); }
+
+    void requestPathEncodesEverythingButLettersAndDigits_data() {
+        QTest::addColumn<QString>("id");
+        QTest::addColumn<QString>("query");
+        QTest::newRow("plain") << u"u1"_s << u"u1"_s;
+        QTest::newRow("slash and plus") << u"a/b+c"_s << u"a%2Fb%2Bc"_s;
+        QTest::newRow("query and fragment") << u"x?y=1&z#w"_s << u"x%3Fy%3D1%26z%23w"_s;
+        QTest::newRow("percent and blank") << u"50% off"_s << u"50%25%20off"_s;
+        QTest::newRow("hyphen and dot") << u"u-giulia.2"_s << u"u%2Dgiulia%2E2"_s;
+        QTest::newRow("letters and marks of any script")
+            << u"Zoë e\u0301 Ωμέγα ٣"_s << u"Zoë%20e\u0301%20Ωμέγα%20٣"_s;
+        QTest::newRow("a symbol outside the BMP") << u"a😀"_s << u"a%F0%9F%98%80"_s;
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void requestPathEncodesEverythingButLettersAndDigits() {
+        QFETCH(QString, id);
+        QFETCH(QString, query);
+        QCOMPARE(athleteDetailPath(id), u"/api/athlete-detail?athlete="_s + query);
+    }
+
+    void factsOfTheMember() {
+        const auto values = [](const Profile& member) {
+            QStringList shown;
+            for (const auto& fact : athleteFacts(member))
+                shown.append(fact.value);
+            return shown;
+        };
+        // Absent and empty texts both show a dash; the approved category wins.
+        QCOMPARE(values(memberWith(u"Allievi"_s, u"Giovani"_s)),
+                 (QStringList{u"—"_s, u"—"_s, u"—"_s, u"Allievi"_s, u"—"_s, u"6190432"_s}));
+        QCOMPARE(values(memberWith({}, u"Giovani"_s)).at(3), u"Giovani"_s);
+        QCOMPARE(values(memberWith({}, {})).at(3), u"—"_s);
+    }
+
+    void answerLabelsComeFromTheAthleteQuestionnaire() {
+        // The athlete's question, also for a key every role's questionnaire has.
+        QCOMPARE(athleteAnswerLabel(u"seasonGoal"_s), u"What is your main goal this season?"_s);
+        QCOMPARE(athleteAnswerLabel(u"trainingBase"_s), u"Where do you usually train?"_s);
+        QCOMPARE(athleteAnswerLabel(u"groupSize"_s), u"groupSize"_s); // a coach's question
+        QCOMPARE(athleteAnswerLabel(u"Equipment"_s), u"Equipment"_s);
+    }
+
+    void sessionLinesConfirmationsAndVideoLinks() {
+        Plan plan;
+        plan.date = u"2026-01-10"_s;
+        plan.time = u"09:00"_s;
+        plan.discipline = u"GS"_s;
+        plan.athletes = {u"u-x"_s};
+        const auto same = [](const QString& text) {
+            return text;
+        };
+        QCOMPARE(plannedSessionLine(plan, same), u"2026-01-10 · 09:00 · GS"_s);
+        plan.venue = u"Tarvisio"_s;
+        plan.focus = u"Edges"_s;
+        QCOMPARE(plannedSessionLine(plan, same), u"2026-01-10 · 09:00 · Tarvisio · GS · Edges"_s);
+        QVERIFY(!plannedSessionConfirmed(plan, u"u-x"_s)); // assigned, not confirmed
+        plan.applied = {u"u-x"_s};
+        QVERIFY(plannedSessionConfirmed(plan, u"u-x"_s));
+
+        const auto link = [](const QString& url) {
+            TeamNote note;
+            note.video_url = url;
+            return noteVideoURL(note).has_value();
+        };
+        QVERIFY(link(u"https://video.kestrin.example/v/1"_s));
+        QVERIFY(!link(QString()));
+        QVERIFY(!link(u"not a link"_s));
+        QVERIFY(!link(u"http://video.kestrin.example/v/1"_s));
+        QVERIFY(!link(u"HTTPS://video.kestrin.example/v/1"_s));
+        QVERIFY(!link(u"javascript:alert(1)"_s));
+    }
+
+    void showsTheMembersReportSessionsAndNotes() {
+        Details details;
+        QList<QUrl> opened;
+        const auto previous = setWebPageOpener([&](const QUrl& url) { opened.append(url); });
+        details.open(u"u-giulia"_s);
+        QVERIFY(details.showing(u"athlete-details-loading"_s));
+        details.waitForAnswer();
+        // "-" is sent as itself: an unreserved character means the same encoded or not.
+        QCOMPARE(details.requests(), QStringList{u"/api/athlete-detail?athlete=u-giulia"_s});
+        QVERIFY(!details.showing(u"athlete-details-loading"_s));
+        QCOMPARE(find<QLabel>(details.view.get(), u"athlete-details-name"_s)->text(),
+                 u"Giulia Rossi"_s);
+        QCOMPARE(details.view->facts(),
+                 (QList<std::pair<QString, QString>>{{u"Nation"_s, u"ITA"_s},
+                                                     {u"Date of birth"_s, u"2009-03-14"_s},
+                                                     {u"Category"_s, u"Women"_s},
+                                                     {u"Competing category"_s, u"Allievi"_s},
+                                                     {u"FISI athlete code"_s, u"FISI-52214"_s},
+                                                     {u"FIS competitor ID"_s, u"6536112"_s}}));
+
+        // Both groups start closed.
+        QVERIFY(!details.showing(u"athlete-details-report"_s));
+        QVERIFY(!details.showing(u"athlete-details-schedule"_s));
+        test::click(details.view.get(), u"athlete-details-report-toggle"_s);
+        auto* report = find<QWidget>(details.view.get(), u"athlete-details-report"_s);
+        const QStringList rows = textsIn(report);
+        // By answer key; a key the questionnaire does not know is its own label.
+        QCOMPARE(rows.mid(0, 4),
+                 (QStringList{u"Which discipline is your main focus?"_s, u"Giant slalom"_s,
+                              u"equipment"_s, u"Two pairs of GS skis, 188 cm"_s}));
+        QCOMPARE(rows.size(), 18);
+        QCOMPARE(rows.at(16), u"How often do you plan to train?"_s);
+
+        test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
+        auto* schedule = find<QWidget>(details.view.get(), u"athlete-details-schedule"_s);
+        QCOMPARE(textsIn(find<QWidget>(schedule, u"athlete-plan-plan-gs-0"_s)),
+                 (QStringList{u"Glacier freeski"_s, u"2026-12-02 · 08:00 · Stelvio · Free skiing"_s,
+                              u"Confirmed"_s}));
+        QCOMPARE(textsIn(find<QWidget>(schedule, u"athlete-plan-plan-gs-1"_s)),
+                 (QStringList{u"Giant slalom gates"_s,
+                              u"2026-12-16 · 08:30 · Sella Nevea · Giant Slalom · Early edge "
+                              "angle on the steep pitch"_s,
+                              u"Awaiting confirmation"_s}));
+        // Notes in the order received; only an https video is offered.
+        QVERIFY(!test::shows(details.view.get(), u"athlete-note-video-0"_s));
+        QVERIFY(test::shows(details.view.get(), u"athlete-note-video-1"_s));
+        QVERIFY(!test::shows(details.view.get(), u"athlete-note-video-2"_s));
+        test::click(details.view.get(), u"athlete-note-video-1"_s);
+        QCOMPARE(opened,
+                 QList<QUrl>{QUrl(u"https://video.kestrin.example/sessions/plan-gs-0/u-giulia"_s)});
+        setWebPageOpener(previous);
+    }
+
+    void emptyAnswerTexts() {
+        Details details;
+        details.fixture.service.on(
+            "GET", "/api/athlete-detail?athlete=u-elena",
+            test::Reply::json(QByteArray(R"({"report":null,"plans":[],"notes":[]})")));
+        details.open(u"u-elena"_s);
+        details.waitForAnswer();
+        test::click(details.view.get(), u"athlete-details-report-toggle"_s);
+        test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
+        QCOMPARE(textsIn(find<QWidget>(details.view.get(), u"athlete-details-report"_s)),
+                 QStringList{u"This athlete has not completed a season report."_s});
+        QCOMPARE(textsIn(find<QWidget>(details.view.get(), u"athlete-details-schedule"_s)),
+                 (QStringList{u"No assigned sessions."_s, u"No coaching notes yet."_s}));
+    }
+
+    void anAnswerWithoutARequiredListFailsAsAWhole() {
+        Details details;
+        details.fixture.service.on("GET", "/api/athlete-detail?athlete=u-elena",
+                                   test::Reply::json(QByteArray(R"({"report":null,"notes":[]})")));
+        details.open(u"u-elena"_s);
+        details.waitForAnswer();
+        QCOMPARE(details.error(), u"kestrin returned an unexpected response. Please try again."_s);
+        QVERIFY(!details.showing(u"athlete-details-report-toggle"_s));
+        QVERIFY(!details.showing(u"athlete-details-loading"_s));
+        QVERIFY(details.fixture.store->message().isEmpty());
+    }
+
+    void reservedCharactersTravelEncoded() {
+        Details details;
+        details.open(u"u/1+2?role=coach#x"_s);
+        details.waitForAnswer();
+        QCOMPARE(details.requests(),
+                 QStringList{u"/api/athlete-detail?athlete=u%2F1%2B2%3Frole%3Dcoach%23x"_s});
+        QCOMPARE(details.error(), u"This athlete is not in your team."_s);
+    }
+
+    void anotherMemberLoadsAgainAndTheOldAnswerIsDropped() {
+        Details details;
+        test::Reply held = test::Reply::json(QByteArray(
+            R"({"report":null,"plans":[],"notes":[{"author_id":"u-marco","athlete_id":"u-elena",)"
+            R"("session_id":"s","body":"A note for Elena","video_url":""}]})"));
+        held.delayMs = 700;
+        details.fixture.service.on("GET", "/api/athlete-detail?athlete=u-elena", held);
+        details.open(u"u-elena"_s);
+        QVERIFY(test::waitUntil([&] { return details.requests().size() == 1; }));
+        details.view->setAthlete(u"u-tommaso"_s);
+        QVERIFY(details.showing(u"athlete-details-loading"_s));
+        QCOMPARE(find<QLabel>(details.view.get(), u"athlete-details-name"_s)->text(),
+                 u"Tommaso Gallo"_s);
+        details.waitForAnswer();
+        test::spin(900); // past the held answer
+        QCOMPARE(details.state()->athleteId(), u"u-tommaso"_s);
+        QCOMPARE(details.state()->detail()->notes.size(), 1);
+        QCOMPARE(details.state()->detail()->notes.first().athlete_id, u"u-tommaso"_s);
+        QVERIFY(details.error().isEmpty());
+
+        // The same member again (newer facts) loads nothing.
+        details.view->setAthlete(u"u-tommaso"_s);
+        test::spin(100);
+        QCOMPARE(details.requests().size(), 2);
+    }
+
+    void theFactsReflowByWidth() {
+        Details details;
+        details.open(u"u-giulia"_s, 1100);
+        QCOMPARE(details.view->factColumns(), 4);
+        details.view->resize(560, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(details.view->factColumns(), 2);
+        details.view->resize(300, 900);
+        QCoreApplication::processEvents();
+        QCOMPARE(details.view->factColumns(), 1);
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(AthleteDetailsTest)
+#include "tst_athletedetails.moc"
