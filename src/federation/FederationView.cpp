@@ -24,6 +24,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kestrin {
 
 namespace {
@@ -47,6 +49,11 @@ QWidget* federationTitled(QLabel* title, QWidget* control, int width, QWidget* p
     row->addWidget(control, 1);
     control->setMaximumWidth(width);
     return group;
+}
+
+// Room for the widest option (up to the picker's most), so that no choice is cut short.
+void federationFitOptions(QWidget* picker, int most) {
+    picker->setMinimumWidth(std::min(most, picker->sizeHint().width() + 8));
 }
 
 // A progress indicator with its label.
@@ -158,8 +165,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     modeTitle = styled(new QLabel(this), TextRole::secondary);
     modePicker = new ChoicePicker(this);
     modePicker->setObjectName(QStringLiteral("federation-mode"));
-    column->addWidget(federationTitled(modeTitle, modePicker, federationModeWidth, this), 0,
-                      Qt::AlignLeft);
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(federationTitled(modeTitle, modePicker, federationModeWidth, this));
+    modeRow->addStretch(1);
+    column->addLayout(modeRow);
     connect(modePicker, &QComboBox::currentIndexChanged, this, [this] {
         if (!updating)
             state->setFederationMode(modePicker->value());
@@ -404,6 +413,7 @@ void FederationView::refresh() {
         for (const auto& year : years)
             labels.append(FederationController::seasonLabel(year));
         seasonPicker->setOptions(years, labels);
+        federationFitOptions(seasonPicker, federationSeasonWidth);
         seasonPicker->setValue(state->selectedSeason());
         QStringList disciplines = state->disciplines();
         QStringList shown;
@@ -415,11 +425,14 @@ void FederationView::refresh() {
             shown.append(L(state->discipline()));
         }
         disciplinePicker->setOptions(disciplines, shown);
+        federationFitOptions(disciplinePicker, federationDisciplineWidth);
         disciplinePicker->setValue(state->discipline());
 
         const auto& data = state->data();
         profileLink->setVisible(data && data->profileUrl && officialRaceURL(*data->profileUrl));
-        comparisonSlot->setVisible(state->showsSeasonComparison());
+        // An empty host takes no room of its own.
+        comparisonSlot->setVisible(state->showsSeasonComparison() &&
+                                   comparisonSlot->layout()->count() > 0);
         const bool loading = state->loading();
         progressLine->setVisible(loading && data && data->coverage);
         progressLine->setText(data ? data->coverage.value_or(QString()) : QString());
@@ -454,6 +467,7 @@ void FederationView::refreshTexts() {
         modeLabels.append(L(QString::fromUtf8(mode)));
     }
     modePicker->setOptions(modes, modeLabels);
+    federationFitOptions(modePicker, federationModeWidth);
     modePicker->setAccessibleName(L("Federation"));
     if (source)
         linkTitle->setValue(QStringLiteral("Connect your ") + *source + QStringLiteral(" record"));

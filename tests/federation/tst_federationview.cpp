@@ -440,6 +440,10 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(test::athlete);
         Stage stage(fixture.store.get(), profile, allowLink);
+        // What the season comparison brings into its host.
+        auto* comparison = new QWidget(stage.view->seasonComparisonHost());
+        comparison->setMinimumHeight(40);
+        stage.view->seasonComparisonHost()->layout()->addWidget(comparison);
         stage.state()->setFederationMode(mode);
         QVERIFY(test::waitUntil([&] { return settled(*stage.state()); }));
         test::spin(50);
@@ -608,6 +612,13 @@ private Q_SLOTS:
         QCOMPARE(fixture.store->message(), u"No FIS record matches this profile."_s);
         QVERIFY(stage.shows(u"federation-link-panel"_s));
         QCOMPARE(posted(fixture), QList<QJsonObject>({QJsonObject{{"action", "resolveFis"}}}));
+
+        // The profile itself is kept on the service's website.
+        QList<QUrl> opened;
+        const auto previous = setWebPageOpener([&](const QUrl& url) { opened.append(url); });
+        test::click(stage.view, u"federation-manage-profile"_s);
+        setWebPageOpener(previous);
+        QCOMPARE(opened, QList<QUrl>{fixture.service.origin().resolved(QUrl(u"/profile"_s))});
     }
 };
 
