@@ -375,8 +375,18 @@ void FederationView::setProfile(const Profile& profile) {
 }
 
 void FederationView::setWorkspace(const Workspace& workspace) {
-    if (workspace.profile)
+    // The newer profile of the athlete shown: the user's own, or a team member's.
+    const QString& shown = state->profile().user_id;
+    if (workspace.profile && workspace.profile->user_id == shown) {
         setProfile(*workspace.profile);
+        return;
+    }
+    for (const auto& member : workspace.members) {
+        if (member.user_id == shown) {
+            setProfile(member);
+            return;
+        }
+    }
 }
 
 void FederationView::refresh() {

@@ -36,7 +36,8 @@ public:
     // The same athlete's newer profile (after a refresh or a linked record); another athlete's
     // profile starts the screen afresh.
     void setProfile(const Profile& profile);
-    // A newer workspace of the signed-in athlete brings the newer profile.
+    // A newer workspace brings the newer profile of the athlete shown (the signed-in user's own
+    // or a team member's); the profile of anyone else is left alone.
     void setWorkspace(const Workspace& workspace) override;
 
     FederationController* controller() const { return state; }

@@ -385,6 +385,22 @@ private Q_SLOTS:
             QCOMPARE(race.athleteCode, std::optional<QString>(u"6535871"_s));
     }
 
+    void newerSnapshotsOfTheAthleteShown() {
+        FederationView view(nullptr, sofia(), false);
+        Workspace workspace;
+        workspace.userId = u"u-giulia"_s;
+        workspace.profile = giulia();
+        Profile newer = sofia();
+        newer.fis_id = u"6535872"_s;
+        workspace.members = {giulia(), newer};
+        view.setWorkspace(workspace);
+        QCOMPARE(view.controller()->profile(), newer);
+        // A snapshot without the athlete shown leaves the profile as it is.
+        workspace.members.clear();
+        view.setWorkspace(workspace);
+        QCOMPARE(view.controller()->profile(), newer);
+    }
+
     void screenCases_data() {
         QTest::addColumn<Profile>("profile");
         QTest::addColumn<bool>("allowLink");
@@ -584,6 +600,9 @@ private Q_SLOTS:
         QVERIFY(federationRequests(fixture).isEmpty());
 
         test::click(press);
+        // No second change while the store is busy with this one.
+        QVERIFY(fixture.store->busy());
+        QVERIFY(!press->isEnabled());
         QVERIFY(test::waitUntil([&] {
             return state->retry() == 1 && settled(*state) && state->data() &&
                    !fixture.store->busy();
