@@ -17,6 +17,8 @@
 #include "federation/controller/FederationController.h"
 #include "federation/model/FederationRules.h"
 #include "platform/Clock.h"
+#include "shell/WorkspaceView.h"
+#include "design/Metrics.h"
 #include "routes/FederationRoutes.h"
 #include "design/ChoicePicker.h"
 #include "state/AppLanguage.h"
@@ -157,6 +159,13 @@ Profile federationAthlete(const QString& id, const QString& name, std::optional<
     return p;
 }
 
+// The screens show the middle of December 2026 until their window closes.
+QWidget* inDecember2026(QWidget* window) {
+    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
+    QObject::connect(window, &QObject::destroyed, [] { Clock::setNowOverride({}); });
+    return window;
+}
+
 Profile giuliaRossi() {
     return federationAthlete(QStringLiteral("u-giulia"), QStringLiteral("Giulia Rossi"),
                              QStringLiteral("Allievi"), 2009, QStringLiteral("6536112"),
@@ -168,12 +177,11 @@ Profile giuliaRossi() {
 QWidget* results(const Profile& profile, bool allowLink = true,
                  const test::DemoAccount& account = test::athlete,
                  const std::function<void(test::StoreFixture&)>& script = {}) {
-    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
     AppLanguage::selection().setCode(QStringLiteral("en"));
     auto& fixture = gallery::demo(&account);
     if (script)
         script(fixture);
-    auto* window = new QWidget;
+    auto* window = inDecember2026(new QWidget);
     window->setLocale(QLocale(QStringLiteral("en")));
     new Atmosphere(window);
     auto* layout = new QVBoxLayout(window);
@@ -358,6 +366,22 @@ const bool registered = gallery::add({
                                           std::nullopt),
                         false);
      }},
+    {QStringLiteral("federation-workspace"),
+     {Metrics::windowWidth, Metrics::windowHeight},
+     [] {
+         // The section as the workspace window shows it to the signed-in athlete.
+         AppLanguage::selection().setCode(QStringLiteral("en"));
+         auto* store = gallery::demo(&test::athlete).store.get();
+         store->setSelection(QStringLiteral("Race results"));
+         auto* window = inDecember2026(new QWidget);
+         window->setLocale(QLocale(QStringLiteral("en")));
+         new Atmosphere(window);
+         auto* layout = new QVBoxLayout(window);
+         layout->setContentsMargins(0, 0, 0, 0);
+         layout->addWidget(new WorkspaceView(store, window));
+         return window;
+     },
+     80, {}, {}, federationSettled},
     {QStringLiteral("federation-hint"), {1000, 600},
      [] {
          return results(federationAthlete(QStringLiteral("u-irene"),
