@@ -283,6 +283,9 @@ private Q_SLOTS:
         QVERIFY(std::is_sorted(all.begin(), all.end(), [](const auto& a, const auto& b) {
             return a.date > b.date;
         }));
+        // Each season once, though the answer's seasons and races name them again.
+        QCOMPARE(state.years(), (QStringList{u"2027"_s, u"2026"_s, u"2025"_s, u"2024"_s, u"2023"_s,
+                                             u"2022"_s, u"2021"_s, u"2020"_s}));
         QCOMPARE(state.disciplines(),
                  (QStringList{u"All disciplines"_s, u"Giant Slalom"_s, u"Slalom"_s, u"Super-G"_s}));
         state.setDiscipline(u"Super-G"_s);
@@ -467,6 +470,9 @@ private Q_SLOTS:
             QVERIFY2(stage.shows(name), qPrintable(name));
         for (const auto& name : hidden)
             QVERIFY2(!stage.shows(name), qPrintable(name));
+        // Without a federation or a code nothing is asked, although another code may exist.
+        if (!stage.shows(u"federation-rows"_s))
+            QVERIFY(federationRequests(fixture).isEmpty());
     }
 
     void raceRows() {
