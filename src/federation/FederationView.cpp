@@ -3,6 +3,7 @@
 #include "client/TextKey.h"
 #include "client/Urls.h"
 #include "design/ActivityIndicator.h"
+#include "design/ChoicePicker.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
 #include "design/Fonts.h"
@@ -12,7 +13,6 @@
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
-#include "design/ChoicePicker.h"
 #include "federation/FISPointsTrendView.h"
 #include "federation/controller/FederationController.h"
 #include "federation/model/FederationRules.h"
@@ -87,9 +87,9 @@ Glass* federationRaceRow(const FederationRace& race, bool fisi, QWidget* parent)
                                    QStringLiteral(" · ") + race.category,
                                TextRole::detail, row));
     top->addLayout(where, 1);
-    auto* placing = styled(new QLabel(race.placing.isEmpty() ? QStringLiteral("—") : race.placing,
-                                      row),
-                           TextRole::groupTitle);
+    auto* placing =
+        styled(new QLabel(race.placing.isEmpty() ? QStringLiteral("—") : race.placing, row),
+               TextRole::groupTitle);
     placing->setObjectName(QStringLiteral("federation-placing"));
     placing->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Title2), QFont::Normal,
                                    Fonts::Design::Monospaced));
@@ -206,8 +206,8 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     manageProfile->setObjectName(QStringLiteral("federation-manage-profile"));
     connect(manageProfile, &QAbstractButton::clicked, this, [this] {
         if (this->store)
-            openWebPage(appendingPathComponent(this->store->api().origin,
-                                               QStringLiteral("profile")));
+            openWebPage(
+                appendingPathComponent(this->store->api().origin, QStringLiteral("profile")));
     });
     actions->addWidget(manageProfile, 0, Qt::AlignLeft);
     findRecord = new LiquidButton(QString(), false, false, linkActions);

@@ -51,9 +51,9 @@ private:
     QPointer<AppStore> store;
     FederationController* state;
     bool updating = false;
-    QString shownRows;        // what the race rows were built from
-    QString pointsIdentity;   // whose points the trend view shows
-    bool trendFed = false;    // the trend view has the lists of the current points load
+    QString shownRows;      // what the race rows were built from
+    QString pointsIdentity; // whose points the trend view shows
+    bool trendFed = false;  // the trend view has the lists of the current points load
 
     Eyebrow* eyebrow;
     LText* title;

@@ -173,14 +173,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("athleteID");
         QTest::addColumn<bool>("comparison");
 
-        QTest::newRow("category decides this season") << giulia() << u"Automatic"_s << u"2027"_s
-                                                      << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("category decides this season")
+            << giulia() << u"Automatic"_s << u"2027"_s << u"FISI"_s << u"FISI-52214"_s << false;
         QTest::newRow("age 17 decides an earlier season")
             << giulia() << u"Automatic"_s << u"2026"_s << u"FIS"_s << u"6536112"_s << false;
-        QTest::newRow("age 16 the season before") << giulia() << u"Automatic"_s << u"2025"_s
-                                                  << u"FISI"_s << u"FISI-52214"_s << false;
-        QTest::newRow("no season reads as this one") << giulia() << u"Automatic"_s << u"all"_s
-                                                     << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("age 16 the season before")
+            << giulia() << u"Automatic"_s << u"2025"_s << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("no season reads as this one")
+            << giulia() << u"Automatic"_s << u"all"_s << u"FISI"_s << u"FISI-52214"_s << false;
         QTest::newRow("FIS chosen for a young athlete: no comparison")
             << giulia() << u"FIS"_s << u"2027"_s << u"FIS"_s << u"6536112"_s << false;
         QTest::newRow("FIS athlete with the comparison")
@@ -249,7 +249,8 @@ private Q_SLOTS:
             {"a season of FISI again: the points stop without a request",
              [&] { state.setSelectedSeason(u"2025"_s); },
              {fisi(code, 2025, 0, 0)}},
-            {"FIS chosen by hand", [&] { state.setFederationMode(u"FIS"_s); },
+            {"FIS chosen by hand",
+             [&] { state.setFederationMode(u"FIS"_s); },
              {fis(id, 2025), fisPoints(id)}},
             {"the same choice again", [&] { state.setFederationMode(u"FIS"_s); }, {}},
             {"refresh", [&] { state.reload(); }, {fis(id, 2025), fisPoints(id)}},
@@ -280,9 +281,8 @@ private Q_SLOTS:
         // The FISI history of the season, merged without its repeated race, newest first.
         const auto all = state.races();
         QCOMPARE(all.size(), 18);
-        QVERIFY(std::is_sorted(all.begin(), all.end(), [](const auto& a, const auto& b) {
-            return a.date > b.date;
-        }));
+        QVERIFY(std::is_sorted(all.begin(), all.end(),
+                               [](const auto& a, const auto& b) { return a.date > b.date; }));
         // Each season once, though the answer's seasons and races name them again.
         QCOMPARE(state.years(), (QStringList{u"2027"_s, u"2026"_s, u"2025"_s, u"2024"_s, u"2023"_s,
                                              u"2022"_s, u"2021"_s, u"2020"_s}));
@@ -302,7 +302,8 @@ private Q_SLOTS:
 
         QTest::newRow("a history page after a season change")
             << u"Automatic"_s
-            << QByteArray("/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=0&raceCursor=5")
+            << QByteArray(
+                   "/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=0&raceCursor=5")
             << u"season:2026"_s;
         QTest::newRow("results after a refresh")
             << u"FIS"_s << QByteArray("/api/fis?athlete=6536112&season=2027") << u"refresh"_s;
@@ -321,8 +322,7 @@ private Q_SLOTS:
         auto* demo = &fixture.demo;
         // Holds the first request for the path; later ones are answered at once.
         fixture.service.onRequest(
-            "GET", held,
-            [demo, released, answered](const test::RecordedRequest& request) {
+            "GET", held, [demo, released, answered](const test::RecordedRequest& request) {
                 if (answered->fetch_add(1) == 0) {
                     for (int waited = 0; !*released && waited < 10000; waited += 10)
                         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -343,8 +343,8 @@ private Q_SLOTS:
             state.reload();
         const QString key = state.requestKey();
         QVERIFY(test::waitUntil([&] {
-            return settled(state) && state.data() && (change == u"mode:FISI"_s || state.points() ||
-                                                      state.source() != u"FIS"_s) &&
+            return settled(state) && state.data() &&
+                   (change == u"mode:FISI"_s || state.points() || state.source() != u"FIS"_s) &&
                    (change != u"refresh"_s || *answered == 2);
         }));
         const auto before = state.data()->races;
@@ -421,8 +421,7 @@ private Q_SLOTS:
             << true << u"Automatic"_s
             << QStringList{u"federation-link-panel"_s, u"federation-find-fis"_s,
                            u"federation-manage-profile"_s}
-            << QStringList{u"federation-hint"_s, u"federation-fisi-code"_s,
-                           u"federation-season"_s};
+            << QStringList{u"federation-hint"_s, u"federation-fisi-code"_s, u"federation-season"_s};
         QTest::newRow("FISI without a code: the code form")
             << athleteProfile(u"u-x"_s, u"Ragazzi"_s, std::nullopt, u"6536112"_s, std::nullopt)
             << true << u"Automatic"_s
@@ -435,11 +434,11 @@ private Q_SLOTS:
                            u"federation-manage-profile"_s, u"federation-find-fis"_s};
         QTest::newRow("FISI athlete: no points, no comparison")
             << giulia() << true << u"Automatic"_s
-            << QStringList{u"federation-season"_s, u"federation-discipline"_s,
-                           u"federation-rows"_s, u"federation-profile-link"_s}
+            << QStringList{u"federation-season"_s, u"federation-discipline"_s, u"federation-rows"_s,
+                           u"federation-profile-link"_s}
             << QStringList{u"federation-points-panel"_s, u"RaceSeasonComparison-slot"_s,
-                           u"federation-link-panel"_s, u"federation-empty"_s,
-                           u"federation-error-panel"_s, u"federation-loading"_s};
+                           u"federation-link-panel"_s,   u"federation-empty"_s,
+                           u"federation-error-panel"_s,  u"federation-loading"_s};
         QTest::newRow("FIS athlete: points and the comparison")
             << sofia() << true << u"Automatic"_s
             << QStringList{u"fis-points-panel"_s, u"RaceSeasonComparison-slot"_s,
@@ -492,8 +491,9 @@ private Q_SLOTS:
         QVERIFY2(std::any_of(firstTexts.begin(), firstTexts.end(),
                              [](const QString& t) { return t.startsWith(u"Race points  "_s); }),
                  qPrintable(firstTexts.join(u" | "_s)));
-        QVERIFY(std::any_of(firstTexts.begin(), firstTexts.end(),
-                            [](const QString& t) { return t.startsWith(u"Punti Graduatoria  "_s); }));
+        QVERIFY(std::any_of(firstTexts.begin(), firstTexts.end(), [](const QString& t) {
+            return t.startsWith(u"Punti Graduatoria  "_s);
+        }));
         QCOMPARE(stage.rows().size(), 18);
 
         // The FIS season before: status words as published, a dash for an empty placing.
@@ -553,7 +553,8 @@ private Q_SLOTS:
         QCOMPARE(state->error(), u"Results are unavailable."_s);
         QVERIFY(stage.shows(u"federation-error-panel"_s));
         QVERIFY(stage.shows(u"federation-points-error"_s));
-        QCOMPARE(state->pointsError(), u"kestrin returned an unexpected response. Please try again."_s);
+        QCOMPARE(state->pointsError(),
+                 u"kestrin returned an unexpected response. Please try again."_s);
         QVERIFY(stage.rows().isEmpty());
 
         test::click(stage.view, u"federation-retry"_s);

@@ -168,8 +168,9 @@ QString FederationController::pointsRequestKey() const {
         if (const auto& workspace = appStore->workspace())
             userId = workspace->userId;
     }
-    return QStringList{origin, userId, athlete.user_id, source().value_or(QString()), athleteID(),
-                       QString::number(retries)}
+    return QStringList{origin,          userId,
+                       athlete.user_id, source().value_or(QString()),
+                       athleteID(),     QString::number(retries)}
         .join(u'|');
 }
 
@@ -280,7 +281,9 @@ QCoro::Task<> FederationController::load() {
         self->results = page;
         Q_EMIT self->changed();
     };
-    const TextTranslation translate = [](const QString& text) { return L(text); };
+    const TextTranslation translate = [](const QString& text) {
+        return L(text);
+    };
     QCoro::Task<FederationResults> history =
         fetchRaceHistory(appStore->api(), *federation, id, seasonEnd, progress, translate, token);
     auto outcome = co_await settle(std::move(history));
