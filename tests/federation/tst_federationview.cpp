@@ -12,6 +12,7 @@
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -625,6 +626,25 @@ private Q_SLOTS:
             QVERIFY2(sent.contains(load), qPrintable(sent.join(u", "_s)));
         QCOMPARE(state->linkCode(), typed);
         QVERIFY(fixture.store->message().isEmpty());
+    }
+
+    // Assistive technologies type the code and press the button as a user would.
+    void linkingThroughAccessibility() {
+        test::StoreFixture fixture;
+        fixture.signIn(pietro);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        auto* input = test::find<Field>(stage.view, u"federation-fisi-code"_s)->input();
+        QAccessible::queryAccessibleInterface(input)->setText(QAccessible::Value, u"FISI-63310"_s);
+        auto* save = QAccessible::queryAccessibleInterface(
+            test::find<QAbstractButton>(stage.view, u"federation-save-fisi"_s));
+        QVERIFY(save->state().disabled == false);
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] {
+            return stage.state()->retry() == 1 && settled(*stage.state()) &&
+                   stage.state()->data() && !fixture.store->busy();
+        }));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({{{"action", "linkFisi"}, {"fisiCode", "FISI-63310"}}}));
     }
 
     void findingNothingStillReloads() {
