@@ -120,14 +120,19 @@ Glass* federationRaceRow(const FederationRace& race, bool fisi, QWidget* parent)
     return row;
 }
 
-// What a race row shows, to tell whether the rows must be built again.
-QString federationRowsSignature(const QList<FederationRace>& races, const QString& source) {
-    QStringList parts{source, AppLanguage::selection().code()};
-    for (const auto& race : races)
-        parts << race.id << race.date << race.venue << race.discipline << race.category
-              << race.placing << race.url << race.time.value_or(QString())
-              << federationNumber(race.racePoints) << federationNumber(race.rankingPoints);
-    return parts.join(QChar(0x1f));
+// What a race row shows: a row is kept while this stays the same.
+QString federationRowKey(const FederationRace& race) {
+    return QStringList{race.id,
+                       race.date,
+                       race.venue,
+                       race.discipline,
+                       race.category,
+                       race.placing,
+                       race.url,
+                       race.time.value_or(QString()),
+                       federationNumber(race.racePoints),
+                       federationNumber(race.rankingPoints)}
+        .join(QChar(0x1f));
 }
 
 } // namespace
@@ -528,16 +533,30 @@ void FederationView::refreshPoints() {
 void FederationView::refreshRows() {
     const auto races = state->races();
     const QString source = state->source().value_or(QString());
-    const QString signature = federationRowsSignature(races, source);
-    if (signature == shownRows)
-        return;
-    shownRows = signature;
-    while (auto* item = rowList->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    // Rows of another federation or language are made anew; otherwise a growing history keeps
+    // the rows it already shows and adds the new ones in their places.
+    const QString look = source + u'|' + AppLanguage::selection().code();
+    if (look != rowsLook) {
+        rowsLook = look;
+        qDeleteAll(shownRaceRows);
+        shownRaceRows.clear();
     }
-    for (const auto& race : races)
-        rowList->addWidget(federationRaceRow(race, source == fisiCode, rows));
+    QMultiHash<QString, QWidget*> kept;
+    QList<QWidget*> ordered;
+    for (const auto& race : races) {
+        const QString key = federationRowKey(race);
+        QWidget* row = shownRaceRows.take(key);
+        if (!row)
+            row = federationRaceRow(race, source == fisiCode, rows);
+        kept.insert(key, row);
+        ordered.append(row);
+    }
+    qDeleteAll(shownRaceRows);
+    shownRaceRows = kept;
+    while (auto* item = rowList->takeAt(0))
+        delete item;
+    for (auto* row : ordered)
+        rowList->addWidget(row);
 }
 
 } // namespace kestrin

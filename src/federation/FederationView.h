@@ -3,6 +3,7 @@
 #include "client/Profile.h"
 #include "design/SectionScreen.h"
 
+#include <QMultiHash>
 #include <QPointer>
 
 class QLabel;
@@ -51,9 +52,10 @@ private:
     QPointer<AppStore> store;
     FederationController* state;
     bool updating = false;
-    QString shownRows;      // what the race rows were built from
-    QString pointsIdentity; // whose points the trend view shows
-    bool trendFed = false;  // the trend view has the lists of the current points load
+    QString rowsLook;                            // federation and language of the rows
+    QMultiHash<QString, QWidget*> shownRaceRows; // the rows shown, by what they show
+    QString pointsIdentity;                      // whose points the trend view shows
+    bool trendFed = false; // the trend view has the lists of the current points load
 
     Eyebrow* eyebrow;
     LText* title;
