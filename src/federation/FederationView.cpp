@@ -1,30 +1,562 @@
 #include "federation/FederationView.h"
 
-#include "design/SectionPlaceholder.h"
+#include "client/TextKey.h"
+#include "client/Urls.h"
+#include "design/ActivityIndicator.h"
+#include "design/ChoicePicker.h"
+#include "design/Eyebrow.h"
+#include "design/Field.h"
+#include "design/Fonts.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/TextLink.h"
+#include "design/TextRole.h"
+#include "design/WebPage.h"
+#include "federation/FISPointsTrendView.h"
+#include "federation/controller/FederationController.h"
+#include "federation/model/FederationRules.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin {
 
+namespace {
+
+constexpr int federationBlockSpacing = 22;
+constexpr int federationModeWidth = 240;
+constexpr int federationSeasonWidth = 250;
+constexpr int federationDisciplineWidth = 240;
+constexpr int federationCodeWidth = 300;
+
+const char* const federationModes[] = {LKey("Automatic"), LKey("FISI"), LKey("FIS")};
+
+// A picker with its title before it, as the screen's filters show them.
+QWidget* federationTitled(QLabel* title, QWidget* control, int width, QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    title->setBuddy(control);
+    row->addWidget(title);
+    row->addWidget(control, 1);
+    control->setMaximumWidth(width);
+    return group;
+}
+
+// Room for the widest option (up to the picker's most), so that no choice is cut short.
+void federationFitOptions(QWidget* picker, int most) {
+    picker->setMinimumWidth(std::min(most, picker->sizeHint().width() + 8));
+}
+
+// A progress indicator with its label.
+QWidget* federationProgress(QLabel* label, QWidget* parent) {
+    auto* box = new QWidget(parent);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    row->addWidget(new ActivityIndicator(16, box));
+    row->addWidget(label, 1);
+    return box;
+}
+
+QString federationNumber(const std::optional<double>& value) {
+    return value ? QString::asprintf("%.2f", *value) : QStringLiteral("—");
+}
+
+// One race: where and when, the placing as published, and its figures and official page.
+Glass* federationRaceRow(const FederationRace& race, bool fisi, QWidget* parent) {
+    auto* row = new Glass(parent);
+    row->setObjectName(QStringLiteral("federation-race-") + race.id);
+    row->column()->setSpacing(12);
+
+    auto* top = new QHBoxLayout;
+    top->setSpacing(12);
+    auto* where = new QVBoxLayout;
+    where->setSpacing(5);
+    auto* venue = textLabel(race.venue, TextRole::heading, row);
+    where->addWidget(venue);
+    where->addWidget(textLabel(race.date + QStringLiteral(" · ") + race.discipline +
+                                   QStringLiteral(" · ") + race.category,
+                               TextRole::detail, row));
+    top->addLayout(where, 1);
+    auto* placing =
+        styled(new QLabel(race.placing.isEmpty() ? QStringLiteral("—") : race.placing, row),
+               TextRole::groupTitle);
+    placing->setObjectName(QStringLiteral("federation-placing"));
+    placing->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Title2), QFont::Normal,
+                                   Fonts::Design::Monospaced));
+    top->addWidget(placing, 0, Qt::AlignTop);
+    row->column()->addLayout(top);
+
+    auto* figures = new QHBoxLayout;
+    figures->setSpacing(20);
+    const auto figure = [&](const QString& text) {
+        auto* label = styled(new QLabel(text, row), TextRole::caption);
+        figures->addWidget(label);
+    };
+    if (race.time && !race.time->isEmpty())
+        figure(L("Time") + QStringLiteral("  ") + *race.time);
+    if (fisi) {
+        figure(L("Race points") + QStringLiteral("  ") + federationNumber(race.racePoints));
+        figure(L("Punti Graduatoria") + QStringLiteral("  ") +
+               federationNumber(race.rankingPoints));
+    }
+    figures->addStretch(1);
+    if (const auto url = officialRaceURL(race.url)) {
+        auto* link = new TextLink(L("Official result ↗"), row);
+        link->setObjectName(QStringLiteral("federation-official-result"));
+        QObject::connect(link, &QAbstractButton::clicked, link, [url = *url] { openWebPage(url); });
+        figures->addWidget(link);
+    }
+    row->column()->addLayout(figures);
+    return row;
+}
+
+// What a race row shows: a row is kept while this stays the same.
+QString federationRowKey(const FederationRace& race) {
+    return QStringList{race.id,
+                       race.date,
+                       race.venue,
+                       race.discipline,
+                       race.category,
+                       race.placing,
+                       race.url,
+                       race.time.value_or(QString()),
+                       federationNumber(race.racePoints),
+                       federationNumber(race.rankingPoints)}
+        .join(QChar(0x1f));
+}
+
+} // namespace
+
 FederationView::FederationView(AppStore* store, const Profile& profile, bool allowLink,
                                QWidget* parent)
-    : SectionScreen(parent) {
-    Q_UNUSED(store);
-    Q_UNUSED(profile);
-    Q_UNUSED(allowLink);
+    : SectionScreen(parent), store(store),
+      state(new FederationController(store, profile, allowLink, this)) {
     setObjectName(QStringLiteral("FederationView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SectionPlaceholder(QStringLiteral("Race results"), this));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(federationBlockSpacing);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    auto* heading = new QVBoxLayout;
+    heading->setSpacing(7);
+    eyebrow = new Eyebrow(QString(), this);
+    heading->addWidget(eyebrow);
+    title = styled(new LText(QString(), this), TextRole::largeTitle);
+    title->setObjectName(QStringLiteral("federation-title"));
+    title->setWordWrap(true);
+    heading->addWidget(title);
+    name = styled(new QLabel(this), TextRole::secondary);
+    name->setObjectName(QStringLiteral("federation-name"));
+    heading->addWidget(name);
+    header->addLayout(heading, 1);
+    refreshButton = new LiquidButton(QString(), false, true, this);
+    refreshButton->setObjectName(QStringLiteral("federation-refresh"));
+    refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
+    connect(refreshButton, &QAbstractButton::clicked, state, &FederationController::reload);
+    header->addWidget(refreshButton, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    modeTitle = styled(new QLabel(this), TextRole::secondary);
+    modePicker = new ChoicePicker(this);
+    modePicker->setObjectName(QStringLiteral("federation-mode"));
+    auto* modeRow = new QHBoxLayout;
+    modeRow->addWidget(federationTitled(modeTitle, modePicker, federationModeWidth, this));
+    modeRow->addStretch(1);
+    column->addLayout(modeRow);
+    connect(modePicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (!updating)
+            state->setFederationMode(modePicker->value());
+    });
+
+    // A: the federation cannot be told.
+    hint = new Glass(this);
+    hint->setObjectName(QStringLiteral("federation-hint"));
+    auto* hintText = styled(new LText("Set your date of birth and competition category on your "
+                                      "website profile to show the appropriate federation.",
+                                      hint),
+                            TextRole::body);
+    hintText->setWordWrap(true);
+    hint->column()->addWidget(hintText);
+    column->addWidget(hint);
+
+    // B: nothing linked yet.
+    linkPanel = new Glass(this);
+    linkPanel->setObjectName(QStringLiteral("federation-link-panel"));
+    linkPanel->column()->setSpacing(16);
+    linkTitle = styled(new LText(QString(), linkPanel), TextRole::groupTitle);
+    linkTitle->setWordWrap(true);
+    linkPanel->column()->addWidget(linkTitle);
+    auto* explanation = styled(new LText("This link is saved to your kestrin profile and shared "
+                                         "with the website.",
+                                         linkPanel),
+                               TextRole::secondary);
+    explanation->setWordWrap(true);
+    linkPanel->column()->addWidget(explanation);
+    linkActions = new QWidget(linkPanel);
+    auto* actions = new QVBoxLayout(linkActions);
+    actions->setContentsMargins(0, 0, 0, 0);
+    actions->setSpacing(16);
+    manageProfile = new TextLink(QString(), linkActions);
+    manageProfile->setObjectName(QStringLiteral("federation-manage-profile"));
+    connect(manageProfile, &QAbstractButton::clicked, this, [this] {
+        if (this->store)
+            openWebPage(
+                appendingPathComponent(this->store->api().origin, QStringLiteral("profile")));
+    });
+    actions->addWidget(manageProfile, 0, Qt::AlignLeft);
+    findRecord = new LiquidButton(QString(), false, false, linkActions);
+    findRecord->setObjectName(QStringLiteral("federation-find-fis"));
+    findRecord->setSymbol(QStringLiteral("magnifyingglass"));
+    connect(findRecord, &QAbstractButton::clicked, this, [this] {
+        if (state->canFindRecord())
+            state->findFisRecord();
+    });
+    actions->addWidget(findRecord, 0, Qt::AlignLeft);
+    codeForm = new QWidget(linkActions);
+    auto* form = new QVBoxLayout(codeForm);
+    form->setContentsMargins(0, 0, 0, 0);
+    form->setSpacing(16);
+    codeField = new Field(QString(), false, codeForm);
+    codeField->setObjectName(QStringLiteral("federation-fisi-code"));
+    codeField->setMaximumWidth(federationCodeWidth);
+    connect(codeField, &Field::valueChanged, state, &FederationController::setLinkCode);
+    form->addWidget(codeField);
+    saveCode = new LiquidButton(QString(), false, false, codeForm);
+    saveCode->setObjectName(QStringLiteral("federation-save-fisi"));
+    connect(saveCode, &QAbstractButton::clicked, this, [this] {
+        if (state->canSaveCode())
+            state->saveFisiCode();
+    });
+    connect(codeField->input(), &QLineEdit::returnPressed, saveCode, &QAbstractButton::click);
+    form->addWidget(saveCode, 0, Qt::AlignLeft);
+    actions->addWidget(codeForm);
+    linkPanel->column()->addWidget(linkActions);
+    column->addWidget(linkPanel);
+
+    // C: the results, block by block, each a member of the screen's column.
+    resultBlocks = new QWidget(this);
+    auto* blocks = new QVBoxLayout(resultBlocks);
+    blocks->setContentsMargins(0, 0, 0, 0);
+    blocks->setSpacing(federationBlockSpacing);
+
+    pointsPanel = new Glass(resultBlocks);
+    pointsPanel->setObjectName(QStringLiteral("federation-points-panel"));
+    pointsPanel->column()->setSpacing(15);
+    pointsWaiting = new QWidget(pointsPanel);
+    auto* waiting = new QVBoxLayout(pointsWaiting);
+    waiting->setContentsMargins(0, 0, 0, 0);
+    waiting->setSpacing(15);
+    waiting->addWidget(styled(new LText("FIS points trend", pointsWaiting), TextRole::cardTitle));
+    pointsError = styled(new QLabel(pointsWaiting), TextRole::error);
+    pointsError->setObjectName(QStringLiteral("federation-points-error"));
+    pointsError->setWordWrap(true);
+    waiting->addWidget(pointsError);
+    pointsLoadingText = styled(new QLabel(pointsWaiting), TextRole::secondary);
+    pointsLoading = federationProgress(pointsLoadingText, pointsWaiting);
+    pointsLoading->setObjectName(QStringLiteral("federation-points-loading"));
+    waiting->addWidget(pointsLoading);
+    pointsPanel->column()->addWidget(pointsWaiting);
+    blocks->addWidget(pointsPanel);
+
+    auto* filters = new QHBoxLayout;
+    filters->setSpacing(16);
+    seasonTitle = styled(new QLabel(resultBlocks), TextRole::secondary);
+    seasonPicker = new ChoicePicker(resultBlocks);
+    seasonPicker->setObjectName(QStringLiteral("federation-season"));
+    filters->addWidget(
+        federationTitled(seasonTitle, seasonPicker, federationSeasonWidth, resultBlocks));
+    connect(seasonPicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (!updating)
+            state->setSelectedSeason(seasonPicker->value());
+    });
+    disciplineTitle = styled(new QLabel(resultBlocks), TextRole::secondary);
+    disciplinePicker = new ChoicePicker(resultBlocks);
+    disciplinePicker->setObjectName(QStringLiteral("federation-discipline"));
+    filters->addWidget(federationTitled(disciplineTitle, disciplinePicker,
+                                        federationDisciplineWidth, resultBlocks));
+    connect(disciplinePicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (!updating)
+            state->setDiscipline(disciplinePicker->value());
+    });
+    filters->addStretch(1);
+    profileLink = new TextLink(QString(), resultBlocks);
+    profileLink->setObjectName(QStringLiteral("federation-profile-link"));
+    connect(profileLink, &QAbstractButton::clicked, this, [this] {
+        if (const auto& data = state->data(); data && data->profileUrl) {
+            if (const auto url = officialRaceURL(*data->profileUrl))
+                openWebPage(*url);
+        }
+    });
+    filters->addWidget(profileLink);
+    blocks->addLayout(filters);
+
+    // The season comparison of FIS athletes is hosted here.
+    comparisonSlot = new QWidget(resultBlocks);
+    comparisonSlot->setObjectName(QStringLiteral("RaceSeasonComparison-slot"));
+    auto* comparisonLayout = new QVBoxLayout(comparisonSlot);
+    comparisonLayout->setContentsMargins(0, 0, 0, 0);
+    blocks->addWidget(comparisonSlot);
+
+    progressLine = styled(new QLabel(resultBlocks), TextRole::caption);
+    progressLine->setObjectName(QStringLiteral("federation-progress-line"));
+    progressLine->setWordWrap(true);
+    blocks->addWidget(progressLine);
+    loadingText = styled(new QLabel(resultBlocks), TextRole::secondary);
+    loadingRow = federationProgress(loadingText, resultBlocks);
+    loadingRow->setObjectName(QStringLiteral("federation-loading"));
+    loadingRow->layout()->setContentsMargins(8, 8, 8, 8);
+    blocks->addWidget(loadingRow);
+
+    errorPanel = new Glass(resultBlocks);
+    errorPanel->setObjectName(QStringLiteral("federation-error-panel"));
+    errorPanel->column()->setSpacing(12);
+    errorText = styled(new QLabel(errorPanel), TextRole::error);
+    errorText->setObjectName(QStringLiteral("federation-error"));
+    errorText->setWordWrap(true);
+    errorPanel->column()->addWidget(errorText);
+    retryButton = new LiquidButton(QString(), false, false, errorPanel);
+    retryButton->setObjectName(QStringLiteral("federation-retry"));
+    connect(retryButton, &QAbstractButton::clicked, state, &FederationController::reload);
+    errorPanel->column()->addWidget(retryButton, 0, Qt::AlignLeft);
+    blocks->addWidget(errorPanel);
+
+    dataBlock = new QWidget(resultBlocks);
+    auto* dataColumn = new QVBoxLayout(dataBlock);
+    dataColumn->setContentsMargins(0, 0, 0, 0);
+    dataColumn->setSpacing(federationBlockSpacing);
+    coveragePanel = new Glass(dataBlock);
+    coveragePanel->setObjectName(QStringLiteral("federation-coverage"));
+    coverageText = styled(new QLabel(coveragePanel), TextRole::detail);
+    coverageText->setWordWrap(true);
+    coveragePanel->column()->addWidget(coverageText);
+    dataColumn->addWidget(coveragePanel);
+    emptyText = styled(new LText("No results returned for this selection.", dataBlock),
+                       TextRole::secondary);
+    emptyText->setObjectName(QStringLiteral("federation-empty"));
+    emptyText->setContentsMargins(0, 8, 0, 8);
+    dataColumn->addWidget(emptyText);
+    rows = new QWidget(dataBlock);
+    rows->setObjectName(QStringLiteral("federation-rows"));
+    rowList = new QVBoxLayout(rows);
+    rowList->setContentsMargins(0, 0, 0, 0);
+    rowList->setSpacing(federationBlockSpacing);
+    dataColumn->addWidget(rows);
+    sourceLine = styled(new QLabel(dataBlock), TextRole::caption);
+    sourceLine->setObjectName(QStringLiteral("federation-source-line"));
+    sourceLine->setWordWrap(true);
+    dataColumn->addWidget(sourceLine);
+    blocks->addWidget(dataBlock);
+
+    column->addWidget(resultBlocks);
+    column->addStretch(1);
+
+    connect(state, &FederationController::changed, this, &FederationView::refresh);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &FederationView::refresh);
+    refresh();
+}
+
+FederationView::~FederationView() = default;
+
+void FederationView::showEvent(QShowEvent* event) {
+    SectionScreen::showEvent(event);
+    // The loads run once the screen is first shown.
+    state->start();
 }
 
 void FederationView::setProfile(const Profile& profile) {
-    Q_UNUSED(profile);
+    state->setProfile(profile);
 }
 
 void FederationView::setWorkspace(const Workspace& workspace) {
-    if (workspace.profile)
+    // The newer profile of the athlete shown: the user's own, or a team member's.
+    const QString& shown = state->profile().user_id;
+    if (workspace.profile && workspace.profile->user_id == shown) {
         setProfile(*workspace.profile);
+        return;
+    }
+    for (const auto& member : workspace.members) {
+        if (member.user_id == shown) {
+            setProfile(member);
+            return;
+        }
+    }
+}
+
+void FederationView::refresh() {
+    updating = true;
+    const auto source = state->source();
+    const QString id = state->athleteID();
+    const bool results = source && !id.isEmpty();
+    const bool busy = store && store->busy();
+
+    refreshTexts();
+    refreshButton->setEnabled(!state->loading());
+    modePicker->setValue(state->federationMode());
+
+    hint->setVisible(!source);
+    linkPanel->setVisible(source && id.isEmpty());
+    resultBlocks->setVisible(results);
+
+    if (source && id.isEmpty()) {
+        const bool fis = *source == fisCode;
+        linkActions->setVisible(state->allowLink());
+        findRecord->setVisible(fis);
+        codeForm->setVisible(!fis);
+        findRecord->setEnabled(!busy);
+        saveCode->setEnabled(!busy && !state->linkCode().isEmpty());
+        if (codeField->value() != state->linkCode())
+            codeField->setValue(state->linkCode());
+    }
+
+    if (results) {
+        refreshPoints();
+
+        QStringList years = state->years();
+        QStringList labels;
+        for (const auto& year : years)
+            labels.append(FederationController::seasonLabel(year));
+        seasonPicker->setOptions(years, labels);
+        federationFitOptions(seasonPicker, federationSeasonWidth);
+        seasonPicker->setValue(state->selectedSeason());
+        QStringList disciplines = state->disciplines();
+        QStringList shown;
+        for (const auto& discipline : disciplines)
+            shown.append(L(discipline));
+        // A discipline kept from an earlier load stays chosen, though nothing passes it.
+        if (!disciplines.contains(state->discipline())) {
+            disciplines.append(state->discipline());
+            shown.append(L(state->discipline()));
+        }
+        disciplinePicker->setOptions(disciplines, shown);
+        federationFitOptions(disciplinePicker, federationDisciplineWidth);
+        disciplinePicker->setValue(state->discipline());
+
+        const auto& data = state->data();
+        profileLink->setVisible(data && data->profileUrl && officialRaceURL(*data->profileUrl));
+        // An empty host takes no room of its own.
+        comparisonSlot->setVisible(state->showsSeasonComparison() &&
+                                   comparisonSlot->layout()->count() > 0);
+        const bool loading = state->loading();
+        progressLine->setVisible(loading && data && data->coverage);
+        progressLine->setText(data ? data->coverage.value_or(QString()) : QString());
+        loadingRow->setVisible(loading);
+        errorPanel->setVisible(!state->error().isEmpty());
+        errorText->setText(L(state->error()));
+        dataBlock->setVisible(data.has_value());
+        if (data) {
+            coveragePanel->setVisible(data->coverage.has_value());
+            coverageText->setText(data->coverage.value_or(QString()));
+            refreshRows();
+            emptyText->setVisible(rowList->count() == 0 && !loading);
+            sourceLine->setText(L("Source:") + u' ' + *source + QStringLiteral(" · ") +
+                                L("Retrieved") + u' ' + data->fetchedAt);
+        }
+    }
+    updating = false;
+}
+
+void FederationView::refreshTexts() {
+    const auto source = state->source();
+    eyebrow->setSource(L("Official race record"));
+    title->setValue(QStringLiteral("Your ") + source.value_or(QStringLiteral("federation")) +
+                    QStringLiteral(" results"));
+    name->setText(state->profile().name);
+    refreshButton->setLabel(L("Refresh"));
+    modeTitle->setText(L("Federation"));
+    QStringList modes;
+    QStringList modeLabels;
+    for (const char* mode : federationModes) {
+        modes.append(QString::fromUtf8(mode));
+        modeLabels.append(L(QString::fromUtf8(mode)));
+    }
+    modePicker->setOptions(modes, modeLabels);
+    federationFitOptions(modePicker, federationModeWidth);
+    modePicker->setAccessibleName(L("Federation"));
+    if (source)
+        linkTitle->setValue(QStringLiteral("Connect your ") + *source + QStringLiteral(" record"));
+    manageProfile->setLabel(L("Manage my website profile ↗"));
+    findRecord->setLabel(L("Find my FIS record"));
+    codeField->setLabel(L("FISI athlete code"));
+    saveCode->setLabel(L("Save FISI code"));
+    pointsLoadingText->setText(L("Loading FIS points…"));
+    seasonTitle->setText(L("Season"));
+    seasonPicker->setAccessibleName(L("Season"));
+    disciplineTitle->setText(L("Discipline"));
+    disciplinePicker->setAccessibleName(L("Discipline"));
+    profileLink->setLabel(L("View on FIS ↗"));
+    loadingText->setText(L("Loading official results…"));
+    retryButton->setLabel(L("Retry results"));
+}
+
+void FederationView::refreshPoints() {
+    pointsPanel->setVisible(state->source() == fisCode);
+    const auto& points = state->points();
+    const QString identity = state->profile().user_id + u'|' + state->athleteID();
+    if (trend && identity != pointsIdentity)
+        delete trend; // another athlete or code: its choices start afresh
+    if (!points) {
+        trendFed = false;
+        if (trend)
+            trend->hide();
+        pointsWaiting->show();
+        pointsError->setText(L(state->pointsError()));
+        pointsError->setVisible(!state->pointsError().isEmpty());
+        pointsLoading->setVisible(state->pointsError().isEmpty());
+        return;
+    }
+    pointsWaiting->hide();
+    if (!trend) {
+        pointsIdentity = identity;
+        trend = new FISPointsTrendView(points->lists, QStringLiteral("SL"), FISPointsScope::all(),
+                                       pointsPanel);
+        pointsPanel->column()->addWidget(trend);
+    } else if (!trendFed) {
+        // A reload of the same athlete's lists keeps the chosen discipline, range and pin.
+        trend->setLists(points->lists);
+    }
+    trendFed = true;
+    trend->show();
+}
+
+void FederationView::refreshRows() {
+    const auto races = state->races();
+    const QString source = state->source().value_or(QString());
+    // Rows of another federation or language are made anew; otherwise a growing history keeps
+    // the rows it already shows and adds the new ones in their places.
+    const QString look = source + u'|' + AppLanguage::selection().code();
+    if (look != rowsLook) {
+        rowsLook = look;
+        qDeleteAll(shownRaceRows);
+        shownRaceRows.clear();
+    }
+    QMultiHash<QString, QWidget*> kept;
+    QList<QWidget*> ordered;
+    for (const auto& race : races) {
+        const QString key = federationRowKey(race);
+        QWidget* row = shownRaceRows.take(key);
+        if (!row)
+            row = federationRaceRow(race, source == fisiCode, rows);
+        kept.insert(key, row);
+        ordered.append(row);
+    }
+    qDeleteAll(shownRaceRows);
+    shownRaceRows = kept;
+    while (auto* item = rowList->takeAt(0))
+        delete item;
+    for (auto* row : ordered)
+        rowList->addWidget(row);
 }
 
 } // namespace kestrin

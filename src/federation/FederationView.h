@@ -3,22 +3,108 @@
 #include "client/Profile.h"
 #include "design/SectionScreen.h"
 
+#include <QMultiHash>
+#include <QPointer>
+
+class QLabel;
+class QVBoxLayout;
+
 namespace kestrin {
 
 class AppStore;
+class ChoicePicker;
+class Eyebrow;
+class FISPointsTrendView;
+class FederationController;
+class Field;
+class Glass;
+class LText;
+class LiquidButton;
+class TextLink;
 
-// The "Race results" section: an athlete's official federation results and points.
+// The "Race results" section: an athlete's official federation results and points. It shows a
+// hint while the federation cannot be told, a way to link the profile to a federation record while
+// the athlete's code is missing, and otherwise the points trend (FIS), the season and discipline
+// filters and one row per race.
 class FederationView : public SectionScreen {
     Q_OBJECT
 public:
     // `allowLink`: the athlete may link federation records to the profile.
     FederationView(AppStore* store, const Profile& profile, bool allowLink,
                    QWidget* parent = nullptr);
+    ~FederationView() override;
 
-    // The same athlete's newer profile (after a refresh or a linked record).
+    // The same athlete's newer profile (after a refresh or a linked record); another athlete's
+    // profile starts the screen afresh.
     void setProfile(const Profile& profile);
-    // A newer workspace of the signed-in athlete brings the newer profile.
+    // A newer workspace brings the newer profile of the athlete shown (the signed-in user's own
+    // or a team member's); the profile of anyone else is left alone.
     void setWorkspace(const Workspace& workspace) override;
+
+    FederationController* controller() const { return state; }
+    // The host of the season comparison of FIS athletes.
+    QWidget* seasonComparisonHost() const { return comparisonSlot; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QPointer<AppStore> store;
+    FederationController* state;
+    bool updating = false;
+    QString rowsLook;                            // federation and language of the rows
+    QMultiHash<QString, QWidget*> shownRaceRows; // the rows shown, by what they show
+    QString pointsIdentity;                      // whose points the trend view shows
+    bool trendFed = false; // the trend view has the lists of the current points load
+
+    Eyebrow* eyebrow;
+    LText* title;
+    QLabel* name;
+    LiquidButton* refreshButton;
+    QLabel* modeTitle;
+    ChoicePicker* modePicker;
+
+    Glass* hint;
+    Glass* linkPanel;
+    LText* linkTitle;
+    QWidget* linkActions;
+    TextLink* manageProfile;
+    LiquidButton* findRecord;
+    QWidget* codeForm;
+    Field* codeField;
+    LiquidButton* saveCode;
+
+    QWidget* resultBlocks;
+    Glass* pointsPanel;
+    QWidget* pointsWaiting;
+    QLabel* pointsError;
+    QWidget* pointsLoading;
+    QLabel* pointsLoadingText;
+    QPointer<FISPointsTrendView> trend;
+    QLabel* seasonTitle;
+    ChoicePicker* seasonPicker;
+    QLabel* disciplineTitle;
+    ChoicePicker* disciplinePicker;
+    TextLink* profileLink;
+    QWidget* comparisonSlot;
+    QLabel* progressLine;
+    QWidget* loadingRow;
+    QLabel* loadingText;
+    Glass* errorPanel;
+    QLabel* errorText;
+    LiquidButton* retryButton;
+    QWidget* dataBlock;
+    Glass* coveragePanel;
+    QLabel* coverageText;
+    LText* emptyText;
+    QWidget* rows;
+    QVBoxLayout* rowList;
+    QLabel* sourceLine;
+
+    void refresh();
+    void refreshTexts();
+    void refreshPoints();
+    void refreshRows();
 };
 
 } // namespace kestrin

@@ -1,8 +1,11 @@
 // The FIS points trend with the demo service's history of points lists: several seasons, lists
 // without a value, undated base lists, a list whose date is not a day; hovered, pinned and in
-// German.
+// German. The race results screen against the demo service: a FISI season's whole history, a FIS
+// season with its points, a history still paging, a failed load, the linking sections and the hint.
 
 #include "Gallery.h"
+#include "GalleryStore.h"
+#include "TestSupport.h"
 
 #include "design/Atmosphere.h"
 #include "design/Glass.h"
@@ -10,6 +13,12 @@
 #include "design/chart/TrendChartView.h"
 #include "federation/FISPointsTrendChart.h"
 #include "federation/FISPointsTrendView.h"
+#include "federation/FederationView.h"
+#include "federation/controller/FederationController.h"
+#include "federation/model/FederationRules.h"
+#include "platform/Clock.h"
+#include "shell/WorkspaceView.h"
+#include "design/Metrics.h"
 #include "routes/FederationRoutes.h"
 #include "design/ChoicePicker.h"
 #include "state/AppLanguage.h"
@@ -19,6 +28,9 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
+
+#include <chrono>
+#include <thread>
 
 using namespace kestrin;
 
@@ -131,6 +143,91 @@ void pickUndated(QWidget* window) {
 
 const QString sofia = QStringLiteral("6535871");
 
+const QSize resultsSize{1000, 1500};
+
+Profile federationAthlete(const QString& id, const QString& name, std::optional<QString> category,
+                          std::optional<qint64> born, std::optional<QString> fisId,
+                          std::optional<QString> fisiCode) {
+    Profile p;
+    p.user_id = id;
+    p.name = name;
+    p.role = QStringLiteral("athlete");
+    p.competition_category = std::move(category);
+    p.birth_year = born;
+    p.fis_id = std::move(fisId);
+    p.fisi_code = std::move(fisiCode);
+    return p;
+}
+
+// The screens show the middle of December 2026 until their window closes.
+QWidget* inDecember2026(QWidget* window) {
+    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
+    QObject::connect(window, &QObject::destroyed, [] { Clock::setNowOverride({}); });
+    return window;
+}
+
+Profile giuliaRossi() {
+    return federationAthlete(QStringLiteral("u-giulia"), QStringLiteral("Giulia Rossi"),
+                             QStringLiteral("Allievi"), 2009, QStringLiteral("6536112"),
+                             QStringLiteral("FISI-52214"));
+}
+
+// The results screen of `profile` in the window's scrolled content column, on the demo service
+// (signed in as the demo athlete, or as `account`), in the middle of December 2026.
+QWidget* results(const Profile& profile, bool allowLink = true,
+                 const test::DemoAccount& account = test::athlete,
+                 const std::function<void(test::StoreFixture&)>& script = {}) {
+    AppLanguage::selection().setCode(QStringLiteral("en"));
+    auto& fixture = gallery::demo(&account);
+    if (script)
+        script(fixture);
+    auto* window = inDecember2026(new QWidget);
+    window->setLocale(QLocale(QStringLiteral("en")));
+    new Atmosphere(window);
+    auto* layout = new QVBoxLayout(window);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* scroll = new QScrollArea(window);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto* column = new QWidget;
+    column->setAutoFillBackground(false);
+    auto* inner = new QVBoxLayout(column);
+    inner->setContentsMargins(36, 32, 36, 32);
+    inner->addWidget(new FederationView(fixture.store.get(), profile, allowLink, column));
+    scroll->setWidget(column);
+    layout->addWidget(scroll);
+    return window;
+}
+
+FederationController* federationState(QWidget* window) {
+    auto* view = window->findChild<FederationView*>();
+    return view ? view->controller() : nullptr;
+}
+
+// Waits until the loads of the screen came to rest.
+void federationSettled(QWidget* window) {
+    auto* state = federationState(window);
+    if (!state)
+        return;
+    test::waitUntil([state] {
+        if (state->loading())
+            return false;
+        return state->source() != fisCode || state->athleteID().isEmpty() || state->points() ||
+               !state->pointsError().isEmpty();
+    });
+    QTest::qWait(80);
+}
+
+// Chooses a season (as the picker does) and waits for its results.
+std::function<void(QWidget*)> inSeason(const QString& season) {
+    return [season](QWidget* window) {
+        if (auto* state = federationState(window))
+            state->setSelectedSeason(season);
+        federationSettled(window);
+    };
+}
+
 const bool registered = gallery::add({
     {QStringLiteral("federation-fis-points"), panelSize,
      [] {
@@ -193,6 +290,104 @@ const bool registered = gallery::add({
      {},
      {},
      pickUndated},
+    {QStringLiteral("federation-results-fisi"), resultsSize,
+     [] { return results(giuliaRossi()); }, 80, {}, {}, federationSettled},
+    {QStringLiteral("federation-results-fis"), resultsSize,
+     [] { return results(giuliaRossi()); }, 80, {}, {}, inSeason(QStringLiteral("2026"))},
+    {QStringLiteral("federation-results-fis-de"), resultsSize,
+     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); }, 80, {}, {},
+     inSeason(QStringLiteral("2026"))},
+    {QStringLiteral("federation-results-fisi-de"), resultsSize,
+     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); }, 80, {}, {},
+     federationSettled},
+    {QStringLiteral("federation-results-comparison"), resultsSize,
+     [] {
+         return results(federationAthlete(QStringLiteral("u-sofia"), QStringLiteral("Sofia Conti"),
+                                          QStringLiteral("Giovani"), 2005, sofia, std::nullopt));
+     },
+     80, {}, {}, federationSettled},
+    {QStringLiteral("federation-results-paging"), {1000, 1100},
+     [] {
+         // The second page of the season's history is slow to come.
+         return results(giuliaRossi(), true, test::athlete, [](test::StoreFixture& fixture) {
+             auto* demo = &fixture.demo;
+             fixture.service.onRequest(
+                 "GET", "/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=4&raceCursor=0",
+                 [demo](const test::RecordedRequest& request) {
+                     std::this_thread::sleep_for(std::chrono::seconds(3));
+                     return demo->handle(request);
+                 });
+         });
+     },
+     80, {}, {},
+     [](QWidget* window) {
+         auto* state = federationState(window);
+         if (!state)
+             return;
+         state->setFederationMode(QStringLiteral("FISI"));
+         state->setSelectedSeason(QStringLiteral("2026"));
+         test::waitUntil([state] { return state->data().has_value(); });
+         QTest::qWait(300);
+     }},
+    {QStringLiteral("federation-results-error"), {1000, 1000},
+     [] {
+         return results(federationAthlete(QStringLiteral("u-andrea"), QStringLiteral("Andrea De Luca"),
+                                          QStringLiteral("Senior"), 2001,
+                                          QStringLiteral("6294410"), std::nullopt),
+                        true, test::athlete, [](test::StoreFixture& fixture) {
+                            fixture.service.on(
+                                "GET", "/api/fis?athlete=6294410&season=2027",
+                                test::Reply::json(
+                                    QJsonValue(QJsonObject{
+                                        {"message", "The federation service is unavailable."}}),
+                                    503));
+                        });
+     },
+     80, {}, {}, federationSettled},
+    {QStringLiteral("federation-link-fis"), {1000, 700},
+     [] {
+         return results(federationAthlete(QStringLiteral("u-nina"), QStringLiteral("Nina Zanier"),
+                                          QStringLiteral("Giovani"), 2006, std::nullopt,
+                                          std::nullopt));
+     }},
+    {QStringLiteral("federation-link-fisi-de"), {1000, 700},
+     [] {
+         return speaking(results(federationAthlete(QStringLiteral("u-pietro"),
+                                                   QStringLiteral("Pietro Candussi"),
+                                                   QStringLiteral("Ragazzi"), 2013, std::nullopt,
+                                                   std::nullopt)),
+                         QStringLiteral("de"));
+     }},
+    {QStringLiteral("federation-link-other-athlete"), {1000, 600},
+     [] {
+         return results(federationAthlete(QStringLiteral("u-pietro"),
+                                          QStringLiteral("Pietro Candussi"),
+                                          QStringLiteral("Ragazzi"), 2013, std::nullopt,
+                                          std::nullopt),
+                        false);
+     }},
+    {QStringLiteral("federation-workspace"),
+     {Metrics::windowWidth, Metrics::windowHeight},
+     [] {
+         // The section as the workspace window shows it to the signed-in athlete.
+         AppLanguage::selection().setCode(QStringLiteral("en"));
+         auto* store = gallery::demo(&test::athlete).store.get();
+         store->setSelection(QStringLiteral("Race results"));
+         auto* window = inDecember2026(new QWidget);
+         window->setLocale(QLocale(QStringLiteral("en")));
+         new Atmosphere(window);
+         auto* layout = new QVBoxLayout(window);
+         layout->setContentsMargins(0, 0, 0, 0);
+         layout->addWidget(new WorkspaceView(store, window));
+         return window;
+     },
+     80, {}, {}, federationSettled},
+    {QStringLiteral("federation-hint"), {1000, 600},
+     [] {
+         return results(federationAthlete(QStringLiteral("u-irene"),
+                                          QStringLiteral("Irene Del Fabbro"), std::nullopt,
+                                          std::nullopt, std::nullopt, std::nullopt));
+     }},
     {QStringLiteral("federation-fis-points-narrow-de"),
      {560, 820},
      [] {

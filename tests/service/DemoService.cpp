@@ -485,10 +485,6 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
             }
             break;
         }
-    } else if (action == "linkFisi") {
-        auto profile = state.profiles.value(userId);
-        profile.insert("fisi_code", change.value("fisiCode"));
-        state.profiles.insert(userId, profile);
     } else if (action.isEmpty()) {
         return failure(400, QStringLiteral("The change has no action."));
     } else {

@@ -97,16 +97,53 @@ Handler federationRoutes(const QString& file) {
 
 namespace {
 
-// The demo's federation answers, for any signed-in user.
+// The demo's federation answers, for any signed-in user, and the two changes that link a profile
+// to its federation records. The fixture's "accounts" are athletes with nothing linked yet; its
+// "resolve" names the FIS id the service finds for a user.
 class FederationRoutes final : public DemoRoutes {
 public:
     QString fixture() const override { return QStringLiteral("federation.json"); }
 
-    void load(const QJsonObject& fixture, DemoState&) override { data = fixture; }
+    void load(const QJsonObject& fixture, DemoState& state) override {
+        data = fixture;
+        for (const auto& value : fixture.value(QStringLiteral("accounts")).toArray()) {
+            const auto user = value.toObject();
+            const auto profile = user.value(QStringLiteral("profile")).toObject();
+            const QString id = profile.value(QStringLiteral("user_id")).toString();
+            const QString email = user.value(QStringLiteral("email")).toString();
+            state.profiles.insert(id, profile);
+            state.accounts.insert(email.toLower(),
+                                  {email, user.value(QStringLiteral("password")).toString(), id});
+        }
+    }
 
     std::optional<Reply> handle(const RecordedRequest& request, const QString&,
                                 DemoState&) override {
         return federationRoute(request, data);
+    }
+
+    std::optional<Reply> change(const QString& action, const QJsonObject& change,
+                                const QString& userId, DemoState& state) override {
+        if (action == u"resolveFis") {
+            const QString found =
+                data.value(QStringLiteral("resolve")).toObject().value(userId).toString();
+            if (found.isEmpty())
+                return failure(404, QStringLiteral("No FIS record matches this profile."));
+            auto profile = state.profiles.value(userId);
+            profile.insert(QStringLiteral("fis_id"), found);
+            state.profiles.insert(userId, profile);
+            return demo::ok();
+        }
+        if (action == u"linkFisi") {
+            const auto code = change.value(QStringLiteral("fisiCode"));
+            if (!code.isString())
+                return failure(400, QStringLiteral("A FISI athlete code is required."));
+            auto profile = state.profiles.value(userId);
+            profile.insert(QStringLiteral("fisi_code"), code);
+            state.profiles.insert(userId, profile);
+            return demo::ok();
+        }
+        return std::nullopt;
     }
 
 private:

@@ -16,6 +16,8 @@ namespace kestrin::test {
 //                                                              one page of the paged history
 // The fixture holds, per FISI code and season, its pages in order, each with the "cursor" and
 // "raceCursor" it answers; the route strips both before it answers. Other paths give nothing.
+// In the demo the family also applies the workspace changes "resolveFis" (the FIS id the fixture's
+// "resolve" names for the user, else 404) and "linkFisi" (the "fisiCode" as sent).
 // Sessions are not checked here: the demo service does that before it asks this route.
 std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture);
 

@@ -1,0 +1,360 @@
+#include "federation/controller/FederationController.h"
+
+#include "client/Failure.h"
+#include "client/Formats.h"
+#include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+
+#include <QSet>
+#include <QUrl>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+// A text of ASCII digits (an optional sign before them) as a whole number, else nothing.
+std::optional<int> federationDecimal(const QString& text) {
+    bool ok = false;
+    const int value = text.toInt(&ok, 10);
+    if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
+        return std::nullopt;
+    return value;
+}
+
+QString federationRaceSeasonEnd(const FederationRace& race) {
+    return QString::number(season(race.date) + 1);
+}
+
+} // namespace
+
+FederationController::FederationController(AppStore* store, Profile profile, bool allowLink,
+                                           QObject* parent)
+    : QObject(parent), appStore(store), athlete(std::move(profile)), linkAllowed(allowLink),
+      seasonChoice(QString::number(currentSeasonEnd())) {
+    if (store) {
+        // The points key names the signed-in user; the linking buttons follow the busy flag.
+        connect(store, &AppStore::workspaceChanged, this, &FederationController::follow);
+        connect(store, &AppStore::busyChanged, this, &FederationController::changed);
+    }
+}
+
+FederationController::~FederationController() {
+    resultsToken.cancel();
+    pointsToken.cancel();
+}
+
+int FederationController::currentSeasonEnd() {
+    return season(dayString(Clock::now())) + 1;
+}
+
+QString FederationController::seasonLabel(const QString& entry) {
+    const int year = federationDecimal(entry).value_or(1);
+    return QString::number(year - 1) + u'/' + entry.right(2);
+}
+
+QString FederationController::pointsPath(const QString& fisId) {
+    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
+    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
+           QStringLiteral("&points=true");
+}
+
+void FederationController::start() {
+    if (active)
+        return;
+    active = true;
+    follow();
+}
+
+void FederationController::setProfile(const Profile& profile) {
+    if (profile == athlete)
+        return;
+    if (profile.user_id != athlete.user_id) {
+        athlete = profile;
+        reset();
+    } else {
+        athlete = profile;
+    }
+    follow();
+    Q_EMIT changed();
+}
+
+void FederationController::reset() {
+    // Another athlete: nothing of the last one stays, and its loads write nothing more.
+    resultsToken.cancel();
+    pointsToken.cancel();
+    ++resultsRun;
+    ++pointsRun;
+    resultsKey.reset();
+    pointsKey.reset();
+    mode = automatic;
+    results.reset();
+    pointLists.reset();
+    resultsError.clear();
+    pointsFailure.clear();
+    isLoading = false;
+    seasonChoice = QString::number(currentSeasonEnd());
+    chosenDiscipline = allDisciplines;
+    code.clear();
+    retries = 0;
+}
+
+void FederationController::setFederationMode(const QString& value) {
+    if (value == mode)
+        return;
+    mode = value;
+    follow();
+    Q_EMIT changed();
+}
+
+void FederationController::setSelectedSeason(const QString& value) {
+    if (value == seasonChoice)
+        return;
+    seasonChoice = value;
+    follow();
+    Q_EMIT changed();
+}
+
+void FederationController::setDiscipline(const QString& value) {
+    // Filters what is loaded; nothing is asked of the service.
+    if (value == chosenDiscipline)
+        return;
+    chosenDiscipline = value;
+    Q_EMIT changed();
+}
+
+void FederationController::setLinkCode(const QString& value) {
+    if (value == code)
+        return;
+    code = value;
+    Q_EMIT changed();
+}
+
+void FederationController::reload() {
+    ++retries;
+    follow();
+    Q_EMIT changed();
+}
+
+std::optional<QString> FederationController::source() const {
+    if (mode != automatic)
+        return mode;
+    const int end = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
+    return federationSource(athlete, end, Clock::now());
+}
+
+QString FederationController::athleteID() const {
+    if (source() == fisiCode)
+        return athlete.fisi_code.value_or(QString());
+    return athlete.fis_id.value_or(QString());
+}
+
+QString FederationController::requestKey() const {
+    return QStringList{athlete.user_id, source().value_or(QString()), athleteID(), seasonChoice,
+                       QString::number(retries)}
+        .join(u'|');
+}
+
+QString FederationController::pointsRequestKey() const {
+    QString origin;
+    QString userId;
+    if (appStore) {
+        origin = appStore->api().origin.toString();
+        if (const auto& workspace = appStore->workspace())
+            userId = workspace->userId;
+    }
+    return QStringList{origin,          userId,
+                       athlete.user_id, source().value_or(QString()),
+                       athleteID(),     QString::number(retries)}
+        .join(u'|');
+}
+
+QStringList FederationController::years() const {
+    QSet<QString> seen;
+    QStringList list;
+    const auto add = [&](const QString& year) {
+        if (!seen.contains(year)) {
+            seen.insert(year);
+            list.append(year);
+        }
+    };
+    // A clock before the first season offers only the current one.
+    const int last = currentSeasonEnd();
+    for (int year = std::min(2020, last); year <= last; ++year)
+        add(QString::number(year));
+    if (results) {
+        for (const auto& year : results->seasons.value_or(QList<QString>()))
+            add(year);
+        for (const auto& race : results->races)
+            add(federationRaceSeasonEnd(race));
+    }
+    if (seasonChoice != allSeasons)
+        add(seasonChoice);
+    std::sort(list.begin(), list.end(), [](const QString& a, const QString& b) { return a > b; });
+    return list;
+}
+
+QList<FederationRace> FederationController::races() const {
+    QList<FederationRace> shown;
+    if (!results)
+        return shown;
+    // FIS answers are never filtered by season here: the service decides what they hold.
+    const bool everySeason = source() == fisCode || seasonChoice == allSeasons;
+    for (const auto& race : results->races) {
+        if (!everySeason && federationRaceSeasonEnd(race) != seasonChoice)
+            continue;
+        if (chosenDiscipline != allDisciplines && race.discipline != chosenDiscipline)
+            continue;
+        shown.append(race);
+    }
+    return shown;
+}
+
+QStringList FederationController::disciplines() const {
+    QStringList names;
+    if (results) {
+        for (const auto& race : results->races) {
+            if (!names.contains(race.discipline))
+                names.append(race.discipline);
+        }
+    }
+    std::sort(names.begin(), names.end());
+    names.prepend(allDisciplines);
+    return names;
+}
+
+bool FederationController::showsSeasonComparison() const {
+    return source() == fisCode &&
+           federationSource(athlete, currentSeasonEnd(), Clock::now()) != fisiCode;
+}
+
+bool FederationController::canFindRecord() const {
+    return linkAllowed && appStore && !appStore->busy();
+}
+
+bool FederationController::canSaveCode() const {
+    return canFindRecord() && !code.isEmpty();
+}
+
+void FederationController::follow() {
+    if (!active)
+        return;
+    if (const QString key = requestKey(); key != resultsKey) {
+        resultsKey = key;
+        load();
+    }
+    if (const QString key = pointsRequestKey(); key != pointsKey) {
+        pointsKey = key;
+        loadPoints();
+    }
+}
+
+QCoro::Task<> FederationController::load() {
+    resultsToken.cancel();
+    resultsToken = CancelToken();
+    const CancelToken token = resultsToken;
+    const quint64 run = ++resultsRun;
+    const QPointer<FederationController> self(this);
+
+    results.reset();
+    resultsError.clear();
+    const auto federation = source();
+    const QString id = athleteID();
+    if (!federation || id.isEmpty() || !appStore) {
+        isLoading = false;
+        Q_EMIT changed();
+        co_return;
+    }
+    isLoading = true;
+    Q_EMIT changed();
+    const int seasonEnd = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
+    // Named values, not temporaries, go into the awaited call (GCC 12 mishandles lambda
+    // temporaries in co_await).
+    const RaceHistoryProgress progress = [self, run, token](const FederationResults& page) {
+        if (!self || !self->writesResults(run, token))
+            return;
+        self->results = page;
+        Q_EMIT self->changed();
+    };
+    const TextTranslation translate = [](const QString& text) {
+        return L(text);
+    };
+    QCoro::Task<FederationResults> history =
+        fetchRaceHistory(appStore->api(), *federation, id, seasonEnd, progress, translate, token);
+    auto outcome = co_await settle(std::move(history));
+    if (!self || !writesResults(run, token))
+        co_return;
+    if (outcome.failed()) {
+        // A cancellation is never shown; the load that follows sets the state again.
+        if (isCancellation(outcome.failure))
+            co_return;
+        resultsError = AppStore::describe(outcome.failure);
+    } else {
+        results = std::move(*outcome);
+    }
+    isLoading = false;
+    Q_EMIT changed();
+}
+
+bool FederationController::writesResults(quint64 run, const CancelToken& token) const {
+    // A results load writes only while no successor has started and it was not cancelled.
+    return resultsRun == run && !token.isCancelled();
+}
+
+QCoro::Task<> FederationController::loadPoints() {
+    pointsToken.cancel();
+    pointsToken = CancelToken();
+    const CancelToken token = pointsToken;
+    const quint64 run = ++pointsRun;
+    const QPointer<FederationController> self(this);
+    const QString key = pointsRequestKey();
+
+    pointLists.reset();
+    pointsFailure.clear();
+    Q_EMIT changed();
+    const QString id = athleteID();
+    if (source() != fisCode || id.isEmpty() || !appStore)
+        co_return;
+    QCoro::Task<FederationPoints> request =
+        appStore->api().request<FederationPoints>(pointsPath(id), std::nullopt, token);
+    auto outcome = co_await settle(std::move(request));
+    if (!self || self->pointsRun != run || token.isCancelled() || pointsRequestKey() != key)
+        co_return;
+    if (outcome.failed()) {
+        if (isCancellation(outcome.failure))
+            co_return;
+        pointsFailure = AppStore::describe(outcome.failure);
+    } else {
+        pointLists = std::move(*outcome);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> FederationController::findFisRecord() {
+    return link({{QStringLiteral("action"), QStringLiteral("resolveFis")}});
+}
+
+QCoro::Task<> FederationController::saveFisiCode() {
+    // The code goes as typed: the service decides what a code is.
+    return link({{QStringLiteral("action"), QStringLiteral("linkFisi")},
+                 {QStringLiteral("fisiCode"), code}});
+}
+
+QCoro::Task<> FederationController::link(QJsonObject change) {
+    const QPointer<FederationController> self(this);
+    const QPointer<AppStore> store = appStore;
+    if (store) {
+        // The outcome shows on the store's status line; whatever it was, both loads run again.
+        QCoro::Task<MutationOutcome> mutation = store->mutate(std::move(change));
+        co_await settle(std::move(mutation));
+    }
+    if (self)
+        self->reload();
+}
+
+} // namespace kestrin

@@ -1,0 +1,672 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/Field.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/WebPage.h"
+#include "federation/FederationView.h"
+#include "federation/controller/FederationController.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QAccessible>
+#include <QLabel>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(kestrin::Profile)
+Q_DECLARE_METATYPE(kestrin::test::DemoAccount)
+
+namespace {
+
+// Athletes of the federation fixture with nothing linked yet.
+const test::DemoAccount nina{u"nina.zanier@kestrin.test"_s, u"snowline-link-2026"_s, u"u-nina"_s};
+const test::DemoAccount pietro{u"pietro.candussi@kestrin.test"_s, u"snowline-link-2026"_s,
+                               u"u-pietro"_s};
+
+QString fisi(const QString& code, int season, int cursor, int raceCursor) {
+    return u"GET /api/fisi?athlete=%1&season=%2&history=1&cursor=%3&raceCursor=%4"_s.arg(code)
+        .arg(season)
+        .arg(cursor)
+        .arg(raceCursor);
+}
+
+QString fis(const QString& id, int season) {
+    return u"GET /api/fis?athlete=%1&season=%2"_s.arg(id).arg(season);
+}
+
+QString fisPoints(const QString& id) {
+    return u"GET /api/fis?athlete=%1&points=true"_s.arg(id);
+}
+
+// The federation requests the stand-in received, sorted (the two loads run side by side).
+QStringList federationRequests(test::StoreFixture& fixture) {
+    QStringList seen;
+    for (const auto& request : fixture.service.requests()) {
+        if (request.path == "/api/fis" || request.path == "/api/fisi")
+            seen.append(QString::fromUtf8(request.method + ' ' + request.target));
+    }
+    seen.sort();
+    return seen;
+}
+
+QList<QJsonObject> posted(test::StoreFixture& fixture) {
+    QList<QJsonObject> bodies;
+    for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
+        bodies.append(request.json());
+    return bodies;
+}
+
+// Both loads have come to rest: the results are in (or failed) and, for FIS, so are the points.
+bool settled(const FederationController& state) {
+    if (state.loading())
+        return false;
+    if (state.source() != u"FIS"_s || state.athleteID().isEmpty())
+        return true;
+    return state.points() || !state.pointsError().isEmpty();
+}
+
+QStringList raceIds(const QList<FederationRace>& races) {
+    QStringList ids;
+    for (const auto& race : races)
+        ids.append(race.id);
+    return ids;
+}
+
+Profile athleteProfile(const QString& id, std::optional<QString> category,
+                       std::optional<qint64> born, std::optional<QString> fisId,
+                       std::optional<QString> fisiCode) {
+    Profile p;
+    p.user_id = id;
+    p.name = u"Athlete "_s + id;
+    p.role = u"athlete"_s;
+    p.competition_category = std::move(category);
+    p.birth_year = born;
+    p.fis_id = std::move(fisId);
+    p.fisi_code = std::move(fisiCode);
+    return p;
+}
+
+// Giulia Rossi of the demo: Allievi by her category this season, 17 (Giovani) in 2025/26, 16 in
+// 2024/25; linked to both federations.
+Profile giulia() {
+    return athleteProfile(u"u-giulia"_s, u"Allievi"_s, 2009, u"6536112"_s, u"FISI-52214"_s);
+}
+
+Profile sofia() {
+    return athleteProfile(u"u-sofia"_s, u"Giovani"_s, 2005, u"6535871"_s, std::nullopt);
+}
+
+// The screen in a window, following the store's snapshots as the workspace window does.
+struct Stage {
+    QWidget window;
+    FederationView* view;
+
+    Stage(AppStore* store, const Profile& profile, bool allowLink) {
+        view = new FederationView(store, profile, allowLink, &window);
+        QObject::connect(store, &AppStore::workspaceChanged, view, [store, this] {
+            if (store->workspace())
+                view->setWorkspace(*store->workspace());
+        });
+        // Scrolled as in the workspace window, so that every block keeps its own height.
+        auto* scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(view);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(scroll);
+        window.setLocale(QLocale(u"en"_s));
+        window.resize(980, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    FederationController* state() const { return view->controller(); }
+    bool shows(const QString& name) const { return test::shows(view, name); }
+    QStringList rows() const {
+        QStringList ids;
+        for (auto* row : view->findChildren<Glass*>(QRegularExpression(u"^federation-race-"_s))) {
+            if (row->isVisibleTo(view))
+                ids.append(row->objectName().mid(16));
+        }
+        return ids;
+    }
+    // The texts of the visible labels inside a widget.
+    QStringList texts(QWidget* inside) const {
+        QStringList found;
+        for (auto* label : inside->findChildren<QLabel*>()) {
+            if (label->isVisibleTo(view) && !label->text().isEmpty())
+                found.append(label->text());
+        }
+        return found;
+    }
+};
+
+} // namespace
+
+class FederationViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        AppLanguage::selection().setCode(u"en"_s);
+        // Mid-December 2026: the current season is 2026/27, named 2027 by the federations.
+        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(12, 0)); });
+    }
+
+    void cleanupTestCase() { Clock::setNowOverride({}); }
+
+    void federationFollowsModeAndSeason_data() {
+        QTest::addColumn<Profile>("profile");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QString>("season");
+        QTest::addColumn<QString>("source"); // empty: none
+        QTest::addColumn<QString>("athleteID");
+        QTest::addColumn<bool>("comparison");
+
+        QTest::newRow("category decides this season")
+            << giulia() << u"Automatic"_s << u"2027"_s << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("age 17 decides an earlier season")
+            << giulia() << u"Automatic"_s << u"2026"_s << u"FIS"_s << u"6536112"_s << false;
+        QTest::newRow("age 16 the season before")
+            << giulia() << u"Automatic"_s << u"2025"_s << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("no season reads as this one")
+            << giulia() << u"Automatic"_s << u"all"_s << u"FISI"_s << u"FISI-52214"_s << false;
+        QTest::newRow("FIS chosen for a young athlete: no comparison")
+            << giulia() << u"FIS"_s << u"2027"_s << u"FIS"_s << u"6536112"_s << false;
+        QTest::newRow("FIS athlete with the comparison")
+            << sofia() << u"Automatic"_s << u"2027"_s << u"FIS"_s << u"6535871"_s << true;
+        QTest::newRow("FISI chosen without a FISI code")
+            << sofia() << u"FISI"_s << u"2027"_s << u"FISI"_s << QString() << false;
+        QTest::newRow("nothing tells the federation")
+            << athleteProfile(u"u-x"_s, std::nullopt, std::nullopt, u"1"_s, u"2"_s)
+            << u"Automatic"_s << u"2027"_s << QString() << u"1"_s << false;
+    }
+
+    void federationFollowsModeAndSeason() {
+        QFETCH(Profile, profile);
+        QFETCH(QString, mode);
+        QFETCH(QString, season);
+        QFETCH(QString, source);
+        QFETCH(QString, athleteID);
+        QFETCH(bool, comparison);
+        // Not started: nothing is asked of anyone.
+        FederationController state(nullptr, profile, true);
+        state.setFederationMode(mode);
+        state.setSelectedSeason(season);
+        QCOMPARE(state.source().value_or(QString()), source);
+        QCOMPARE(state.athleteID(), athleteID);
+        QCOMPARE(state.showsSeasonComparison(), comparison);
+        QCOMPARE(state.requestKey(),
+                 QStringList({profile.user_id, source, athleteID, season, u"0"_s}).join(u'|'));
+        QCOMPARE(state.pointsRequestKey(),
+                 QStringList({QString(), QString(), profile.user_id, source, athleteID, u"0"_s})
+                     .join(u'|'));
+    }
+
+    void seasonsOfferedAndLabelled() {
+        FederationController state(nullptr, giulia(), true);
+        state.setSelectedSeason(u"2031"_s);
+        QCOMPARE(state.years(), (QStringList{u"2031"_s, u"2027"_s, u"2026"_s, u"2025"_s, u"2024"_s,
+                                             u"2023"_s, u"2022"_s, u"2021"_s, u"2020"_s}));
+        QCOMPARE(FederationController::seasonLabel(u"2026"_s), u"2025/26"_s);
+        QCOMPARE(FederationController::seasonLabel(u"2000"_s), u"1999/00"_s);
+        QCOMPARE(FederationController::seasonLabel(u"next"_s), u"0/xt"_s);
+    }
+
+    // Which changes reload what: each step and the requests it sends.
+    void requestKeys() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        FederationController state(fixture.store.get(), giulia(), true);
+        const QString code = u"FISI-52214"_s;
+        const QString id = u"6536112"_s;
+
+        struct Step {
+            const char* what;
+            std::function<void()> act;
+            QStringList sent;
+        };
+        const std::vector<Step> steps{
+            {"first shown: this season's FISI history, page by page, no points",
+             [&] { state.start(); },
+             {fisi(code, 2027, 0, 0), fisi(code, 2027, 0, 5), fisi(code, 2027, 1, 0),
+              fisi(code, 2027, 2, 0)}},
+            {"a discipline filters what is loaded", [&] { state.setDiscipline(u"Slalom"_s); }, {}},
+            {"an earlier season whose federation is FIS: both loads",
+             [&] { state.setSelectedSeason(u"2026"_s); },
+             {fis(id, 2026), fisPoints(id)}},
+            {"back to every discipline", [&] { state.setDiscipline(u"All disciplines"_s); }, {}},
+            {"a season of FISI again: the points stop without a request",
+             [&] { state.setSelectedSeason(u"2025"_s); },
+             {fisi(code, 2025, 0, 0)}},
+            {"FIS chosen by hand",
+             [&] { state.setFederationMode(u"FIS"_s); },
+             {fis(id, 2025), fisPoints(id)}},
+            {"the same choice again", [&] { state.setFederationMode(u"FIS"_s); }, {}},
+            {"refresh", [&] { state.reload(); }, {fis(id, 2025), fisPoints(id)}},
+        };
+        for (const auto& step : steps) {
+            fixture.service.clearRequests();
+            step.act();
+            QVERIFY2(test::waitUntil([&] { return settled(state); }), step.what);
+            test::spin(50);
+            QStringList expected = step.sent;
+            expected.sort();
+            QVERIFY2(federationRequests(fixture) == expected,
+                     qPrintable(QString::fromUtf8(step.what) + u": "_s +
+                                federationRequests(fixture).join(u", "_s)));
+            QVERIFY2(state.error().isEmpty(), qPrintable(state.error()));
+        }
+        // FIS results of another season are listed whatever the season chosen.
+        QCOMPARE(state.source(), u"FIS"_s);
+        QVERIFY(state.points());
+    }
+
+    void filtersOfTheLoadedRaces() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        FederationController state(fixture.store.get(), giulia(), true);
+        state.start();
+        QVERIFY(test::waitUntil([&] { return settled(state) && state.data(); }));
+        // The FISI history of the season, merged without its repeated race, newest first.
+        const auto all = state.races();
+        QCOMPARE(all.size(), 18);
+        QVERIFY(std::is_sorted(all.begin(), all.end(),
+                               [](const auto& a, const auto& b) { return a.date > b.date; }));
+        // Each season once, though the answer's seasons and races name them again.
+        QCOMPARE(state.years(), (QStringList{u"2027"_s, u"2026"_s, u"2025"_s, u"2024"_s, u"2023"_s,
+                                             u"2022"_s, u"2021"_s, u"2020"_s}));
+        QCOMPARE(state.disciplines(),
+                 (QStringList{u"All disciplines"_s, u"Giant Slalom"_s, u"Slalom"_s, u"Super-G"_s}));
+        state.setDiscipline(u"Super-G"_s);
+        for (const auto& race : state.races())
+            QCOMPARE(race.discipline, u"Super-G"_s);
+        QVERIFY(!state.races().isEmpty());
+    }
+
+    // Answers held in the stand-in until the screen has moved on are dropped.
+    void staleAnswersAreDropped_data() {
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QByteArray>("held");
+        QTest::addColumn<QString>("change"); // "season:<end>" or "mode:<mode>"
+
+        QTest::newRow("a history page after a season change")
+            << u"Automatic"_s
+            << QByteArray(
+                   "/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=0&raceCursor=5")
+            << u"season:2026"_s;
+        QTest::newRow("results after a refresh")
+            << u"FIS"_s << QByteArray("/api/fis?athlete=6536112&season=2027") << u"refresh"_s;
+        QTest::newRow("points after a switch to FISI")
+            << u"FIS"_s << QByteArray("/api/fis?athlete=6536112&points=true") << u"mode:FISI"_s;
+    }
+
+    void staleAnswersAreDropped() {
+        QFETCH(QString, mode);
+        QFETCH(QByteArray, held);
+        QFETCH(QString, change);
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        auto answered = std::make_shared<std::atomic<int>>(0);
+        auto* demo = &fixture.demo;
+        // Holds the first request for the path; later ones are answered at once.
+        fixture.service.onRequest(
+            "GET", held, [demo, released, answered](const test::RecordedRequest& request) {
+                if (answered->fetch_add(1) == 0) {
+                    for (int waited = 0; !*released && waited < 10000; waited += 10)
+                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+                }
+                return demo->handle(request);
+            });
+        FederationController state(fixture.store.get(), giulia(), true);
+        state.setFederationMode(mode);
+        state.start();
+        QVERIFY(test::waitUntil([&] { return *answered == 1; }));
+        test::spin(50);
+
+        if (change.startsWith(u"season:"_s))
+            state.setSelectedSeason(change.mid(7));
+        else if (change.startsWith(u"mode:"_s))
+            state.setFederationMode(change.mid(5));
+        else
+            state.reload();
+        const QString key = state.requestKey();
+        QVERIFY(test::waitUntil([&] {
+            return settled(state) && state.data() &&
+                   (change == u"mode:FISI"_s || state.points() || state.source() != u"FIS"_s) &&
+                   (change != u"refresh"_s || *answered == 2);
+        }));
+        const auto before = state.data()->races;
+        const auto points = state.points().has_value();
+
+        *released = true;
+        test::spin(600);
+        QCOMPARE(state.requestKey(), key);
+        QCOMPARE(raceIds(state.data()->races), raceIds(before));
+        QCOMPARE(state.points().has_value(), points);
+        QVERIFY(state.error().isEmpty());
+        QVERIFY(state.pointsError().isEmpty());
+        QVERIFY(!state.loading());
+        if (change == u"season:2026"_s) {
+            // The FIS season of that year, not the FISI pages of the one before.
+            QCOMPARE(state.data()->races.size(), 14);
+            for (const auto& race : state.data()->races)
+                QVERIFY(!race.id.startsWith(u"fisi-"_s));
+        }
+        if (change == u"mode:FISI"_s)
+            QVERIFY(!state.points());
+    }
+
+    // A load that is cancelled (the athlete changes) writes nothing afterwards.
+    void anotherAthleteStartsAfresh() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        FederationController state(fixture.store.get(), giulia(), true);
+        state.start();
+        state.setSelectedSeason(u"2026"_s);
+        state.setDiscipline(u"Slalom"_s);
+        state.setFederationMode(u"FIS"_s);
+        state.setProfile(sofia());
+        QCOMPARE(state.federationMode(), u"Automatic"_s);
+        QCOMPARE(state.selectedSeason(), u"2027"_s);
+        QCOMPARE(state.discipline(), u"All disciplines"_s);
+        QVERIFY(test::waitUntil([&] { return settled(state) && state.data(); }));
+        test::spin(300);
+        QCOMPARE(state.data()->races.size(), 5); // Sofia's season, none of Giulia's
+        for (const auto& race : state.data()->races)
+            QCOMPARE(race.athleteCode, std::optional<QString>(u"6535871"_s));
+    }
+
+    void newerSnapshotsOfTheAthleteShown() {
+        FederationView view(nullptr, sofia(), false);
+        Workspace workspace;
+        workspace.userId = u"u-giulia"_s;
+        workspace.profile = giulia();
+        Profile newer = sofia();
+        newer.fis_id = u"6535872"_s;
+        workspace.members = {giulia(), newer};
+        view.setWorkspace(workspace);
+        QCOMPARE(view.controller()->profile(), newer);
+        // A snapshot without the athlete shown leaves the profile as it is.
+        workspace.members.clear();
+        view.setWorkspace(workspace);
+        QCOMPARE(view.controller()->profile(), newer);
+    }
+
+    void screenCases_data() {
+        QTest::addColumn<Profile>("profile");
+        QTest::addColumn<bool>("allowLink");
+        QTest::addColumn<QString>("mode");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("hidden");
+
+        QTest::newRow("no federation: the hint")
+            << athleteProfile(u"u-x"_s, std::nullopt, std::nullopt, std::nullopt, std::nullopt)
+            << true << u"Automatic"_s << QStringList{u"federation-hint"_s}
+            << QStringList{u"federation-link-panel"_s, u"federation-points-panel"_s,
+                           u"federation-season"_s};
+        QTest::newRow("FIS without an id: find the record")
+            << athleteProfile(u"u-x"_s, u"Senior"_s, std::nullopt, std::nullopt, std::nullopt)
+            << true << u"Automatic"_s
+            << QStringList{u"federation-link-panel"_s, u"federation-find-fis"_s,
+                           u"federation-manage-profile"_s}
+            << QStringList{u"federation-hint"_s, u"federation-fisi-code"_s, u"federation-season"_s};
+        QTest::newRow("FISI without a code: the code form")
+            << athleteProfile(u"u-x"_s, u"Ragazzi"_s, std::nullopt, u"6536112"_s, std::nullopt)
+            << true << u"Automatic"_s
+            << QStringList{u"federation-fisi-code"_s, u"federation-save-fisi"_s}
+            << QStringList{u"federation-find-fis"_s};
+        QTest::newRow("another athlete's profile: no way to link")
+            << athleteProfile(u"u-x"_s, u"Ragazzi"_s, std::nullopt, std::nullopt, std::nullopt)
+            << false << u"Automatic"_s << QStringList{u"federation-link-panel"_s}
+            << QStringList{u"federation-fisi-code"_s, u"federation-save-fisi"_s,
+                           u"federation-manage-profile"_s, u"federation-find-fis"_s};
+        QTest::newRow("FISI athlete: no points, no comparison")
+            << giulia() << true << u"Automatic"_s
+            << QStringList{u"federation-season"_s, u"federation-discipline"_s, u"federation-rows"_s,
+                           u"federation-profile-link"_s}
+            << QStringList{u"federation-points-panel"_s, u"RaceSeasonComparison-slot"_s,
+                           u"federation-link-panel"_s,   u"federation-empty"_s,
+                           u"federation-error-panel"_s,  u"federation-loading"_s};
+        QTest::newRow("FIS athlete: points and the comparison")
+            << sofia() << true << u"Automatic"_s
+            << QStringList{u"fis-points-panel"_s, u"RaceSeasonComparison-slot"_s,
+                           u"federation-rows"_s}
+            << QStringList{u"federation-points-loading"_s, u"federation-points-error"_s};
+        QTest::newRow("FIS chosen for a young athlete: points, no comparison")
+            << giulia() << true << u"FIS"_s << QStringList{u"fis-points-panel"_s}
+            << QStringList{u"RaceSeasonComparison-slot"_s};
+    }
+
+    void screenCases() {
+        QFETCH(Profile, profile);
+        QFETCH(bool, allowLink);
+        QFETCH(QString, mode);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, hidden);
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get(), profile, allowLink);
+        // What the season comparison brings into its host.
+        auto* comparison = new QWidget(stage.view->seasonComparisonHost());
+        comparison->setMinimumHeight(40);
+        stage.view->seasonComparisonHost()->layout()->addWidget(comparison);
+        stage.state()->setFederationMode(mode);
+        QVERIFY(test::waitUntil([&] { return settled(*stage.state()); }));
+        test::spin(50);
+        for (const auto& name : shown)
+            QVERIFY2(stage.shows(name), qPrintable(name));
+        for (const auto& name : hidden)
+            QVERIFY2(!stage.shows(name), qPrintable(name));
+        // Without a federation or a code nothing is asked, although another code may exist.
+        if (!stage.shows(u"federation-rows"_s))
+            QVERIFY(federationRequests(fixture).isEmpty());
+    }
+
+    void raceRows() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        QList<QUrl> opened;
+        const auto previous = setWebPageOpener([&](const QUrl& url) { opened.append(url); });
+        Stage stage(fixture.store.get(), giulia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        test::spin(50);
+
+        // FISI rows carry their points, each with two decimals or a dash.
+        auto* first = stage.view->findChild<Glass*>(u"federation-race-"_s + state->races()[0].id);
+        QVERIFY(first);
+        const QStringList firstTexts = stage.texts(first);
+        QVERIFY2(std::any_of(firstTexts.begin(), firstTexts.end(),
+                             [](const QString& t) { return t.startsWith(u"Race points  "_s); }),
+                 qPrintable(firstTexts.join(u" | "_s)));
+        QVERIFY(std::any_of(firstTexts.begin(), firstTexts.end(), [](const QString& t) {
+            return t.startsWith(u"Punti Graduatoria  "_s);
+        }));
+        QCOMPARE(stage.rows().size(), 18);
+
+        // The FIS season before: status words as published, a dash for an empty placing.
+        test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2026"_s);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        test::spin(50);
+        QCOMPARE(stage.rows().size(), 14);
+        const auto placing = [&](const QString& id) {
+            auto* row = stage.view->findChild<Glass*>(u"federation-race-"_s + id);
+            return row ? row->findChild<QLabel*>(u"federation-placing"_s)->text() : QString();
+        };
+        QCOMPARE(placing(u"129902"_s), u"DNF"_s);
+        QCOMPARE(placing(u"129733"_s), u"—"_s);
+        QCOMPARE(placing(u"129842"_s), u"7"_s);
+        const QStringList fisTexts =
+            stage.texts(stage.view->findChild<Glass*>(u"federation-race-129842"_s));
+        QVERIFY(fisTexts.contains(u"Time  1:35.20"_s));
+        QVERIFY(std::none_of(fisTexts.begin(), fisTexts.end(),
+                             [](const QString& t) { return t.startsWith(u"Race points"_s); }));
+        QCOMPARE(stage.view->findChild<QLabel*>(u"federation-source-line"_s)->text(),
+                 u"Source: FIS · Retrieved 2026-12-14T06:30:00Z"_s);
+        auto* official = stage.view->findChild<Glass*>(u"federation-race-129842"_s)
+                             ->findChild<QAbstractButton*>(u"federation-official-result"_s);
+        QVERIFY(test::waitUntil([&] { return official->isVisible() && official->height() > 0; }));
+        test::click(official);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened[0].host(), u"www.fis-ski.com"_s);
+
+        // A discipline kept into a season without it: no rows, and the text says so.
+        fixture.service.clearRequests();
+        test::choose(test::find<QComboBox>(stage.view, u"federation-discipline"_s), u"Super-G"_s);
+        test::spin(50);
+        QCOMPARE(stage.rows().size(), 2);
+        QVERIFY(federationRequests(fixture).isEmpty());
+        test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2025"_s);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        test::spin(50);
+        QVERIFY(stage.rows().isEmpty());
+        QVERIFY(stage.shows(u"federation-empty"_s));
+        setWebPageOpener(previous);
+    }
+
+    void failureShowsWithRetry() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        fixture.service.on("GET", "/api/fis?athlete=6535871&season=2027",
+                           test::Reply::json(QJsonValue(QJsonObject{{"message", "Results are "
+                                                                                "unavailable."}}),
+                                             503),
+                           1);
+        fixture.service.on("GET", "/api/fis?athlete=6535871&points=true",
+                           test::Reply::json(QByteArray("{\"lists\": 3}")), 1);
+        Stage stage(fixture.store.get(), sofia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state); }));
+        test::spin(50);
+        QCOMPARE(state->error(), u"Results are unavailable."_s);
+        QVERIFY(stage.shows(u"federation-error-panel"_s));
+        QVERIFY(stage.shows(u"federation-points-error"_s));
+        QCOMPARE(state->pointsError(),
+                 u"kestrin returned an unexpected response. Please try again."_s);
+        QVERIFY(stage.rows().isEmpty());
+
+        test::click(stage.view, u"federation-retry"_s);
+        QCOMPARE(state->retry(), 1);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        test::spin(50);
+        QVERIFY(!stage.shows(u"federation-error-panel"_s));
+        QVERIFY(stage.shows(u"fis-points-panel"_s));
+        QCOMPARE(stage.rows().size(), 5);
+    }
+
+    // The linking changes go through the store; afterwards both loads run again.
+    void linkingRestartsBothLoads_data() {
+        QTest::addColumn<test::DemoAccount>("account");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QJsonObject>("change");
+        QTest::addColumn<QStringList>("loads");
+        QTest::addColumn<int>("rows");
+
+        QTest::newRow("find my FIS record")
+            << nina << QString() << u"federation-find-fis"_s
+            << QJsonObject{{"action", "resolveFis"}}
+            << QStringList{fis(u"6541207"_s, 2027), fisPoints(u"6541207"_s)} << 4;
+        QTest::newRow("save a FISI code")
+            << pietro << u"FISI-63310"_s << u"federation-save-fisi"_s
+            << QJsonObject{{"action", "linkFisi"}, {"fisiCode", "FISI-63310"}}
+            << QStringList{fisi(u"FISI-63310"_s, 2027, 0, 0)} << 2;
+    }
+
+    void linkingRestartsBothLoads() {
+        QFETCH(test::DemoAccount, account);
+        QFETCH(QString, typed);
+        QFETCH(QString, button);
+        QFETCH(QJsonObject, change);
+        QFETCH(QStringList, loads);
+        QFETCH(int, rows);
+        test::StoreFixture fixture;
+        fixture.signIn(account);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        auto* state = stage.state();
+        QVERIFY(stage.shows(u"federation-link-panel"_s));
+        auto* press = test::find<QAbstractButton>(stage.view, button);
+        if (!typed.isEmpty()) {
+            QVERIFY(!press->isEnabled());
+            test::type(stage.view, u"federation-fisi-code"_s, typed);
+        }
+        QVERIFY(press->isEnabled());
+        test::spin(50);
+        QVERIFY(federationRequests(fixture).isEmpty());
+
+        test::click(press);
+        // No second change while the store is busy with this one.
+        QVERIFY(fixture.store->busy());
+        QVERIFY(!press->isEnabled());
+        QVERIFY(test::waitUntil([&] {
+            return state->retry() == 1 && settled(*state) && state->data() &&
+                   !fixture.store->busy();
+        }));
+        test::spin(50);
+        QCOMPARE(posted(fixture), QList<QJsonObject>({change}));
+        QVERIFY(!stage.shows(u"federation-link-panel"_s));
+        QCOMPARE(stage.rows().size(), rows);
+        // The last requests of both loads are those of the linked record (an earlier one may
+        // have been cancelled when the newer profile arrived).
+        const QStringList sent = federationRequests(fixture);
+        for (const auto& load : loads)
+            QVERIFY2(sent.contains(load), qPrintable(sent.join(u", "_s)));
+        QCOMPARE(state->linkCode(), typed);
+        QVERIFY(fixture.store->message().isEmpty());
+    }
+
+    // Assistive technologies type the code and press the button as a user would.
+    void linkingThroughAccessibility() {
+        test::StoreFixture fixture;
+        fixture.signIn(pietro);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        auto* input = test::find<Field>(stage.view, u"federation-fisi-code"_s)->input();
+        QAccessible::queryAccessibleInterface(input)->setText(QAccessible::Value, u"FISI-63310"_s);
+        auto* save = QAccessible::queryAccessibleInterface(
+            test::find<QAbstractButton>(stage.view, u"federation-save-fisi"_s));
+        QVERIFY(save->state().disabled == false);
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] {
+            return stage.state()->retry() == 1 && settled(*stage.state()) &&
+                   stage.state()->data() && !fixture.store->busy();
+        }));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({{{"action", "linkFisi"}, {"fisiCode", "FISI-63310"}}}));
+    }
+
+    void findingNothingStillReloads() {
+        test::StoreFixture fixture;
+        fixture.signIn(pietro);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        auto* state = stage.state();
+        stage.state()->setFederationMode(u"FIS"_s);
+        test::click(stage.view, u"federation-find-fis"_s);
+        QVERIFY(test::waitUntil([&] { return state->retry() == 1 && !fixture.store->busy(); }));
+        QCOMPARE(fixture.store->message(), u"No FIS record matches this profile."_s);
+        QVERIFY(stage.shows(u"federation-link-panel"_s));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({QJsonObject{{"action", "resolveFis"}}}));
+
+        // The profile itself is kept on the service's website.
+        QList<QUrl> opened;
+        const auto previous = setWebPageOpener([&](const QUrl& url) { opened.append(url); });
+        test::click(stage.view, u"federation-manage-profile"_s);
+        setWebPageOpener(previous);
+        QCOMPARE(opened, QList<QUrl>{fixture.service.origin().resolved(QUrl(u"/profile"_s))});
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(FederationViewTest)
+#include "tst_federationview.moc"
