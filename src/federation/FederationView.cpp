@@ -14,6 +14,7 @@
 #include "design/TextRole.h"
 #include "design/WebPage.h"
 #include "federation/FISPointsTrendView.h"
+#include "federation/RaceSeasonComparison.h"
 #include "federation/controller/FederationController.h"
 #include "federation/model/FederationRules.h"
 #include "state/AppLanguage.h"
@@ -307,6 +308,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     auto* comparisonLayout = new QVBoxLayout(comparisonSlot);
     comparisonLayout->setContentsMargins(0, 0, 0, 0);
     blocks->addWidget(comparisonSlot);
+    placeSeasonComparison();
 
     progressLine = styled(new QLabel(resultBlocks), TextRole::caption);
     progressLine->setObjectName(QStringLiteral("federation-progress-line"));
@@ -376,7 +378,20 @@ void FederationView::showEvent(QShowEvent* event) {
 }
 
 void FederationView::setProfile(const Profile& profile) {
+    const bool another = profile.user_id != state->profile().user_id;
     state->setProfile(profile);
+    if (another)
+        placeSeasonComparison();
+}
+
+// A new comparison for the athlete shown; the previous athlete's goes with its loads.
+void FederationView::placeSeasonComparison() {
+    QLayout* layout = comparisonSlot->layout();
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    layout->addWidget(new RaceSeasonComparison(store, state->profile(), comparisonSlot));
 }
 
 void FederationView::setWorkspace(const Workspace& workspace) {

@@ -101,6 +101,7 @@ private:
     QVBoxLayout* rowList;
     QLabel* sourceLine;
 
+    void placeSeasonComparison();
     void refresh();
     void refreshTexts();
     void refreshPoints();
