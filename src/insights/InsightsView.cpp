@@ -89,8 +89,7 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
                          TextRole::cardTitle);
     title->setWordWrap(true);
     titles->addWidget(title);
-    header->addLayout(titles);
-    header->addStretch(1);
+    header->addLayout(titles, 1);
     toggle = new LiquidButton(QString(), false, true, glass);
     toggle->setObjectName(QStringLiteral("insights-toggle"));
     connect(toggle, &QAbstractButton::clicked, state, &InsightsController::toggleCollapsed);
