@@ -9,6 +9,8 @@
 #include "state/AppLanguage.h"
 
 #include <QEvent>
+
+#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -78,11 +80,64 @@ const QList<QPointF>& LapRouteCanvas::locations() const {
 void LapRouteCanvas::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placedFor = QSize();
+    baseLayer = QImage();
 }
 
 void LapRouteCanvas::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     paintRoute(painter);
+}
+
+void LapRouteCanvas::drawSegments(QImage& layer, qsizetype from, qsizetype to, qreal width) {
+    const auto& at = locations();
+    QPainter painter(&layer);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // Every segment is a stroke of its own, in the colour of its later point. Runs of joined
+    // segments shorter than a point (long laps: thousands of samples on a few hundred points)
+    // are drawn as one stroke to the end of the run, in the colour of its last point.
+    QPen pen(Palette::ink, width, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    std::optional<int> runStart;
+    for (qsizetype s = from; s < to; ++s) {
+        const int start = view->joined[s].from;
+        if (!runStart)
+            runStart = start;
+        const QPointF delta = at[start + 1] - at[*runStart];
+        const bool continues = s + 1 < to && view->joined[s + 1].from == start + 1;
+        if (continues && QPointF::dotProduct(delta, delta) < 1.0)
+            continue;
+        pen.setColor(view->colours[s]);
+        painter.setPen(pen);
+        painter.drawLine(at[*runStart], at[start + 1]);
+        runStart.reset();
+    }
+}
+
+void LapRouteCanvas::prepareLayers(qreal devicePixelRatio) {
+    const QSize pixels = size() * devicePixelRatio;
+    if (baseLayer.size() != pixels || baseLayer.devicePixelRatio() != devicePixelRatio) {
+        baseLayer = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+        baseLayer.setDevicePixelRatio(devicePixelRatio);
+        baseLayer.fill(Qt::transparent);
+        drawSegments(baseLayer, 0, view->joined.size(), 3);
+        travelledLayer = baseLayer;
+        travelledUpTo = 0;
+    }
+    // Segments are 5 wide once the cursor index has reached their later point; they are drawn
+    // over the untravelled route as the cursor passes them.
+    const int cursor = view->cursorIndex();
+    const qsizetype reached =
+        std::partition_point(view->joined.cbegin(), view->joined.cend(),
+                             [cursor](const route::RouteSegment& s) { return s.from + 1 <= cursor; }) -
+        view->joined.cbegin();
+    if (reached < travelledUpTo) {
+        travelledLayer = baseLayer;
+        travelledUpTo = 0;
+    }
+    if (reached > travelledUpTo) {
+        drawSegments(travelledLayer, travelledUpTo, reached, 5);
+        travelledUpTo = int(reached);
+    }
 }
 
 void LapRouteCanvas::paintRoute(QPainter& painter) {
@@ -96,17 +151,8 @@ void LapRouteCanvas::paintRoute(QPainter& painter) {
     if (n < 2)
         return;
     const int cursor = view->cursorIndex();
-
-    // Every segment is a stroke of its own, 5 wide once the cursor has passed its end.
-    QPen pen(Palette::ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::MiterJoin);
-    pen.setMiterLimit(10);
-    for (qsizetype s = 0; s < view->joined.size(); ++s) {
-        const int from = view->joined[s].from;
-        pen.setColor(view->colours[s]);
-        pen.setWidthF(cursor >= from + 1 ? 5 : 3);
-        painter.setPen(pen);
-        painter.drawLine(at[from], at[from + 1]);
-    }
+    prepareLayers(painter.device()->devicePixelRatioF());
+    painter.drawImage(QPointF(0, 0), travelledLayer);
 
     // Start and finish.
     const QFont labelFont = Fonts::style(Fonts::TextStyle::Caption2);

@@ -3,6 +3,7 @@
 #include "insights/model/InsightSession.h"
 #include "insights/model/LapRoute.h"
 
+#include <QImage>
 #include <QTimer>
 #include <QWidget>
 
@@ -35,7 +36,14 @@ private:
     LapRouteView* view;
     mutable QList<QPointF> placed;
     mutable QSize placedFor;
+    // The segments drawn once per size at the untravelled width, and a copy of it over which
+    // the travelled ones are drawn wider as the cursor moves on.
+    QImage baseLayer;
+    QImage travelledLayer;
+    int travelledUpTo = 0; // segments whose end the cursor has passed are on the travelled layer
     void drag(QPointF at);
+    void prepareLayers(qreal devicePixelRatio);
+    void drawSegments(QImage& layer, qsizetype from, qsizetype to, qreal width);
 };
 
 // One recorded lap in motion: the GPS path of its samples on a canvas, a play/pause button that
