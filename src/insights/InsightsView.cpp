@@ -324,6 +324,10 @@ void InsightsView::buildConsistencyTab() {
     column->addWidget(lapVariation);
 }
 
+void InsightsView::setInitialSeason(std::optional<int> season) {
+    state->setInitialSeason(season);
+}
+
 void InsightsView::showEvent(QShowEvent* event) {
     SectionScreen::showEvent(event);
     state->appear(initiallyExpanded);

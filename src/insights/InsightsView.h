@@ -38,6 +38,8 @@ public:
                  std::optional<int> initialSeason, AppStore* store, QWidget* parent = nullptr);
 
     InsightsController* controller() const { return state; }
+    // The season the embedding screen shows now; the race tab follows it.
+    void setInitialSeason(std::optional<int> season);
     // The tab buttons in their order.
     QList<LiquidButton*> tabButtons() const { return tabs; }
     // Whether the tab buttons are stacked in one column (the row did not fit).

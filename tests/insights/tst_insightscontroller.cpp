@@ -90,6 +90,20 @@ private Q_SLOTS:
         QVERIFY(panel.ownerKey().endsWith(u"|u-giulia|Zöe b/1"_s));
     }
 
+    void aCoachSeesTheAthletesInsights() {
+        fixture->signIn(test::coach);
+        InsightsController panel(test::athlete.userId, std::nullopt, fixture->store.get());
+        panel.appear(true);
+        QVERIFY(test::waitUntil([&] { return panel.data() != nullptr; }));
+        QVERIFY(!panel.data()->sessions.isEmpty());
+        // An athlete sees no one else's.
+        fixture->signIn(test::athlete);
+        InsightsController other(test::coach.userId, std::nullopt, fixture->store.get());
+        other.appear(true);
+        QVERIFY(test::waitUntil([&] { return !other.error().isEmpty(); }));
+        QVERIFY(!other.data());
+    }
+
     void failureStatuses_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<bool>("clears");
