@@ -31,10 +31,10 @@ namespace kestrin {
 
 namespace {
 
-constexpr int insightChartHeight = 210;
-constexpr int insightPlaceholderHeight = 140;
-constexpr qreal insightPlaceholderRadius = 14;
-constexpr int insightDisclosureChevron = 12;
+constexpr int insightChartsHeight = 210;
+constexpr int insightChartsPlaceholderHeight = 140;
+constexpr qreal insightChartsPlaceholderRadius = 14;
+constexpr int insightChartsChevron = 12;
 
 // The title row of a disclosure: a chevron and the title in the headline style.
 class InsightDisclosureHeader : public QAbstractButton {
@@ -52,8 +52,8 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(TextRoles::font(TextRole::heading));
-        return {insightDisclosureChevron + 8 + metrics.horizontalAdvance(text()) + 4,
-                std::max(metrics.height(), insightDisclosureChevron) + 8};
+        return {insightChartsChevron + 8 + metrics.horizontalAdvance(text()) + 4,
+                std::max(metrics.height(), insightChartsChevron) + 8};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -63,11 +63,11 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const auto chevron = SymbolIcon::pixmap(
             isChecked() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-            Palette::muted, insightDisclosureChevron, devicePixelRatioF());
-        painter.drawPixmap(QPointF(0, (height() - insightDisclosureChevron) / 2.0), chevron);
+            Palette::muted, insightChartsChevron, devicePixelRatioF());
+        painter.drawPixmap(QPointF(0, (height() - insightChartsChevron) / 2.0), chevron);
         painter.setFont(TextRoles::font(TextRole::heading));
         painter.setPen(TextRoles::colour(TextRole::heading));
-        painter.drawText(rect().adjusted(insightDisclosureChevron + 8, 0, 0, 0),
+        painter.drawText(rect().adjusted(insightChartsChevron + 8, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
         if (hasFocus()) {
             painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
@@ -85,7 +85,7 @@ private:
     }
 };
 
-QString insightChartValue(double value) {
+QString insightChartsValue(double value) {
     return fixedDecimal(value, 2);
 }
 
@@ -132,13 +132,13 @@ QWidget* insightEmptyChart(QWidget* parent) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::alpha(Palette::ink, 0.06));
-            painter.drawRoundedRect(QRectF(rect()), insightPlaceholderRadius,
-                                    insightPlaceholderRadius);
+            painter.drawRoundedRect(QRectF(rect()), insightChartsPlaceholderRadius,
+                                    insightChartsPlaceholderRadius);
         }
     };
     auto* box = new Box(parent);
     box->setObjectName(QStringLiteral("insights-empty-chart"));
-    box->setMinimumHeight(insightPlaceholderHeight);
+    box->setMinimumHeight(insightChartsPlaceholderHeight);
     auto* layout = new QVBoxLayout(box);
     auto* text = styled(new LText(QStringLiteral("No measured data for this chart yet."), box),
                         TextRole::secondary);
@@ -159,7 +159,7 @@ InsightLineChart::InsightLineChart(const QString& label, QWidget* parent)
     setStyleSheet(QStringLiteral("background: transparent"));
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(insightChartHeight);
+    setFixedHeight(insightChartsHeight);
     describe();
 }
 
@@ -241,7 +241,7 @@ void InsightLineChart::describe() {
     setAccessibleName(L(label));
     QStringList parts;
     for (const auto& point : points)
-        parts.append(point.x + QStringLiteral(": ") + insightChartValue(point.y));
+        parts.append(point.x + QStringLiteral(": ") + insightChartsValue(point.y));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
@@ -282,7 +282,7 @@ InsightSpeedTrace::InsightSpeedTrace(QWidget* parent) : QChartView(new QChart, p
     setStyleSheet(QStringLiteral("background: transparent"));
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(insightChartHeight);
+    setFixedHeight(insightChartsHeight);
 }
 
 QList<int> InsightSpeedTrace::joinedPairs(const QList<InsightSpeedPoint>& samples) {
@@ -377,7 +377,7 @@ InsightMonthlyBars::InsightMonthlyBars(QWidget* parent) : QChartView(new QChart,
     setStyleSheet(QStringLiteral("background: transparent"));
     viewport()->setAutoFillBackground(false);
     setFocusPolicy(Qt::NoFocus);
-    setFixedHeight(insightChartHeight);
+    setFixedHeight(insightChartsHeight);
     setAccessibleName(L(QStringLiteral("Training sessions by month")));
 }
 

@@ -28,24 +28,24 @@ namespace kestrin {
 namespace {
 
 constexpr int insightsPanelSpacing = 20;
-constexpr int insightsTabSpacing = 8;
-constexpr int insightsTileSpacing = 30;
+constexpr int insightsPanelTabSpacing = 8;
+constexpr int insightsPanelTileSpacing = 30;
 
-const char* const insightsDisciplineKey = LKey("Discipline");
-const char* const insightsSessionKey = LKey("Training session");
-const char* const insightsLapKey = LKey("Choose a lap");
+const char* const insightsPanelDisciplineKey = LKey("Discipline");
+const char* const insightsPanelSessionKey = LKey("Training session");
+const char* const insightsPanelLapKey = LKey("Choose a lap");
 
-QLabel* insightsHeadline(const QString& text, QWidget* parent) {
+QLabel* insightsPanelHeadline(const QString& text, QWidget* parent) {
     return styled(new LText(text, parent), TextRole::heading);
 }
 
-LText* insightsExplanation(const QString& text, TextRole role, QWidget* parent) {
+LText* insightsPanelExplanation(const QString& text, TextRole role, QWidget* parent) {
     auto* label = styled(new LText(text, parent), role);
     label->setWordWrap(true);
     return label;
 }
 
-QWidget* insightsTitled(QLabel* title, QWidget* control, QWidget* parent) {
+QWidget* insightsPanelTitled(QLabel* title, QWidget* control, QWidget* parent) {
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +56,7 @@ QWidget* insightsTitled(QLabel* title, QWidget* control, QWidget* parent) {
     return group;
 }
 
-QWidget* insightsColumn(QWidget* parent, QVBoxLayout** layout) {
+QWidget* insightsPanelColumn(QWidget* parent, QVBoxLayout** layout) {
     auto* widget = new QWidget(parent);
     *layout = new QVBoxLayout(widget);
     (*layout)->setContentsMargins(0, 0, 0, 0);
@@ -103,9 +103,9 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
 
     // Expanded content.
     QVBoxLayout* body = nullptr;
-    expanded = insightsColumn(glass, &body);
+    expanded = insightsPanelColumn(glass, &body);
     expanded->setObjectName(QStringLiteral("insights-expanded"));
-    body->addWidget(insightsExplanation(QStringLiteral("All graphs stay available. Your report "
+    body->addWidget(insightsPanelExplanation(QStringLiteral("All graphs stay available. Your report "
                                                        "highlights the most relevant view."),
                                         TextRole::detail, expanded));
     notice = new Notice(QString(), expanded);
@@ -123,10 +123,10 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     body->addWidget(loading);
 
     QVBoxLayout* shown = nullptr;
-    showing = insightsColumn(expanded, &shown);
+    showing = insightsPanelColumn(expanded, &shown);
     showing->setObjectName(QStringLiteral("insights-data"));
     tabBar = new QBoxLayout(QBoxLayout::LeftToRight);
-    tabBar->setSpacing(insightsTabSpacing);
+    tabBar->setSpacing(insightsPanelTabSpacing);
     for (const auto& name : insights::tabs()) {
         auto* button = new LiquidButton(QString(), false, true);
         button->setObjectName(QStringLiteral("insights-tab-") + QString(name).replace(u' ', u'-'));
@@ -163,13 +163,13 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     disciplinePicker = new ChoicePicker(pickerRow);
     disciplinePicker->setObjectName(QStringLiteral("insights-discipline"));
     connect(disciplinePicker, &ChoicePicker::chosen, state, &InsightsController::setDiscipline);
-    pickers->addWidget(insightsTitled(disciplineTitle, disciplinePicker, pickerRow));
+    pickers->addWidget(insightsPanelTitled(disciplineTitle, disciplinePicker, pickerRow));
     sessionTitle = styled(new QLabel(pickerRow), TextRole::secondary);
     sessionPicker = new ChoicePicker(pickerRow);
     sessionPicker->setObjectName(QStringLiteral("insights-session"));
     sessionPicker->setMinimumWidth(160);
     connect(sessionPicker, &ChoicePicker::chosen, state, &InsightsController::setSessionID);
-    pickers->addWidget(insightsTitled(sessionTitle, sessionPicker, pickerRow), 1);
+    pickers->addWidget(insightsPanelTitled(sessionTitle, sessionPicker, pickerRow), 1);
     pickers->addStretch(0);
     shown->addWidget(pickerRow);
 
@@ -194,18 +194,18 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
 
 void InsightsView::buildTrainingTab() {
     QVBoxLayout* column = nullptr;
-    trainingTab = insightsColumn(showing, &column);
+    trainingTab = insightsPanelColumn(showing, &column);
     trainingTab->setObjectName(QStringLiteral("insights-training"));
-    column->addWidget(insightsHeadline(QStringLiteral("Gap to the session benchmark"), trainingTab));
-    column->addWidget(insightsExplanation(
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Gap to the session benchmark"), trainingTab));
+    column->addWidget(insightsPanelExplanation(
         QStringLiteral("Finished laps only. Zero means the benchmark lap; lower is closer. Training "
                        "conditions and course changes still affect comparisons over time."),
         TextRole::detail, trainingTab));
     meanGap = new InsightChartSection(QStringLiteral("Average gap (%)"), trainingTab);
     meanGap->setObjectName(QStringLiteral("chart-average-gap"));
     column->addWidget(meanGap);
-    column->addWidget(insightsHeadline(QStringLiteral("Every lap in this training"), trainingTab));
-    benchmark = insightsExplanation(QString(), TextRole::caption, trainingTab);
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Every lap in this training"), trainingTab));
+    benchmark = insightsPanelExplanation(QString(), TextRole::caption, trainingTab);
     benchmark->setObjectName(QStringLiteral("insights-benchmark"));
     column->addWidget(benchmark);
     lapGap = new InsightChartSection(QStringLiteral("Gap (%)"), trainingTab);
@@ -223,9 +223,9 @@ void InsightsView::buildTrainingTab() {
 
 void InsightsView::buildSpeedTab() {
     QVBoxLayout* column = nullptr;
-    speedTab = insightsColumn(showing, &column);
+    speedTab = insightsPanelColumn(showing, &column);
     speedTab->setObjectName(QStringLiteral("insights-speed"));
-    column->addWidget(insightsHeadline(QStringLiteral("Measured speed over the run"), speedTab));
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Measured speed over the run"), speedTab));
     lapTitle = styled(new QLabel(speedTab), TextRole::secondary);
     lapPicker = new ChoicePicker(speedTab);
     lapPicker->setObjectName(QStringLiteral("insights-lap"));
@@ -233,7 +233,7 @@ void InsightsView::buildSpeedTab() {
     connect(lapPicker, &ChoicePicker::chosen, state,
             [this](const QString& lap) { state->setLapNumber(lap.toLongLong()); });
     auto* lapRow = new QHBoxLayout;
-    lapRow->addWidget(insightsTitled(lapTitle, lapPicker, speedTab));
+    lapRow->addWidget(insightsPanelTitled(lapTitle, lapPicker, speedTab));
     lapRow->addStretch(1);
     column->addLayout(lapRow);
     routeHost = new QVBoxLayout;
@@ -257,7 +257,7 @@ void InsightsView::buildSpeedTab() {
     column->addWidget(noTrace);
 
     auto* lapTiles = new QHBoxLayout;
-    lapTiles->setSpacing(insightsTileSpacing);
+    lapTiles->setSpacing(insightsPanelTileSpacing);
     routeDistance = new InsightMetricTile(QStringLiteral("Recorded route distance"),
                                           QStringLiteral(" m"), speedTab);
     routeDistance->setObjectName(QStringLiteral("tile-route-distance"));
@@ -269,8 +269,8 @@ void InsightsView::buildSpeedTab() {
     lapTiles->addStretch(1);
     column->addLayout(lapTiles);
 
-    column->addWidget(insightsHeadline(QStringLiteral("Recorded speed across laps"), speedTab));
-    column->addWidget(insightsExplanation(
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Recorded speed across laps"), speedTab));
+    column->addWidget(insightsPanelExplanation(
         QStringLiteral("Speed requires measured telemetry. Lap times and straight-line gate "
                        "distance are not used to invent speed."),
         TextRole::detail, speedTab));
@@ -278,7 +278,7 @@ void InsightsView::buildSpeedTab() {
     lapSpeed->setObjectName(QStringLiteral("chart-lap-speed"));
     column->addWidget(lapSpeed);
     auto* sessionTiles = new QHBoxLayout;
-    sessionTiles->setSpacing(insightsTileSpacing);
+    sessionTiles->setSpacing(insightsPanelTileSpacing);
     maxSpeed = new InsightMetricTile(QStringLiteral("Maximum recorded speed"),
                                      QStringLiteral(" km/h"), speedTab);
     maxSpeed->setObjectName(QStringLiteral("tile-max-speed"));
@@ -289,11 +289,11 @@ void InsightsView::buildSpeedTab() {
     sessionTiles->addWidget(speedVariation);
     sessionTiles->addStretch(1);
     column->addLayout(sessionTiles);
-    column->addWidget(insightsHeadline(QStringLiteral("Speed consistency over time"), speedTab));
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Speed consistency over time"), speedTab));
     speedVariationChart = new InsightChartSection(QStringLiteral("Speed variation (%)"), speedTab);
     speedVariationChart->setObjectName(QStringLiteral("chart-speed-variation"));
     column->addWidget(speedVariationChart);
-    column->addWidget(insightsExplanation(
+    column->addWidget(insightsPanelExplanation(
         QStringLiteral("Variation is standard deviation divided by the mean. At least two measured "
                        "laps are required. Lower variation describes steadier measured speed, not "
                        "necessarily better skiing."),
@@ -302,23 +302,23 @@ void InsightsView::buildSpeedTab() {
 
 void InsightsView::buildConsistencyTab() {
     QVBoxLayout* column = nullptr;
-    consistencyTab = insightsColumn(showing, &column);
+    consistencyTab = insightsPanelColumn(showing, &column);
     consistencyTab->setObjectName(QStringLiteral("insights-consistency"));
     column->addWidget(
-        insightsHeadline(QStringLiteral("Your recorded training by month"), consistencyTab));
+        insightsPanelHeadline(QStringLiteral("Your recorded training by month"), consistencyTab));
     monthBars = new InsightMonthlyBars(consistencyTab);
     monthBars->setObjectName(QStringLiteral("insights-month-bars"));
     column->addWidget(monthBars);
     activeDays = new InsightChartSection(QStringLiteral("Active training days"), consistencyTab);
     activeDays->setObjectName(QStringLiteral("chart-active-days"));
     column->addWidget(activeDays);
-    column->addWidget(insightsExplanation(
+    column->addWidget(insightsPanelExplanation(
         QStringLiteral("Zero means no recorded sessions, not confirmed inactivity. The current "
                        "month is incomplete. Recovery days are part of training; more sessions "
                        "are not automatically better."),
         TextRole::caption, consistencyTab));
     column->addWidget(
-        insightsHeadline(QStringLiteral("Lap-time consistency over time"), consistencyTab));
+        insightsPanelHeadline(QStringLiteral("Lap-time consistency over time"), consistencyTab));
     lapVariation = new InsightChartSection(QStringLiteral("Lap-time variation (%)"), consistencyTab);
     lapVariation->setObjectName(QStringLiteral("chart-lap-variation"));
     column->addWidget(lapVariation);
@@ -498,7 +498,7 @@ void InsightsView::arrangeTabs() {
     int needed = 0;
     for (auto* button : std::as_const(tabs))
         needed += button->sizeHint().width();
-    needed += insightsTabSpacing * int(tabs.size() - 1);
+    needed += insightsPanelTabSpacing * int(tabs.size() - 1);
     const int available = width() - 2 * Metrics::glassPadding;
     const bool row = width() <= 0 || needed <= available;
     tabBar->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
@@ -515,12 +515,12 @@ void InsightsView::arrangeTabs() {
 void InsightsView::retranslate() {
     eyebrow->setSource(L(QStringLiteral("Your progress")));
     refreshButton->setLabel(L(QStringLiteral("Refresh insights")));
-    disciplineTitle->setText(L(QString::fromUtf8(insightsDisciplineKey)));
-    disciplinePicker->setAccessibleName(L(QString::fromUtf8(insightsDisciplineKey)));
-    sessionTitle->setText(L(QString::fromUtf8(insightsSessionKey)));
-    sessionPicker->setAccessibleName(L(QString::fromUtf8(insightsSessionKey)));
-    lapTitle->setText(L(QString::fromUtf8(insightsLapKey)));
-    lapPicker->setAccessibleName(L(QString::fromUtf8(insightsLapKey)));
+    disciplineTitle->setText(L(QString::fromUtf8(insightsPanelDisciplineKey)));
+    disciplinePicker->setAccessibleName(L(QString::fromUtf8(insightsPanelDisciplineKey)));
+    sessionTitle->setText(L(QString::fromUtf8(insightsPanelSessionKey)));
+    sessionPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelSessionKey)));
+    lapTitle->setText(L(QString::fromUtf8(insightsPanelLapKey)));
+    lapPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelLapKey)));
     refresh();
 }
 

@@ -16,18 +16,18 @@ namespace kestrin {
 
 namespace {
 
-QString insightsFlag(bool value) {
+QString insightsPanelFlag(bool value) {
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
 // Refusals that take the document away (and the race result with it) rather than keep it under
 // the notice.
-bool insightsAccessRefused(std::exception_ptr failure) {
+bool insightsPanelAccessRefused(std::exception_ptr failure) {
     const auto status = statusOf(failure);
     return status && (*status == 401 || *status == 402 || *status == 403 || *status == 409);
 }
 
-int insightsCurrentSeason() {
+int insightsPanelCurrentSeason() {
     return season(dayString(Clock::now()));
 }
 
@@ -109,7 +109,7 @@ int InsightsController::selectedRaceSeason() const {
         return *pickedRaceSeason;
     if (initialSeason)
         return *initialSeason;
-    return insightsCurrentSeason();
+    return insightsPanelCurrentSeason();
 }
 
 std::optional<QString> InsightsController::raceSource() const {
@@ -173,18 +173,18 @@ QList<InsightRacePoint> InsightsController::racePoints() const {
 
 QList<int> InsightsController::raceYears() const {
     const auto* result = currentRaceResult();
-    return insights::raceYears(result ? result->seasons : std::nullopt, insightsCurrentSeason(),
+    return insights::raceYears(result ? result->seasons : std::nullopt, insightsPanelCurrentSeason(),
                                selectedRaceSeason());
 }
 
 QString InsightsController::loadKey() const {
-    return ownerKey() + u'|' + insightsFlag(isCollapsed) + u'|' + QString::number(retries) + u'|' +
+    return ownerKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + QString::number(retries) + u'|' +
            insights::refreshKeyText(store ? store->lastRefresh() : std::nullopt);
 }
 
 QString InsightsController::raceTaskKey() const {
-    return raceRequestKey() + u'|' + insightsFlag(isCollapsed) + u'|' + currentTab() + u'|' +
-           insightsFlag(data() != nullptr);
+    return raceRequestKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + currentTab() + u'|' +
+           insightsPanelFlag(data() != nullptr);
 }
 
 void InsightsController::setCollapsed(bool collapsed) {
@@ -292,7 +292,7 @@ QCoro::Task<> InsightsController::load(QPointer<InsightsController> self, Cancel
     if (answer.failed()) {
         if (isCancellation(answer.failure))
             co_return;
-        if (insightsAccessRefused(answer.failure)) {
+        if (insightsPanelAccessRefused(answer.failure)) {
             self->loadedData.reset();
             self->raceResult.reset();
             ++self->revision;
