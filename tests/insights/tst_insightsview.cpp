@@ -17,6 +17,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include <QLabel>
 #include <QtTest>
 
 using namespace kestrin;
@@ -203,6 +204,61 @@ private Q_SLOTS:
         QCOMPARE(race->chartSlot()->property("identity").toString(),
                  view->controller()->raceScopeKey() + u'|' + view->controller()->raceGroup());
         QVERIFY(test::shows(panel, u"race-retrieved"_s));
+    }
+
+    void raceRowsOfferOnlyOfficialLinks_data() {
+        QTest::addColumn<QStringList>("placings");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("one classified") << QStringList{u"12"_s, QString()} << QString() << true;
+        QTest::newRow("none classified")
+            << QStringList{u"DNF"_s, u"DSQ"_s}
+            << u"No classified placings for this discipline and season."_s << false;
+    }
+    void raceRowsOfferOnlyOfficialLinks() {
+        QFETCH(QStringList, placings);
+        QFETCH(QString, empty);
+        QFETCH(bool, chart);
+        service().on("GET", "/api/insights",
+                     documentReply(raceDocument(test::raceProfileJson(2011, u"Allievi"_s,
+                                                                      u"FISI-52214"_s))));
+        const auto race = [](const QString& id, const QString& date, const QString& placing,
+                             const QString& url) {
+            return QJsonObject{{"id", id}, {"date", date}, {"venue", "Tarvisio"},
+                               {"discipline", "Giant Slalom"}, {"category", "Allievi F"},
+                               {"placing", placing}, {"url", url}};
+        };
+        const QJsonObject page{
+            {"races", QJsonArray{race(u"r1"_s, u"2026-12-06"_s, placings[0],
+                                      u"https://www.fisi.org/risultati/gara/1"_s),
+                                 race(u"r2"_s, u"2026-12-09"_s, placings[1],
+                                      u"http://www.fisi.org/risultati/gara/2"_s)}},
+            {"fetchedAt", "2026-12-14T06:30:00Z"},
+            {"coverage", "Official results checked for 9 competitions."},
+            {"complete", false}};
+        // The current season, 2026/27: the stored category applies, so the Italian federation.
+        service().on("GET",
+                     "/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=0&raceCursor=0",
+                     Reply::json(QJsonValue(page)));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }));
+        test::spin(50);
+        const auto links = panel->findChildren<QAbstractButton*>(u"race-official-link"_s);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0]->toolTip(), u"https://www.fisi.org/risultati/gara/1"_s);
+        QCOMPARE(test::shows(panel, u"RacePlacingTrendView-slot"_s), chart);
+        auto* emptyText = test::find<LText>(panel, u"race-empty"_s);
+        QCOMPARE(emptyText->isVisibleTo(panel), !empty.isEmpty());
+        if (!empty.isEmpty())
+            QCOMPARE(emptyText->value(), empty);
+        QVERIFY(test::shows(panel, u"race-exact-values"_s));
+        QVERIFY(test::shows(panel, u"race-incomplete"_s));
+        // The pager writes the coverage line of a paged history.
+        QVERIFY(test::find<LText>(panel, u"race-coverage"_s)->value().startsWith(u"FISI · "_s));
+        QCOMPARE(test::find<QLabel>(panel, u"race-retrieved"_s)->text(),
+                 u"FISI · Retrieved 2026-12-14T06:30:00Z"_s);
     }
 
     void speedTabFollowsTheLapAndKeepsItAcrossSessions() {
