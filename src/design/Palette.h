@@ -39,6 +39,11 @@ inline QColor alpha(QColor colour, qreal opacity) {
     return colour;
 }
 
+// A colour of a continuous scale (the lap route's speed colours): hue, saturation and brightness
+// on 0…1, opaque.
+inline QColor scale(double hue, double saturation, double brightness) {
+    return QColor::fromHsvF(float(hue), float(saturation), float(brightness));
+}
 } // namespace Palette
 
 } // namespace kestrin

@@ -1,22 +1,538 @@
 #include "insights/InsightsView.h"
 
-#include "design/SectionPlaceholder.h"
+#include "client/TextKey.h"
+#include "design/ActivityIndicator.h"
+#include "design/ChoicePicker.h"
+#include "design/Eyebrow.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Metrics.h"
+#include "design/Notice.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "insights/InsightCharts.h"
+#include "insights/InsightsRaceTrend.h"
+#include "insights/LapRouteView.h"
+#include "insights/controller/InsightsController.h"
+#include "insights/model/InsightsPanel.h"
+#include "state/AppLanguage.h"
 
-#include <QVBoxLayout>
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
 
 namespace kestrin {
 
+namespace {
+
+constexpr int insightsPanelSpacing = 20;
+constexpr int insightsPanelTabSpacing = 8;
+constexpr int insightsPanelTileSpacing = 30;
+
+const char* const insightsPanelDisciplineKey = LKey("Discipline");
+const char* const insightsPanelSessionKey = LKey("Training session");
+const char* const insightsPanelLapKey = LKey("Choose a lap");
+
+QLabel* insightsPanelHeadline(const QString& text, QWidget* parent) {
+    return styled(new LText(text, parent), TextRole::heading);
+}
+
+LText* insightsPanelExplanation(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = styled(new LText(text, parent), role);
+    label->setWordWrap(true);
+    return label;
+}
+
+QWidget* insightsPanelTitled(QLabel* title, QWidget* control, QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    title->setBuddy(control);
+    row->addWidget(title);
+    row->addWidget(control, 1);
+    return group;
+}
+
+QWidget* insightsPanelColumn(QWidget* parent, QVBoxLayout** layout) {
+    auto* widget = new QWidget(parent);
+    *layout = new QVBoxLayout(widget);
+    (*layout)->setContentsMargins(0, 0, 0, 0);
+    (*layout)->setSpacing(insightsPanelSpacing);
+    return widget;
+}
+
+} // namespace
+
 InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpanded,
                            std::optional<int> initialSeason, AppStore* store, QWidget* parent)
-    : SectionScreen(parent) {
-    Q_UNUSED(athleteId);
-    Q_UNUSED(initiallyExpanded);
-    Q_UNUSED(initialSeason);
-    Q_UNUSED(store);
+    : SectionScreen(parent),
+      state(new InsightsController(std::move(athleteId), initialSeason, store, this)),
+      initiallyExpanded(initiallyExpanded) {
     setObjectName(QStringLiteral("InsightsView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SectionPlaceholder(QStringLiteral("Your progress"), this));
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    auto* glass = new Glass(this);
+    outer->addWidget(glass);
+    auto* column = glass->column();
+    column->setSpacing(insightsPanelSpacing);
+
+    // Header.
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(7);
+    eyebrow = new Eyebrow(QString(), glass);
+    titles->addWidget(eyebrow);
+    auto* title = styled(new LText(QStringLiteral("See your season take shape."), glass),
+                         TextRole::cardTitle);
+    title->setWordWrap(true);
+    titles->addWidget(title);
+    header->addLayout(titles, 1);
+    toggle = new LiquidButton(QString(), false, true, glass);
+    toggle->setObjectName(QStringLiteral("insights-toggle"));
+    connect(toggle, &QAbstractButton::clicked, state, &InsightsController::toggleCollapsed);
+    header->addWidget(toggle, 0, Qt::AlignVCenter);
+    refreshButton = new LiquidButton(QString(), false, true, glass);
+    refreshButton->setObjectName(QStringLiteral("insights-refresh"));
+    refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
+    connect(refreshButton, &QAbstractButton::clicked, state, &InsightsController::refresh);
+    header->addWidget(refreshButton, 0, Qt::AlignVCenter);
+    column->addLayout(header);
+
+    // Expanded content.
+    QVBoxLayout* body = nullptr;
+    expanded = insightsPanelColumn(glass, &body);
+    expanded->setObjectName(QStringLiteral("insights-expanded"));
+    body->addWidget(insightsPanelExplanation(QStringLiteral("All graphs stay available. Your report "
+                                                       "highlights the most relevant view."),
+                                        TextRole::detail, expanded));
+    notice = new Notice(QString(), expanded);
+    notice->setObjectName(QStringLiteral("insights-error"));
+    body->addWidget(notice);
+    loading = new QWidget(expanded);
+    loading->setObjectName(QStringLiteral("insights-loading"));
+    auto* progress = new QHBoxLayout(loading);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(10);
+    progress->addWidget(new ActivityIndicator(16, loading));
+    progress->addWidget(styled(new LText(QStringLiteral("Loading your insights…"), loading),
+                               TextRole::secondary));
+    progress->addStretch(1);
+    body->addWidget(loading);
+
+    QVBoxLayout* shown = nullptr;
+    showing = insightsPanelColumn(expanded, &shown);
+    showing->setObjectName(QStringLiteral("insights-data"));
+    tabBar = new QBoxLayout(QBoxLayout::LeftToRight);
+    tabBar->setSpacing(insightsPanelTabSpacing);
+    for (const auto& name : insights::tabs()) {
+        auto* button = new LiquidButton(QString(), false, true);
+        button->setObjectName(QStringLiteral("insights-tab-") + QString(name).replace(u' ', u'-'));
+        auto* content = button->contentLayout();
+        content->setSpacing(5);
+        auto* label = styled(new LText(name, button), TextRole::notice);
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        content->addWidget(label);
+        auto* star = new LText(QString(), button);
+        star->setPixmap(SymbolIcon::pixmap(QStringLiteral("star.fill"), Palette::ink, 10,
+                                           devicePixelRatioF()));
+        star->setObjectName(QStringLiteral("insights-star"));
+        star->setAttribute(Qt::WA_TransparentForMouseEvents);
+        content->addWidget(star);
+        connect(button, &QAbstractButton::clicked, state, [this, name] { state->chooseTab(name); });
+        tabBar->addWidget(button, 0, Qt::AlignLeft);
+        tabs.append(button);
+        tabStars.append(star);
+    }
+    tabBar->addStretch(1);
+    // The strip asks for no width of its own: too narrow for the row, it becomes a column.
+    auto* strip = new QWidget(showing);
+    strip->setLayout(tabBar);
+    tabBar->setContentsMargins(0, 0, 0, 0);
+    strip->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    shown->addWidget(strip);
+
+    pickerRow = new QWidget(showing);
+    pickerRow->setObjectName(QStringLiteral("insights-pickers"));
+    pickers = new QBoxLayout(QBoxLayout::LeftToRight, pickerRow);
+    pickers->setContentsMargins(0, 0, 0, 0);
+    pickers->setSpacing(16);
+    disciplineTitle = styled(new QLabel(pickerRow), TextRole::secondary);
+    disciplinePicker = new ChoicePicker(pickerRow);
+    disciplinePicker->setObjectName(QStringLiteral("insights-discipline"));
+    connect(disciplinePicker, &ChoicePicker::chosen, state, &InsightsController::setDiscipline);
+    pickers->addWidget(insightsPanelTitled(disciplineTitle, disciplinePicker, pickerRow));
+    sessionTitle = styled(new QLabel(pickerRow), TextRole::secondary);
+    sessionPicker = new ChoicePicker(pickerRow);
+    sessionPicker->setObjectName(QStringLiteral("insights-session"));
+    sessionPicker->setMinimumWidth(160);
+    connect(sessionPicker, &ChoicePicker::chosen, state, &InsightsController::setSessionID);
+    pickers->addWidget(insightsPanelTitled(sessionTitle, sessionPicker, pickerRow), 1);
+    pickers->addStretch(0);
+    shown->addWidget(pickerRow);
+
+    buildTrainingTab();
+    buildSpeedTab();
+    buildConsistencyTab();
+    raceTab = new InsightsRaceTrend(state, showing);
+    for (auto* tab : {trainingTab, speedTab, consistencyTab, static_cast<QWidget*>(raceTab)})
+        shown->addWidget(tab);
+
+    footer = styled(new LText(QString(), showing), TextRole::caption);
+    footer->setObjectName(QStringLiteral("insights-footer"));
+    shown->addWidget(footer);
+    body->addWidget(showing);
+    column->addWidget(expanded);
+
+    connect(state, &InsightsController::changed, this, &InsightsView::refresh);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &InsightsView::retranslate);
+    retranslate();
+}
+
+void InsightsView::buildTrainingTab() {
+    QVBoxLayout* column = nullptr;
+    trainingTab = insightsPanelColumn(showing, &column);
+    trainingTab->setObjectName(QStringLiteral("insights-training"));
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Gap to the session benchmark"), trainingTab));
+    column->addWidget(insightsPanelExplanation(
+        QStringLiteral("Finished laps only. Zero means the benchmark lap; lower is closer. Training "
+                       "conditions and course changes still affect comparisons over time."),
+        TextRole::detail, trainingTab));
+    meanGap = new InsightChartSection(QStringLiteral("Average gap (%)"), trainingTab);
+    meanGap->setObjectName(QStringLiteral("chart-average-gap"));
+    column->addWidget(meanGap);
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Every lap in this training"), trainingTab));
+    benchmark = insightsPanelExplanation(QString(), TextRole::caption, trainingTab);
+    benchmark->setObjectName(QStringLiteral("insights-benchmark"));
+    column->addWidget(benchmark);
+    lapGap = new InsightChartSection(QStringLiteral("Gap (%)"), trainingTab);
+    lapGap->setObjectName(QStringLiteral("chart-gap"));
+    column->addWidget(lapGap);
+    exactValues = new InsightDisclosure(QStringLiteral("View exact values"), trainingTab);
+    exactValues->setObjectName(QStringLiteral("insights-exact-values"));
+    auto* rows = new QWidget(exactValues);
+    exactRows = new QVBoxLayout(rows);
+    exactRows->setContentsMargins(0, 0, 0, 0);
+    exactRows->setSpacing(0);
+    exactValues->content()->addWidget(rows);
+    column->addWidget(exactValues);
+}
+
+void InsightsView::buildSpeedTab() {
+    QVBoxLayout* column = nullptr;
+    speedTab = insightsPanelColumn(showing, &column);
+    speedTab->setObjectName(QStringLiteral("insights-speed"));
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Measured speed over the run"), speedTab));
+    lapTitle = styled(new QLabel(speedTab), TextRole::secondary);
+    lapPicker = new ChoicePicker(speedTab);
+    lapPicker->setObjectName(QStringLiteral("insights-lap"));
+    lapPicker->setMaximumWidth(200);
+    connect(lapPicker, &ChoicePicker::chosen, state,
+            [this](const QString& lap) { state->setLapNumber(lap.toLongLong()); });
+    auto* lapRow = new QHBoxLayout;
+    lapRow->addWidget(insightsPanelTitled(lapTitle, lapPicker, speedTab));
+    lapRow->addStretch(1);
+    column->addLayout(lapRow);
+    routeHost = new QVBoxLayout;
+    routeHost->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(routeHost);
+
+    trace = new QWidget(speedTab);
+    auto* traceColumn = new QVBoxLayout(trace);
+    traceColumn->setContentsMargins(0, 0, 0, 0);
+    traceColumn->setSpacing(4);
+    traceChart = new InsightSpeedTrace(trace);
+    traceChart->setObjectName(QStringLiteral("insights-speed-trace"));
+    traceColumn->addWidget(traceChart);
+    traceColumn->addWidget(styled(new LText(QStringLiteral("Elapsed seconds"), trace),
+                                  TextRole::caption),
+                           0, Qt::AlignHCenter);
+    column->addWidget(trace);
+    noTrace = styled(new LText(QStringLiteral("No measured data for this chart yet."), speedTab),
+                     TextRole::secondary);
+    noTrace->setObjectName(QStringLiteral("insights-no-trace"));
+    column->addWidget(noTrace);
+
+    auto* lapTiles = new QHBoxLayout;
+    lapTiles->setSpacing(insightsPanelTileSpacing);
+    routeDistance = new InsightMetricTile(QStringLiteral("Recorded route distance"),
+                                          QStringLiteral(" m"), speedTab);
+    routeDistance->setObjectName(QStringLiteral("tile-route-distance"));
+    startFinish = new InsightMetricTile(QStringLiteral("Start-to-finish distance"),
+                                        QStringLiteral(" m"), speedTab);
+    startFinish->setObjectName(QStringLiteral("tile-start-finish"));
+    lapTiles->addWidget(routeDistance);
+    lapTiles->addWidget(startFinish);
+    lapTiles->addStretch(1);
+    column->addLayout(lapTiles);
+
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Recorded speed across laps"), speedTab));
+    column->addWidget(insightsPanelExplanation(
+        QStringLiteral("Speed requires measured telemetry. Lap times and straight-line gate "
+                       "distance are not used to invent speed."),
+        TextRole::detail, speedTab));
+    lapSpeed = new InsightChartSection(QStringLiteral("Average recorded speed (km/h)"), speedTab);
+    lapSpeed->setObjectName(QStringLiteral("chart-lap-speed"));
+    column->addWidget(lapSpeed);
+    auto* sessionTiles = new QHBoxLayout;
+    sessionTiles->setSpacing(insightsPanelTileSpacing);
+    maxSpeed = new InsightMetricTile(QStringLiteral("Maximum recorded speed"),
+                                     QStringLiteral(" km/h"), speedTab);
+    maxSpeed->setObjectName(QStringLiteral("tile-max-speed"));
+    speedVariation = new InsightMetricTile(QStringLiteral("Speed variation across laps"),
+                                           QStringLiteral("%"), speedTab);
+    speedVariation->setObjectName(QStringLiteral("tile-speed-variation"));
+    sessionTiles->addWidget(maxSpeed);
+    sessionTiles->addWidget(speedVariation);
+    sessionTiles->addStretch(1);
+    column->addLayout(sessionTiles);
+    column->addWidget(insightsPanelHeadline(QStringLiteral("Speed consistency over time"), speedTab));
+    speedVariationChart = new InsightChartSection(QStringLiteral("Speed variation (%)"), speedTab);
+    speedVariationChart->setObjectName(QStringLiteral("chart-speed-variation"));
+    column->addWidget(speedVariationChart);
+    column->addWidget(insightsPanelExplanation(
+        QStringLiteral("Variation is standard deviation divided by the mean. At least two measured "
+                       "laps are required. Lower variation describes steadier measured speed, not "
+                       "necessarily better skiing."),
+        TextRole::caption, speedTab));
+}
+
+void InsightsView::buildConsistencyTab() {
+    QVBoxLayout* column = nullptr;
+    consistencyTab = insightsPanelColumn(showing, &column);
+    consistencyTab->setObjectName(QStringLiteral("insights-consistency"));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Your recorded training by month"), consistencyTab));
+    monthBars = new InsightMonthlyBars(consistencyTab);
+    monthBars->setObjectName(QStringLiteral("insights-month-bars"));
+    column->addWidget(monthBars);
+    activeDays = new InsightChartSection(QStringLiteral("Active training days"), consistencyTab);
+    activeDays->setObjectName(QStringLiteral("chart-active-days"));
+    column->addWidget(activeDays);
+    column->addWidget(insightsPanelExplanation(
+        QStringLiteral("Zero means no recorded sessions, not confirmed inactivity. The current "
+                       "month is incomplete. Recovery days are part of training; more sessions "
+                       "are not automatically better."),
+        TextRole::caption, consistencyTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Lap-time consistency over time"), consistencyTab));
+    lapVariation = new InsightChartSection(QStringLiteral("Lap-time variation (%)"), consistencyTab);
+    lapVariation->setObjectName(QStringLiteral("chart-lap-variation"));
+    column->addWidget(lapVariation);
+}
+
+void InsightsView::setInitialSeason(std::optional<int> season) {
+    state->setInitialSeason(season);
+}
+
+void InsightsView::showEvent(QShowEvent* event) {
+    SectionScreen::showEvent(event);
+    state->appear(initiallyExpanded);
+}
+
+bool InsightsView::tabsStacked() const {
+    return tabBar->direction() == QBoxLayout::TopToBottom;
+}
+
+void InsightsView::refresh() {
+    const bool collapsed = state->collapsed();
+    toggle->setSymbol(collapsed ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"));
+    toggle->setAccessibleName(collapsed ? L(QStringLiteral("Expand insights"))
+                                        : L(QStringLiteral("Collapse insights")));
+    expanded->setVisible(!collapsed);
+    if (collapsed)
+        return;
+    const auto* data = state->data();
+    const QString error = state->error();
+    notice->setText(L(error));
+    notice->setVisible(!error.isEmpty());
+    loading->setVisible(!data && error.isEmpty());
+    showing->setVisible(data != nullptr);
+    if (!data)
+        return;
+    refreshTabs();
+    refreshPickers();
+    const QString tab = state->currentTab();
+    trainingTab->setVisible(tab != insights::raceTrendTab && tab != insights::speedTab &&
+                            tab != insights::consistencyTab);
+    speedTab->setVisible(tab == insights::speedTab);
+    consistencyTab->setVisible(tab == insights::consistencyTab);
+    raceTab->setVisible(tab == insights::raceTrendTab);
+    if (trainingTab->isVisibleTo(this))
+        refreshTraining();
+    if (speedTab->isVisibleTo(this))
+        refreshSpeed();
+    if (consistencyTab->isVisibleTo(this))
+        refreshConsistency();
+    if (raceTab->isVisibleTo(this))
+        raceTab->refresh();
+    footer->setValue(QStringLiteral("Recorded data through ") + data->asOf);
+}
+
+void InsightsView::refreshTabs() {
+    const QString current = state->currentTab();
+    const QString recommended = state->recommended();
+    for (qsizetype i = 0; i < tabs.size(); ++i) {
+        const QString& name = insights::tabs()[i];
+        tabs[i]->setProminent(name == current);
+        tabStars[i]->setVisible(name == recommended);
+        tabs[i]->setAccessibleName(name == recommended
+                                       ? L(name) + QStringLiteral(" · ") + L(QStringLiteral("For you"))
+                                       : L(name));
+    }
+    arrangeTabs();
+}
+
+void InsightsView::refreshPickers() {
+    pickerRow->setVisible(insights::showsSessionPickers(state->currentTab()));
+    QStringList values{QString()};
+    QStringList shown{L(QStringLiteral("All disciplines"))};
+    for (const auto& discipline : insights::sessionDisciplines(state->data())) {
+        values.append(discipline);
+        shown.append(L(discipline));
+    }
+    disciplinePicker->setOptions(values, shown);
+    disciplinePicker->setValue(state->discipline());
+
+    QStringList ids;
+    QStringList rows;
+    for (const auto& session : state->sessions()) {
+        ids.append(session.id);
+        rows.append(session.date + QStringLiteral(" · ") + session.name);
+    }
+    sessionPicker->setOptions(ids, rows);
+    const auto current = state->current();
+    sessionPicker->setValue(current ? current->id : QString());
+    if (!current)
+        sessionPicker->setCurrentIndex(-1);
+}
+
+void InsightsView::refreshTraining() {
+    const auto sessions = state->sessions();
+    const auto current = state->current();
+    meanGap->setSeries(insights::sessionSeries(sessions, &InsightSession::meanGapPct));
+    benchmark->setVisible(current.has_value());
+    if (current)
+        benchmark->setValue(current->benchmarksTeamSession()
+                                ? QStringLiteral("Best recorded lap in the matched team training. "
+                                                 "Only accepted, accessible participants are "
+                                                 "included.")
+                                : QStringLiteral("Personal session best. No confirmed shared "
+                                                 "training match is available."));
+    const QList<InsightLap> laps = current ? current->laps : QList<InsightLap>();
+    lapGap->setSeries(insights::lapSeries(laps, &InsightLap::gapPct));
+
+    QStringList signature;
+    for (const auto& lap : laps)
+        signature.append(QString::number(lap.lap) + u'|' + InsightExactValueRow::timeText(lap) +
+                         u'|' + insightGapText(lap.gapPct));
+    const QString key = signature.join(u'\n');
+    if (key != shownExactRows) {
+        shownExactRows = key;
+        while (auto* item = exactRows->takeAt(0)) {
+            delete item->widget();
+            delete item;
+        }
+        for (const auto& lap : laps)
+            exactRows->addWidget(new InsightExactValueRow(lap, exactRows->parentWidget()));
+    }
+}
+
+void InsightsView::refreshSpeed() {
+    const auto current = state->current();
+    const auto lap = state->currentLap();
+    QStringList values;
+    QStringList shown;
+    if (current) {
+        for (const auto& each : current->laps) {
+            values.append(QString::number(each.lap));
+            shown.append(L(QStringLiteral("Lap ") + QString::number(each.lap)));
+        }
+    }
+    lapPicker->setOptions(values, shown);
+    lapPicker->setValue(QString::number(lap ? lap->lap : 1));
+
+    // A new route view for every session and lap: the replay starts afresh.
+    const QString key = (current ? current->id : QString()) + u'-' +
+                        QString::number(lap ? lap->lap : 0);
+    if (!route || key != routeKey) {
+        routeKey = key;
+        delete route;
+        route = new LapRouteView(lap ? lap->speedSeries : QList<InsightSpeedPoint>(), speedTab);
+        routeHost->addWidget(route);
+        route->show(); // at once, not when the layout gets round to it
+    }
+
+    const bool samples = lap && !lap->speedSeries.isEmpty();
+    trace->setVisible(samples);
+    noTrace->setVisible(!samples);
+    if (samples && shownTrace != key) {
+        shownTrace = key;
+        traceChart->setSamples(lap->speedSeries);
+    } else if (!samples) {
+        shownTrace.clear();
+    }
+    routeDistance->setValue(lap ? lap->routeDistanceM : std::nullopt);
+    startFinish->setValue(current ? current->startFinishDistanceM : std::nullopt);
+    lapSpeed->setSeries(insights::lapSeries(current ? current->laps : QList<InsightLap>(),
+                                            &InsightLap::averageSpeedKmh));
+    maxSpeed->setValue(current ? current->maxSpeedKmh : std::nullopt);
+    speedVariation->setValue(current ? current->speedVariationPct : std::nullopt);
+    speedVariationChart->setSeries(
+        insights::sessionSeries(state->sessions(), &InsightSession::speedVariationPct));
+}
+
+void InsightsView::refreshConsistency() {
+    const auto* data = state->data();
+    monthBars->setMonths(data->months);
+    activeDays->setSeries(insights::monthDaysSeries(data->months));
+    // Every session of the document: this tab has no discipline filter.
+    lapVariation->setSeries(insights::sessionSeries(data->sessions, &InsightSession::lapVariationPct));
+}
+
+void InsightsView::arrangeTabs() {
+    // One row when the four buttons fit, else one column.
+    int needed = 0;
+    for (auto* button : std::as_const(tabs))
+        needed += button->sizeHint().width();
+    needed += insightsPanelTabSpacing * int(tabs.size() - 1);
+    const int available = width() - 2 * Metrics::glassPadding;
+    const bool row = width() <= 0 || needed <= available;
+    tabBar->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    // The pickers likewise: side by side while both fit.
+    int pickersNeeded = pickers->spacing();
+    for (int i = 0; i < pickers->count(); ++i) {
+        if (auto* widget = pickers->itemAt(i)->widget())
+            pickersNeeded += widget->sizeHint().width();
+    }
+    pickers->setDirection(width() <= 0 || pickersNeeded <= available ? QBoxLayout::LeftToRight
+                                                                       : QBoxLayout::TopToBottom);
+}
+
+void InsightsView::retranslate() {
+    eyebrow->setSource(L(QStringLiteral("Your progress")));
+    refreshButton->setLabel(L(QStringLiteral("Refresh insights")));
+    disciplineTitle->setText(L(QString::fromUtf8(insightsPanelDisciplineKey)));
+    disciplinePicker->setAccessibleName(L(QString::fromUtf8(insightsPanelDisciplineKey)));
+    sessionTitle->setText(L(QString::fromUtf8(insightsPanelSessionKey)));
+    sessionPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelSessionKey)));
+    lapTitle->setText(L(QString::fromUtf8(insightsPanelLapKey)));
+    lapPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelLapKey)));
+    refresh();
+}
+
+void InsightsView::resizeEvent(QResizeEvent* event) {
+    SectionScreen::resizeEvent(event);
+    arrangeTabs();
+}
+
+void InsightsView::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        retranslate();
+    SectionScreen::changeEvent(event);
 }
 
 } // namespace kestrin

@@ -1,0 +1,491 @@
+#include "insights/InsightCharts.h"
+
+#include "design/Fonts.h"
+#include "design/LText.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "design/chart/ChartStyle.h"
+#include "design/chart/ChartTicks.h"
+#include "insights/model/Decimal.h"
+#include "state/AppLanguage.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCategoryAxis>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLinearGradient>
+#include <QLineSeries>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScatterSeries>
+#include <QValueAxis>
+
+#include <algorithm>
+#include <cmath>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int insightChartsHeight = 210;
+constexpr int insightChartsPlaceholderHeight = 140;
+constexpr qreal insightChartsPlaceholderRadius = 14;
+constexpr int insightChartsChevron = 12;
+
+// The title row of a disclosure: a chevron and the title in the headline style.
+class InsightDisclosureHeader : public QAbstractButton {
+public:
+    InsightDisclosureHeader(QString title, QWidget* parent)
+        : QAbstractButton(parent), source(std::move(title)) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        retranslate();
+        connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+                [this] { retranslate(); });
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(TextRoles::font(TextRole::heading));
+        return {insightChartsChevron + 8 + metrics.horizontalAdvance(text()) + 4,
+                std::max(metrics.height(), insightChartsChevron) + 8};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const auto chevron = SymbolIcon::pixmap(
+            isChecked() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
+            Palette::muted, insightChartsChevron, devicePixelRatioF());
+        painter.drawPixmap(QPointF(0, (height() - insightChartsChevron) / 2.0), chevron);
+        painter.setFont(TextRoles::font(TextRole::heading));
+        painter.setPen(TextRoles::colour(TextRole::heading));
+        painter.drawText(rect().adjusted(insightChartsChevron + 8, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, text());
+        if (hasFocus()) {
+            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        }
+    }
+
+private:
+    QString source;
+    void retranslate() {
+        setText(L(source));
+        setAccessibleName(L(source));
+        updateGeometry();
+        update();
+    }
+};
+
+QString insightChartsValue(double value) {
+    return fixedDecimal(value, 2);
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+InsightDisclosure::InsightDisclosure(const QString& title, QWidget* parent) : QWidget(parent) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+    header = new InsightDisclosureHeader(title, this);
+    column->addWidget(header, 0, Qt::AlignLeft);
+    body = new QWidget(this);
+    inner = new QVBoxLayout(body);
+    inner->setContentsMargins(0, 0, 0, 0);
+    inner->setSpacing(0);
+    column->addWidget(body);
+    body->hide();
+    connect(header, &QAbstractButton::toggled, this, [this](bool open) {
+        body->setVisible(open);
+        Q_EMIT opened(open);
+    });
+}
+
+bool InsightDisclosure::isOpen() const {
+    return header->isChecked();
+}
+
+void InsightDisclosure::setOpen(bool open) {
+    header->setChecked(open);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QWidget* insightEmptyChart(QWidget* parent) {
+    class Box : public QWidget {
+    public:
+        using QWidget::QWidget;
+
+    protected:
+        void paintEvent(QPaintEvent*) override {
+            QPainter painter(this);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(Qt::NoPen);
+            painter.setBrush(Palette::alpha(Palette::ink, 0.06));
+            painter.drawRoundedRect(QRectF(rect()), insightChartsPlaceholderRadius,
+                                    insightChartsPlaceholderRadius);
+        }
+    };
+    auto* box = new Box(parent);
+    box->setObjectName(QStringLiteral("insights-empty-chart"));
+    box->setMinimumHeight(insightChartsPlaceholderHeight);
+    auto* layout = new QVBoxLayout(box);
+    auto* text = styled(new LText(QStringLiteral("No measured data for this chart yet."), box),
+                        TextRole::secondary);
+    text->setAlignment(Qt::AlignCenter);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    return box;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightLineChart::InsightLineChart(const QString& label, QWidget* parent)
+    : QChartView(new QChart, parent), label(label) {
+    chart::applyChartStyle(chart());
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(insightChartsHeight);
+    describe();
+}
+
+void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
+    points = series;
+    auto* plot = chart();
+    plot->removeAllSeries();
+    for (auto* axis : plot->axes())
+        plot->removeAxis(axis), delete axis;
+
+    categoryTexts.clear();
+    QList<QPointF> values;
+    for (const auto& point : points) {
+        qsizetype at = categoryTexts.indexOf(point.x);
+        if (at < 0) {
+            at = categoryTexts.size();
+            categoryTexts.append(point.x);
+        }
+        values.append({double(at), point.y});
+    }
+
+    auto* horizontal = new QCategoryAxis(plot);
+    auto* vertical = new QValueAxis(plot);
+    chart::styleAxis(horizontal);
+    chart::styleAxis(vertical);
+    horizontal->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+    horizontal->setGridLineVisible(false);
+    horizontal->setStartValue(-0.5);
+    for (const int position : chart::listOrderTicks(int(categoryTexts.size())))
+        horizontal->append(categoryTexts[position], position);
+    horizontal->setRange(-0.5, std::max<double>(0.5, double(categoryTexts.size()) - 0.5));
+
+    // Zero always in view; values grow upwards.
+    double low = 0, high = 0;
+    for (const auto& value : values) {
+        low = std::min(low, value.y());
+        high = std::max(high, value.y());
+    }
+    const auto scale = chart::niceScale(low, high);
+    vertical->setRange(scale.lower, scale.upper);
+    vertical->setTickType(QValueAxis::TicksDynamic);
+    vertical->setTickAnchor(scale.lower);
+    vertical->setTickInterval(scale.step);
+    vertical->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
+                             QStringLiteral("f"));
+    plot->addAxis(vertical, Qt::AlignLeft);
+    plot->addAxis(horizontal, Qt::AlignBottom);
+
+    auto* line = new QLineSeries(plot);
+    line->setPen(QPen(chart::markColour, chart::markLineWidth, Qt::SolidLine, Qt::RoundCap,
+                      Qt::RoundJoin));
+    line->append(values);
+    auto* marks = new QScatterSeries(plot);
+    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    marks->setMarkerSize(chart::pointSize);
+    marks->setColor(chart::markColour);
+    marks->setBorderColor(chart::markColour);
+    marks->append(values);
+    for (auto* series : {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(marks)}) {
+        plot->addSeries(series);
+        series->attachAxis(horizontal);
+        series->attachAxis(vertical);
+    }
+    describe();
+}
+
+double InsightLineChart::verticalLower() const {
+    const auto axes = chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? 0 : static_cast<QValueAxis*>(axes.first())->min();
+}
+
+double InsightLineChart::verticalUpper() const {
+    const auto axes = chart()->axes(Qt::Vertical);
+    return axes.isEmpty() ? 0 : static_cast<QValueAxis*>(axes.first())->max();
+}
+
+void InsightLineChart::describe() {
+    // Each point reads as its category and its value with two decimals.
+    setAccessibleName(L(label));
+    QStringList parts;
+    for (const auto& point : points)
+        parts.append(point.x + QStringLiteral(": ") + insightChartsValue(point.y));
+    setAccessibleDescription(parts.join(QStringLiteral("; ")));
+}
+
+void InsightLineChart::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        describe();
+    QChartView::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightChartSection::InsightChartSection(const QString& label, QWidget* parent)
+    : InsightDisclosure(label, parent) {
+    lineChart = new InsightLineChart(label, this);
+    placeholder = insightEmptyChart(this);
+    content()->addWidget(lineChart);
+    content()->addWidget(placeholder);
+    lineChart->hide();
+}
+
+void InsightChartSection::setSeries(const QList<insights::ChartPoint>& series) {
+    lineChart->setSeries(series);
+    lineChart->setVisible(!series.isEmpty());
+    placeholder->setVisible(series.isEmpty());
+}
+
+bool InsightChartSection::showsPlaceholder() const {
+    return lineChart->series().isEmpty();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightSpeedTrace::InsightSpeedTrace(QWidget* parent) : QChartView(new QChart, parent) {
+    chart::applyChartStyle(chart());
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(insightChartsHeight);
+}
+
+QList<int> InsightSpeedTrace::joinedPairs(const QList<InsightSpeedPoint>& samples) {
+    QList<int> joined;
+    for (qsizetype i = 1; i < samples.size(); ++i) {
+        const double step = samples[i].seconds - samples[i - 1].seconds;
+        if (step <= 5.0) // false for a step that is not a number
+            joined.append(int(i));
+    }
+    return joined;
+}
+
+void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
+    auto* plot = chart();
+    plot->removeAllSeries();
+    for (auto* axis : plot->axes())
+        plot->removeAxis(axis), delete axis;
+    runs.clear();
+
+    // Joined pairs that follow each other draw as one line: the same marks, far fewer series.
+    QList<int> run;
+    for (const int i : joinedPairs(samples)) {
+        if (!run.isEmpty() && run.last() == i - 1) {
+            run.append(i);
+        } else {
+            if (!run.isEmpty())
+                runs.append(run);
+            run = {i - 1, i};
+        }
+    }
+    if (!run.isEmpty())
+        runs.append(run);
+
+    double minX = 0, maxX = 1, minY = 0, maxY = 1;
+    bool first = true;
+    for (const auto& sample : samples) {
+        if (!std::isfinite(sample.seconds) || !std::isfinite(sample.kmh))
+            continue;
+        minX = first ? sample.seconds : std::min(minX, sample.seconds);
+        maxX = first ? sample.seconds : std::max(maxX, sample.seconds);
+        minY = first ? sample.kmh : std::min(minY, sample.kmh);
+        maxY = first ? sample.kmh : std::max(maxY, sample.kmh);
+        first = false;
+    }
+    auto* horizontal = new QValueAxis(plot);
+    auto* vertical = new QValueAxis(plot);
+    chart::styleAxis(horizontal);
+    chart::styleAxis(vertical);
+    for (auto [axis, low, high] : {std::tuple{horizontal, minX, maxX}, std::tuple{vertical, std::min(0.0, minY), maxY}}) {
+        const auto scale = chart::niceScale(low, high);
+        axis->setRange(scale.lower, scale.upper);
+        axis->setTickType(QValueAxis::TicksDynamic);
+        axis->setTickAnchor(scale.lower);
+        axis->setTickInterval(scale.step);
+        axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
+                             QStringLiteral("f"));
+    }
+    plot->addAxis(vertical, Qt::AlignLeft);
+    plot->addAxis(horizontal, Qt::AlignBottom);
+
+    QList<QAbstractSeries*> all;
+    for (const auto& indices : std::as_const(runs)) {
+        auto* line = new QLineSeries(plot);
+        line->setPen(QPen(chart::markColour, chart::markLineWidth, Qt::SolidLine, Qt::RoundCap,
+                          Qt::RoundJoin));
+        for (const int i : indices)
+            line->append(samples[i].seconds, samples[i].kmh);
+        all.append(line);
+    }
+    auto* marks = new QScatterSeries(plot);
+    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
+    marks->setMarkerSize(4);
+    marks->setColor(chart::markColour);
+    marks->setBorderColor(chart::markColour);
+    for (const auto& sample : samples)
+        marks->append(sample.seconds, sample.kmh);
+    all.append(marks);
+    for (auto* series : all) {
+        plot->addSeries(series);
+        series->attachAxis(horizontal);
+        series->attachAxis(vertical);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightMonthlyBars::InsightMonthlyBars(QWidget* parent) : QChartView(new QChart, parent) {
+    chart::applyChartStyle(chart());
+    setRenderHint(QPainter::Antialiasing);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(Qt::NoBrush);
+    setStyleSheet(QStringLiteral("background: transparent"));
+    viewport()->setAutoFillBackground(false);
+    setFocusPolicy(Qt::NoFocus);
+    setFixedHeight(insightChartsHeight);
+    setAccessibleName(L(QStringLiteral("Training sessions by month")));
+}
+
+void InsightMonthlyBars::setMonths(const QList<InsightMonth>& months) {
+    auto* plot = chart();
+    plot->removeAllSeries();
+    for (auto* axis : plot->axes())
+        plot->removeAxis(axis), delete axis;
+    auto* set = new QBarSet(QString());
+    QLinearGradient fill(0, 0, 0, 1);
+    fill.setCoordinateMode(QGradient::ObjectBoundingMode);
+    fill.setColorAt(0, chart::markColour);
+    fill.setColorAt(1, Palette::alpha(chart::markColour, 0.55));
+    set->setBrush(fill);
+    set->setPen(Qt::NoPen);
+    QStringList labels;
+    double high = 0;
+    for (const auto& month : months) {
+        labels.append(month.month);
+        set->append(double(month.sessions));
+        high = std::max(high, double(month.sessions));
+    }
+    auto* bars = new QBarSeries(plot);
+    bars->append(set);
+    auto* horizontal = new QBarCategoryAxis(plot);
+    horizontal->append(labels);
+    auto* vertical = new QValueAxis(plot);
+    chart::styleAxis(horizontal);
+    chart::styleAxis(vertical);
+    horizontal->setGridLineVisible(false);
+    const auto scale = chart::niceScale(0, high);
+    vertical->setRange(scale.lower, scale.upper);
+    vertical->setTickType(QValueAxis::TicksDynamic);
+    vertical->setTickAnchor(scale.lower);
+    vertical->setTickInterval(scale.step);
+    vertical->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
+                             QStringLiteral("f"));
+    plot->addAxis(vertical, Qt::AlignLeft);
+    plot->addAxis(horizontal, Qt::AlignBottom);
+    plot->addSeries(bars);
+    bars->attachAxis(horizontal);
+    bars->attachAxis(vertical);
+    QStringList parts;
+    for (const auto& month : months)
+        parts.append(month.month + QStringLiteral(": ") + QString::number(month.sessions));
+    setAccessibleDescription(parts.join(QStringLiteral("; ")));
+}
+
+void InsightMonthlyBars::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        setAccessibleName(L(QStringLiteral("Training sessions by month")));
+    QChartView::changeEvent(event);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+InsightMetricTile::InsightMetricTile(const QString& title, const QString& unit, QWidget* parent)
+    : QWidget(parent), unit(unit) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(styled(new LText(title, this), TextRole::caption));
+    valueLabel = styled(new QLabel(this), TextRole::groupTitle);
+    valueLabel->setTextFormat(Qt::PlainText);
+    column->addWidget(valueLabel);
+    setValue(std::nullopt);
+}
+
+QString InsightMetricTile::text(std::optional<double> value, const QString& unit) {
+    return (value ? fixedDecimal(*value, 1) : QStringLiteral("—")) + unit;
+}
+
+void InsightMetricTile::setValue(std::optional<double> value) {
+    valueLabel->setText(text(value, unit));
+}
+
+QString InsightMetricTile::valueText() const {
+    return valueLabel->text();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+QString InsightExactValueRow::timeText(const InsightLap& lap) {
+    return lap.seconds ? fixedDecimal(*lap.seconds, 2) + QStringLiteral(" s") : lap.status;
+}
+
+InsightExactValueRow::InsightExactValueRow(const InsightLap& lap, QWidget* parent)
+    : QWidget(parent) {
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 3, 0, 3);
+    row->setSpacing(16);
+    row->addWidget(styled(new LText(QStringLiteral("Lap ") + QString::number(lap.lap), this),
+                          TextRole::figure));
+    row->addStretch(1);
+    time = styled(new LText(timeText(lap), this), TextRole::figure);
+    gap = styled(new LText(insightGapText(lap.gapPct), this), TextRole::figure);
+    gap->setMinimumWidth(70);
+    gap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    row->addWidget(time);
+    row->addWidget(gap);
+}
+
+QString InsightExactValueRow::shownTime() const {
+    return time->text();
+}
+
+QString InsightExactValueRow::shownGap() const {
+    return gap->text();
+}
+
+} // namespace kestrin

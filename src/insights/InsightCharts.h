@@ -1,0 +1,137 @@
+#pragma once
+
+#include "insights/model/InsightSession.h"
+#include "insights/model/InsightsPanel.h"
+
+#include <QAbstractButton>
+#include <QChartView>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QStackedLayout;
+class QVBoxLayout;
+
+namespace kestrin {
+
+class LText;
+
+// A title that opens and closes the content under it; closed at first, and its state is kept
+// nowhere. The title is an English text shown in the interface language.
+class InsightDisclosure : public QWidget {
+    Q_OBJECT
+public:
+    explicit InsightDisclosure(const QString& title, QWidget* parent = nullptr);
+    bool isOpen() const;
+    void setOpen(bool open);
+    QAbstractButton* toggle() const { return header; }
+    // Where the content goes; shown only while open.
+    QVBoxLayout* content() const { return inner; }
+
+Q_SIGNALS:
+    void opened(bool open);
+
+private:
+    QAbstractButton* header;
+    QWidget* body;
+    QVBoxLayout* inner;
+};
+
+// A line chart of categories: a line through the points in their order, a mark on each, the
+// values growing upwards with zero always in view; two points with the same x share a category.
+class InsightLineChart : public QChartView {
+    Q_OBJECT
+public:
+    explicit InsightLineChart(const QString& label, QWidget* parent = nullptr);
+    void setSeries(const QList<insights::ChartPoint>& series);
+    QList<insights::ChartPoint> series() const { return points; }
+    QStringList categories() const { return categoryTexts; }
+    // The vertical domain drawn.
+    double verticalLower() const;
+    double verticalUpper() const;
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QString label;
+    QList<insights::ChartPoint> points;
+    QStringList categoryTexts;
+    void describe();
+};
+
+// The chart section of a line series: a disclosure titled with the series label holding the chart,
+// or the empty-chart placeholder while the series has no point.
+class InsightChartSection : public InsightDisclosure {
+    Q_OBJECT
+public:
+    explicit InsightChartSection(const QString& label, QWidget* parent = nullptr);
+    void setSeries(const QList<insights::ChartPoint>& series);
+    InsightLineChart* chart() const { return lineChart; }
+    bool showsPlaceholder() const;
+
+private:
+    InsightLineChart* lineChart;
+    QWidget* placeholder;
+};
+
+// "No measured data for this chart yet." in a soft box at least 140 high.
+QWidget* insightEmptyChart(QWidget* parent);
+
+// Measured speed over elapsed time: a mark per sample and a line only between samples at most
+// 5 s apart (a negative step is joined, a step that is not a number is not).
+class InsightSpeedTrace : public QChartView {
+    Q_OBJECT
+public:
+    explicit InsightSpeedTrace(QWidget* parent = nullptr);
+    void setSamples(const QList<InsightSpeedPoint>& samples);
+    // The joined runs drawn as lines, each a list of sample indices.
+    QList<QList<int>> joinedRuns() const { return runs; }
+    // The joined pairs (i − 1, i) of the samples.
+    static QList<int> joinedPairs(const QList<InsightSpeedPoint>& samples);
+
+private:
+    QList<QList<int>> runs;
+};
+
+// Recorded sessions per month as bars, in the document's order.
+class InsightMonthlyBars : public QChartView {
+    Q_OBJECT
+public:
+    explicit InsightMonthlyBars(QWidget* parent = nullptr);
+    void setMonths(const QList<InsightMonth>& months);
+
+protected:
+    void changeEvent(QEvent* event) override;
+};
+
+// A metric tile: its title over the value with one decimal and its unit, "—" without a value.
+class InsightMetricTile : public QWidget {
+    Q_OBJECT
+public:
+    InsightMetricTile(const QString& title, const QString& unit, QWidget* parent = nullptr);
+    void setValue(std::optional<double> value);
+    QString valueText() const;
+    static QString text(std::optional<double> value, const QString& unit);
+
+private:
+    QString unit;
+    QLabel* valueLabel;
+};
+
+// One lap of the exact values: "Lap n", its time or status, and its gap.
+class InsightExactValueRow : public QWidget {
+    Q_OBJECT
+public:
+    explicit InsightExactValueRow(const InsightLap& lap, QWidget* parent = nullptr);
+    static QString timeText(const InsightLap& lap);
+    QString shownTime() const;
+    QString shownGap() const;
+
+private:
+    LText* time;
+    LText* gap;
+};
+
+} // namespace kestrin

@@ -1,0 +1,307 @@
+#include "insights/InsightsRaceTrend.h"
+
+#include "client/Formats.h"
+#include "client/TextKey.h"
+#include "design/ActivityIndicator.h"
+#include "design/ChoicePicker.h"
+#include "design/LText.h"
+#include "design/Notice.h"
+#include "design/TextLink.h"
+#include "design/TextRole.h"
+#include "design/WebPage.h"
+#include "federation/model/FederationRules.h"
+#include "insights/InsightCharts.h"
+#include "insights/controller/InsightsController.h"
+#include "state/AppLanguage.h"
+
+#include <QBoxLayout>
+#include <QEvent>
+#include <QLabel>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int raceTrendPickerWidth = 250;
+constexpr int raceTrendEmptyHeight = 110;
+
+const char* const raceTrendSeasonKey = LKey("Season");
+const char* const raceTrendDisciplineKey = LKey("Discipline");
+
+QWidget* raceTrendTitled(QLabel* title, QWidget* control, QWidget* parent) {
+    auto* group = new QWidget(parent);
+    auto* row = new QHBoxLayout(group);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    title->setBuddy(control);
+    row->addWidget(title);
+    row->addWidget(control, 1);
+    group->setMaximumWidth(raceTrendPickerWidth + 120);
+    return group;
+}
+
+// One race of the exact values: date over venue, the placing, and the official link when the
+// address is one of the federations' pages.
+QWidget* raceTrendRow(const InsightRacePoint& point, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 4, 0, 4);
+    line->setSpacing(16);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(3);
+    texts->addWidget(textLabel(point.race.date, TextRole::body, row));
+    texts->addWidget(textLabel(point.race.venue, TextRole::caption, row));
+    line->addLayout(texts);
+    line->addStretch(1);
+    auto* placing = textLabel(point.race.placing.isEmpty() ? QStringLiteral("—")
+                                                           : point.race.placing,
+                              TextRole::figure, row);
+    placing->setWordWrap(false);
+    line->addWidget(placing, 0, Qt::AlignTop);
+    if (const auto url = officialRaceURL(point.race.url)) {
+        auto* link = new TextLink(L(QStringLiteral("Official result ↗")), row);
+        link->setObjectName(QStringLiteral("race-official-link"));
+        link->setToolTip(url->toString());
+        QObject::connect(link, &QAbstractButton::clicked, row, [address = *url] {
+            openWebPage(address);
+        });
+        line->addWidget(link, 0, Qt::AlignTop);
+    }
+    return row;
+}
+
+} // namespace
+
+InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* parent)
+    : QWidget(parent), controller(controller) {
+    setObjectName(QStringLiteral("insights-race-trend"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(20);
+
+    column->addWidget(styled(new LText(QStringLiteral("Race placing over time"), this),
+                             TextRole::heading));
+
+    seasonTitle = styled(new QLabel(this), TextRole::secondary);
+    seasons = new ChoicePicker(this);
+    seasons->setObjectName(QStringLiteral("race-season-picker"));
+    seasons->setMaximumWidth(raceTrendPickerWidth);
+    connect(seasons, &ChoicePicker::chosen, this,
+            [this](const QString& year) { this->controller->setRaceSeason(year.toInt()); });
+    seasonGroup = raceTrendTitled(seasonTitle, seasons, this);
+    disciplineTitle = styled(new QLabel(this), TextRole::secondary);
+    disciplines = new ChoicePicker(this);
+    disciplines->setObjectName(QStringLiteral("race-discipline-picker"));
+    disciplines->setMaximumWidth(raceTrendPickerWidth);
+    connect(disciplines, &ChoicePicker::chosen, this,
+            [this](const QString& code) { this->controller->setRaceDiscipline(code); });
+    disciplineGroup = raceTrendTitled(disciplineTitle, disciplines, this);
+    pickers = new QBoxLayout(QBoxLayout::LeftToRight);
+    pickers->setSpacing(16);
+    pickers->addWidget(seasonGroup);
+    pickers->addWidget(disciplineGroup);
+    pickers->addStretch(1);
+    column->addLayout(pickers);
+
+    message = styled(new LText(QString(), this), TextRole::secondary);
+    message->setObjectName(QStringLiteral("race-message"));
+    message->setWordWrap(true);
+    column->addWidget(message);
+
+    results = new QWidget(this);
+    auto* group = new QVBoxLayout(results);
+    group->setContentsMargins(0, 0, 0, 0);
+    group->setSpacing(14);
+    loading = new QWidget(results);
+    loading->setObjectName(QStringLiteral("race-loading"));
+    auto* progress = new QHBoxLayout(loading);
+    progress->setContentsMargins(0, 0, 0, 0);
+    progress->setSpacing(10);
+    spinner = new ActivityIndicator(16, loading);
+    progress->addWidget(spinner);
+    progress->addWidget(styled(new LText(QStringLiteral("Loading official results…"), loading),
+                               TextRole::secondary));
+    progress->addStretch(1);
+    group->addWidget(loading);
+    notice = new Notice(QString(), results);
+    notice->setObjectName(QStringLiteral("race-notice"));
+    group->addWidget(notice);
+    retained = styled(new LText(QStringLiteral("Previously loaded results are retained and are "
+                                               "not confirmed current. Retry this season."),
+                                results),
+                      TextRole::caption);
+    retained->setObjectName(QStringLiteral("race-retained"));
+    retained->setWordWrap(true);
+    group->addWidget(retained);
+
+    resultGroup = new QWidget(results);
+    auto* shown = new QVBoxLayout(resultGroup);
+    shown->setContentsMargins(0, 0, 0, 0);
+    shown->setSpacing(14);
+    // Host of the placing chart (the chart view of the race results screens).
+    placingSlot = new QWidget(resultGroup);
+    placingSlot->setObjectName(QStringLiteral("RacePlacingTrendView-slot"));
+    auto* slotLayout = new QVBoxLayout(placingSlot);
+    slotLayout->setContentsMargins(0, 0, 0, 0);
+    shown->addWidget(placingSlot);
+    empty = styled(new LText(QString(), resultGroup), TextRole::secondary);
+    empty->setObjectName(QStringLiteral("race-empty"));
+    empty->setAlignment(Qt::AlignCenter);
+    empty->setWordWrap(true);
+    empty->setMinimumHeight(raceTrendEmptyHeight);
+    shown->addWidget(empty);
+    exactValues = new InsightDisclosure(QStringLiteral("View exact values"), resultGroup);
+    exactValues->setObjectName(QStringLiteral("race-exact-values"));
+    rows = new QWidget(exactValues);
+    rowList = new QVBoxLayout(rows);
+    rowList->setContentsMargins(0, 0, 0, 0);
+    rowList->setSpacing(0);
+    exactValues->content()->addWidget(rows);
+    shown->addWidget(exactValues);
+    coverage = styled(new LText(QString(), resultGroup), TextRole::caption);
+    coverage->setObjectName(QStringLiteral("race-coverage"));
+    coverage->setWordWrap(true);
+    shown->addWidget(coverage);
+    incomplete = styled(new LText(QStringLiteral("History may be incomplete. Missing results are "
+                                                 "not zero."),
+                                  resultGroup),
+                        TextRole::caption);
+    incomplete->setObjectName(QStringLiteral("race-incomplete"));
+    shown->addWidget(incomplete);
+    retrieved = styled(new QLabel(resultGroup), TextRole::caption);
+    retrieved->setObjectName(QStringLiteral("race-retrieved"));
+    shown->addWidget(retrieved);
+    group->addWidget(resultGroup);
+    column->addWidget(results);
+
+    auto* footnote =
+        styled(new LText(QStringLiteral("Lower placings appear higher on the chart. DNF, DNS and "
+                                        "disqualifications are not zero. Race fields and "
+                                        "conditions differ; this is not an ability score."),
+                         this),
+               TextRole::caption);
+    footnote->setWordWrap(true);
+    column->addWidget(footnote);
+
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &InsightsRaceTrend::retranslate);
+    retranslate();
+}
+
+void InsightsRaceTrend::refresh() {
+    fillPickers();
+    const auto* data = controller->data();
+    const auto source = controller->raceSource();
+    QString why;
+    if (!data || !data->raceProfile)
+        why = QStringLiteral("Refresh insights to load the athlete’s linked federation profile.");
+    else if (!source)
+        why = QStringLiteral("Set your date of birth and competition category on your website "
+                             "profile to show the appropriate federation.");
+    else if (!controller->raceIdentifier())
+        why = QStringLiteral("No linked federation profile for this season.");
+    message->setValue(why);
+    message->setVisible(!why.isEmpty());
+    results->setVisible(why.isEmpty());
+    if (!why.isEmpty())
+        return;
+
+    const bool busy = controller->raceLoading();
+    const QString failure = controller->currentRaceFailure();
+    const auto* result = controller->currentRaceResult();
+    loading->setVisible(busy);
+    notice->setText(L(failure));
+    notice->setVisible(!failure.isEmpty());
+    retained->setVisible(!failure.isEmpty() && result);
+    resultGroup->setVisible(result != nullptr);
+    if (!result)
+        return;
+
+    const auto points = controller->racePoints();
+    const bool placed =
+        std::any_of(points.begin(), points.end(), [](const auto& p) { return p.placing.has_value(); });
+    shownChartKey = controller->raceScopeKey() + u'|' + controller->raceGroup();
+    placingSlot->setProperty("identity", shownChartKey);
+    placingSlot->setVisible(placed);
+    const bool quiet = !busy && failure.isEmpty();
+    empty->setValue(controller->seasonRaces().isEmpty()
+                        ? QStringLiteral("No results returned for this selection.")
+                        : QStringLiteral("No classified placings for this discipline and season."));
+    empty->setVisible(!placed && quiet);
+    exactValues->setVisible(!points.isEmpty());
+    fillRows();
+    const QString covered = result->coverage.value_or(QString());
+    coverage->setValue(covered);
+    coverage->setVisible(!covered.isEmpty());
+    incomplete->setVisible(result->complete == false);
+    retrieved->setText(controller->raceSource().value_or(QString()) + QStringLiteral(" · ") +
+                       L(QStringLiteral("Retrieved")) + u' ' + result->fetchedAt);
+}
+
+void InsightsRaceTrend::fillPickers() {
+    QStringList years;
+    QStringList yearLabels;
+    for (const int year : controller->raceYears()) {
+        years.append(QString::number(year));
+        yearLabels.append(teamSeasonLabel(year));
+    }
+    seasons->setOptions(years, yearLabels);
+    seasons->setValue(QString::number(controller->selectedRaceSeason()));
+
+    const QStringList codes = controller->raceDisciplines();
+    if (codes.isEmpty())
+        disciplines->setOptions({QString()}, {L(QStringLiteral("No race disciplines"))});
+    else
+        disciplines->setOptions(codes, codes);
+    disciplines->setValue(controller->raceGroup());
+    disciplines->setEnabled(!codes.isEmpty());
+}
+
+void InsightsRaceTrend::fillRows() {
+    const auto points = controller->racePoints();
+    QStringList signature;
+    for (const auto& point : points)
+        signature.append(point.id() + u'|' + point.race.placing + u'|' + point.race.venue + u'|' +
+                         point.race.url);
+    const QString key = signature.join(u'\n') + L(QStringLiteral("Official result ↗"));
+    if (key == shownRows)
+        return;
+    shownRows = key;
+    while (auto* item = rowList->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const auto& point : points)
+        rowList->addWidget(raceTrendRow(point, rows));
+}
+
+void InsightsRaceTrend::arrangePickers() {
+    const int needed =
+        seasonGroup->sizeHint().width() + pickers->spacing() + disciplineGroup->sizeHint().width();
+    const bool sideBySide = width() <= 0 || needed <= width();
+    pickers->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    pickers->setAlignment(seasonGroup, sideBySide ? Qt::AlignVCenter : Qt::AlignLeft);
+    pickers->setAlignment(disciplineGroup, sideBySide ? Qt::AlignVCenter : Qt::AlignLeft);
+}
+
+void InsightsRaceTrend::retranslate() {
+    seasonTitle->setText(L(QString::fromUtf8(raceTrendSeasonKey)));
+    seasons->setAccessibleName(L(QString::fromUtf8(raceTrendSeasonKey)));
+    disciplineTitle->setText(L(QString::fromUtf8(raceTrendDisciplineKey)));
+    disciplines->setAccessibleName(L(QString::fromUtf8(raceTrendDisciplineKey)));
+    refresh();
+    arrangePickers();
+}
+
+void InsightsRaceTrend::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangePickers();
+}
+
+void InsightsRaceTrend::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        retranslate();
+    QWidget::changeEvent(event);
+}
+
+} // namespace kestrin

@@ -1,0 +1,361 @@
+#include "insights/controller/InsightsController.h"
+
+#include "client/APIError.h"
+#include "client/Failure.h"
+#include "client/Formats.h"
+#include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
+#include "insights/model/InsightsPanel.h"
+#include "insights/model/InsightsRequest.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+
+namespace kestrin {
+
+namespace {
+
+QString insightsPanelFlag(bool value) {
+    return value ? QStringLiteral("true") : QStringLiteral("false");
+}
+
+// Refusals that take the document away (and the race result with it) rather than keep it under
+// the notice.
+bool insightsPanelAccessRefused(std::exception_ptr failure) {
+    const auto status = statusOf(failure);
+    return status && (*status == 401 || *status == 402 || *status == 403 || *status == 409);
+}
+
+int insightsPanelCurrentSeason() {
+    return season(dayString(Clock::now()));
+}
+
+} // namespace
+
+InsightsController::InsightsController(std::optional<QString> athleteId,
+                                       std::optional<int> initialSeason, AppStore* store,
+                                       QObject* parent)
+    : QObject(parent), store(store), athleteId(std::move(athleteId)),
+      initialSeason(initialSeason) {
+    noticedOwner = ownerKey();
+    if (store) {
+        connect(store, &AppStore::workspaceChanged, this, &InsightsController::sync);
+        connect(store, &AppStore::lastRefreshChanged, this, &InsightsController::sync);
+    }
+}
+
+InsightsController::~InsightsController() {
+    loadTask.cancel();
+    raceTask.cancel();
+}
+
+void InsightsController::appear(bool initiallyExpanded) {
+    if (appeared)
+        return;
+    appeared = true;
+    if (initiallyExpanded)
+        isCollapsed = false;
+    sync();
+}
+
+void InsightsController::setInitialSeason(std::optional<int> season) {
+    if (season == initialSeason)
+        return;
+    initialSeason = season;
+    pickedRaceSeason.reset();
+    sync();
+}
+
+QString InsightsController::ownerKey() const {
+    QString origin;
+    QString user;
+    if (store) {
+        origin = store->api().origin.toString();
+        if (store->workspace())
+            user = store->workspace()->userId;
+    }
+    return origin + u'|' + user + u'|' + athleteId.value_or(QStringLiteral("self"));
+}
+
+const AthleteInsightData* InsightsController::data() const {
+    if (loadedData && loadedOwnerKey == ownerKey())
+        return &*loadedData;
+    return nullptr;
+}
+
+QString InsightsController::recommended() const {
+    return insights::recommendedTab(data());
+}
+
+QString InsightsController::currentTab() const {
+    return pickedTab.value_or(recommended());
+}
+
+QList<InsightSession> InsightsController::sessions() const {
+    return insights::sessionsOf(data(), pickedDiscipline);
+}
+
+std::optional<InsightSession> InsightsController::current() const {
+    return insights::currentSession(sessions(), pickedSession);
+}
+
+std::optional<InsightLap> InsightsController::currentLap() const {
+    return insights::currentLap(current(), pickedLap);
+}
+
+int InsightsController::selectedRaceSeason() const {
+    if (pickedRaceSeason)
+        return *pickedRaceSeason;
+    if (initialSeason)
+        return *initialSeason;
+    return insightsPanelCurrentSeason();
+}
+
+std::optional<QString> InsightsController::raceSource() const {
+    const auto* document = data();
+    if (!document || !document->raceProfile)
+        return std::nullopt;
+    return federationSource(insights::raceAthlete(*document->raceProfile),
+                            selectedRaceSeason() + 1);
+}
+
+std::optional<QString> InsightsController::raceIdentifier() const {
+    const auto* document = data();
+    if (!document || !document->raceProfile)
+        return std::nullopt;
+    return document->raceProfile->identifier(selectedRaceSeason());
+}
+
+QString InsightsController::raceScopeKey() const {
+    const auto* document = data();
+    return insights::raceScopeKey(ownerKey(),
+                                  document ? document->raceProfile : std::nullopt, raceSource(),
+                                  raceIdentifier(), selectedRaceSeason());
+}
+
+QString InsightsController::raceRequestKey() const {
+    return raceScopeKey() + u'|' + QString::number(retries);
+}
+
+const FederationResults* InsightsController::currentRaceResult() const {
+    if (raceResult && raceResultKey == raceScopeKey())
+        return &*raceResult;
+    return nullptr;
+}
+
+QString InsightsController::currentRaceFailure() const {
+    return raceFailureKey == raceScopeKey() ? raceFailure : QString();
+}
+
+bool InsightsController::raceLoading() const {
+    return raceLoadingKey == raceRequestKey();
+}
+
+QList<FederationRace> InsightsController::seasonRaces() const {
+    const auto* result = currentRaceResult();
+    if (!result)
+        return {};
+    return insightSeasonRaces(result->races, selectedRaceSeason());
+}
+
+QStringList InsightsController::raceDisciplines() const {
+    return insightRaceDisciplines(seasonRaces());
+}
+
+QString InsightsController::raceGroup() const {
+    return insights::raceGroup(raceDisciplines(), pickedRaceDiscipline);
+}
+
+QList<InsightRacePoint> InsightsController::racePoints() const {
+    return insightRacePoints(seasonRaces(), raceGroup());
+}
+
+QList<int> InsightsController::raceYears() const {
+    const auto* result = currentRaceResult();
+    return insights::raceYears(result ? result->seasons : std::nullopt, insightsPanelCurrentSeason(),
+                               selectedRaceSeason());
+}
+
+QString InsightsController::loadKey() const {
+    return ownerKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + QString::number(retries) + u'|' +
+           insights::refreshKeyText(store ? store->lastRefresh() : std::nullopt);
+}
+
+QString InsightsController::raceTaskKey() const {
+    return raceRequestKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + currentTab() + u'|' +
+           insightsPanelFlag(data() != nullptr);
+}
+
+void InsightsController::setCollapsed(bool collapsed) {
+    if (collapsed == isCollapsed)
+        return;
+    isCollapsed = collapsed;
+    sync();
+}
+
+void InsightsController::refresh() {
+    ++retries;
+    sync();
+}
+
+void InsightsController::chooseTab(const QString& tab) {
+    if (pickedTab == tab)
+        return;
+    pickedTab = tab;
+    sync();
+}
+
+void InsightsController::setDiscipline(const QString& discipline) {
+    if (discipline == pickedDiscipline)
+        return;
+    pickedDiscipline = discipline;
+    sync();
+}
+
+void InsightsController::setSessionID(const QString& id) {
+    if (id == pickedSession)
+        return;
+    pickedSession = id;
+    sync();
+}
+
+void InsightsController::setLapNumber(qint64 lap) {
+    if (lap == pickedLap)
+        return;
+    pickedLap = lap;
+    sync();
+}
+
+void InsightsController::setRaceSeason(int season) {
+    if (pickedRaceSeason == season)
+        return;
+    pickedRaceSeason = season;
+    sync();
+}
+
+void InsightsController::setRaceDiscipline(const QString& code) {
+    if (code == pickedRaceDiscipline)
+        return;
+    pickedRaceDiscipline = code;
+    sync();
+}
+
+bool InsightsController::racesWanted() const {
+    return !isCollapsed && currentTab() == insights::raceTrendTab;
+}
+
+void InsightsController::sync() {
+    // A new owner starts its choices afresh; the tab and the loaded values stay.
+    const QString owner = ownerKey();
+    if (owner != noticedOwner) {
+        noticedOwner = owner;
+        pickedRaceSeason.reset();
+        pickedRaceDiscipline.clear();
+        pickedSession.clear();
+        pickedDiscipline.clear();
+        pickedLap = 1;
+    }
+    if (appeared) {
+        const QString key = loadKey();
+        if (runningLoadKey != key) {
+            runningLoadKey = key;
+            loadTask.cancel();
+            loadTask = CancelToken();
+            if (!isCollapsed)
+                load(QPointer<InsightsController>(this), loadTask);
+        }
+        const QString raceKey = raceTaskKey();
+        if (runningRaceKey != raceKey) {
+            runningRaceKey = raceKey;
+            raceTask.cancel();
+            raceTask = CancelToken();
+            if (racesWanted())
+                loadRaces(QPointer<InsightsController>(this), raceTask);
+        }
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> InsightsController::load(QPointer<InsightsController> self, CancelToken token) {
+    if (!self || !self->store)
+        co_return;
+    const QString key = self->ownerKey();
+    if (!self->failure.isEmpty()) {
+        self->failure.clear();
+        Q_EMIT self->changed();
+    }
+    auto answer = co_await settle(self->store->api().request<AthleteInsightData>(
+        insightsPath(self->athleteId), std::nullopt, token));
+    if (!self || token.isCancelled() || self->ownerKey() != key)
+        co_return;
+    if (answer.failed()) {
+        if (isCancellation(answer.failure))
+            co_return;
+        if (insightsPanelAccessRefused(answer.failure)) {
+            self->loadedData.reset();
+            self->raceResult.reset();
+            ++self->revision;
+        }
+        self->failure = AppStore::describe(answer.failure);
+    } else {
+        self->loadedData = std::move(*answer.value);
+        self->loadedOwnerKey = key;
+        ++self->revision;
+    }
+    // The document decides the recommended tab and whether the race tab loads.
+    self->sync();
+}
+
+QCoro::Task<> InsightsController::loadRaces(QPointer<InsightsController> self, CancelToken token) {
+    if (!self || !self->store || !self->data())
+        co_return;
+    const QString scopeKey = self->raceScopeKey();
+    const QString requestKey = self->raceRequestKey();
+    self->raceFailure.clear();
+    self->raceFailureKey = scopeKey;
+    const auto source = self->raceSource();
+    const auto identifier = self->raceIdentifier();
+    if (!source || !identifier || !self->data()->raceProfile) {
+        self->raceLoadingKey.clear();
+        Q_EMIT self->changed();
+        co_return;
+    }
+    self->raceLoadingKey = requestKey;
+    Q_EMIT self->changed();
+
+    // Results are written only while they answer the request on screen.
+    const auto wanted = [self, token, requestKey] {
+        return self && !token.isCancelled() && self->raceRequestKey() == requestKey &&
+               self->racesWanted();
+    };
+    auto progress = [self, wanted, scopeKey](const FederationResults& page) {
+        if (!wanted())
+            return;
+        self->raceResult = page;
+        self->raceResultKey = scopeKey;
+        Q_EMIT self->changed();
+    };
+    auto outcome = co_await settle(fetchRaceHistory(self->store->api(), *source, *identifier,
+                                                    self->selectedRaceSeason() + 1, progress,
+                                                    [](const QString& text) { return L(text); },
+                                                    token));
+    if (!self)
+        co_return;
+    if (!token.isCancelled()) {
+        if (!outcome.failed()) {
+            if (wanted()) {
+                self->raceResult = std::move(*outcome.value);
+                self->raceResultKey = scopeKey;
+            }
+        } else if (!isCancellation(outcome.failure) && self->raceRequestKey() == requestKey) {
+            self->raceFailure = AppStore::describe(outcome.failure);
+            self->raceFailureKey = scopeKey;
+        }
+    }
+    if (self->raceLoadingKey == requestKey)
+        self->raceLoadingKey.clear();
+    Q_EMIT self->changed();
+}
+
+} // namespace kestrin

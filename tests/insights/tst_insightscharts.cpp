@@ -1,0 +1,87 @@
+// The insights chart elements: the speed trace's joined pairs, the tiles, the exact-value rows and
+// the line chart's categories and zero line.
+#include "insights/InsightCharts.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+Q_DECLARE_METATYPE(std::optional<double>)
+
+class InsightsChartsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void speedTraceJoinsOnlyShortSteps_data() {
+        QTest::addColumn<QList<double>>("seconds");
+        QTest::addColumn<QList<int>>("joined");
+        QTest::newRow("0, 3, 9, 10") << QList<double>{0, 3, 9, 10} << QList<int>{1, 3};
+        QTest::newRow("exactly 5 s") << QList<double>{0, 5} << QList<int>{1};
+        QTest::newRow("5.01 s") << QList<double>{0, 5.01} << QList<int>{};
+        QTest::newRow("out of order") << QList<double>{4, 1} << QList<int>{1};
+        QTest::newRow("not a number") << QList<double>{0, qQNaN(), 1} << QList<int>{};
+    }
+    void speedTraceJoinsOnlyShortSteps() {
+        QFETCH(QList<double>, seconds);
+        QFETCH(QList<int>, joined);
+        QList<InsightSpeedPoint> samples;
+        for (const double s : seconds)
+            samples.append({s, 40});
+        QCOMPARE(InsightSpeedTrace::joinedPairs(samples), joined);
+    }
+
+    void tileText_data() {
+        QTest::addColumn<std::optional<double>>("value");
+        QTest::addColumn<QString>("unit");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("rounded") << std::optional(12.345) << u" m"_s << u"12.3 m"_s;
+        QTest::newRow("no speed") << std::optional<double>() << u" km/h"_s << u"— km/h"_s;
+        QTest::newRow("no variation") << std::optional<double>() << u"%"_s << u"—%"_s;
+    }
+    void tileText() {
+        QFETCH(std::optional<double>, value);
+        QFETCH(QString, unit);
+        QFETCH(QString, text);
+        QCOMPARE(InsightMetricTile::text(value, unit), text);
+    }
+
+    void exactValueRows() {
+        InsightLap timed;
+        timed.lap = 3;
+        timed.seconds = 41.237;
+        timed.gapPct = 2.5;
+        const InsightExactValueRow first(timed);
+        QCOMPARE(first.shownTime(), u"41.24 s"_s);
+        QCOMPARE(first.shownGap(), u"+2.50%"_s);
+        InsightLap out;
+        out.lap = 4;
+        out.status = u"DNF"_s;
+        const InsightExactValueRow second(out);
+        QCOMPARE(second.shownTime(), u"DNF"_s);
+        QCOMPARE(second.shownGap(), u"—"_s);
+        out.gapPct = -1.5;
+        QCOMPARE(InsightExactValueRow(out).shownGap(), u"-1.50%"_s);
+    }
+
+    void lineChartSharesCategoriesAndKeepsZero() {
+        InsightLineChart chart(u"Average gap (%)"_s);
+        chart.setSeries({{u"a"_s, u"2026-11-02"_s, 3.0}, {u"b"_s, u"2026-11-02"_s, 4.0},
+                         {u"c"_s, u"2026-11-09"_s, 5.0}});
+        QCOMPARE(chart.categories(), (QStringList{u"2026-11-02"_s, u"2026-11-09"_s}));
+        QVERIFY(chart.verticalLower() <= 0);
+        QVERIFY(chart.verticalUpper() >= 5);
+        QCOMPARE(chart.accessibleDescription(), u"2026-11-02: 3.00; 2026-11-02: 4.00; 2026-11-09: 5.00"_s);
+    }
+
+    void emptySeriesShowsThePlaceholderClosedAtFirst() {
+        InsightChartSection section(u"Gap (%)"_s);
+        section.setSeries({});
+        QVERIFY(section.showsPlaceholder());
+        QVERIFY(!section.isOpen());
+        section.setSeries({{u"1"_s, u"1"_s, 0.5}});
+        QVERIFY(!section.showsPlaceholder());
+    }
+};
+
+QTEST_MAIN(InsightsChartsTest)
+#include "tst_insightscharts.moc"

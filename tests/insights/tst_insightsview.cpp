@@ -1,0 +1,317 @@
+// The insights panel on screen, offscreen against the stand-in: its states, tabs, pickers and the
+// race tab's messages.
+#include "InsightDocuments.h"
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "design/ChoicePicker.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "insights/InsightCharts.h"
+#include "insights/InsightsRaceTrend.h"
+#include "insights/InsightsView.h"
+#include "insights/LapRouteView.h"
+#include "insights/controller/InsightsController.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+using test::Reply;
+
+namespace {
+
+Reply documentReply(const QJsonObject& document, int delayMs = 0) {
+    auto reply = Reply::json(QJsonDocument(document).toJson(QJsonDocument::Compact));
+    reply.delayMs = delayMs;
+    return reply;
+}
+
+QJsonObject raceDocument(std::optional<QJsonObject> profile) {
+    return test::insightDocumentJson(u"Race preparation"_s,
+                                     {test::insightSessionJson("A-01", "GS")}, profile);
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(std::optional<QJsonObject>)
+
+class InsightsViewTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<test::StoreFixture> fixture;
+    std::unique_ptr<InsightsView> view;
+
+    test::StandIn& service() { return fixture->service; }
+    InsightsView* open(bool expanded, std::optional<int> season = std::nullopt, int width = 1000) {
+        view = std::make_unique<InsightsView>(std::nullopt, expanded, season, fixture->store.get());
+        view->resize(width, 900);
+        view->show();
+        return view.get();
+    }
+    bool loaded() { return view->controller()->data() != nullptr; }
+
+private Q_SLOTS:
+    void init() {
+        AppLanguage::selection().setCode(u"en"_s);
+        Clock::setNowOverride([started = QDateTime::currentDateTimeUtc()] {
+            return QDateTime(QDate(2026, 12, 14), QTime(12, 0), QTimeZone::utc())
+                .addMSecs(started.msecsTo(QDateTime::currentDateTimeUtc()));
+        });
+        fixture = std::make_unique<test::StoreFixture>();
+        fixture->signIn(test::athlete);
+        service().clearRequests();
+    }
+    void cleanup() {
+        view.reset();
+        fixture.reset();
+        Clock::setNowOverride({});
+    }
+
+    void collapsedShowsTheHeaderAlone() {
+        auto* panel = open(false);
+        test::spin(200);
+        QVERIFY(!test::shows(panel, u"insights-expanded"_s));
+        auto* toggle = test::find<LiquidButton>(panel, u"insights-toggle"_s);
+        QCOMPARE(toggle->accessibleName(), u"Expand insights"_s);
+        QCOMPARE(toggle->symbol(), u"chevron.down"_s);
+        QVERIFY(service().requests("GET", "/api/insights").isEmpty());
+
+        test::click(toggle);
+        QCOMPARE(toggle->accessibleName(), u"Collapse insights"_s);
+        QCOMPARE(toggle->symbol(), u"chevron.up"_s);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        QVERIFY(test::shows(panel, u"insights-data"_s));
+        QCOMPARE(test::find<LText>(panel, u"insights-footer"_s)->text(),
+                 u"Recorded data through 13 Dec 2026"_s);
+    }
+
+    void loadingThenTheRecommendedTab() {
+        service().on("GET", "/api/insights", documentReply(raceDocument(std::nullopt), 300));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return test::shows(panel, u"insights-loading"_s); }));
+        QVERIFY(!test::shows(panel, u"insights-data"_s));
+        QVERIFY(!test::shows(panel, u"insights-error"_s));
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        QVERIFY(!test::shows(panel, u"insights-loading"_s));
+
+        // "Race preparation": the race tab is current, prominent and starred; no session pickers.
+        const auto buttons = panel->tabButtons();
+        QCOMPARE(buttons.size(), 4);
+        for (qsizetype i = 0; i < buttons.size(); ++i) {
+            const bool race = i == 1;
+            QCOMPARE(buttons[i]->isProminent(), race);
+            QCOMPARE(buttons[i]->findChild<LText*>(u"insights-star"_s)->isVisibleTo(panel), race);
+        }
+        QCOMPARE(buttons[1]->accessibleName(), u"Race trend · For you"_s);
+        QVERIFY(test::shows(panel, u"insights-race-trend"_s));
+        QVERIFY(!test::shows(panel, u"insights-pickers"_s));
+
+        // Choosing a tab keeps the star where the focus put it.
+        test::click(buttons[2]);
+        QVERIFY(buttons[2]->isProminent());
+        QVERIFY(!buttons[1]->isProminent());
+        QVERIFY(buttons[1]->findChild<LText*>(u"insights-star"_s)->isVisibleTo(panel));
+        QVERIFY(test::shows(panel, u"insights-pickers"_s));
+        QVERIFY(test::shows(panel, u"insights-speed"_s));
+    }
+
+    void aFailureStandsAloneThenAboveTheTabs() {
+        service().on("GET", "/api/insights",
+                     Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500), 1);
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return test::shows(panel, u"insights-error"_s); }));
+        QCOMPARE(test::find<Notice>(panel, u"insights-error"_s)->text(), u"Insights are resting."_s);
+        QVERIFY(!test::shows(panel, u"insights-loading"_s));
+        QVERIFY(!test::shows(panel, u"insights-data"_s));
+
+        test::click(panel, u"insights-refresh"_s);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        QVERIFY(!test::shows(panel, u"insights-error"_s));
+        service().on("GET", "/api/insights",
+                     Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500));
+        test::click(panel, u"insights-refresh"_s);
+        QVERIFY(test::waitUntil([&] { return test::shows(panel, u"insights-error"_s); }));
+        QVERIFY(test::shows(panel, u"insights-data"_s));
+    }
+
+    void aNarrowPanelStacksTheTabs() {
+        // Inside a window the panel may be narrower than its own wishes.
+        QWidget window;
+        window.resize(1000, 900);
+        auto* panel = new InsightsView(std::nullopt, true, std::nullopt, fixture->store.get(), &window);
+        panel->resize(1000, 900);
+        window.show();
+        QVERIFY(test::waitUntil([&] { return panel->controller()->data() != nullptr; }));
+        test::spin(50);
+        QVERIFY(!panel->tabsStacked());
+        panel->resize(300, 900);
+        test::spin(50);
+        QVERIFY(panel->tabsStacked());
+        panel->resize(1000, 900);
+        test::spin(50);
+        QVERIFY(!panel->tabsStacked());
+    }
+
+    void raceTabMessages_data() {
+        QTest::addColumn<std::optional<QJsonObject>>("profile");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("no race profile")
+            << std::optional<QJsonObject>()
+            << u"Refresh insights to load the athlete’s linked federation profile."_s;
+        QTest::newRow("no federation")
+            << std::optional(test::raceProfileJson(std::nullopt, QString(), u"FISI-1"_s))
+            << u"Set your date of birth and competition category on your website profile to show "
+               "the appropriate federation."_s;
+        QTest::newRow("no code for the season")
+            << std::optional(test::raceProfileJson(2011, u"Allievi"_s, u"  "_s, u"6536112"_s))
+            << u"No linked federation profile for this season."_s;
+    }
+    void raceTabMessages() {
+        QFETCH(std::optional<QJsonObject>, profile);
+        QFETCH(QString, message);
+        service().on("GET", "/api/insights", documentReply(raceDocument(profile)));
+        auto* panel = open(true, 2025);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        auto* text = test::find<LText>(panel, u"race-message"_s);
+        QVERIFY(test::waitUntil([&] { return text->isVisibleTo(panel); }));
+        QCOMPARE(text->value(), message);
+        QVERIFY(!test::shows(panel, u"RacePlacingTrendView-slot"_s));
+        test::spin(200);
+        QVERIFY(service().requests("GET", "/api/fisi").isEmpty());
+    }
+
+    void raceTabShowsTheSeasonWithItsRowsAndLinks() {
+        service().on("GET", "/api/insights",
+                     documentReply(raceDocument(test::raceProfileJson(2011, u"Allievi"_s,
+                                                                      u"FISI-52214"_s))));
+        auto* panel = open(true, 2025);
+        auto* race = panel->raceTrend();
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }, 15000));
+        QCOMPARE(race->seasonPicker()->value(), u"2025"_s);
+        QCOMPARE(race->seasonPicker()->currentText(), u"2025/26"_s);
+        QVERIFY(race->disciplinePicker()->isEnabled());
+        const auto links = panel->findChildren<QAbstractButton*>(u"race-official-link"_s);
+        const auto points = view->controller()->racePoints();
+        QVERIFY(!points.isEmpty());
+        QVERIFY(links.size() <= points.size());
+        QCOMPARE(race->chartSlot()->property("identity").toString(),
+                 view->controller()->raceScopeKey() + u'|' + view->controller()->raceGroup());
+        QVERIFY(test::shows(panel, u"race-retrieved"_s));
+    }
+
+    void raceRowsOfferOnlyOfficialLinks_data() {
+        QTest::addColumn<QStringList>("placings");
+        QTest::addColumn<QString>("empty");
+        QTest::addColumn<bool>("chart");
+        QTest::newRow("one classified") << QStringList{u"12"_s, QString()} << QString() << true;
+        QTest::newRow("none classified")
+            << QStringList{u"DNF"_s, u"DSQ"_s}
+            << u"No classified placings for this discipline and season."_s << false;
+    }
+    void raceRowsOfferOnlyOfficialLinks() {
+        QFETCH(QStringList, placings);
+        QFETCH(QString, empty);
+        QFETCH(bool, chart);
+        service().on("GET", "/api/insights",
+                     documentReply(raceDocument(test::raceProfileJson(2011, u"Allievi"_s,
+                                                                      u"FISI-52214"_s))));
+        const auto race = [](const QString& id, const QString& date, const QString& placing,
+                             const QString& url) {
+            return QJsonObject{{"id", id}, {"date", date}, {"venue", "Tarvisio"},
+                               {"discipline", "Giant Slalom"}, {"category", "Allievi F"},
+                               {"placing", placing}, {"url", url}};
+        };
+        const QJsonObject page{
+            {"races", QJsonArray{race(u"r1"_s, u"2026-12-06"_s, placings[0],
+                                      u"https://www.fisi.org/risultati/gara/1"_s),
+                                 race(u"r2"_s, u"2026-12-09"_s, placings[1],
+                                      u"http://www.fisi.org/risultati/gara/2"_s)}},
+            {"fetchedAt", "2026-12-14T06:30:00Z"},
+            {"coverage", "Official results checked for 9 competitions."},
+            {"complete", false}};
+        // The current season, 2026/27: the stored category applies, so the Italian federation.
+        service().on("GET",
+                     "/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=0&raceCursor=0",
+                     Reply::json(QJsonValue(page)));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }));
+        test::spin(50);
+        const auto links = panel->findChildren<QAbstractButton*>(u"race-official-link"_s);
+        QCOMPARE(links.size(), 1);
+        QCOMPARE(links[0]->toolTip(), u"https://www.fisi.org/risultati/gara/1"_s);
+        QCOMPARE(test::shows(panel, u"RacePlacingTrendView-slot"_s), chart);
+        auto* emptyText = test::find<LText>(panel, u"race-empty"_s);
+        QCOMPARE(emptyText->isVisibleTo(panel), !empty.isEmpty());
+        if (!empty.isEmpty())
+            QCOMPARE(emptyText->value(), empty);
+        QVERIFY(test::shows(panel, u"race-exact-values"_s));
+        QVERIFY(test::shows(panel, u"race-incomplete"_s));
+        // The pager writes the coverage line of a paged history.
+        QVERIFY(test::find<LText>(panel, u"race-coverage"_s)->value().startsWith(u"FISI · "_s));
+        QCOMPARE(test::find<QLabel>(panel, u"race-retrieved"_s)->text(),
+                 u"FISI · Retrieved 2026-12-14T06:30:00Z"_s);
+    }
+
+    void speedTabFollowsTheLapAndKeepsItAcrossSessions() {
+        QJsonArray samples;
+        for (int i = 0; i < 10; ++i)
+            samples.append(QJsonObject{{"seconds", i * 0.5}, {"kmh", 40 + i},
+                                       {"latitude", 46.5 + i * 0.0001}, {"longitude", 10.4},
+                                       {"accuracyM", 4}});
+        const auto document = test::insightDocumentJson(
+            u"Speed"_s,
+            {test::insightSessionJson("A-01", "GS",
+                                      {test::insightLapJson(1), test::insightLapJson(2),
+                                       test::insightLapJson(3, 40.0, 0.5, samples)}),
+             test::insightSessionJson("B-02", "SL", {test::insightLapJson(1), test::insightLapJson(2)})});
+        service().on("GET", "/api/insights", documentReply(document));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        // The last session, its first lap, no samples.
+        QCOMPARE(panel->controller()->current()->id, u"B-02"_s);
+        QVERIFY(test::shows(panel, u"insights-no-trace"_s));
+        QVERIFY(test::shows(panel, u"lap-route-none"_s));
+
+        test::choose(test::find<ChoicePicker>(panel, u"insights-session"_s), u"A-01"_s);
+        test::choose(test::find<ChoicePicker>(panel, u"insights-lap"_s), u"3"_s);
+        QCOMPARE(panel->controller()->lapNumber(), 3);
+        QVERIFY(test::shows(panel, u"insights-speed-trace"_s));
+        QVERIFY(test::shows(panel, u"lap-route-canvas"_s));
+        QCOMPARE(panel->lapRoute()->points().size(), 10);
+        QCOMPARE(test::find<InsightMetricTile>(panel, u"tile-max-speed"_s)->valueText(),
+                 u"70.0 km/h"_s);
+        QCOMPARE(test::find<InsightMetricTile>(panel, u"tile-route-distance"_s)->valueText(),
+                 u"— m"_s);
+
+        // Back to B: no lap 3 there, so its first lap shows and the picker says so.
+        test::choose(test::find<ChoicePicker>(panel, u"insights-session"_s), u"B-02"_s);
+        QCOMPARE(panel->controller()->lapNumber(), 3);
+        QCOMPARE(test::find<ChoicePicker>(panel, u"insights-lap"_s)->value(), u"1"_s);
+    }
+
+    void consistencyUsesEverySessionWhateverTheDiscipline() {
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        panel->controller()->setDiscipline(u"SL"_s);
+        test::click(panel->tabButtons()[3]);
+        auto* section = test::find<InsightChartSection>(panel, u"chart-lap-variation"_s);
+        QCOMPARE(section->chart()->series().size(),
+                 panel->controller()->data()->sessions.size());
+        test::click(panel->tabButtons()[2]);
+        auto* speed = test::find<InsightChartSection>(panel, u"chart-speed-variation"_s);
+        QCOMPARE(speed->chart()->series().size(), panel->controller()->sessions().size());
+        QVERIFY(panel->controller()->sessions().size() < panel->controller()->data()->sessions.size());
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(InsightsViewTest)
+#include "tst_insightsview.moc"

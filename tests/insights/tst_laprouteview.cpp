@@ -1,0 +1,130 @@
+// The lap route view on screen: what it shows, its replay, scrubbing, dragging and Reduce Motion.
+#include "TestSupport.h"
+#include "design/LiquidButton.h"
+#include "insights/LapRouteView.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QLabel>
+#include <QSlider>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// `count` samples half a second apart along a line to the north-east.
+QList<InsightSpeedPoint> lapSamples(int count, bool equalSpeeds = false) {
+    QList<InsightSpeedPoint> samples;
+    for (int i = 0; i < count; ++i)
+        samples.append({i * 0.5, equalSpeeds ? 40.0 : 30.0 + i % 17, 46.5 + i * 0.0001,
+                        10.4 + i * 0.0001, 4.0});
+    return samples;
+}
+
+std::unique_ptr<LapRouteView> shown(const QList<InsightSpeedPoint>& samples) {
+    auto view = std::make_unique<LapRouteView>(samples);
+    view->setReduceMotion(false);
+    view->resize(800, 420);
+    view->show();
+    return view;
+}
+
+} // namespace
+
+class LapRouteViewTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fewerThanTwoRoutePointsShowTheTextAlone() {
+        auto samples = lapSamples(3);
+        samples[1].accuracyM = 20.5;
+        samples[2].latitude.reset();
+        auto view = shown(samples);
+        QCOMPARE(view->points().size(), 1);
+        QVERIFY(!view->canvas());
+        QVERIFY(!view->playButton());
+        QVERIFY(!view->scrubber());
+        QVERIFY(view->findChild<QLabel*>(u"lap-route-none"_s)->isVisible());
+    }
+
+    void replayTicksToTheLastPointAndStops() {
+        auto view = shown(lapSamples(100));
+        QCOMPARE(view->playButton()->accessibleName(), u"Play lap"_s);
+        view->pressPlay();
+        QVERIFY(view->playing());
+        QCOMPARE(view->playButton()->symbol(), u"pause.fill"_s);
+        QCOMPARE(view->playButton()->accessibleName(), u"Pause lap"_s);
+        for (int tick = 1; tick < 99; ++tick)
+            view->tick();
+        QVERIFY(view->playing());
+        QCOMPARE(view->cursor(), 98.0);
+        view->tick();
+        QVERIFY(!view->playing());
+        QCOMPARE(view->cursor(), 99.0);
+        QCOMPARE(view->scrubber()->value(), 99);
+        QCOMPARE(view->readoutText(), u"49.5 s · 44.0 km/h"_s);
+
+        // From the last point, play starts over.
+        view->pressPlay();
+        QVERIFY(view->playing());
+        QCOMPARE(view->cursor(), 0.0);
+    }
+
+    void theTimerDrivesTheReplay() {
+        auto view = shown(lapSamples(30));
+        view->pressPlay();
+        QVERIFY(test::waitUntil([&] { return view->cursor() >= 2; }, 2000));
+        view->pressPlay(); // pause where it is
+        QVERIFY(!view->playing());
+        const double at = view->cursor();
+        test::spin(150);
+        QCOMPARE(view->cursor(), at);
+    }
+
+    void dragPicksTheNearestPointAndStops() {
+        auto view = shown(lapSamples(40));
+        view->pressPlay();
+        const QPointF target = view->canvas()->locations()[12];
+        QTest::mousePress(view->canvas(), Qt::LeftButton, {}, target.toPoint());
+        QVERIFY(!view->playing());
+        QCOMPARE(view->cursorIndex(), 12);
+        QTest::mouseRelease(view->canvas(), Qt::LeftButton, {}, target.toPoint());
+    }
+
+    void reduceMotionStopsAndDisablesPlay() {
+        auto view = shown(lapSamples(40));
+        view->pressPlay();
+        view->setReduceMotion(true);
+        QVERIFY(!view->playing());
+        QVERIFY(!view->playButton()->isEnabled());
+        view->pressPlay();
+        QVERIFY(!view->playing());
+        // The scrubber still moves the cursor, also through accessibility.
+        view->scrubber()->setFocus();
+        QTest::keyClick(view->scrubber(), Qt::Key_Right);
+        QCOMPARE(view->cursorIndex(), 1);
+        auto* accessible = QAccessible::queryAccessibleInterface(view->scrubber());
+        QVERIFY(accessible && accessible->valueInterface());
+        accessible->valueInterface()->setCurrentValue(7);
+        QCOMPARE(view->cursorIndex(), 7);
+    }
+
+    void playIsAnAccessibleAction() {
+        auto view = shown(lapSamples(40));
+        auto* accessible = QAccessible::queryAccessibleInterface(view->playButton());
+        QVERIFY(accessible && accessible->actionInterface());
+        accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] { return view->playing(); }, 1000));
+    }
+
+    void equalSpeedsDrawHueThirty() {
+        auto view = shown(lapSamples(10, true));
+        QVERIFY(!view->segments().isEmpty());
+        for (int s = 0; s < view->segments().size(); ++s)
+            QCOMPARE(qRound(view->segmentColour(s).hsvHueF() * 100), 30);
+    }
+};
+
+QTEST_MAIN(LapRouteViewTest)
+#include "tst_laprouteview.moc"
