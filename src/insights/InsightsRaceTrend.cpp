@@ -9,6 +9,7 @@
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
+#include "federation/RacePlacingTrendView.h"
 #include "federation/model/FederationRules.h"
 #include "insights/InsightCharts.h"
 #include "insights/controller/InsightsController.h"
@@ -144,6 +145,8 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     auto* slotLayout = new QVBoxLayout(placingSlot);
     slotLayout->setContentsMargins(0, 0, 0, 0);
     shown->addWidget(placingSlot);
+    placingChart = new RacePlacingTrendView(controller->appStore(), placingSlot);
+    slotLayout->addWidget(placingChart);
     empty = styled(new LText(QString(), resultGroup), TextRole::secondary);
     empty->setObjectName(QStringLiteral("race-empty"));
     empty->setAlignment(Qt::AlignCenter);
@@ -220,8 +223,13 @@ void InsightsRaceTrend::refresh() {
     const auto points = controller->racePoints();
     const bool placed =
         std::any_of(points.begin(), points.end(), [](const auto& p) { return p.placing.has_value(); });
-    shownChartKey = controller->raceScopeKey() + u'|' + controller->raceGroup();
+    const QString chartKey = controller->raceScopeKey() + u'|' + controller->raceGroup();
+    // Another athlete or scope starts without the previous one's pin.
+    if (chartKey != shownChartKey)
+        placingChart->clearSelection();
+    shownChartKey = chartKey;
     placingSlot->setProperty("identity", shownChartKey);
+    placingChart->setPoints(points, controller->raceGroup(), controller->selectedRaceSeason());
     placingSlot->setVisible(placed);
     const bool quiet = !busy && failure.isEmpty();
     empty->setValue(controller->seasonRaces().isEmpty()

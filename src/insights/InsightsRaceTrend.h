@@ -12,6 +12,7 @@ class ActivityIndicator;
 class ChoicePicker;
 class InsightDisclosure;
 class InsightsController;
+class RacePlacingTrendView;
 class LText;
 class Notice;
 
@@ -54,6 +55,7 @@ private:
     LText* retained;
     QWidget* resultGroup;
     QWidget* placingSlot;
+    RacePlacingTrendView* placingChart;
     LText* empty;
     InsightDisclosure* exactValues;
     QWidget* rows;

@@ -104,6 +104,10 @@ std::optional<InsightLap> InsightsController::currentLap() const {
     return insights::currentLap(current(), pickedLap);
 }
 
+AppStore* InsightsController::appStore() const {
+    return store;
+}
+
 int InsightsController::selectedRaceSeason() const {
     if (pickedRaceSeason)
         return *pickedRaceSeason;

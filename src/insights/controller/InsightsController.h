@@ -52,6 +52,8 @@ public:
     std::optional<InsightSession> current() const;
     std::optional<InsightLap> currentLap() const;
 
+    AppStore* appStore() const;
+
     // The race tab.
     int selectedRaceSeason() const;
     std::optional<QString> raceSource() const;
