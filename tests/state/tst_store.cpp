@@ -113,6 +113,37 @@ private Q_SLOTS:
         QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 2);
     }
 
+    // A stalled service reaches the status line as the timeout it is, for a refresh and for a
+    // write, whether it stalls before its head or inside its body.
+    void stalledServiceShowsTheTimeout() {
+        SessionConfiguration quick = test::StandIn::sessionConfiguration();
+        quick.idleTimeoutSeconds = 1;
+        fixture->store.reset();
+        fixture->api = std::make_unique<API>(service().origin(), false, quick);
+        fixture->store = std::make_unique<AppStore>(fixture->api.get(), fixture->settings.get(), [] {});
+        fixture->signIn(test::teamLeader);
+        const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
+        Reply stalledHead = Reply::json(QByteArray("{}"));
+        stalledHead.delayMs = 3000;
+        Reply stalledBody = Reply::json(QByteArray("{}"));
+        stalledBody.hangAfterHead = true;
+        for (const auto& stalled : {stalledHead, stalledBody}) {
+            service().on("GET", "/api/workspace?history=1", stalled, 1);
+            store().setMessage(QString());
+            test::await(store().refresh());
+            QCOMPARE(store().message(), timedOut);
+            QVERIFY(!store().refreshing());
+
+            service().on("POST", "/api/workspace", stalled, 1);
+            store().setMessage(QString());
+            const auto outcome = test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
+            QCOMPARE(outcome, MutationOutcome::failed);
+            QCOMPARE(store().message(), timedOut);
+            QVERIFY(!store().busy());
+            QVERIFY(store().authenticated());
+        }
+    }
+
     void refreshOfAnotherUserResetsTheAccount() {
         fixture->signIn(test::athlete);
         service().on("GET", "/api/workspace?history=1",
