@@ -2,6 +2,7 @@
 #include "client/AuthResponse.h"
 #include "client/Endpoints.h"
 #include "client/Formats.h"
+#include "client/TextKey.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
@@ -20,6 +21,8 @@ const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
 const QString deletedOnService = QStringLiteral("Your account was deleted on kestrin. ");
+const QString notRemembered = QString::fromUtf8(
+    LKey("No system keyring is available, so this session will not be remembered on this computer."));
 } // namespace accountMessages
 
 namespace {
@@ -56,7 +59,10 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
         co_return;
     }
     const auto remember = fields.value(QStringLiteral("rememberMe"));
-    client->remember = remember.isBool() && remember.toBool();
+    // Without a keyring there is nowhere to keep the session: sign in for this run only.
+    const bool wantsRemember = remember.isBool() && remember.toBool();
+    const bool keyringMissing = wantsRemember && !client->vault.canStore();
+    client->remember = wantsRemember && !keyringMissing;
 
     const QString path = signup ? endpoints::signUp : endpoints::signIn;
     auto answer = co_await settle(client->request<AuthResponse>(path, fields));
@@ -73,6 +79,8 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     publish(std::move(*loaded));
     setAuthenticated(true);
     setLastRefresh(Clock::now());
+    if (keyringMissing)
+        setMessage(accountMessages::notRemembered);
 
     if (!co_await loadFollowUps(ticket))
         co_return;
