@@ -26,6 +26,29 @@ private Q_SLOTS:
         sheet->dismiss();
     }
 
+    // A sheet with no control to take focus still keeps the keyboard: it holds focus itself,
+    // and a key pressed there reaches nothing beneath.
+    void aSheetWithoutControlsHoldsTheKeyboardItself() {
+        QWidget window;
+        window.resize(800, 600);
+        auto* below = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        below->setFocus();
+        auto* sheet = new Sheet(&window, {400, 300}, "Test");
+        sheet->present();
+        QCOMPARE(QApplication::focusWidget(), sheet);
+        QTest::keyClick(sheet, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), sheet);
+        QTest::keyClicks(below, "typed");
+        QCOMPARE(below->text(), QString());
+        sheet->dismiss();
+        // Closed, the window is the user's again, from where the keyboard was.
+        QCOMPARE(QApplication::focusWidget(), below);
+        QTest::keyClicks(below, "typed");
+        QCOMPARE(below->text(), QString("typed"));
+    }
+
     void aNewPanelSizeStaysCentred() {
         QWidget window;
         window.resize(800, 600);

@@ -1,5 +1,6 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
+#include "SheetKeyboard.h"
 #include "StoreFixture.h"
 #include "client/BuildSettings.h"
 #include "client/Formats.h"
@@ -417,6 +418,29 @@ private Q_SLOTS:
         QTest::keyClick(find<QLineEdit>(&screen.view, "recovery-email"), Qt::Key_Escape);
         QVERIFY(!screen.view.recoverySheet());
         test::await(screen.store().setLanguage("en"));
+    }
+
+    // The sign-in form beneath the recovery sheet takes neither focus, keys nor clicks, while
+    // the sheet's own controls still answer Space.
+    void recoverySheetKeepsTheKeyboard() {
+        Screen screen;
+        type(&screen.view, "login-email", test::athlete.email);
+        type(&screen.view, "login-password", test::athlete.password);
+        click(&screen.view, "account-recovery");
+        QPointer<Sheet> sheet = screen.view.recoverySheet();
+        QVERIFY(sheet);
+        test::checkSheetKeepsKeyboard(sheet, find<QAbstractButton>(&screen.view, "login-submit"));
+        if (QTest::currentTestFailed())
+            return;
+        test::spin(50);
+        QVERIFY(screen.posts(signInPath).isEmpty());
+        QVERIFY(!screen.store().authenticated());
+
+        auto* back = find<QAbstractButton>(&screen.view, "recovery-back");
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QVERIFY(!screen.view.recoverySheet());
+        QVERIFY(screen.posts(signInPath).isEmpty());
     }
 
     void textsFollowTheInterfaceLanguage() {
