@@ -4,6 +4,7 @@
 #include "client/Formats.h"
 #include "client/TextKey.h"
 #include "state/AppStore.h"
+#include "state/StatusText.h"
 #include "state/StoreFlow.h"
 
 #include <QPointer>
@@ -12,15 +13,9 @@ namespace kestrin {
 
 namespace accountMessages {
 const QString verifyEmail = QStringLiteral("Check your email to verify your account, then sign in.");
-const QString signOutFailed = QStringLiteral(
-    "Sign-out could not reach kestrin. Retry to revoke the server session, or use Forget local session. ");
-const QString storageNotCleared =
-    QStringLiteral("The workspace was closed, but protected storage could not be cleared. Unlock your "
-                   "keyring and retry removing the saved session. ");
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
-const QString deletedOnService = QStringLiteral("Your account was deleted on kestrin. ");
 const QString notRemembered = QString::fromUtf8(
     LKey("No system keyring is available, so this session will not be remembered on this computer."));
 } // namespace accountMessages
@@ -103,12 +98,12 @@ QCoro::Task<> AppStore::logout() {
     if (!ticket.holds())
         co_return;
     if (answer.failed()) {
-        setMessage(accountMessages::signOutFailed + describe(answer.failure));
+        setMessage(statusText::composed(statusText::signOutFailed, describe(answer.failure)));
         co_return;
     }
     clearAccountPresentation();
     if (auto cleared = clearClient(*client))
-        setMessage(accountMessages::storageNotCleared + describe(cleared));
+        setMessage(statusText::composed(statusText::storageNotCleared, describe(cleared)));
     else
         setMessage(QString());
 }
@@ -116,7 +111,7 @@ QCoro::Task<> AppStore::logout() {
 void AppStore::forget() {
     clearAccountPresentation();
     if (auto failure = clearClient(*client))
-        setMessage(accountMessages::storageNotCleared + describe(failure));
+        setMessage(statusText::composed(statusText::storageNotCleared, describe(failure)));
     else
         setMessage(accountMessages::forgotten);
 }
@@ -136,7 +131,9 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
         co_return false;
     clearAccountPresentation();
     if (auto cleared = clearClient(*client))
-        setMessage(accountMessages::deletedOnService + accountMessages::storageNotCleared + describe(cleared));
+        setMessage(statusText::composed(
+            statusText::deletedOnService,
+            statusText::composed(statusText::storageNotCleared, describe(cleared))));
     else
         setMessage(accountMessages::deleted);
     co_return true;
