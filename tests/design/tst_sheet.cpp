@@ -1,3 +1,6 @@
+#include "design/Confirmation.h"
+#include "design/LiquidButton.h"
+#include "design/Palette.h"
 #include "design/Sheet.h"
 
 #include <QLabel>
@@ -47,6 +50,29 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), below);
         QTest::keyClicks(below, "typed");
         QCOMPARE(below->text(), QString("typed"));
+    }
+
+    // A destructive choice is drawn in the kit's destructive red, another one prominently.
+    void confirmationDrawsADestructiveActionInRed() {
+        QWidget window;
+        window.resize(800, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        for (const bool destructive : {true, false}) {
+            auto* sheet = confirm(&window, "Decline this request?", QString(), "Decline request",
+                                  destructive, [] {});
+            auto* accept = sheet->findChild<LiquidButton*>("confirmation-accept");
+            QVERIFY(accept);
+            QCOMPARE(accept->label(), QString("Decline request"));
+            QCOMPARE(accept->isProminent(), !destructive);
+            bool red = false;
+            for (auto* title : accept->findChildren<QLabel*>())
+                red = red || (title->isVisibleTo(accept) &&
+                              title->palette().color(QPalette::Active, QPalette::WindowText) ==
+                                  Palette::destructive);
+            QCOMPARE(red, destructive);
+            sheet->dismiss();
+        }
     }
 
     void aNewPanelSizeStaysCentred() {
