@@ -139,7 +139,7 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
     co_return true;
 }
 
-QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
+QCoro::Task<QByteArray> AppStore::exportAccount(QString password, CancelToken token) {
     if (!currentWorkspace || isBusy)
         throw CancellationError();
     const QString userId = currentWorkspace->userId;
@@ -150,7 +150,7 @@ QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
                         self->setBusy(false);
                     }};
     const QJsonObject body{{QStringLiteral("password"), password}};
-    QByteArray bytes = co_await client->data(endpoints::accountExport, body);
+    QByteArray bytes = co_await client->data(endpoints::accountExport, body, {}, {}, {}, {}, token);
     if (!ticket.holds() || !signedIn)
         throw CancellationError();
     co_return validatedAccountExport(bytes, userId);

@@ -213,9 +213,11 @@ private Q_SLOTS:
         QCOMPARE(service().requests("POST", "/api/account-export").size(), 2);
     }
 
+    // Closing the sheet while the export is prepared ends the store's request with it: the
+    // store is free again long before the slow service would have answered.
     void closingTheSheetWhilePreparingOpensNoDialog() {
         auto slow = Reply::json(exportOf("lirmane-account-export-v1", "u-giulia"));
-        slow.delayMs = 500;
+        slow.delayMs = 20000;
         service().on("POST", "/api/account-export", slow);
         openSheet("account-export");
         test::type(find<QLineEdit>("export-password"), test::athlete.password);
@@ -223,10 +225,11 @@ private Q_SLOTS:
         QVERIFY(store().busy());
         QTest::mouseClick(find<QAbstractButton>("export-cancel"), Qt::LeftButton);
         QVERIFY(!host->sheet());
-        QVERIFY(test::waitUntil([&] { return !store().busy(); }));
+        QVERIFY(test::waitUntil([&] { return !store().busy(); }, 5000));
         test::spin(50);
         QCOMPARE(chooser.calls, 0);
         QVERIFY(store().authenticated());
+        QCOMPARE(store().message(), QString());
     }
 
     void theFileDialogProposesTheJsonName() {
