@@ -10,6 +10,7 @@
 #include "frontdoor/AccountRecoveryView.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -109,6 +110,25 @@ private Q_SLOTS:
         QCOMPARE(screen.input()->text(), QString());
         QCOMPARE(screen.window.focusWidget(), screen.input());
         QCOMPARE(screen.notice(), QString());
+    }
+
+    // An address set through the accessibility interface is the address sent, as if typed.
+    void anAddressSetThroughAccessibilityIsSent() {
+        Screen screen;
+        screen.website.on("POST", endpoint, answer(200));
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(screen.input());
+        QVERIFY(field);
+        field->setText(QAccessible::Value, "giulia@example.com");
+        QAccessibleInterface* send = QAccessible::queryAccessibleInterface(screen.send());
+        QVERIFY(send && send->actionInterface());
+        // The press is animated: it clicks a moment later.
+        send->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] { return screen.requests().size() == 1; }));
+        screen.waitUntilSent();
+        QCOMPARE(screen.notice(), QString());
+        QCOMPARE(screen.requests().size(), 1);
+        QCOMPARE(screen.requests().first().json().value("email").toString(),
+                 QString("giulia@example.com"));
     }
 
     void refusedAddressSendsNothing() {

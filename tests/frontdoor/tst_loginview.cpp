@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -441,6 +442,35 @@ private Q_SLOTS:
         QTest::keyClick(back, Qt::Key_Space);
         QVERIFY(!screen.view.recoverySheet());
         QVERIFY(screen.posts(signInPath).isEmpty());
+    }
+
+    // An assistive technology's toggle or press on an account type switches the form as a
+    // click does, not only the segment's mark.
+    void accountTypeFollowsAccessibleActions() {
+        Screen screen;
+        click(&screen.view, "login-mode");
+        auto* picker = find<SegmentedPicker>(&screen.view, "account-type");
+        QVERIFY(!shows(&screen.view, "login-age") || picker->current() != 1);
+        const auto act = [picker](int segment, const QString& action) {
+            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(picker->segment(segment));
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(action);
+        };
+        // A segment offers the toggle; a press does what a click does too.
+        QVERIFY(QAccessible::queryAccessibleInterface(picker->segment(1))
+                    ->actionInterface()
+                    ->actionNames()
+                    .contains(QAccessibleActionInterface::toggleAction()));
+        act(1, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(picker->current(), 1);
+        QVERIFY(shows(&screen.view, "login-age"));
+        QVERIFY(shows(&screen.view, "TeamSearchView"));
+        act(2, QAccessibleActionInterface::pressAction()); // an animated click
+        QTRY_COMPARE(picker->current(), 2);
+        QVERIFY(!shows(&screen.view, "login-age"));
+        act(0, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(picker->current(), 0);
+        QVERIFY(!shows(&screen.view, "TeamSearchView"));
     }
 
     void textsFollowTheInterfaceLanguage() {
