@@ -29,14 +29,15 @@ struct Screen {
     QWidget window;
     QPointer<Sheet> sheet;
 
-    explicit Screen(const QString& email = {}, std::optional<QUrl> origin = {}) {
+    explicit Screen(const QString& email = {}, std::optional<QUrl> origin = {},
+                    SessionConfiguration configuration = test::StandIn::sessionConfiguration()) {
         window.resize(900, 700);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the window was not exposed");
         auto* client =
             new AccountRecoveryClient(origin.value_or(website.origin().resolved(QUrl("/"))),
-                                      test::StandIn::sessionConfiguration());
+                                      configuration);
         sheet = AccountRecoveryView::present(&window, email, "en", client);
     }
 
@@ -172,6 +173,24 @@ private Q_SLOTS:
         QCOMPARE(screen.notice(), QString());
         screen.waitUntilSent();
         QCOMPARE(screen.notice(), shown);
+    }
+
+    // A website that stalls is a connection failure the sheet shows, never a silent return to
+    // the input.
+    void aStalledWebsiteShowsTheConnectionNotice() {
+        SessionConfiguration quick = test::StandIn::sessionConfiguration();
+        quick.idleTimeoutSeconds = 1;
+        Screen screen("giulia@example.com", {}, quick);
+        auto stalled = answer(200);
+        stalled.hangAfterHead = true;
+        screen.website.on("POST", endpoint, stalled);
+        click(screen.send());
+        QCOMPARE(screen.view()->state(), AccountRecoveryView::State::sending);
+        QVERIFY(test::waitUntil(
+            [&] { return screen.view()->state() != AccountRecoveryView::State::sending; }, 10000));
+        QCOMPARE(screen.view()->state(), AccountRecoveryView::State::entering);
+        QCOMPARE(screen.notice(),
+                 QString("Your request could not be confirmed. Check your connection and try again."));
     }
 
     void noConnection() {
