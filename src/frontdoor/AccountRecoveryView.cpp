@@ -134,7 +134,8 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     groupColumn->addWidget(box);
     enteringColumn->addWidget(group);
     // Every way text arrives counts: typing, pasting, an assistive technology setting it.
-    connect(input, &QLineEdit::textChanged, this, [this](const QString& value) { address = value; });
+    connect(input, &QLineEdit::textChanged, this,
+            [this](const QString& value) { address = value; });
 
     notice = new Notice(QString(), enteringBlock);
     notice->setObjectName(QStringLiteral("recovery-notice"));

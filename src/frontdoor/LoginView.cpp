@@ -47,7 +47,6 @@ constexpr int formWidth = 360;
 constexpr int formSpacing = 18;
 constexpr int symbolSide = 14;
 
-
 void setShown(QLabel* label, const QString& text) {
     label->setText(text);
     label->setAccessibleName(text);

@@ -35,9 +35,8 @@ struct Screen {
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the window was not exposed");
-        auto* client =
-            new AccountRecoveryClient(origin.value_or(website.origin().resolved(QUrl("/"))),
-                                      configuration);
+        auto* client = new AccountRecoveryClient(
+            origin.value_or(website.origin().resolved(QUrl("/"))), configuration);
         sheet = AccountRecoveryView::present(&window, email, "en", client);
     }
 
@@ -189,8 +188,9 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil(
             [&] { return screen.view()->state() != AccountRecoveryView::State::sending; }, 10000));
         QCOMPARE(screen.view()->state(), AccountRecoveryView::State::entering);
-        QCOMPARE(screen.notice(),
-                 QString("Your request could not be confirmed. Check your connection and try again."));
+        QCOMPARE(
+            screen.notice(),
+            QString("Your request could not be confirmed. Check your connection and try again."));
     }
 
     void noConnection() {

@@ -452,7 +452,8 @@ private Q_SLOTS:
         auto* picker = find<SegmentedPicker>(&screen.view, "account-type");
         QVERIFY(!shows(&screen.view, "login-age") || picker->current() != 1);
         const auto act = [picker](int segment, const QString& action) {
-            QAccessibleInterface* button = QAccessible::queryAccessibleInterface(picker->segment(segment));
+            QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(picker->segment(segment));
             QVERIFY(button && button->actionInterface());
             button->actionInterface()->doAction(action);
         };

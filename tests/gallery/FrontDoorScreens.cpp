@@ -139,10 +139,11 @@ std::vector<gallery::Screen> screens() {
     // Forgetting the session with a locked keyring: a composed status line, its fixed part in
     // German and the system's text after it translated as one of ours.
     all.push_back({QStringLiteral("frontdoor-storage-not-cleared-de"), {1180, 900}, [] {
-                       return root(QStringLiteral("de"),
-                                   statusText::composed(statusText::storageNotCleared,
-                                                        QStringLiteral("The device could not remove "
-                                                                       "its protected account data.")));
+                       return root(
+                           QStringLiteral("de"),
+                           statusText::composed(statusText::storageNotCleared,
+                                                QStringLiteral("The device could not remove "
+                                                               "its protected account data.")));
                    }});
     return all;
 }

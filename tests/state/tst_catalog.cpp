@@ -195,7 +195,8 @@ private Q_SLOTS:
         const QString notRemovedGerman =
             QStringLiteral("Das Gerät konnte die geschützten Kontodaten nicht entfernen.");
         QTest::newRow("the service's own text")
-            << statusText::composed(statusText::signOutFailed, QStringLiteral("Service unavailable"))
+            << statusText::composed(statusText::signOutFailed,
+                                    QStringLiteral("Service unavailable"))
             << signOut + QStringLiteral(" Service unavailable");
         QTest::newRow("our own text")
             << statusText::composed(statusText::storageNotCleared, notRemoved)
@@ -205,8 +206,9 @@ private Q_SLOTS:
                                     statusText::composed(statusText::storageNotCleared, notRemoved))
             << QStringLiteral("Ihr Konto wurde bei kestrin gelöscht. ") + notCleared + u' ' +
                    notRemovedGerman;
-        QTest::newRow("an opening alone") << QString::fromUtf8(statusText::deletedOnService)
-                                          << QStringLiteral("Ihr Konto wurde bei kestrin gelöscht.");
+        QTest::newRow("an opening alone")
+            << QString::fromUtf8(statusText::deletedOnService)
+            << QStringLiteral("Ihr Konto wurde bei kestrin gelöscht.");
         QTest::newRow("an opening without its blank")
             << QString::fromUtf8(statusText::deletedOnService) + QStringLiteral("Gone")
             << QString::fromUtf8(statusText::deletedOnService) + QStringLiteral("Gone");

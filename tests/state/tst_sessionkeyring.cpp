@@ -13,7 +13,9 @@ using namespace kestrin;
 
 namespace {
 
-bool inChild() { return qEnvironmentVariableIsSet("KESTRIN_KEYRING_CHILD"); }
+bool inChild() {
+    return qEnvironmentVariableIsSet("KESTRIN_KEYRING_CHILD");
+}
 
 // Locks the default collection through the Secret Service's own interface.
 bool lockDefaultCollection() {
@@ -29,9 +31,9 @@ const QString notRemembered = QStringLiteral(
     "No system keyring is available, so this session will not be remembered on this computer.");
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
-const QString notCleared =
-    QStringLiteral("The workspace was closed, but protected storage could not be cleared. Unlock your "
-                   "keyring and retry removing the saved session. ");
+const QString notCleared = QStringLiteral(
+    "The workspace was closed, but protected storage could not be cleared. Unlock your "
+    "keyring and retry removing the saved session. ");
 
 int runChild(test::PrivateBus& bus, const QString& child) {
     QString output;
@@ -104,13 +106,15 @@ private Q_SLOTS:
         test::await(store.logout());
         QVERIFY(store.authenticated());
         QVERIFY(store.message().startsWith(QStringLiteral("Sign-out could not reach kestrin.")));
-        QVERIFY(store.message().endsWith(QStringLiteral("Unlock your keyring to save protected account data.")));
+        QVERIFY(store.message().endsWith(
+            QStringLiteral("Unlock your keyring to save protected account data.")));
 
         // Forgetting closes the workspace and reports the item it could not remove.
         store.forget();
         QVERIFY(!store.authenticated());
         QCOMPARE(store.message(),
-                 notCleared + QStringLiteral("The device could not remove its protected account data."));
+                 notCleared +
+                     QStringLiteral("The device could not remove its protected account data."));
     }
 };
 

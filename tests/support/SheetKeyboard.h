@@ -23,10 +23,11 @@ inline void checkSheetKeepsKeyboard(Sheet* sheet, QAbstractButton* beneath) {
         QSet<QWidget*> visited;
         for (int step = 0; step < 40; ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
-            QVERIFY2(focusInside(), qPrintable(QStringLiteral("Tab left the sheet for %1")
-                                                   .arg(QApplication::focusWidget()
-                                                            ? QApplication::focusWidget()->objectName()
-                                                            : QStringLiteral("nothing"))));
+            QVERIFY2(focusInside(),
+                     qPrintable(QStringLiteral("Tab left the sheet for %1")
+                                    .arg(QApplication::focusWidget()
+                                             ? QApplication::focusWidget()->objectName()
+                                             : QStringLiteral("nothing"))));
             visited.insert(QApplication::focusWidget());
         }
         QVERIFY2(visited.size() > 1, "Tab does not move between the sheet's controls");
