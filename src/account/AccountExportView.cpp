@@ -112,7 +112,8 @@ QCoro::Task<> AccountExportView::exportFlow(QPointer<AccountExportView> self,
                                             CancelToken token) {
     if (!store)
         co_return;
-    auto exported = co_await settle(store->exportAccount(secret));
+    // Closing the sheet cancels the token, which ends the store's request too.
+    auto exported = co_await settle(store->exportAccount(secret, token));
     secret.clear();
     if (!self)
         co_return;

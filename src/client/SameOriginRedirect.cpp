@@ -101,10 +101,12 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
     request.setSslConfiguration(settings.ssl);
-    // The per-request idle timeout and the session's are both idle limits: the shorter wins.
+    // The per-request idle timeout and the session's are both idle limits: the shorter wins. Qt's
+    // own transfer timeout ends a reply as "operation cancelled", which reads as a cancellation
+    // the client started; the idle limit is therefore kept here, next to the whole-transfer one.
     const int idleMs = std::min(request.transferTimeout() > 0 ? request.transferTimeout() : 60'000,
                                 settings.idleTimeoutSeconds * 1000);
-    request.setTransferTimeout(idleMs);
+    request.setTransferTimeout(0);
 
     auto pending = std::make_shared<Pending>();
     QPointer<QNetworkReply> reply =
@@ -177,14 +179,29 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
             QNetworkReply::OperationCanceledError, QStringLiteral("The session was closed."))));
     });
 
-    QTimer wholeTransfer;
-    wholeTransfer.setSingleShot(true);
-    QObject::connect(&wholeTransfer, &QTimer::timeout, reply, [pending, reply] {
+    // Both limits end the transfer as a timeout, never as a cancellation.
+    const auto timeOut = [pending, reply] {
+        if (pending->ended)
+            return;
         pending->timedOut = true;
         if (reply)
             reply->abort();
-    });
+    };
+    QTimer wholeTransfer;
+    wholeTransfer.setSingleShot(true);
+    QObject::connect(&wholeTransfer, &QTimer::timeout, reply, timeOut);
     wholeTransfer.start(settings.transferTimeoutSeconds * 1000);
+    // The idle limit starts again with every sign of progress in either direction.
+    QTimer idle;
+    idle.setSingleShot(true);
+    idle.setInterval(idleMs);
+    QObject::connect(&idle, &QTimer::timeout, reply, timeOut);
+    const auto progressed = [&idle] { idle.start(); };
+    QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, progressed);
+    QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, progressed);
+    QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, progressed);
+    QObject::connect(reply, &QNetworkReply::readyRead, &idle, progressed);
+    idle.start();
 
     // A token cancelled before the transfer starts aborts it before anything is sent.
     auto registration = token.onCancel([reply] {

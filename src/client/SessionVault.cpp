@@ -5,6 +5,8 @@
 
 namespace kestrin {
 
+bool SessionVault::canStore() const { return SecretStore::available(); }
+
 std::optional<QByteArray> SessionVault::read() const { return SecretStore::read(service, account); }
 
 void SessionVault::save(const std::optional<QByteArray>& bytes) const {
@@ -14,8 +16,10 @@ void SessionVault::save(const std::optional<QByteArray>& bytes) const {
             throw APIError(code, messages::vaultSaveFailed);
         return;
     }
+    // Without a Secret Service nothing was ever stored, so there is nothing to remove.
     const int code = SecretStore::remove(service, account);
-    if (code != SecretStore::success && code != SecretStore::itemNotFound)
+    if (code != SecretStore::success && code != SecretStore::itemNotFound &&
+        code != SecretStore::noService)
         throw APIError(code, messages::vaultDeleteFailed);
 }
 

@@ -35,7 +35,8 @@ Sheet* confirm(QWidget* host, const QString& title, const QString& message, cons
     buttons->addStretch(1);
     auto* cancel = new LiquidButton(L("Cancel"), false, false, content);
     cancel->setObjectName(QStringLiteral("confirmation-cancel"));
-    auto* accept = new LiquidButton(action, !destructive, false, content);
+    auto* accept = destructive ? LiquidButton::destructive(action, content)
+                               : new LiquidButton(action, true, false, content);
     accept->setObjectName(QStringLiteral("confirmation-accept"));
     buttons->addWidget(cancel);
     buttons->addWidget(accept);

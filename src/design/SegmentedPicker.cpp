@@ -66,7 +66,12 @@ SegmentedPicker::SegmentedPicker(QWidget* parent)
     row->setContentsMargins(trackInset, trackInset, trackInset, trackInset);
     row->setSpacing(trackInset);
     group->setExclusive(true);
-    connect(group, &QButtonGroup::idClicked, this, &SegmentedPicker::chosen);
+    // A segment becomes the choice by a click, the keyboard or an assistive technology's toggle
+    // alike; only the caller's own setCurrent() is no choice of the user.
+    connect(group, &QButtonGroup::idToggled, this, [this](int id, bool checked) {
+        if (checked && !settingCurrent)
+            Q_EMIT chosen(id);
+    });
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
@@ -95,8 +100,11 @@ int SegmentedPicker::current() const {
 }
 
 void SegmentedPicker::setCurrent(int index) {
-    if (index >= 0 && index < segments.size())
-        segments.at(index)->setChecked(true);
+    if (index < 0 || index >= segments.size())
+        return;
+    settingCurrent = true;
+    segments.at(index)->setChecked(true);
+    settingCurrent = false;
 }
 
 QAbstractButton* SegmentedPicker::segment(int index) const {

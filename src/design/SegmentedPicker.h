@@ -27,7 +27,7 @@ public:
     QSize sizeHint() const override;
 
 Q_SIGNALS:
-    // The user chose a segment.
+    // The user chose a segment (by mouse, keyboard or an assistive technology's action).
     void chosen(int index);
 
 protected:
@@ -37,6 +37,7 @@ private:
     QHBoxLayout* row;
     QButtonGroup* group;
     QList<QAbstractButton*> segments;
+    bool settingCurrent = false;
 };
 
 } // namespace kestrin

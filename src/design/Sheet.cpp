@@ -10,6 +10,7 @@
 #include <QLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QShortcut>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -80,6 +81,7 @@ void Sheet::present() {
     place();
     show();
     raise();
+    keepInput(true);
     // Focus the first control of the sheet, unless its content already chose one.
     QWidget* focused = window()->focusWidget();
     if (!focused || !panel->isAncestorOf(focused)) {
@@ -105,6 +107,7 @@ void Sheet::dismiss() {
     if (dismissedOnce)
         return;
     dismissedOnce = true;
+    keepInput(false);
     hide();
     QAccessibleEvent event(this, QAccessible::DialogEnd);
     QAccessible::updateAccessibility(&event);
@@ -114,10 +117,112 @@ void Sheet::dismiss() {
     deleteLater();
 }
 
+Sheet::~Sheet() { keepInput(false); }
+
+void Sheet::keepInput(bool keep) {
+    if (keep == keepingInput)
+        return;
+    keepingInput = keep;
+    if (keep)
+        qApp->installEventFilter(this);
+    else
+        qApp->removeEventFilter(this);
+}
+
+bool Sheet::isBeneath(QObject* watched) const {
+    QWidget* target = qobject_cast<QWidget*>(watched);
+    if (!target) {
+        // Shortcuts are delivered to the shortcut object, which lives on its widget.
+        if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+            target = qobject_cast<QWidget*>(shortcut->parent());
+    }
+    if (!target || target == this || isAncestorOf(target) || target->window() != window())
+        return false;
+    return current(window()) == this;
+}
+
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    switch (event->type()) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+        if (isBeneath(watched))
+            return true;
+        break;
+    case QEvent::FocusIn:
+        if (isBeneath(watched)) {
+            // Moved from the event loop: focus changes inside a focus event are not safe.
+            QMetaObject::invokeMethod(this, &Sheet::bringFocusBack, Qt::QueuedConnection);
+        } else if (auto* widget = qobject_cast<QWidget*>(watched); widget && panel->isAncestorOf(widget)) {
+            focusInside = widget;
+        }
+        break;
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
+}
+
+void Sheet::bringFocusBack() {
+    if (dismissedOnce || current(window()) != this)
+        return;
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && (focused == this || isAncestorOf(focused)))
+        return;
+    if (focusInside && focusInside->isEnabled() && focusInside->isVisibleTo(panel)) {
+        focusInside->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    const auto controls = focusableControls();
+    if (controls.isEmpty())
+        setFocus(Qt::OtherFocusReason);
+    else
+        controls.first()->setFocus(Qt::OtherFocusReason);
+}
+
+QList<QWidget*> Sheet::focusableControls() const {
+    QList<QWidget*> controls;
+    // The focus chain is a ring over the whole window: one turn from the panel finds the
+    // panel's controls in the order Tab visits them.
+    for (QWidget* next = panel->nextInFocusChain(); next && next != panel;
+         next = next->nextInFocusChain()) {
+        if (panel->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isEnabled() && next->isVisibleTo(panel) && !next->focusProxy())
+            controls.append(next);
+    }
+    return controls;
+}
+
+bool Sheet::focusNextPrevChild(bool next) {
+    const auto controls = focusableControls();
+    if (controls.isEmpty()) {
+        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    QWidget* focused = QApplication::focusWidget();
+    qsizetype at = controls.indexOf(focused);
+    for (qsizetype i = 0; at < 0 && focused && i < controls.size(); ++i) {
+        if (controls.at(i)->isAncestorOf(focused))
+            at = i;
+    }
+    const qsizetype count = controls.size();
+    QWidget* target = at < 0 ? (next ? controls.first() : controls.last())
+                             : controls.at((at + (next ? 1 : count - 1)) % count);
+    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void Sheet::keyPressEvent(QKeyEvent* event) {
@@ -125,7 +230,8 @@ void Sheet::keyPressEvent(QKeyEvent* event) {
         dismiss();
         return;
     }
-    QWidget::keyPressEvent(event);
+    // Keys that the sheet's controls leave go no further: the window beneath never sees them.
+    event->accept();
 }
 
 void Sheet::setPanelSize(QSize size) {

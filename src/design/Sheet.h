@@ -10,7 +10,9 @@ class Atmosphere;
 
 // A modal sheet over the window: the window dims, and a panel of fixed size with the window's
 // background holds the sheet's content. Everything below it takes no input until it is
-// dismissed. Escape dismisses it unless the sheet turns that off.
+// dismissed, from the mouse or the keyboard: Tab and Shift+Tab go round the sheet's controls,
+// keys and clicks meant for the screen beneath are dropped, and focus that lands beneath comes
+// back into the sheet. Escape dismisses it unless the sheet turns that off.
 //
 //   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());
@@ -22,6 +24,7 @@ class Sheet : public QWidget {
     Q_OBJECT
 public:
     Sheet(QWidget* host, QSize size, const QString& accessibleTitle);
+    ~Sheet() override;
 
     QWidget* content() const { return panel; }
     // A sheet whose content changes its height (a form that shows a message) sets a new size.
@@ -50,6 +53,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -61,8 +65,16 @@ private:
     bool escapeDismisses = true;
     bool dismissedOnce = false;
     QPointer<QWidget> focusBefore;
+    QPointer<QWidget> focusInside;
+    bool keepingInput = false;
 
     void place();
+    // The controls of the panel that take focus by Tab, in the window's focus order.
+    QList<QWidget*> focusableControls() const;
+    // Whether `watched` is beneath this sheet while it is the one shown over its window.
+    bool isBeneath(QObject* watched) const;
+    void keepInput(bool keep);
+    void bringFocusBack();
     void layoutPanel();
 };
 

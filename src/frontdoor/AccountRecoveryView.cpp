@@ -133,7 +133,9 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     boxRow->addWidget(input);
     groupColumn->addWidget(box);
     enteringColumn->addWidget(group);
-    connect(input, &QLineEdit::textEdited, this, [this](const QString& value) { address = value; });
+    // Every way text arrives counts: typing, pasting, an assistive technology setting it.
+    connect(input, &QLineEdit::textChanged, this,
+            [this](const QString& value) { address = value; });
 
     notice = new Notice(QString(), enteringBlock);
     notice->setObjectName(QStringLiteral("recovery-notice"));

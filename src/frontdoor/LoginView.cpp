@@ -28,6 +28,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StatusText.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
@@ -45,8 +46,6 @@ constexpr int columnSpacing = 70;
 constexpr int formWidth = 360;
 constexpr int formSpacing = 18;
 constexpr int symbolSide = 14;
-
-const QString storageNotCleared = QStringLiteral("protected storage could not be cleared");
 
 void setShown(QLabel* label, const QString& text) {
     label->setText(text);
@@ -401,7 +400,7 @@ void LoginView::render() {
     messageNotice->setVisible(!message.isEmpty());
     messageNotice->setText(L(message));
     retryButton->setLabel(L("Retry removing saved session"));
-    retryButton->setVisible(message.contains(storageNotCleared));
+    retryButton->setVisible(message.contains(QString::fromUtf8(statusText::storageNotCleared)));
 
     panel->setEnabled(!busy);
     submitButton->setEnabled(!busy);

@@ -162,7 +162,12 @@ void TeamSearchView::renderResults() {
         // Read out as the team and where it is; the checked state says whether it is the choice.
         row->setAccessibleName(
             team.location.isEmpty() ? team.name : team.name + QStringLiteral(", ") + team.location);
-        connect(row, &QAbstractButton::clicked, this, [this, team] { setSelected(team); });
+        // A click and an assistive technology's toggle both flip the check: any flip the
+        // choice did not make itself picks this team.
+        connect(row, &QAbstractButton::toggled, this, [this, team](bool checked) {
+            if (checked != (choice && choice->id == team.id))
+                setSelected(team);
+        });
         resultRows->addWidget(row);
         row->show();
     }

@@ -42,11 +42,51 @@ struct ErrorHolder {
     }
 };
 
-// The service proxy with an open session, or nothing when no Secret Service answers.
-SecretService* connect() {
+// Whether a failure to reach the Secret Service means that there is none: no session bus, no
+// owner of its name and nothing that could be started for it.
+bool meansNoService(const GError* error) {
+    if (error->domain != G_DBUS_ERROR)
+        return false;
+    switch (error->code) {
+    case G_DBUS_ERROR_SERVICE_UNKNOWN:
+    case G_DBUS_ERROR_NAME_HAS_NO_OWNER:
+    case G_DBUS_ERROR_SPAWN_EXEC_FAILED:
+    case G_DBUS_ERROR_SPAWN_FORK_FAILED:
+    case G_DBUS_ERROR_SPAWN_CHILD_EXITED:
+    case G_DBUS_ERROR_SPAWN_CHILD_SIGNALED:
+    case G_DBUS_ERROR_SPAWN_FAILED:
+    case G_DBUS_ERROR_SPAWN_SERVICE_NOT_FOUND:
+    case G_DBUS_ERROR_SPAWN_SERVICE_INVALID:
+    case G_DBUS_ERROR_SPAWN_FILE_INVALID:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool hasSessionBus() {
+    ErrorHolder error;
+    gchar* address = g_dbus_address_get_for_bus_sync(G_BUS_TYPE_SESSION, nullptr, &error.error);
+    g_free(address);
+    return !error.error;
+}
+
+// The service proxy with an open session, or nothing with the reason in `code`: noService when
+// no Secret Service exists, otherError when one exists but does not answer as it should.
+SecretService* connect(int* code) {
+    *code = SecretStore::success;
+    if (!hasSessionBus()) {
+        *code = SecretStore::noService;
+        return nullptr;
+    }
     ErrorHolder error;
     SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error.error);
-    return error.error ? (service ? (g_object_unref(service), nullptr) : nullptr) : service;
+    if (!error.error)
+        return service;
+    if (service)
+        g_object_unref(service);
+    *code = meansNoService(error.error) ? SecretStore::noService : SecretStore::otherError;
+    return nullptr;
 }
 
 // Every item matching the attributes, locked ones included; the caller unrefs the list.
@@ -64,8 +104,17 @@ void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
 
 } // namespace
 
+bool SecretStore::available() {
+    int code = success;
+    SecretService* service = connect(&code);
+    if (service)
+        g_object_unref(service);
+    return code != noService;
+}
+
 std::optional<QByteArray> SecretStore::read(const QString& serviceName, const QString& account) {
-    SecretService* service = connect();
+    int connected = success;
+    SecretService* service = connect(&connected);
     if (!service)
         return std::nullopt;
     Attributes attributes(serviceName, account);
@@ -90,9 +139,10 @@ std::optional<QByteArray> SecretStore::read(const QString& serviceName, const QS
 }
 
 int SecretStore::write(const QString& serviceName, const QString& account, const QByteArray& secret) {
-    SecretService* service = connect();
+    int connected = success;
+    SecretService* service = connect(&connected);
     if (!service)
-        return noService;
+        return connected;
     Attributes attributes(serviceName, account);
     SecretValue* value = secret_value_new(secret.constData(), secret.size(), "application/octet-stream");
     int code = success;
@@ -137,9 +187,10 @@ int SecretStore::write(const QString& serviceName, const QString& account, const
 }
 
 int SecretStore::remove(const QString& serviceName, const QString& account) {
-    SecretService* service = connect();
+    int connected = success;
+    SecretService* service = connect(&connected);
     if (!service)
-        return noService;
+        return connected;
     Attributes attributes(serviceName, account);
     int code = success;
     GList* items = search(service, attributes, false, &code);

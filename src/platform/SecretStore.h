@@ -14,10 +14,10 @@ namespace kestrin {
 //
 // Result codes (0 is success):
 //   -25300  no such item
-//   -25001  no Secret Service on the session bus, or no session with it
+//   -25001  no Secret Service: no session bus, or nobody owns or can start the service's name
 //   -25002  the item or its collection is locked
 //   -25003  there is no default collection to store into
-//   -25004  any other Secret Service error
+//   -25004  any other Secret Service error (also a service that exists but opens no session)
 class SecretStore {
 public:
     static constexpr int success = 0;
@@ -27,6 +27,9 @@ public:
     static constexpr int noCollection = -25003;
     static constexpr int otherError = -25004;
 
+    // Whether the desktop has a Secret Service at all (one that fails to answer counts: it
+    // exists). Without one nothing can be stored, and nothing is stored that could be removed.
+    static bool available();
     // The item's secret, or nothing (missing, locked, no service, any error).
     static std::optional<QByteArray> read(const QString& service, const QString& account);
     // Replaces or adds the item in the default collection.

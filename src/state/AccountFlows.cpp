@@ -2,7 +2,9 @@
 #include "client/AuthResponse.h"
 #include "client/Endpoints.h"
 #include "client/Formats.h"
+#include "client/TextKey.h"
 #include "state/AppStore.h"
+#include "state/StatusText.h"
 #include "state/StoreFlow.h"
 
 #include <QPointer>
@@ -11,15 +13,11 @@ namespace kestrin {
 
 namespace accountMessages {
 const QString verifyEmail = QStringLiteral("Check your email to verify your account, then sign in.");
-const QString signOutFailed = QStringLiteral(
-    "Sign-out could not reach kestrin. Retry to revoke the server session, or use Forget local session. ");
-const QString storageNotCleared =
-    QStringLiteral("The workspace was closed, but protected storage could not be cleared. Unlock your "
-                   "keyring and retry removing the saved session. ");
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
-const QString deletedOnService = QStringLiteral("Your account was deleted on kestrin. ");
+const QString notRemembered = QString::fromUtf8(
+    LKey("No system keyring is available, so this session will not be remembered on this computer."));
 } // namespace accountMessages
 
 namespace {
@@ -56,7 +54,10 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
         co_return;
     }
     const auto remember = fields.value(QStringLiteral("rememberMe"));
-    client->remember = remember.isBool() && remember.toBool();
+    // Without a keyring there is nowhere to keep the session: sign in for this run only.
+    const bool wantsRemember = remember.isBool() && remember.toBool();
+    const bool keyringMissing = wantsRemember && !client->vault.canStore();
+    client->remember = wantsRemember && !keyringMissing;
 
     const QString path = signup ? endpoints::signUp : endpoints::signIn;
     auto answer = co_await settle(client->request<AuthResponse>(path, fields));
@@ -73,6 +74,8 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     publish(std::move(*loaded));
     setAuthenticated(true);
     setLastRefresh(Clock::now());
+    if (keyringMissing)
+        setMessage(accountMessages::notRemembered);
 
     if (!co_await loadFollowUps(ticket))
         co_return;
@@ -95,12 +98,12 @@ QCoro::Task<> AppStore::logout() {
     if (!ticket.holds())
         co_return;
     if (answer.failed()) {
-        setMessage(accountMessages::signOutFailed + describe(answer.failure));
+        setMessage(statusText::composed(statusText::signOutFailed, describe(answer.failure)));
         co_return;
     }
     clearAccountPresentation();
     if (auto cleared = clearClient(*client))
-        setMessage(accountMessages::storageNotCleared + describe(cleared));
+        setMessage(statusText::composed(statusText::storageNotCleared, describe(cleared)));
     else
         setMessage(QString());
 }
@@ -108,7 +111,7 @@ QCoro::Task<> AppStore::logout() {
 void AppStore::forget() {
     clearAccountPresentation();
     if (auto failure = clearClient(*client))
-        setMessage(accountMessages::storageNotCleared + describe(failure));
+        setMessage(statusText::composed(statusText::storageNotCleared, describe(failure)));
     else
         setMessage(accountMessages::forgotten);
 }
@@ -128,13 +131,15 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
         co_return false;
     clearAccountPresentation();
     if (auto cleared = clearClient(*client))
-        setMessage(accountMessages::deletedOnService + accountMessages::storageNotCleared + describe(cleared));
+        setMessage(statusText::composed(
+            statusText::deletedOnService,
+            statusText::composed(statusText::storageNotCleared, describe(cleared))));
     else
         setMessage(accountMessages::deleted);
     co_return true;
 }
 
-QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
+QCoro::Task<QByteArray> AppStore::exportAccount(QString password, CancelToken token) {
     if (!currentWorkspace || isBusy)
         throw CancellationError();
     const QString userId = currentWorkspace->userId;
@@ -145,7 +150,7 @@ QCoro::Task<QByteArray> AppStore::exportAccount(QString password) {
                         self->setBusy(false);
                     }};
     const QJsonObject body{{QStringLiteral("password"), password}};
-    QByteArray bytes = co_await client->data(endpoints::accountExport, body);
+    QByteArray bytes = co_await client->data(endpoints::accountExport, body, {}, {}, {}, {}, token);
     if (!ticket.holds() || !signedIn)
         throw CancellationError();
     co_return validatedAccountExport(bytes, userId);

@@ -1,5 +1,7 @@
 #include "state/AppLanguage.h"
 
+#include "state/StatusText.h"
+
 #include <QCoreApplication>
 #include <QFile>
 #include <QJsonDocument>
@@ -117,6 +119,14 @@ QString localizedText(const QString& text, const QString& language, const Catalo
             continue;
         if (auto found = translation(prefix, code, catalog))
             return *found + key.mid(prefix.size());
+    }
+    // A composed status line: its opening is translated, the text after it is looked up on its
+    // own (it may be one of ours, or open another status line) and otherwise kept as it came.
+    for (const auto& opening : statusText::composedOpenings()) {
+        if (!key.startsWith(opening + u' '))
+            continue;
+        if (auto found = translation(opening, code, catalog))
+            return *found + u' ' + localizedText(key.mid(opening.size() + 1), code, catalog);
     }
     if (key.startsWith(QStringLiteral("Lap "))) {
         const QString rest = key.mid(4);

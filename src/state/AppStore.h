@@ -95,7 +95,8 @@ public:
     QCoro::Task<> logout();
     void forget();
     QCoro::Task<bool> deleteAccount(QString password);
-    QCoro::Task<QByteArray> exportAccount(QString password);
+    // Cancelling `token` ends the export's request at once, and with it the store's busy state.
+    QCoro::Task<QByteArray> exportAccount(QString password, CancelToken token = {});
 
     // Data flows while signed in.
     QCoro::Task<> refresh();

@@ -1,5 +1,6 @@
 // The account export and deletion sheets, opened from the account screen, against the stand-in.
 #include "SessionMain.h"
+#include "SheetKeyboard.h"
 #include "ShellHost.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -9,6 +10,9 @@
 #include "account/model/AccountExportDocument.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
+#include "shell/WorkspaceHeader.h"
+#include "shell/WorkspaceMenuLayer.h"
+#include "shell/WorkspaceView.h"
 
 #include "state/AppLanguage.h"
 #include <QFileDialog>
@@ -209,9 +213,11 @@ private Q_SLOTS:
         QCOMPARE(service().requests("POST", "/api/account-export").size(), 2);
     }
 
+    // Closing the sheet while the export is prepared ends the store's request with it: the
+    // store is free again long before the slow service would have answered.
     void closingTheSheetWhilePreparingOpensNoDialog() {
         auto slow = Reply::json(exportOf("lirmane-account-export-v1", "u-giulia"));
-        slow.delayMs = 500;
+        slow.delayMs = 20000;
         service().on("POST", "/api/account-export", slow);
         openSheet("account-export");
         test::type(find<QLineEdit>("export-password"), test::athlete.password);
@@ -219,10 +225,11 @@ private Q_SLOTS:
         QVERIFY(store().busy());
         QTest::mouseClick(find<QAbstractButton>("export-cancel"), Qt::LeftButton);
         QVERIFY(!host->sheet());
-        QVERIFY(test::waitUntil([&] { return !store().busy(); }));
+        QVERIFY(test::waitUntil([&] { return !store().busy(); }, 5000));
         test::spin(50);
         QCOMPARE(chooser.calls, 0);
         QVERIFY(store().authenticated());
+        QCOMPARE(store().message(), QString());
     }
 
     void theFileDialogProposesTheJsonName() {
@@ -250,6 +257,52 @@ private Q_SLOTS:
         openDialog(parent)->reject();
         QVERIFY(answer.has_value());
         QVERIFY(!answer->has_value());
+    }
+
+    // In the workspace window, the deletion sheet keeps the keyboard from the header beneath:
+    // "Menu" never opens the navigation (and its "Log out") while the sheet is open.
+    void deletionSheetKeepsTheKeyboardFromTheWindow() {
+        host.reset();
+        auto window = std::make_unique<QWidget>();
+        QWidget& frame = *window;
+        auto* layout = new QVBoxLayout(&frame);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* workspace = new WorkspaceView(&store(), &frame);
+        layout->addWidget(workspace);
+        frame.resize(1180, 820);
+        frame.show();
+        frame.activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(&frame));
+        store().setSelection("Account");
+        auto* open = frame.findChild<QAbstractButton*>("account-delete");
+        QVERIFY(test::waitUntil([&] { return open && open->isVisible(); }));
+        QTest::mouseClick(open, Qt::LeftButton);
+        QPointer<Sheet> sheet = Sheet::current(&frame);
+        QVERIFY(sheet);
+        test::checkSheetKeepsKeyboard(sheet, workspace->header()->menuButton());
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!workspace->findChild<WorkspaceMenuLayer*>() ||
+                !workspace->findChild<WorkspaceMenuLayer*>()->isVisible());
+
+        // Space still works inside: the confirmation comes up over the sheet, with the keyboard.
+        auto* password = frame.findChild<QLineEdit*>("delete-password");
+        password->setFocus();
+        QTest::keyClicks(password, "x");
+        auto* remove = frame.findChild<QAbstractButton*>("delete-account");
+        remove->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(remove, Qt::Key_Space);
+        auto* view = frame.findChild<DeleteAccountView*>();
+        QVERIFY(view->confirmation());
+        auto* cancel = frame.findChild<QAbstractButton*>("delete-confirmation-cancel");
+        QCOMPARE(QApplication::focusWidget(), cancel);
+        QTest::keyClick(cancel, Qt::Key_Space);
+        QVERIFY(!view->confirmation());
+        QCOMPARE(Sheet::current(&frame), sheet.data());
+        QCOMPARE(service().requests("POST", "/api/auth/delete-user").size(), 0);
+        // The window's loops end from the event loop once it is gone.
+        window.reset();
+        test::spin(50);
     }
 
     void deletionNeedsAPasswordAndAConfirmation() {

@@ -190,6 +190,24 @@ private Q_SLOTS:
                  u"Your request could not be confirmed. Check your connection and try again."_s);
     }
 
+    // A website that stalls before its head or inside its body times out, and a timeout is a
+    // connection failure the sheet shows, not a cancellation it would swallow.
+    void stalledRequestIsAConnectionFailure() {
+        test::StandIn standIn;
+        SessionConfiguration quick = test::StandIn::sessionConfiguration();
+        quick.idleTimeoutSeconds = 1;
+        AccountRecoveryClient client(standIn.origin(), quick);
+        auto stalledHead = test::Reply::json(QByteArray(R"({"status":true})"));
+        stalledHead.delayMs = 3000;
+        auto stalledBody = test::Reply::json(QByteArray(R"({"status":true})"));
+        stalledBody.hangAfterHead = true;
+        for (const auto& stalled : {stalledHead, stalledBody}) {
+            standIn.on("POST", endpoint, stalled, 1);
+            QCOMPARE(failureKind(test::failureOf(client.requestLink(u"a@b.co"_s))),
+                     AccountRecoveryError::connection);
+        }
+    }
+
     void cancellingIsNeverAConnectionFailure() {
         test::StandIn standIn;
         auto slow = test::Reply::json(QByteArray(R"({"status":true})"));

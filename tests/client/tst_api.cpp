@@ -1,6 +1,7 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/API.h"
+#include "client/AuthResponse.h"
 #include "platform/SecretStore.h"
 
 #include <QtTest>
@@ -216,6 +217,44 @@ private Q_SLOTS:
         timer.start();
         QVERIFY(isCancellation(test::failureOf(api->data("/api/slow", {}, {}, {}, {}, {}, during))));
         QVERIFY(timer.elapsed() < 1500);
+    }
+
+    // A service that stalls, before its head or inside its body, ends the request with the
+    // transport's timeout under either limit, for a workspace load and for a write alike; it is
+    // never a cancellation, which nobody would report.
+    void stalledTransfersTimeOut_data() {
+        QTest::addColumn<int>("idleSeconds");
+        QTest::addColumn<int>("transferSeconds");
+        QTest::addColumn<bool>("headStalls");
+        QTest::newRow("idle limit, head stalls") << 1 << 40 << true;
+        QTest::newRow("idle limit, body stalls") << 1 << 40 << false;
+        QTest::newRow("whole-transfer limit, body stalls") << 25 << 1 << false;
+    }
+    void stalledTransfersTimeOut() {
+        QFETCH(int, idleSeconds);
+        QFETCH(int, transferSeconds);
+        QFETCH(bool, headStalls);
+        SessionConfiguration configuration = test::StandIn::sessionConfiguration();
+        configuration.idleTimeoutSeconds = idleSeconds;
+        configuration.transferTimeoutSeconds = transferSeconds;
+        API client(service->origin(), false, configuration);
+        Reply stalled = Reply::json(QByteArray("{}"));
+        if (headStalls)
+            stalled.delayMs = 3000;
+        else
+            stalled.hangAfterHead = true;
+        service->on("GET", "/api/workspace?history=1", stalled);
+        service->on("POST", "/api/workspace", stalled);
+
+        const auto load = test::failureOf(client.workspace());
+        const auto write = test::failureOf(
+            client.request<EmptyResponse>("/api/workspace", QJsonObject{{"action", "note"}}));
+        for (const auto& failure : {load, write}) {
+            QVERIFY(!isCancellation(failure));
+            const auto transport = test::as<TransportError>(failure);
+            QVERIFY(transport);
+            QCOMPARE(transport->code, QNetworkReply::TimeoutError);
+        }
     }
 
     void cookiesGoWithLaterRequests() {

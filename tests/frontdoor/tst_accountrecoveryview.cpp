@@ -10,6 +10,7 @@
 #include "frontdoor/AccountRecoveryView.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -28,14 +29,14 @@ struct Screen {
     QWidget window;
     QPointer<Sheet> sheet;
 
-    explicit Screen(const QString& email = {}, std::optional<QUrl> origin = {}) {
+    explicit Screen(const QString& email = {}, std::optional<QUrl> origin = {},
+                    SessionConfiguration configuration = test::StandIn::sessionConfiguration()) {
         window.resize(900, 700);
         window.show();
         if (!QTest::qWaitForWindowExposed(&window))
             qFatal("the window was not exposed");
-        auto* client =
-            new AccountRecoveryClient(origin.value_or(website.origin().resolved(QUrl("/"))),
-                                      test::StandIn::sessionConfiguration());
+        auto* client = new AccountRecoveryClient(
+            origin.value_or(website.origin().resolved(QUrl("/"))), configuration);
         sheet = AccountRecoveryView::present(&window, email, "en", client);
     }
 
@@ -111,6 +112,25 @@ private Q_SLOTS:
         QCOMPARE(screen.notice(), QString());
     }
 
+    // An address set through the accessibility interface is the address sent, as if typed.
+    void anAddressSetThroughAccessibilityIsSent() {
+        Screen screen;
+        screen.website.on("POST", endpoint, answer(200));
+        QAccessibleInterface* field = QAccessible::queryAccessibleInterface(screen.input());
+        QVERIFY(field);
+        field->setText(QAccessible::Value, "giulia@example.com");
+        QAccessibleInterface* send = QAccessible::queryAccessibleInterface(screen.send());
+        QVERIFY(send && send->actionInterface());
+        // The press is animated: it clicks a moment later.
+        send->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] { return screen.requests().size() == 1; }));
+        screen.waitUntilSent();
+        QCOMPARE(screen.notice(), QString());
+        QCOMPARE(screen.requests().size(), 1);
+        QCOMPARE(screen.requests().first().json().value("email").toString(),
+                 QString("giulia@example.com"));
+    }
+
     void refusedAddressSendsNothing() {
         Screen screen("giulia@example");
         click(screen.send());
@@ -152,6 +172,25 @@ private Q_SLOTS:
         QCOMPARE(screen.notice(), QString());
         screen.waitUntilSent();
         QCOMPARE(screen.notice(), shown);
+    }
+
+    // A website that stalls is a connection failure the sheet shows, never a silent return to
+    // the input.
+    void aStalledWebsiteShowsTheConnectionNotice() {
+        SessionConfiguration quick = test::StandIn::sessionConfiguration();
+        quick.idleTimeoutSeconds = 1;
+        Screen screen("giulia@example.com", {}, quick);
+        auto stalled = answer(200);
+        stalled.hangAfterHead = true;
+        screen.website.on("POST", endpoint, stalled);
+        click(screen.send());
+        QCOMPARE(screen.view()->state(), AccountRecoveryView::State::sending);
+        QVERIFY(test::waitUntil(
+            [&] { return screen.view()->state() != AccountRecoveryView::State::sending; }, 10000));
+        QCOMPARE(screen.view()->state(), AccountRecoveryView::State::entering);
+        QCOMPARE(
+            screen.notice(),
+            QString("Your request could not be confirmed. Check your connection and try again."));
     }
 
     void noConnection() {

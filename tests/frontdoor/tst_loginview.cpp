@@ -1,5 +1,6 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
+#include "SheetKeyboard.h"
 #include "StoreFixture.h"
 #include "client/BuildSettings.h"
 #include "client/Formats.h"
@@ -15,6 +16,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QLabel>
@@ -417,6 +419,59 @@ private Q_SLOTS:
         QTest::keyClick(find<QLineEdit>(&screen.view, "recovery-email"), Qt::Key_Escape);
         QVERIFY(!screen.view.recoverySheet());
         test::await(screen.store().setLanguage("en"));
+    }
+
+    // The sign-in form beneath the recovery sheet takes neither focus, keys nor clicks, while
+    // the sheet's own controls still answer Space.
+    void recoverySheetKeepsTheKeyboard() {
+        Screen screen;
+        type(&screen.view, "login-email", test::athlete.email);
+        type(&screen.view, "login-password", test::athlete.password);
+        click(&screen.view, "account-recovery");
+        QPointer<Sheet> sheet = screen.view.recoverySheet();
+        QVERIFY(sheet);
+        test::checkSheetKeepsKeyboard(sheet, find<QAbstractButton>(&screen.view, "login-submit"));
+        if (QTest::currentTestFailed())
+            return;
+        test::spin(50);
+        QVERIFY(screen.posts(signInPath).isEmpty());
+        QVERIFY(!screen.store().authenticated());
+
+        auto* back = find<QAbstractButton>(&screen.view, "recovery-back");
+        back->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(back, Qt::Key_Space);
+        QVERIFY(!screen.view.recoverySheet());
+        QVERIFY(screen.posts(signInPath).isEmpty());
+    }
+
+    // An assistive technology's toggle or press on an account type switches the form as a
+    // click does, not only the segment's mark.
+    void accountTypeFollowsAccessibleActions() {
+        Screen screen;
+        click(&screen.view, "login-mode");
+        auto* picker = find<SegmentedPicker>(&screen.view, "account-type");
+        QVERIFY(!shows(&screen.view, "login-age") || picker->current() != 1);
+        const auto act = [picker](int segment, const QString& action) {
+            QAccessibleInterface* button =
+                QAccessible::queryAccessibleInterface(picker->segment(segment));
+            QVERIFY(button && button->actionInterface());
+            button->actionInterface()->doAction(action);
+        };
+        // A segment offers the toggle; a press does what a click does too.
+        QVERIFY(QAccessible::queryAccessibleInterface(picker->segment(1))
+                    ->actionInterface()
+                    ->actionNames()
+                    .contains(QAccessibleActionInterface::toggleAction()));
+        act(1, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(picker->current(), 1);
+        QVERIFY(shows(&screen.view, "login-age"));
+        QVERIFY(shows(&screen.view, "TeamSearchView"));
+        act(2, QAccessibleActionInterface::pressAction()); // an animated click
+        QTRY_COMPARE(picker->current(), 2);
+        QVERIFY(!shows(&screen.view, "login-age"));
+        act(0, QAccessibleActionInterface::toggleAction());
+        QCOMPARE(picker->current(), 0);
+        QVERIFY(!shows(&screen.view, "TeamSearchView"));
     }
 
     void textsFollowTheInterfaceLanguage() {

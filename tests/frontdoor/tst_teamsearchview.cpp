@@ -5,6 +5,7 @@
 #include "frontdoor/TeamSearchView.h"
 #include "frontdoor/model/TeamSearchQuery.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -136,6 +137,19 @@ private Q_SLOTS:
         QCOMPARE(find<QLabel>(screen.view.get(), "team-search-selected")->text(),
                  QString("Selected: Sci Club Valbruna"));
 
+        // An assistive technology's toggle on another row chooses that team, as a click does.
+        auto* cervinia = QAccessible::queryAccessibleInterface(
+            find<LiquidButton>(screen.view.get(), "team-result-team-cervinia"));
+        QVERIFY(cervinia && cervinia->actionInterface());
+        cervinia->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QCOMPARE(changed.size(), 2);
+        QCOMPARE(screen.view->selected()->id, QString("team-cervinia"));
+        QVERIFY(screen.checked("team-cervinia"));
+        QVERIFY(!screen.checked("team-valbruna"));
+        click(find<LiquidButton>(screen.view.get(), "team-result-team-valbruna"));
+        QCOMPARE(changed.size(), 3);
+        QCOMPARE(screen.view->selected(), std::optional<TeamChoice>(valbruna));
+
         // A later search without the chosen team keeps the choice.
         screen.searchAndWait("Livigno");
         QCOMPARE(screen.rows(), QStringList{"team-livigno"});
@@ -145,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(screen.rows().isEmpty());
         QCOMPARE(screen.error(), QString("No matching teams. Try a different name."));
         QCOMPARE(screen.view->selected(), std::optional<TeamChoice>(valbruna));
-        QCOMPARE(changed.size(), 1);
+        QCOMPARE(changed.size(), 3);
     }
 
     void failureKeepsRowsAndTheErrorStaysWhileSearching() {

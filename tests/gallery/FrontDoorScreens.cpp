@@ -13,6 +13,7 @@
 #include "frontdoor/TeamSearchView.h"
 #include "shell/RootView.h"
 #include "state/AppLanguage.h"
+#include "state/StatusText.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -22,10 +23,12 @@ using namespace kestrin;
 
 namespace {
 
-// A signed-out root view in `language`; the language goes back to English with the picture.
-QWidget* root(const QString& language) {
+// A signed-out root view in `language`, with `message` on the status line; the language goes
+// back to English with the picture.
+QWidget* root(const QString& language, const QString& message = {}) {
     auto& fixture = gallery::demo();
     test::await(fixture.store->setLanguage(language));
+    fixture.store->setMessage(message);
     auto* view = new RootView(fixture.store.get());
     QObject::connect(view, &QObject::destroyed,
                      [] { AppLanguage::selection().setCode(QStringLiteral("en")); });
@@ -133,6 +136,15 @@ std::vector<gallery::Screen> screens() {
                            });
                        }});
     }
+    // Forgetting the session with a locked keyring: a composed status line, its fixed part in
+    // German and the system's text after it translated as one of ours.
+    all.push_back({QStringLiteral("frontdoor-storage-not-cleared-de"), {1180, 900}, [] {
+                       return root(
+                           QStringLiteral("de"),
+                           statusText::composed(statusText::storageNotCleared,
+                                                QStringLiteral("The device could not remove "
+                                                               "its protected account data.")));
+                   }});
     return all;
 }
 

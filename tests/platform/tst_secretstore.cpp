@@ -67,6 +67,7 @@ private Q_SLOTS:
         if (!inChild())
             QSKIP("runs in a child process on a bus without a Secret Service");
         const auto account = uniqueAccount();
+        QVERIFY(!SecretStore::available());
         QCOMPARE(SecretStore::write(service, account, "x"), SecretStore::noService);
         QCOMPARE(SecretStore::read(service, account), std::nullopt);
         QCOMPARE(SecretStore::remove(service, account), SecretStore::noService);
@@ -76,6 +77,7 @@ private Q_SLOTS:
         if (!inChild())
             QSKIP("runs in a child process on a bus with its own keyring");
         const auto account = uniqueAccount();
+        QVERIFY(SecretStore::available());
         QCOMPARE(SecretStore::write(service, account, "kept"), SecretStore::success);
         QVERIFY(lockDefaultCollection());
         // A locked keyring is never unlocked (no prompt): nothing is read, writes fail.

@@ -1,4 +1,5 @@
 #include "state/AppLanguage.h"
+#include "state/StatusText.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -161,6 +162,63 @@ private Q_SLOTS:
                 qPrintable(quoted(key) + QStringLiteral(" must come before ") + quoted(previous)));
             previous = key;
         }
+    }
+
+    // A status line the store composes is translated only through its opening's entry.
+    void everyComposedOpeningHasAnEntry() {
+        const auto catalog = AppLanguage::parseCatalog(catalogFile());
+        QStringList missing;
+        for (const auto& opening : statusText::composedOpenings()) {
+            QCOMPARE(catalogKey(opening), opening);
+            for (const auto& language : translatedLanguages) {
+                if (catalog.value(opening).value(language).trimmed().isEmpty())
+                    missing.append(quoted(opening) + QStringLiteral(": no ") + language);
+            }
+        }
+        QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u'\n')));
+    }
+
+    // The opening is translated; the text after it is ours (translated) or the service's or the
+    // system's own (kept as it came), and may itself open another status line.
+    void composedStatusLinesTranslateTheirFixedPart_data() {
+        QTest::addColumn<QString>("line");
+        QTest::addColumn<QString>("german");
+        const QString signOut = QStringLiteral(
+            "Die Abmeldung konnte kestrin nicht erreichen. Versuchen Sie es erneut, um die "
+            "Serversitzung zu widerrufen, oder verwenden Sie „Lokale Sitzung vergessen“.");
+        const QString notCleared = QStringLiteral(
+            "Der Arbeitsbereich wurde geschlossen, aber der geschützte Speicher konnte nicht "
+            "geleert werden. Entsperren Sie Ihren Schlüsselbund und versuchen Sie erneut, die "
+            "gespeicherte Sitzung zu entfernen.");
+        const QString notRemoved =
+            QStringLiteral("The device could not remove its protected account data.");
+        const QString notRemovedGerman =
+            QStringLiteral("Das Gerät konnte die geschützten Kontodaten nicht entfernen.");
+        QTest::newRow("the service's own text")
+            << statusText::composed(statusText::signOutFailed,
+                                    QStringLiteral("Service unavailable"))
+            << signOut + QStringLiteral(" Service unavailable");
+        QTest::newRow("our own text")
+            << statusText::composed(statusText::storageNotCleared, notRemoved)
+            << notCleared + u' ' + notRemovedGerman;
+        QTest::newRow("one line opening another")
+            << statusText::composed(statusText::deletedOnService,
+                                    statusText::composed(statusText::storageNotCleared, notRemoved))
+            << QStringLiteral("Ihr Konto wurde bei kestrin gelöscht. ") + notCleared + u' ' +
+                   notRemovedGerman;
+        QTest::newRow("an opening alone")
+            << QString::fromUtf8(statusText::deletedOnService)
+            << QStringLiteral("Ihr Konto wurde bei kestrin gelöscht.");
+        QTest::newRow("an opening without its blank")
+            << QString::fromUtf8(statusText::deletedOnService) + QStringLiteral("Gone")
+            << QString::fromUtf8(statusText::deletedOnService) + QStringLiteral("Gone");
+    }
+    void composedStatusLinesTranslateTheirFixedPart() {
+        QFETCH(QString, line);
+        QFETCH(QString, german);
+        const auto catalog = AppLanguage::parseCatalog(catalogFile());
+        QCOMPARE(localizedText(line, QStringLiteral("de"), catalog), german);
+        QCOMPARE(localizedText(line, QStringLiteral("en"), catalog), line);
     }
 
     void theScannerFindsLiteralArguments() {

@@ -2,6 +2,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "platform/OneShot.h"
 #include "state/AppLanguage.h"
 #include "state/PersonalReminderCenter.h"
 #include "state/PersonalReminderScheduler.h"
@@ -34,12 +35,18 @@ QString runOf(const QString& identifier) {
 }
 
 // A reminder center of the test's own: it takes everything and keeps count.
+// With a gate, its authorisation answers only once the gate opens.
 class CountingCenter final : public PersonalReminderCenter {
 public:
-    QCoro::Task<bool> authorized() override { co_return true; }
+    QCoro::Task<bool> authorized() override {
+        if (gate)
+            co_await *gate;
+        co_return true;
+    }
     QCoro::Task<QStringList> pendingIdentifiers() override { co_return pending; }
     QCoro::Task<> add(NotificationRequest request) override {
         pending.append(request.identifier);
+        ++added;
         co_return;
     }
     void remove(const QStringList& identifiers) override {
@@ -52,7 +59,9 @@ public:
     }
     void removeAllDelivered() override { ++deliveredClears; }
 
+    std::optional<OneShot> gate;
     QStringList pending;
+    int added = 0;
     int pendingClears = 0;
     int deliveredClears = 0;
 };
@@ -111,6 +120,37 @@ private Q_SLOTS:
         test::await(store().refresh());
         test::await(std::move(write));
         QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 2);
+    }
+
+    // A stalled service reaches the status line as the timeout it is, for a refresh and for a
+    // write, whether it stalls before its head or inside its body.
+    void stalledServiceShowsTheTimeout() {
+        SessionConfiguration quick = test::StandIn::sessionConfiguration();
+        quick.idleTimeoutSeconds = 1;
+        fixture->store.reset();
+        fixture->api = std::make_unique<API>(service().origin(), false, quick);
+        fixture->store = std::make_unique<AppStore>(fixture->api.get(), fixture->settings.get(), [] {});
+        fixture->signIn(test::teamLeader);
+        const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
+        Reply stalledHead = Reply::json(QByteArray("{}"));
+        stalledHead.delayMs = 3000;
+        Reply stalledBody = Reply::json(QByteArray("{}"));
+        stalledBody.hangAfterHead = true;
+        for (const auto& stalled : {stalledHead, stalledBody}) {
+            service().on("GET", "/api/workspace?history=1", stalled, 1);
+            store().setMessage(QString());
+            test::await(store().refresh());
+            QCOMPARE(store().message(), timedOut);
+            QVERIFY(!store().refreshing());
+
+            service().on("POST", "/api/workspace", stalled, 1);
+            store().setMessage(QString());
+            const auto outcome = test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
+            QCOMPARE(outcome, MutationOutcome::failed);
+            QCOMPARE(store().message(), timedOut);
+            QVERIFY(!store().busy());
+            QVERIFY(store().authenticated());
+        }
     }
 
     void refreshOfAnotherUserResetsTheAccount() {
@@ -266,22 +306,31 @@ private Q_SLOTS:
         QCOMPARE(afterRefresh.size(), 2);
         QVERIFY(runOf(afterRefresh.first()) != runOf(afterSignIn.first()));
 
-        // A newer run makes an older one stale: only the newer run's reminders stay.
-        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
-        auto older = store().scheduleReminders(events);
-        auto newer = store().scheduleReminders(events);
-        const auto olderFailure = test::failureOf(std::move(older));
-        test::await(std::move(newer));
-        // The older run either ended before the newer one began (which then replaced its
-        // reminders) or noticed the newer one and stopped.
-        QVERIFY(!olderFailure || test::as<CancellationError>(olderFailure));
-        const auto identifiers = pendingReminders();
-        QCOMPARE(identifiers.size(), 2);
-        QCOMPARE(runOf(identifiers[0]), runOf(identifiers[1]));
-
         // Signed out: refused.
+        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
         store().forget();
         QVERIFY(test::as<CancellationError>(test::failureOf(store().scheduleReminders(events))));
+    }
+
+    // A newer run makes an older one stale: with both runs waiting in the center, the older one
+    // ends as cancelled once it goes on, and only the newer run's reminders stay.
+    void aNewerReminderRunMakesTheOlderOneStale() {
+        auto center = std::make_shared<CountingCenter>();
+        fixture->store.reset();
+        AppStore own(fixture->api.get(), fixture->settings.get(), {}, center);
+        test::await(own.authenticate(test::StoreFixture::signInFields(test::athlete), false));
+        QVERIFY(own.authenticated());
+        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
+
+        center->gate.emplace();
+        auto older = own.scheduleReminders(events);
+        auto newer = own.scheduleReminders(events);
+        center->gate->fire();
+        QVERIFY(test::as<CancellationError>(test::failureOf(std::move(older))));
+        test::await(std::move(newer));
+        QCOMPARE(center->pending.size(), 2);
+        QCOMPARE(runOf(center->pending[0]), runOf(center->pending[1]));
+        QCOMPARE(center->added, 2 + 2); // the sign-in's run and the newer one; the older added none
     }
 
     // Reminders, and every removal of notifications, go to the center the store was given; the

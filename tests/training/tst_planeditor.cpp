@@ -307,18 +307,31 @@ private Q_SLOTS:
         PlanEditor::present(&window.widget, fixture.store.get(), workspace,
                             planNamed(workspace, u"plan-sl-1"_s));
         PlanEditor* editor = editorOn(window.widget);
-        // Another change holds the store: Save is disabled, and a save that still got through
-        // is refused without closing anything.
+        auto* save = button(editor, u"plan-save"_s);
+        type(editor, "plan-focus", u"Rhythm"_s);
+        // Another change holds the store: Save is disabled, and pressing it sends nothing.
         auto slow = test::Reply::json(QJsonValue(QJsonObject{}));
         slow.delayMs = 300;
         fixture.service.on("POST", "/api/workspace", slow, 1);
         auto other = fixture.store->mutate({{"action", "applySession"}, {"id", "plan-sl-1"}});
         QVERIFY(fixture.store->busy());
-        QVERIFY(!button(editor, u"plan-save"_s)->isEnabled());
+        QVERIFY(!save->isEnabled());
         QVERIFY(!editor->canSave());
+        QTest::mouseClick(save, Qt::LeftButton);
         QCOMPARE(test::await(std::move(other)), MutationOutcome::published);
-        QVERIFY(button(editor, u"plan-save"_s)->isEnabled());
+        QVERIFY(save->isEnabled());
         QCOMPARE(editorOn(window.widget), editor);
+        QCOMPARE(posted(fixture).size(), 1);
+
+        // Signed out meanwhile, the store refuses the save that Save sends: the sheet stays
+        // open with everything entered, and nothing reaches the service.
+        fixture.store->forget();
+        QVERIFY(save->isEnabled());
+        QTest::mouseClick(save, Qt::LeftButton);
+        test::spin(50);
+        QCOMPARE(editorOn(window.widget), editor);
+        QCOMPARE(editor->findChild<Field*>(u"plan-focus"_s)->value(), u"Rhythm"_s);
+        QCOMPARE(posted(fixture).size(), 1);
     }
 };
 

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "client/TextKey.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace kestrin::statusText {
+
+// The fixed openings of the status lines the store composes: each is followed by a blank and by
+// a text of the service or of the system, which is shown as it came. The lookup translates an
+// opening wherever a status line begins with it, so every opening needs its catalog entry.
+inline constexpr const char* signOutFailed = LKey(
+    "Sign-out could not reach kestrin. Retry to revoke the server session, or use Forget local "
+    "session.");
+inline constexpr const char* storageNotCleared =
+    LKey("The workspace was closed, but protected storage could not be cleared. Unlock your "
+         "keyring and retry removing the saved session.");
+inline constexpr const char* deletedOnService = LKey("Your account was deleted on kestrin.");
+
+inline QStringList composedOpenings() {
+    return {QString::fromUtf8(signOutFailed), QString::fromUtf8(storageNotCleared),
+            QString::fromUtf8(deletedOnService)};
+}
+
+// An opening followed by the text it introduces.
+inline QString composed(const char* opening, const QString& detail) {
+    return QString::fromUtf8(opening) + u' ' + detail;
+}
+
+} // namespace kestrin::statusText
