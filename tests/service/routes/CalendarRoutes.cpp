@@ -1,4 +1,5 @@
-// The personal calendar: the events of each user, and their changes.
+// The personal calendar: the events of each user (their own, a team's, imported ones and the
+// mirrors of planned training sessions), and their changes.
 #include "DemoRoutes.h"
 
 namespace kestrin::test {
@@ -36,8 +37,24 @@ private:
             if (events[i].toObject().value("id").toString() == id)
                 index = i;
         }
+        if (index >= 0 && (action == "save" || action == "delete") &&
+            events[index].toObject().value("readOnly").toBool())
+            return demo::failure(403, QStringLiteral("Only the team's coaches can change this event."));
         if (action == "save") {
             auto event = change.value("event").toObject();
+            // The payload's reminders are the event's defaults; the user's own choice, once
+            // made, stays. What the payload never carries stays as it was.
+            const auto before = index >= 0 ? events[index].toObject() : QJsonObject();
+            event.insert("defaultReminders", event.value("reminders"));
+            if (before.value("ownReminders").toBool()) {
+                event.insert("reminders", before.value("reminders"));
+                event.insert("ownReminders", true);
+            }
+            for (const char* kept :
+                 {"trainingSessionId", "canManageTraining", "sourceName", "teamId", "readOnly"}) {
+                if (before.contains(kept))
+                    event.insert(kept, before.value(kept));
+            }
             event.insert("updatedAt", demo::nowMs());
             if (index < 0)
                 events.append(event);
@@ -48,6 +65,7 @@ private:
         } else if (action == "reminders" && index >= 0) {
             auto event = events[index].toObject();
             event.insert("reminders", change.value("reminders"));
+            event.insert("ownReminders", true);
             events[index] = event;
         } else if (index < 0) {
             return demo::failure(404, QStringLiteral("This event no longer exists."));
