@@ -302,7 +302,7 @@ private Q_SLOTS:
         QCOMPARE(stage.error(), QString());
         QVERIFY(!stage.state()->loading());
 
-        // "Retry" for this account, answered after the account went: nothing shows.
+        // "Retry" for this account, failing after the user signed out: nothing shows.
         fixture.service.reset();
         auto late = test::Reply::json(QJsonObject{{"error", "Internal error"}}, 500);
         late.delayMs = 800;
@@ -323,6 +323,47 @@ private Q_SLOTS:
         QCOMPARE(stage.error(), u"Calendar offline"_s);
         test::click(stage.view, u"calendar-retry"_s);
         QVERIFY(test::waitUntil([&] { return stage.error().isEmpty() && stage.settled(); }));
+    }
+
+    // The sheets save through the demo service and the day list shows the reloaded calendar.
+    void createEditAndRemindThroughTheSheets() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 17);
+
+        test::click(stage.view, u"calendar-add"_s);
+        auto* editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
+        test::type(editor, u"event-title"_s, u"Ski wax clinic"_s);
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] {
+            return !Sheet::current(&stage.window) && stage.rows().size() == 4;
+        }));
+        const QString added = stage.rows().at(1); // 09:00, after the physio check
+        QCOMPARE(stage.line(added, u"calendar-event-title"_s), u"Ski wax clinic"_s);
+        QCOMPARE(stage.line(added, u"calendar-event-time"_s), u"09:00 – 10:00"_s);
+
+        test::click(stage.action(added, u"edit"_s));
+        editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
+        test::type(editor, u"event-title"_s, u" and boots"_s);
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] {
+            return !Sheet::current(&stage.window) &&
+                   stage.line(added, u"calendar-event-title"_s) == u"Ski wax clinic and boots"_s;
+        }));
+
+        test::click(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
+        auto* reminders =
+            Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalReminderEditor"_s);
+        test::click(reminders, u"reminders-option-1440"_s);
+        test::click(reminders, u"reminders-save"_s);
+        QVERIFY(test::waitUntil([&] {
+            return !Sheet::current(&stage.window) &&
+                   stage.line(u"EVT-VIDEO"_s, u"calendar-event-reminders"_s) ==
+                       u"One day before · 30 minutes before"_s;
+        }));
     }
 
     void refusedPermissionPointsToTheSettings() {
