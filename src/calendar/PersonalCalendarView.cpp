@@ -13,6 +13,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
@@ -33,6 +34,7 @@ namespace kestrin {
 namespace {
 
 constexpr int calendarDayPanelWidth = 320;
+constexpr int calendarActionSpacing = 6;
 
 QLabel* calendarViewText(const QString& text, TextRole role, QWidget* parent) {
     auto* label = textLabel(text, role, parent);
@@ -240,8 +242,7 @@ void PersonalCalendarView::refreshError() {
 }
 
 void PersonalCalendarView::refreshDay() {
-    dayTitle->setText(
-        locale().toString(calendarDay(state->day()), QStringLiteral("dddd, MMM d")));
+    dayTitle->setText(calendarDayTitle(calendarDay(state->day()), locale()));
     const auto shown = state->shown();
     loadingLine->setVisible(state->loading());
     emptyLine->setVisible(!state->loading() && shown.isEmpty());
@@ -288,13 +289,12 @@ QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* par
         lines->addWidget(line);
     }
 
-    auto* actions = new QHBoxLayout;
-    actions->setSpacing(6);
+    QList<LiquidButton*> buttons;
     const auto action = [&](const QString& title, const char* name, bool destructive = false) {
         auto* button = destructive ? LiquidButton::destructive(title, row, true)
                                    : new LiquidButton(title, false, true, row);
         button->setObjectName(QString::fromLatin1(name));
-        actions->addWidget(button);
+        buttons.append(button);
         return button;
     };
     const bool readOnly = event.readOnly.value_or(false);
@@ -316,8 +316,24 @@ QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* par
     }
     auto* device = action(L("Add to device calendar"), "calendar-event-export");
     connect(device, &QAbstractButton::clicked, this, [this, event] { exportEvent(event); });
+    // The buttons in their order, on as many lines as the narrow panel needs.
+    const int room = calendarDayPanelWidth - 2 * Metrics::glassPadding;
+    QHBoxLayout* actions = nullptr;
+    int used = 0;
+    for (auto* button : buttons) {
+        const int width = button->sizeHint().width();
+        if (!actions || used + calendarActionSpacing + width > room) {
+            if (actions)
+                actions->addStretch(1);
+            actions = new QHBoxLayout;
+            actions->setSpacing(calendarActionSpacing);
+            lines->addLayout(actions);
+            used = -calendarActionSpacing;
+        }
+        actions->addWidget(button);
+        used += calendarActionSpacing + width;
+    }
     actions->addStretch(1);
-    lines->addLayout(actions);
     lines->addWidget(new Divider(row));
     return row;
 }

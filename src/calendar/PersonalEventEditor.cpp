@@ -19,6 +19,7 @@
 #include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -205,8 +206,11 @@ Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
 void PersonalEventEditor::applyAllDay() {
     // The pickers show the date alone for an all-day event; the time they hold stays.
     const QLocale shownIn = locale();
-    const QString format = input.allDay ? shownIn.dateFormat(QLocale::ShortFormat)
-                                        : shownIn.dateTimeFormat(QLocale::ShortFormat);
+    static const QRegularExpression eventEditorSeconds(QStringLiteral("[:.]ss?"));
+    QString clock = shownIn.timeFormat(QLocale::ShortFormat);
+    clock.remove(eventEditorSeconds);
+    const QString day = shownIn.dateFormat(QLocale::ShortFormat);
+    const QString format = input.allDay ? day : day + u' ' + clock;
     for (auto* picker : {startEdit, endEdit}) {
         const QSignalBlocker quiet(picker);
         picker->setDisplayFormat(format);

@@ -74,7 +74,8 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     for (const qint64 minutes : ownReminderOptions) {
-        auto* toggle = new CalendarToggle(calendarReminderLabel(minutes), this);
+        auto* toggle = new CalendarToggle(
+            minutes == 0 ? L("At the start") : calendarReminderLabel(minutes), this);
         toggle->setObjectName(QStringLiteral("reminders-option-%1").arg(minutes));
         toggle->setChecked(chosen.contains(minutes));
         connect(toggle, &QAbstractButton::toggled, this, [this, minutes](bool on) {

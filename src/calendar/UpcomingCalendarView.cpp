@@ -1,5 +1,6 @@
 #include "calendar/UpcomingCalendarView.h"
 
+#include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/UpcomingCalendarController.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -25,7 +26,7 @@ constexpr int upcomingCardSymbolSide = 22;
 QString upcomingRowTime(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
         return event.startsAt;
-    return locale.toString(event.start().toLocalTime(), QLocale::ShortFormat);
+    return calendarShortDateTime(event.start(), locale);
 }
 
 } // namespace

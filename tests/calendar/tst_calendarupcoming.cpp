@@ -111,8 +111,7 @@ private Q_SLOTS:
         QCOMPARE(race->findChild<QLabel*>(u"upcoming-event-time"_s)->text(), u"2027-01-10"_s);
         auto* meeting = card->findChild<QWidget*>(u"upcoming-event-EVT-MEET-1"_s);
         QCOMPARE(meeting->findChild<QLabel*>(u"upcoming-event-time"_s)->text(),
-                 QLocale().toString(QDateTime(QDate(2026, 12, 17), QTime(18, 30)),
-                                    QLocale::ShortFormat));
+                 u"17/12/2026 18:30"_s);
         QCOMPARE(fixture.service.requests("GET", "/api/calendar").size(), 1);
 
         // A refresh with a new time loads again, and the answer replaces the list.

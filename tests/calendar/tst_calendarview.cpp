@@ -136,7 +136,7 @@ private Q_SLOTS:
                  u"Tuesday, 1 December 2026, 0 events"_s);
         test::click(stage.view, u"calendar-cell-17"_s);
         QCOMPARE(test::find<QLabel>(stage.view, u"calendar-day-title"_s)->text(),
-                 u"Thursday, Dec 17"_s);
+                 u"Thursday, 17 Dec"_s);
 
         // By start; a single reminderMinutes is a reminder too.
         QCOMPARE(stage.rows(), (QStringList{u"EVT-PHYSIO"_s, u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));

@@ -11,6 +11,7 @@
 #include "state/StoreFlow.h"
 
 #include <QDesktopServices>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -235,11 +236,35 @@ void PersonalCalendarController::setLoading(bool value) {
     Q_EMIT loadingChanged(busy);
 }
 
+QString calendarShortTime(const QTime& time, const QLocale& locale) {
+    // Some locales write seconds in their short form; the calendar never shows them.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(time, format);
+}
+
+QString calendarShortDateTime(const QDateTime& instant, const QLocale& locale) {
+    const QDateTime local = instant.toLocalTime();
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+           calendarShortTime(local.time(), locale);
+}
+
+QString calendarDayTitle(const QDate& day, const QLocale& locale) {
+    // The locale's long date without its year, with the month abbreviated.
+    static const QRegularExpression year(QStringLiteral("[\\s,]*y+[\\s.,/-]*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(year);
+    format = format.trimmed();
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(day, format);
+}
+
 QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
         return L("All day");
     const auto time = [&](const QDateTime& instant) {
-        return locale.toString(instant.toLocalTime().time(), QLocale::ShortFormat);
+        return calendarShortTime(instant.toLocalTime().time(), locale);
     };
     QString line = time(event.start());
     if (!event.trainingSessionId)
