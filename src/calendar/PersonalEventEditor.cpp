@@ -5,6 +5,7 @@
 #include "calendar/model/CalendarRequests.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
+#include "design/DatePicker.h"
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -16,7 +17,8 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
-#include <QDateTimeEdit>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -30,12 +32,21 @@ namespace {
 constexpr int eventEditorMargin = 28;
 constexpr int eventEditorSpacing = 18;
 
-QDateTimeEdit* eventEditorPicker(const QString& name, QWidget* parent) {
-    auto* picker = new QDateTimeEdit(parent);
-    picker->setObjectName(name);
-    picker->setCalendarPopup(true);
-    picker->setMinimumWidth(220);
-    return picker;
+// A date and a time side by side under one caption; the time hides for all-day events.
+QWidget* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* time,
+                         QWidget* parent) {
+    auto* pair = new QWidget(parent);
+    auto* row = new QHBoxLayout(pair);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(10);
+    date->setMinimumWidth(180);
+    time->setMinimumWidth(110);
+    date->setAccessibleName(caption);
+    time->setAccessibleName(caption);
+    row->addWidget(date);
+    row->addWidget(time);
+    row->addStretch(1);
+    return new CaptionedControl(caption, pair, parent);
 }
 
 } // namespace
@@ -112,10 +123,16 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     allDayToggle->setChecked(input.allDay);
     column->addWidget(allDayToggle);
 
-    startEdit = eventEditorPicker(QStringLiteral("event-starts"), body);
-    endEdit = eventEditorPicker(QStringLiteral("event-ends"), body);
-    column->addWidget(new CaptionedControl(L("Starts"), startEdit, body));
-    column->addWidget(new CaptionedControl(L("Ends"), endEdit, body));
+    startDate = new DatePicker(body);
+    startDate->setObjectName(QStringLiteral("event-starts"));
+    startTime = new QTimeEdit(body);
+    startTime->setObjectName(QStringLiteral("event-starts-time"));
+    endDate = new DatePicker(body);
+    endDate->setObjectName(QStringLiteral("event-ends"));
+    endTime = new QTimeEdit(body);
+    endTime->setObjectName(QStringLiteral("event-ends-time"));
+    column->addWidget(eventEditorWhen(L("Starts"), startDate, startTime, body));
+    column->addWidget(eventEditorWhen(L("Ends"), endDate, endTime, body));
 
     locationField = new Field(L("Location"), false, body);
     locationField->setObjectName(QStringLiteral("event-location"));
@@ -175,10 +192,11 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
         input.allDay = on;
         applyAllDay();
     });
-    connect(startEdit, &QDateTimeEdit::dateTimeChanged, this,
-            [this](const QDateTime& value) { input.start = value; });
-    connect(endEdit, &QDateTimeEdit::dateTimeChanged, this,
-            [this](const QDateTime& value) { input.end = value; });
+    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(startDate),
+                                  static_cast<QDateTimeEdit*>(startTime),
+                                  static_cast<QDateTimeEdit*>(endDate),
+                                  static_cast<QDateTimeEdit*>(endTime)})
+        connect(picker, &QDateTimeEdit::dateTimeChanged, this, &PersonalEventEditor::takeDates);
     connect(cancelButton, &QAbstractButton::clicked, this, &PersonalEventEditor::closeRequested);
     connect(saveButton, &QAbstractButton::clicked, this, &PersonalEventEditor::save);
 
@@ -204,18 +222,32 @@ Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
 }
 
 void PersonalEventEditor::applyAllDay() {
-    // The pickers show the date alone for an all-day event; the time they hold stays.
-    const QLocale shownIn = locale();
+    // An all-day event is entered as dates alone; the times stay as they were.
     static const QRegularExpression eventEditorSeconds(QStringLiteral("[:.]ss?"));
-    QString clock = shownIn.timeFormat(QLocale::ShortFormat);
+    QString clock = locale().timeFormat(QLocale::ShortFormat);
     clock.remove(eventEditorSeconds);
-    const QString day = shownIn.dateFormat(QLocale::ShortFormat);
-    const QString format = input.allDay ? day : day + u' ' + clock;
-    for (auto* picker : {startEdit, endEdit}) {
-        const QSignalBlocker quiet(picker);
-        picker->setDisplayFormat(format);
-        picker->setDateTime(picker == startEdit ? input.start : input.end);
+    for (auto* time : {startTime, endTime}) {
+        time->setDisplayFormat(clock);
+        time->setVisible(!input.allDay);
     }
+    const QSignalBlocker quietStartDate(startDate);
+    const QSignalBlocker quietStartTime(startTime);
+    const QSignalBlocker quietEndDate(endDate);
+    const QSignalBlocker quietEndTime(endTime);
+    startDate->setDate(input.start.date());
+    startTime->setTime(input.start.time());
+    endDate->setDate(input.end.date());
+    endTime->setTime(input.end.time());
+}
+
+void PersonalEventEditor::takeDates() {
+    // The wall-clock time entered, on this computer's calendar; seconds stay as they were.
+    const auto combined = [](const QDate& date, const QTime& entered, const QTime& before) {
+        return QDateTime(date, QTime(entered.hour(), entered.minute(), before.second(),
+                                     before.msec()));
+    };
+    input.start = combined(startDate->date(), startTime->time(), input.start.time());
+    input.end = combined(endDate->date(), endTime->time(), input.end.time());
 }
 
 void PersonalEventEditor::refreshReminders() {

@@ -12,8 +12,9 @@
 #include <functional>
 #include <optional>
 
-class QDateTimeEdit;
+class QDateEdit;
 class QLabel;
+class QTimeEdit;
 
 namespace kestrin {
 
@@ -64,8 +65,10 @@ private:
     Field* titleField;
     ChoicePicker* kindPicker;
     CalendarToggle* allDayToggle;
-    QDateTimeEdit* startEdit;
-    QDateTimeEdit* endEdit;
+    QDateEdit* startDate;
+    QTimeEdit* startTime;
+    QDateEdit* endDate;
+    QTimeEdit* endTime;
     Field* locationField;
     Field* notesField;
     QMap<qint64, CalendarToggle*> reminderToggles;
@@ -73,6 +76,7 @@ private:
     LiquidButton* saveButton;
 
     void applyAllDay();
+    void takeDates();
     void refreshReminders();
     void refresh();
 };

@@ -11,7 +11,8 @@
 #include "design/Sheet.h"
 #include "state/AppLanguage.h"
 
-#include <QDateTimeEdit>
+#include <QDateEdit>
+#include <QTimeEdit>
 #include <QJsonArray>
 #include <QtTest>
 
@@ -151,7 +152,7 @@ private Q_SLOTS:
                                      host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
         QCOMPARE(editor->draft().end.date(), QDate(2026, 3, 7));
-        QCOMPARE(test::find<QDateTimeEdit>(editor, u"event-ends"_s)->date(), QDate(2026, 3, 7));
+        QCOMPARE(test::find<QDateEdit>(editor, u"event-ends"_s)->date(), QDate(2026, 3, 7));
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
         QCOMPARE(test::find<ChoicePicker>(editor, u"event-kind"_s)->currentIndex(), -1);
         // A competition chosen on an existing event leaves its reminders alone.
@@ -182,6 +183,33 @@ private Q_SLOTS:
         sent = sentEvent(*fixture);
         QCOMPARE(sent.value("kind"), u"race"_s);
         QCOMPARE(sent.value("endsAt"), u"2026-03-05T07:00:00.000Z"_s);
+    }
+
+    // Dates and times as entered; an all-day event is sent as days with the day after its last.
+    void datesAsEntered() {
+        EditorHost host;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        test::type(editor, u"event-title"_s, u"Camp"_s);
+        test::find<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        QCOMPARE(sentEvent(*fixture).value("endsAt"), u"2026-03-05T10:30:00.000Z"_s);
+
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
+        editor = host.sheet()->findChild<PersonalEventEditor*>();
+        test::type(editor, u"event-title"_s, u"Camp"_s);
+        test::click(editor, u"event-all-day"_s);
+        QVERIFY(!test::shows(editor, u"event-ends-time"_s));
+        test::find<QDateEdit>(editor, u"event-ends"_s)->setDate(QDate(2026, 3, 7));
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        const auto sent = sentEvent(*fixture);
+        QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
+        QCOMPARE(sent.value("endsAt"), u"2026-03-08"_s);
+        QCOMPARE(sent.value("allDay"), true);
     }
 
     // A refused save keeps the sheet and the input, and the same save can be sent again.
