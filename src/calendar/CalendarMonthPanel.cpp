@@ -54,7 +54,7 @@ public:
     }
 
     void present(const QDate& date, const CalendarDayMarks& dayMarks, bool isSelected,
-              const QString& accessibleName) {
+                 const QString& accessibleName) {
         day = date;
         marks = dayMarks;
         selected = isSelected;
@@ -243,7 +243,7 @@ void CalendarMonthPanel::refresh() {
             continue;
         const auto dayEvents = eventsOfDay(controller->events(), *day);
         cell->present(*day, calendarDayMarks(dayEvents), *day == selected,
-                   calendarCellAccessibleName(*day, int(dayEvents.size()), shownIn, word));
+                      calendarCellAccessibleName(*day, int(dayEvents.size()), shownIn, word));
     }
 }
 

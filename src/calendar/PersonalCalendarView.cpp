@@ -8,6 +8,7 @@
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
 #include "design/Confirmation.h"
+#include "design/Decorative.h"
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
@@ -68,7 +69,7 @@ QWidget* calendarLegendItem(const QString& text, const QColor& colour, const QSt
     auto* dot = new QLabel(item);
     dot->setPixmap(
         SymbolIcon::pixmap(QStringLiteral("circle.fill"), colour, 10, item->devicePixelRatioF()));
-    dot->setAccessibleName(QString());
+    hideFromAccessibility(dot);
     auto* word = styled(new LText(text, item), TextRole::detail);
     tintCalendarText(word, colour);
     row->addWidget(dot);
@@ -166,9 +167,8 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     loadingRow->setContentsMargins(0, 0, 0, 0);
     loadingRow->setSpacing(8);
     loadingRow->addWidget(new ActivityIndicator(16, loadingLine));
-    loadingRow->addWidget(styled(new LText("Loading your calendar…", loadingLine),
-                                 TextRole::secondary),
-                          1);
+    loadingRow->addWidget(
+        styled(new LText("Loading your calendar…", loadingLine), TextRole::secondary), 1);
     dayPanel->column()->addWidget(loadingLine);
     emptyLine = styled(new LText("No events on this day.", dayPanel), TextRole::secondary);
     emptyLine->setObjectName(QStringLiteral("calendar-empty-day"));
@@ -185,8 +185,8 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     auto* reminders = new Glass(this);
     reminders->setObjectName(QStringLiteral("calendar-reminders-panel"));
     auto* reminderRow = new QHBoxLayout;
-    auto* reminderText =
-        styled(new LText("Get reminders for your upcoming events.", reminders), TextRole::secondary);
+    auto* reminderText = styled(new LText("Get reminders for your upcoming events.", reminders),
+                                TextRole::secondary);
     reminderText->setWordWrap(true);
     reminderRow->addWidget(reminderText, 1);
     enableButton = new LiquidButton(QString(), false, false, reminders);

@@ -18,11 +18,11 @@
 #include "state/StoreFlow.h"
 
 #include <QDateEdit>
-#include <QTimeEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QScrollArea>
+#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -192,10 +192,9 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
         input.allDay = on;
         applyAllDay();
     });
-    for (QDateTimeEdit* picker : {static_cast<QDateTimeEdit*>(startDate),
-                                  static_cast<QDateTimeEdit*>(startTime),
-                                  static_cast<QDateTimeEdit*>(endDate),
-                                  static_cast<QDateTimeEdit*>(endTime)})
+    for (QDateTimeEdit* picker :
+         {static_cast<QDateTimeEdit*>(startDate), static_cast<QDateTimeEdit*>(startTime),
+          static_cast<QDateTimeEdit*>(endDate), static_cast<QDateTimeEdit*>(endTime)})
         connect(picker, &QDateTimeEdit::dateTimeChanged, this, &PersonalEventEditor::takeDates);
     connect(cancelButton, &QAbstractButton::clicked, this, &PersonalEventEditor::closeRequested);
     connect(saveButton, &QAbstractButton::clicked, this, &PersonalEventEditor::save);
@@ -243,8 +242,8 @@ void PersonalEventEditor::applyAllDay() {
 void PersonalEventEditor::takeDates() {
     // The wall-clock time entered, on this computer's calendar; seconds stay as they were.
     const auto combined = [](const QDate& date, const QTime& entered, const QTime& before) {
-        return QDateTime(date, QTime(entered.hour(), entered.minute(), before.second(),
-                                     before.msec()));
+        return QDateTime(date,
+                         QTime(entered.hour(), entered.minute(), before.second(), before.msec()));
     };
     input.start = combined(startDate->date(), startTime->time(), input.start.time());
     input.end = combined(endDate->date(), endTime->time(), input.end.time());

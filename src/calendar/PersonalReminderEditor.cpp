@@ -87,8 +87,9 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
         toggles.insert(minutes, toggle);
         column->addWidget(toggle);
     }
-    auto* hint = styled(new LText("Uncheck all options to turn reminders off for this event.", this),
-                        TextRole::caption);
+    auto* hint =
+        styled(new LText("Uncheck all options to turn reminders off for this event.", this),
+               TextRole::caption);
     hint->setWordWrap(true);
     column->addWidget(hint);
     notice = new Notice(QString(), this);
@@ -105,8 +106,7 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     buttons->addWidget(saveButton);
     column->addLayout(buttons);
 
-    connect(cancelButton, &QAbstractButton::clicked, this,
-            &PersonalReminderEditor::closeRequested);
+    connect(cancelButton, &QAbstractButton::clicked, this, &PersonalReminderEditor::closeRequested);
     connect(saveButton, &QAbstractButton::clicked, this, &PersonalReminderEditor::save);
     refresh();
 }
@@ -135,8 +135,8 @@ void PersonalReminderEditor::save() {
         return;
     busy = true;
     refresh();
-    PersonalReminderEditorFlow::save(QPointer(this), store, event.id,
-                                     remindersLargestFirst(chosen), saved);
+    PersonalReminderEditorFlow::save(QPointer(this), store, event.id, remindersLargestFirst(chosen),
+                                     saved);
 }
 
 } // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/UpcomingCalendarController.h"
+#include "design/Decorative.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
@@ -41,6 +42,7 @@ UpcomingCalendarView::UpcomingCalendarView(AppStore* store, QWidget* parent)
     auto* symbol = new QLabel(this);
     symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("calendar"), Palette::ink,
                                          upcomingCardSymbolSide, devicePixelRatioF()));
+    hideFromAccessibility(symbol);
     header->addWidget(symbol);
     header->addWidget(styled(new LText("Coming up", this), TextRole::groupTitle));
     header->addStretch(1);

@@ -12,8 +12,8 @@
 #include "state/AppLanguage.h"
 
 #include <QDateEdit>
-#include <QTimeEdit>
 #include <QJsonArray>
+#include <QTimeEdit>
 #include <QtTest>
 
 using namespace kestrin;
@@ -47,7 +47,9 @@ struct EditorHost {
         window.show();
     }
     std::function<QCoro::Task<>()> saved() {
-        return [this] { return countRun(&saves); };
+        return [this] {
+            return countRun(&saves);
+        };
     }
     Sheet* sheet() { return Sheet::current(&window); }
 };
@@ -218,8 +220,8 @@ private Q_SLOTS:
         fixture->service.on("POST", "/api/calendar",
                             test::Reply::json(QJsonObject{{"error", "Not your event."}}, 403), 2);
         fixture->service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}));
-        PersonalEventEditor::present(&host.window, fixture->store.get(), storedEvent(),
-                                     QDateTime(), host.saved());
+        PersonalEventEditor::present(&host.window, fixture->store.get(), storedEvent(), QDateTime(),
+                                     host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
         test::click(editor, u"event-save"_s);
         QVERIFY(test::waitUntil([&] { return !editor->error().isEmpty(); }));
@@ -241,8 +243,9 @@ private Q_SLOTS:
         QCOMPARE(switchedOn(reminders, u"reminders-option-"_s), QList<qint64>{15});
         test::click(reminders, u"reminders-save"_s);
         QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
-        QCOMPARE(lastPost(*fixture),
-                 (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", QJsonArray{15}}}));
+        QCOMPARE(
+            lastPost(*fixture),
+            (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", QJsonArray{15}}}));
     }
 
     void reminderChoices_data() {
@@ -253,23 +256,22 @@ private Q_SLOTS:
         QTest::addColumn<QJsonArray>("sent");
         using Minutes = std::optional<QList<qint64>>;
         QTest::newRow("its own list") << Minutes(QList<qint64>{1440}) << std::optional<qint64>()
-                                      << QList<qint64>{1440} << QList<qint64>{}
-                                      << QJsonArray{1440};
+                                      << QList<qint64>{1440} << QList<qint64>{} << QJsonArray{1440};
         QTest::newRow("the single reminder")
             << Minutes() << std::optional<qint64>(60) << QList<qint64>{60} << QList<qint64>{}
             << QJsonArray{60};
         QTest::newRow("none, then the start and the week")
             << Minutes() << std::optional<qint64>() << QList<qint64>{} << QList<qint64>{0, 10080}
             << QJsonArray{10080, 0};
-        QTest::newRow("everything off") << Minutes({1440, 60}) << std::optional<qint64>(30)
-                                        << QList<qint64>{60, 1440} << QList<qint64>{60, 1440}
-                                        << QJsonArray();
-        QTest::newRow("a value not offered stays") << Minutes(QList<qint64>{45}) << std::optional<qint64>()
-                                                   << QList<qint64>{} << QList<qint64>{}
-                                                   << QJsonArray{45};
-        QTest::newRow("and is sent with a new one") << Minutes(QList<qint64>{45}) << std::optional<qint64>()
-                                                    << QList<qint64>{} << QList<qint64>{5}
-                                                    << QJsonArray{45, 5};
+        QTest::newRow("everything off")
+            << Minutes({1440, 60}) << std::optional<qint64>(30) << QList<qint64>{60, 1440}
+            << QList<qint64>{60, 1440} << QJsonArray();
+        QTest::newRow("a value not offered stays")
+            << Minutes(QList<qint64>{45}) << std::optional<qint64>() << QList<qint64>{}
+            << QList<qint64>{} << QJsonArray{45};
+        QTest::newRow("and is sent with a new one")
+            << Minutes(QList<qint64>{45}) << std::optional<qint64>() << QList<qint64>{}
+            << QList<qint64>{5} << QJsonArray{45, 5};
     }
     void reminderChoices() {
         QFETCH(std::optional<QList<qint64>>, reminders);

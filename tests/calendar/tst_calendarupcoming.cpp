@@ -38,9 +38,9 @@ QStringList ids(const QList<PersonalEvent>& events) {
 }
 
 QJsonObject upcomingJson(const QString& id, const QString& startsAt, const QString& endsAt) {
-    return {{"id", id},           {"title", id},    {"startsAt", startsAt},
+    return {{"id", id},           {"title", id},     {"startsAt", startsAt},
             {"endsAt", endsAt},   {"allDay", false}, {"timeZone", "Europe/Rome"},
-            {"kind", "personal"}, {"location", ""}, {"notes", ""},
+            {"kind", "personal"}, {"location", ""},  {"notes", ""},
             {"updatedAt", 0}};
 }
 
@@ -79,12 +79,13 @@ private Q_SLOTS:
                                     at("NO-START", "2026-12-15", "2026-12-16T10:00:00.000Z")}
             << QStringList{"NO-START", "LATER"};
         QTest::newRow("three of five, equal starts in the service's order")
-            << QList<PersonalEvent>{
-                   at("E", "2026-12-30T09:00:00.000Z", "2026-12-30T10:00:00.000Z"),
-                   at("B1", "2026-12-16T09:00:00.000Z", "2026-12-16T10:00:00.000Z"),
-                   at("D", "2026-12-28T09:00:00.000Z", "2026-12-28T10:00:00.000Z"),
-                   at("B2", "2026-12-16T09:00:00.000Z", "2026-12-16T11:00:00.000Z"),
-                   at("A", "2026-12-15", "2026-12-16", true)}
+            << QList<PersonalEvent>{at("E", "2026-12-30T09:00:00.000Z", "2026-12-30T10:00:00.000Z"),
+                                    at("B1", "2026-12-16T09:00:00.000Z",
+                                       "2026-12-16T10:00:00.000Z"),
+                                    at("D", "2026-12-28T09:00:00.000Z", "2026-12-28T10:00:00.000Z"),
+                                    at("B2", "2026-12-16T09:00:00.000Z",
+                                       "2026-12-16T11:00:00.000Z"),
+                                    at("A", "2026-12-15", "2026-12-16", true)}
             << QStringList{"A", "B1", "B2"};
     }
     void theNextThreeByStart() {
@@ -115,11 +116,11 @@ private Q_SLOTS:
         QCOMPARE(fixture.service.requests("GET", "/api/calendar").size(), 1);
 
         // A refresh with a new time loads again, and the answer replaces the list.
-        fixture.service.on("GET", "/api/calendar",
-                           test::Reply::json(QJsonObject{
-                               {"events", QJsonArray{upcomingJson(u"NEW"_s,
-                                                                  u"2026-12-15T09:00:00.000Z"_s,
-                                                                  u"2026-12-15T10:00:00.000Z"_s)}}}));
+        fixture.service.on(
+            "GET", "/api/calendar",
+            test::Reply::json(QJsonObject{
+                {"events", QJsonArray{upcomingJson(u"NEW"_s, u"2026-12-15T09:00:00.000Z"_s,
+                                                   u"2026-12-15T10:00:00.000Z"_s)}}}));
         Clock::setNowOverride([] { return upcomingNow.addSecs(120); });
         test::await(fixture.store->refresh());
         QVERIFY(test::waitUntil([&] { return shownRows(card) == QStringList{u"NEW"_s}; }));
@@ -145,12 +146,13 @@ private Q_SLOTS:
         fixture.signIn(test::athlete);
         AppLanguage::selection().setCode(u"en"_s);
         for (const int status : {200, 500}) {
-            auto reply = status == 200
-                             ? test::Reply::json(QJsonObject{
-                                   {"events", QJsonArray{upcomingJson(
-                                                  u"OTHER"_s, u"2026-12-15T09:00:00.000Z"_s,
-                                                  u"2026-12-15T10:00:00.000Z"_s)}}})
-                             : test::Reply::json(QJsonObject{{"error", "Down"}}, 500);
+            auto reply =
+                status == 200
+                    ? test::Reply::json(QJsonObject{
+                          {"events",
+                           QJsonArray{upcomingJson(u"OTHER"_s, u"2026-12-15T09:00:00.000Z"_s,
+                                                   u"2026-12-15T10:00:00.000Z"_s)}}})
+                    : test::Reply::json(QJsonObject{{"error", "Down"}}, 500);
             reply.delayMs = 600;
             fixture.service.reset();
             fixture.service.on("GET", "/api/calendar", reply, 1);

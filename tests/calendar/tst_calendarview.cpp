@@ -73,9 +73,9 @@ struct CalendarStage {
 };
 
 QJsonObject eventJson(const QString& id, const QString& startsAt, const QString& endsAt) {
-    return {{"id", id},           {"title", id},       {"startsAt", startsAt},
-            {"endsAt", endsAt},   {"allDay", false},   {"timeZone", "Europe/Rome"},
-            {"kind", "personal"}, {"location", ""},    {"notes", ""},
+    return {{"id", id},           {"title", id},     {"startsAt", startsAt},
+            {"endsAt", endsAt},   {"allDay", false}, {"timeZone", "Europe/Rome"},
+            {"kind", "personal"}, {"location", ""},  {"notes", ""},
             {"updatedAt", 0}};
 }
 
@@ -176,8 +176,7 @@ private Q_SLOTS:
         // A training mirror: its start only, and only the schedule and the device calendar.
         stage.showDay(2026, 12, 16);
         QCOMPARE(stage.line(u"EVT-MIRROR-GS1"_s, u"calendar-event-time"_s), u"08:30"_s);
-        QCOMPARE(stage.actions(u"EVT-MIRROR-GS1"_s),
-                 (QStringList{u"schedule"_s, u"export"_s}));
+        QCOMPARE(stage.actions(u"EVT-MIRROR-GS1"_s), (QStringList{u"schedule"_s, u"export"_s}));
         test::click(stage.action(u"EVT-MIRROR-GS1"_s, u"schedule"_s));
         QCOMPARE(fixture.store->selection(), u"Schedule"_s);
 
@@ -217,16 +216,16 @@ private Q_SLOTS:
                            test::Reply::json(QJsonObject{{"error", "The calendar is busy."}}, 503),
                            1);
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
-        test::click(Sheet::current(&stage.window)
-                        ->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
         QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
         QCOMPARE(stage.error(), u"The calendar is busy."_s);
         QVERIFY(stage.rows().contains(u"EVT-PHYSIO"_s));
         QVERIFY(!Sheet::current(&stage.window));
 
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
-        test::click(Sheet::current(&stage.window)
-                        ->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
         QVERIFY(test::waitUntil([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
         QCOMPARE(calendarPosts(fixture).last(),
                  (QJsonObject{{"action", "delete"}, {"id", "EVT-PHYSIO"}}));
@@ -243,7 +242,9 @@ private Q_SLOTS:
         QTemporaryDir folder;
         QString chosen;
         QStringList opened;
-        stage.view->chooseExportFile = [&](QWidget*) { return chosen; };
+        stage.view->chooseExportFile = [&](QWidget*) {
+            return chosen;
+        };
         stage.state()->openFile = [&](const QString& path) {
             opened.append(path);
             return true;
@@ -275,17 +276,17 @@ private Q_SLOTS:
     void loadsShowOnlyTheirOwnAccountsFailures() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
-        const QJsonArray first{eventJson(u"FIRST"_s, u"2026-12-14T10:00:00.000Z"_s,
-                                         u"2026-12-14T11:00:00.000Z"_s)};
-        const QJsonArray second{eventJson(u"SECOND"_s, u"2026-12-14T12:00:00.000Z"_s,
-                                          u"2026-12-14T13:00:00.000Z"_s)};
+        const QJsonArray first{
+            eventJson(u"FIRST"_s, u"2026-12-14T10:00:00.000Z"_s, u"2026-12-14T11:00:00.000Z"_s)};
+        const QJsonArray second{
+            eventJson(u"SECOND"_s, u"2026-12-14T12:00:00.000Z"_s, u"2026-12-14T13:00:00.000Z"_s)};
         // The screen's first load is slow; every later list (the store's own included) is quick.
         auto served = std::make_shared<std::atomic<int>>(0);
-        fixture.service.onRequest("GET", "/api/calendar",
-                                  [served, first, second](const test::RecordedRequest&) {
-                                      return std::optional<test::Reply>(
-                                          (*served)++ == 0 ? events(first, 1500) : events(second, 600));
-                                  });
+        fixture.service.onRequest(
+            "GET", "/api/calendar", [served, first, second](const test::RecordedRequest&) {
+                return std::optional<test::Reply>((*served)++ == 0 ? events(first, 1500)
+                                                                   : events(second, 600));
+            });
         CalendarStage stage(fixture.store.get());
         test::spin(200);
         clockSkewMs = 60000;
@@ -338,9 +339,8 @@ private Q_SLOTS:
         auto* editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
         test::type(editor, u"event-title"_s, u"Ski wax clinic"_s);
         test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] {
-            return !Sheet::current(&stage.window) && stage.rows().size() == 4;
-        }));
+        QVERIFY(test::waitUntil(
+            [&] { return !Sheet::current(&stage.window) && stage.rows().size() == 4; }));
         const QString added = stage.rows().at(1); // 09:00, after the physio check
         QCOMPARE(stage.line(added, u"calendar-event-title"_s), u"Ski wax clinic"_s);
         QCOMPARE(stage.line(added, u"calendar-event-time"_s), u"09:00 – 10:00"_s);
@@ -372,7 +372,9 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
         QVERIFY(test::waitUntil([&] { return stage.settled(); }));
-        stage.state()->permission = []() -> QCoro::Task<bool> { co_return false; };
+        stage.state()->permission = []() -> QCoro::Task<bool> {
+            co_return false;
+        };
         test::click(stage.view, u"calendar-enable-reminders"_s);
         QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
         QCOMPARE(stage.error(), u"Reminders are disabled in system settings. You can still add "

@@ -63,8 +63,8 @@ QWidget* calendarScreen(const QString& language = QStringLiteral("en")) {
     auto* view = new PersonalCalendarView(fixture.store.get());
     auto* controller = view->controller();
     const QDate shown = controller->month();
-    controller->move((calendarGalleryDay.year() - shown.year()) * 12 +
-                     calendarGalleryDay.month() - shown.month());
+    controller->move((calendarGalleryDay.year() - shown.year()) * 12 + calendarGalleryDay.month() -
+                     shown.month());
     controller->selectDay(calendarGalleryDay);
     auto* window = calendarSection(view);
     if (language != u"en")
@@ -96,34 +96,56 @@ const bool registered = gallery::add({
     {QStringLiteral("calendar-month"), calendarWindowSize, [] { return calendarScreen(); }, 300},
     {QStringLiteral("calendar-month-de"), calendarWindowSize,
      [] { return calendarScreen(QStringLiteral("de")); }, 300},
-    {QStringLiteral("calendar-team-day"), calendarWindowSize, [] { return calendarScreen(); }, 300,
-     {}, {},
+    {QStringLiteral("calendar-team-day"),
+     calendarWindowSize,
+     [] { return calendarScreen(); },
+     300,
+     {},
+     {},
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-cell-15"));
      }},
-    {QStringLiteral("calendar-event-new"), calendarWindowSize, [] { return calendarScreen(); }, 300,
-     {}, {},
+    {QStringLiteral("calendar-event-new"),
+     calendarWindowSize,
+     [] { return calendarScreen(); },
+     300,
+     {},
+     {},
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-add"));
      }},
-    {QStringLiteral("calendar-event-edit-de"), calendarWindowSize,
-     [] { return calendarScreen(QStringLiteral("de")); }, 300, {}, {},
+    {QStringLiteral("calendar-event-edit-de"),
+     calendarWindowSize,
+     [] { return calendarScreen(QStringLiteral("de")); },
+     300,
+     {},
+     {},
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-event-edit"));
      }},
-    {QStringLiteral("calendar-reminders"), calendarWindowSize, [] { return calendarScreen(); },
-     300, {}, {},
+    {QStringLiteral("calendar-reminders"),
+     calendarWindowSize,
+     [] { return calendarScreen(); },
+     300,
+     {},
+     {},
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-event-my-reminders"));
      }},
-    {QStringLiteral("calendar-reminders-de"), calendarWindowSize,
-     [] { return calendarScreen(QStringLiteral("de")); }, 300, {}, {},
+    {QStringLiteral("calendar-reminders-de"),
+     calendarWindowSize,
+     [] { return calendarScreen(QStringLiteral("de")); },
+     300,
+     {},
+     {},
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-event-my-reminders"));
      }},
     {QStringLiteral("calendar-upcoming"), {600, 420}, [] { return upcomingCard(); }, 300},
-    {QStringLiteral("calendar-upcoming-de"), {600, 420},
-     [] { return upcomingCard(QStringLiteral("de")); }, 300},
+    {QStringLiteral("calendar-upcoming-de"),
+     {600, 420},
+     [] { return upcomingCard(QStringLiteral("de")); },
+     300},
 });
 
 } // namespace

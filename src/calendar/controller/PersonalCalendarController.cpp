@@ -128,8 +128,7 @@ struct PersonalCalendarFlows {
 };
 
 PersonalCalendarController::PersonalCalendarController(AppStore* store, QObject* parent)
-    : QObject(parent), permission(systemNotificationPermission),
-      openFile([](const QString& path) {
+    : QObject(parent), permission(systemNotificationPermission), openFile([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }),
       owner(store), selectedDay(Clock::now()), shownMonth(currentMonth(selectedDay)) {}

@@ -65,8 +65,8 @@ bool PersonalEventDraft::canSave() const {
 PersonalEvent PersonalEventDraft::event(const std::optional<PersonalEvent>& existing,
                                         const QDateTime& now) const {
     PersonalEvent saved;
-    saved.id = existing ? existing->id
-                        : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    saved.id =
+        existing ? existing->id : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     saved.title = title;
     saved.kind = kind;
     saved.location = location;

@@ -39,7 +39,8 @@ private:
         }
         if (index >= 0 && (action == "save" || action == "delete") &&
             events[index].toObject().value("readOnly").toBool())
-            return demo::failure(403, QStringLiteral("Only the team's coaches can change this event."));
+            return demo::failure(403,
+                                 QStringLiteral("Only the team's coaches can change this event."));
         if (action == "save") {
             auto event = change.value("event").toObject();
             // The payload's reminders are the event's defaults; the user's own choice, once
