@@ -39,7 +39,7 @@ struct PersonalCalendarAccount {
     }
 };
 
-QCoro::Task<bool> systemNotificationPermission() {
+QCoro::Task<bool> personalCalendarPermission() {
     // The center lives in this frame for as long as the question runs.
     const auto center = PersonalReminderCenter::system();
     co_return co_await center->authorized();
@@ -128,7 +128,7 @@ struct PersonalCalendarFlows {
 };
 
 PersonalCalendarController::PersonalCalendarController(AppStore* store, QObject* parent)
-    : QObject(parent), permission(systemNotificationPermission), openFile([](const QString& path) {
+    : QObject(parent), permission(personalCalendarPermission), openFile([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }),
       owner(store), selectedDay(Clock::now()), shownMonth(currentMonth(selectedDay)) {}

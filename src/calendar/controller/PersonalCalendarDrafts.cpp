@@ -13,7 +13,7 @@ namespace kestrin {
 
 namespace {
 
-QString draftTimestamp(const QDateTime& instant) {
+QString personalEventDraftTimestamp(const QDateTime& instant) {
     return instant.toUTC().toString(Qt::ISODateWithMs);
 }
 
@@ -76,8 +76,8 @@ PersonalEvent PersonalEventDraft::event(const std::optional<PersonalEvent>& exis
         saved.startsAt = dayString(start);
         saved.endsAt = dayString(localMidnight(calendarDay(end).addDays(1)));
     } else {
-        saved.startsAt = draftTimestamp(start);
-        saved.endsAt = draftTimestamp(end);
+        saved.startsAt = personalEventDraftTimestamp(start);
+        saved.endsAt = personalEventDraftTimestamp(end);
     }
     saved.timeZone = QString::fromLatin1(QTimeZone::systemTimeZoneId());
     const QList<qint64> reminders = remindersLargestFirst(reminderChoices);
