@@ -237,7 +237,7 @@ void PersonalCalendarView::retranslate() {
 
 void PersonalCalendarView::refreshError() {
     const QString error = state->error();
-    notice->setText(error);
+    notice->setText(L(error)); // the client's own texts have translations
     errorBlock->setVisible(!error.isEmpty());
 }
 

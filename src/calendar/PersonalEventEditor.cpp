@@ -259,7 +259,7 @@ void PersonalEventEditor::refreshReminders() {
 void PersonalEventEditor::refresh() {
     saveButton->setLabel(busy ? L("Saving…") : L("Save event"));
     saveButton->setEnabled(!busy && input.canSave());
-    notice->setText(failure);
+    notice->setText(L(failure));
     notice->setVisible(!failure.isEmpty());
 }
 

@@ -126,7 +126,7 @@ Sheet* PersonalReminderEditor::present(QWidget* host, AppStore* store, PersonalE
 void PersonalReminderEditor::refresh() {
     saveButton->setLabel(busy ? L("Saving…") : L("Save my reminders"));
     saveButton->setEnabled(!busy);
-    notice->setText(failure);
+    notice->setText(L(failure));
     notice->setVisible(!failure.isEmpty());
 }
 

@@ -162,7 +162,7 @@ private Q_SLOTS:
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
         test::choose(test::find<ChoicePicker>(editor, u"event-kind"_s), u"personal"_s);
         test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
         auto sent = sentEvent(*fixture);
         QCOMPARE(sent.value("id"), u"EVT-1"_s);
         QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
@@ -196,7 +196,7 @@ private Q_SLOTS:
         test::type(editor, u"event-title"_s, u"Camp"_s);
         test::find<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
         test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(sentEvent(*fixture).value("endsAt"), u"2026-03-05T10:30:00.000Z"_s);
 
         PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
