@@ -184,8 +184,11 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
             [this](const QString& value) { input.location = value; });
     connect(notesField, &Field::valueChanged, this,
             [this](const QString& value) { input.notes = value; });
-    connect(kindPicker, &ChoicePicker::chosen, this, [this](const QString& kind) {
-        input.chooseKind(kind, !existing);
+    // Any change of the choice counts, also one made through assistive technologies.
+    connect(kindPicker, &QComboBox::currentIndexChanged, this, [this] {
+        if (kindPicker->currentIndex() < 0)
+            return;
+        input.chooseKind(kindPicker->value(), !existing);
         refreshReminders();
     });
     connect(allDayToggle, &QAbstractButton::toggled, this, [this](bool on) {
