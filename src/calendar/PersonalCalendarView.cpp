@@ -1,18 +1,377 @@
 #include "calendar/PersonalCalendarView.h"
 
-#include "design/SectionPlaceholder.h"
+#include "calendar/CalendarImportView.h"
+#include "calendar/CalendarMonthPanel.h"
+#include "calendar/PersonalEventEditor.h"
+#include "calendar/PersonalReminderEditor.h"
+#include "calendar/controller/PersonalCalendarController.h"
+#include "calendar/model/CalendarMonth.h"
+#include "client/TextKey.h"
+#include "design/ActivityIndicator.h"
+#include "design/Confirmation.h"
+#include "design/Decorative.h"
+#include "design/Divider.h"
+#include "design/Eyebrow.h"
+#include "design/Glass.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Metrics.h"
+#include "design/Notice.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QStandardPaths>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
+namespace {
+
+constexpr int calendarDayPanelWidth = 320;
+constexpr int calendarActionSpacing = 6;
+
+QLabel* calendarViewText(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = textLabel(text, role, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+void tintCalendarText(QLabel* label, const QColor& colour) {
+    QPalette palette = label->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        palette.setColor(group, QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+std::optional<QColor> calendarViewKindColour(const QString& kind) {
+    if (kind == u"competition")
+        return Palette::calendarRaceGreen;
+    if (kind == u"training")
+        return Palette::calendarTrainingPurple;
+    return std::nullopt;
+}
+
+// A legend item: a dot and its word, both in the kind's colour.
+QWidget* calendarLegendItem(const QString& text, const QColor& colour, const QString& name,
+                            QWidget* parent) {
+    auto* item = new QWidget(parent);
+    item->setObjectName(name);
+    auto* row = new QHBoxLayout(item);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(6);
+    auto* dot = new QLabel(item);
+    dot->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("circle.fill"), colour, 10, item->devicePixelRatioF()));
+    hideFromAccessibility(dot);
+    auto* word = styled(new LText(text, item), TextRole::detail);
+    tintCalendarText(word, colour);
+    row->addWidget(dot);
+    row->addWidget(word);
+    return item;
+}
+
+// The calendar's reload, handed to the sheets as the action they await after a change.
+QCoro::Task<> personalCalendarReload(QPointer<PersonalCalendarController> controller) {
+    if (controller)
+        co_await controller->load();
+}
+
+QString calendarDefaultExportFile(QWidget* host) {
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    const QString proposed = QDir(folder).filePath(QStringLiteral("kestrin-event.ics"));
+    return QFileDialog::getSaveFileName(host, L("Add to device calendar"), proposed);
+}
+
+} // namespace
+
 PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
-    : SectionScreen(parent) {
-    Q_UNUSED(store);
+    : SectionScreen(parent), chooseExportFile(calendarDefaultExportFile), store(store),
+      state(new PersonalCalendarController(store, this)) {
     setObjectName(QStringLiteral("PersonalCalendarView"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(new SectionPlaceholder(QStringLiteral("Calendar"), this));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(22);
+
+    // Header: the three lines and "Add event".
+    auto* header = new QHBoxLayout;
+    auto* titles = new QVBoxLayout;
+    titles->setSpacing(8);
+    eyebrow = new Eyebrow(QString(), this);
+    titles->addWidget(eyebrow);
+    auto* title = styled(new LText("Personal calendar", this), TextRole::largeTitle);
+    title->setObjectName(QStringLiteral("calendar-title"));
+    titles->addWidget(title);
+    auto* lead = styled(
+        new LText("Personal events stay private. Team imports are shared with selected members.",
+                  this),
+        TextRole::secondary);
+    lead->setWordWrap(true);
+    titles->addWidget(lead);
+    header->addLayout(titles, 1);
+    addButton = new LiquidButton(QString(), true, false, this);
+    addButton->setSymbol(QStringLiteral("plus"));
+    addButton->setObjectName(QStringLiteral("calendar-add"));
+    header->addWidget(addButton, 0, Qt::AlignTop);
+    column->addLayout(header);
+
+    importButton = new LiquidButton(QString(), false, false, this);
+    importButton->setSymbol(QStringLiteral("doc.badge.plus"));
+    importButton->setObjectName(QStringLiteral("calendar-import"));
+    column->addWidget(importButton, 0, Qt::AlignLeft);
+
+    auto* legend = new QHBoxLayout;
+    legend->setSpacing(20);
+    legend->addWidget(calendarLegendItem(LKey("Races"), Palette::calendarRaceGreen,
+                                         QStringLiteral("calendar-legend-races"), this));
+    legend->addWidget(calendarLegendItem(LKey("Training sessions"), Palette::calendarTrainingPurple,
+                                         QStringLiteral("calendar-legend-training"), this));
+    legend->addStretch(1);
+    column->addLayout(legend);
+
+    errorBlock = new QWidget(this);
+    auto* errorColumn = new QVBoxLayout(errorBlock);
+    errorColumn->setContentsMargins(0, 0, 0, 0);
+    errorColumn->setSpacing(10);
+    notice = new Notice(QString(), errorBlock);
+    notice->setObjectName(QStringLiteral("calendar-error"));
+    errorColumn->addWidget(notice);
+    retryButton = new LiquidButton(QString(), false, true, errorBlock);
+    retryButton->setSymbol(QStringLiteral("arrow.clockwise"));
+    retryButton->setObjectName(QStringLiteral("calendar-retry"));
+    errorColumn->addWidget(retryButton, 0, Qt::AlignLeft);
+    column->addWidget(errorBlock);
+
+    // The month and the selected day side by side.
+    auto* panels = new QHBoxLayout;
+    panels->setSpacing(20);
+    monthPanel = new CalendarMonthPanel(state, this);
+    panels->addWidget(monthPanel, 1, Qt::AlignTop);
+    auto* dayPanel = new Glass(this);
+    dayPanel->setObjectName(QStringLiteral("calendar-day"));
+    dayPanel->setFixedWidth(calendarDayPanelWidth);
+    dayPanel->column()->setSpacing(18);
+    dayTitle = styled(new QLabel(dayPanel), TextRole::cardTitle);
+    dayTitle->setObjectName(QStringLiteral("calendar-day-title"));
+    dayTitle->setWordWrap(true);
+    dayPanel->column()->addWidget(dayTitle);
+    loadingLine = new QWidget(dayPanel);
+    loadingLine->setObjectName(QStringLiteral("calendar-loading"));
+    auto* loadingRow = new QHBoxLayout(loadingLine);
+    loadingRow->setContentsMargins(0, 0, 0, 0);
+    loadingRow->setSpacing(8);
+    loadingRow->addWidget(new ActivityIndicator(16, loadingLine));
+    loadingRow->addWidget(
+        styled(new LText("Loading your calendar…", loadingLine), TextRole::secondary), 1);
+    dayPanel->column()->addWidget(loadingLine);
+    emptyLine = styled(new LText("No events on this day.", dayPanel), TextRole::secondary);
+    emptyLine->setObjectName(QStringLiteral("calendar-empty-day"));
+    dayPanel->column()->addWidget(emptyLine);
+    rows = new QWidget(dayPanel);
+    rowsLayout = new QVBoxLayout(rows);
+    rowsLayout->setContentsMargins(0, 0, 0, 0);
+    rowsLayout->setSpacing(18);
+    dayPanel->column()->addWidget(rows);
+    dayPanel->column()->addStretch(1);
+    panels->addWidget(dayPanel, 0, Qt::AlignTop);
+    column->addLayout(panels);
+
+    auto* reminders = new Glass(this);
+    reminders->setObjectName(QStringLiteral("calendar-reminders-panel"));
+    auto* reminderRow = new QHBoxLayout;
+    auto* reminderText = styled(new LText("Get reminders for your upcoming events.", reminders),
+                                TextRole::secondary);
+    reminderText->setWordWrap(true);
+    reminderRow->addWidget(reminderText, 1);
+    enableButton = new LiquidButton(QString(), false, false, reminders);
+    enableButton->setSymbol(QStringLiteral("bell"));
+    enableButton->setObjectName(QStringLiteral("calendar-enable-reminders"));
+    reminderRow->addWidget(enableButton);
+    reminders->column()->addLayout(reminderRow);
+    column->addWidget(reminders);
+    column->addStretch(1);
+
+    connect(addButton, &QAbstractButton::clicked, this, [this] { openEditor(std::nullopt); });
+    connect(importButton, &QAbstractButton::clicked, this, &PersonalCalendarView::openImport);
+    connect(retryButton, &QAbstractButton::clicked, this, [this] { state->load(); });
+    connect(enableButton, &QAbstractButton::clicked, this, [this] { state->enableReminders(); });
+    connect(state, &PersonalCalendarController::errorChanged, this,
+            &PersonalCalendarView::refreshError);
+    connect(state, &PersonalCalendarController::eventsChanged, this,
+            &PersonalCalendarView::refreshDay);
+    connect(state, &PersonalCalendarController::dayChanged, this,
+            &PersonalCalendarView::refreshDay);
+    connect(state, &PersonalCalendarController::loadingChanged, this,
+            &PersonalCalendarView::refreshDay);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &PersonalCalendarView::retranslate);
+
+    retranslate();
+    state->start();
+}
+
+void PersonalCalendarView::changeEvent(QEvent* event) {
+    SectionScreen::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        refreshDay();
+}
+
+void PersonalCalendarView::openImport() {
+    // The calendar reloads once an import was saved or undone.
+    const QPointer<PersonalCalendarController> calendar(state);
+    CalendarImportView::present(store, this, [calendar]() -> QCoro::Task<> {
+        if (calendar)
+            co_await calendar->load();
+    });
+}
+
+void PersonalCalendarView::retranslate() {
+    eyebrow->setSource(L("YOUR TIME, YOUR SEASON"));
+    addButton->setLabel(L("Add event"));
+    importButton->setLabel(L("Import calendar"));
+    retryButton->setLabel(L("Retry"));
+    enableButton->setLabel(L("Enable reminders"));
+    monthPanel->refresh();
+    refreshError();
+    refreshDay();
+}
+
+void PersonalCalendarView::refreshError() {
+    const QString error = state->error();
+    notice->setText(L(error)); // the client's own texts have translations
+    errorBlock->setVisible(!error.isEmpty());
+}
+
+void PersonalCalendarView::refreshDay() {
+    dayTitle->setText(calendarDayTitle(calendarDay(state->day()), locale()));
+    const auto shown = state->shown();
+    loadingLine->setVisible(state->loading());
+    emptyLine->setVisible(!state->loading() && shown.isEmpty());
+    while (auto* item = rowsLayout->takeAt(0)) {
+        if (auto* widget = item->widget()) {
+            // A row may be the sender of what changed the day: it goes once that has ended.
+            widget->hide();
+            widget->setObjectName(QString());
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    for (const auto& event : shown)
+        rowsLayout->addWidget(eventRow(event, rows));
+}
+
+QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    row->setObjectName(QStringLiteral("calendar-row-") + event.id);
+    auto* lines = new QVBoxLayout(row);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(10);
+    lines->addWidget(new Eyebrow(L(event.kind), row));
+    auto* name = calendarViewText(event.title, TextRole::heading, row);
+    name->setObjectName(QStringLiteral("calendar-event-title"));
+    if (const auto colour = calendarViewKindColour(event.kind))
+        tintCalendarText(name, *colour);
+    lines->addWidget(name);
+    auto* time = calendarViewText(calendarTimeLine(event, locale()), TextRole::secondary, row);
+    time->setObjectName(QStringLiteral("calendar-event-time"));
+    lines->addWidget(time);
+    if (!event.location.isEmpty())
+        lines->addWidget(calendarViewText(event.location, TextRole::body, row));
+    if (!event.notes.isEmpty())
+        lines->addWidget(calendarViewText(event.notes, TextRole::body, row));
+    if (const QString reminders = calendarReminderLine(event); !reminders.isEmpty()) {
+        auto* line = calendarViewText(reminders, TextRole::message, row);
+        line->setObjectName(QStringLiteral("calendar-event-reminders"));
+        lines->addWidget(line);
+    }
+    if (const QString source = calendarSourceLine(event); !source.isEmpty()) {
+        auto* line = calendarViewText(source, TextRole::caption, row);
+        line->setObjectName(QStringLiteral("calendar-event-source"));
+        lines->addWidget(line);
+    }
+
+    QList<LiquidButton*> buttons;
+    const auto action = [&](const QString& title, const char* name, bool destructive = false) {
+        auto* button = destructive ? LiquidButton::destructive(title, row, true)
+                                   : new LiquidButton(title, false, true, row);
+        button->setObjectName(QString::fromLatin1(name));
+        buttons.append(button);
+        return button;
+    };
+    const bool readOnly = event.readOnly.value_or(false);
+    if (event.trainingSessionId) {
+        auto* schedule = action(L("View training sessions"), "calendar-event-schedule");
+        connect(schedule, &QAbstractButton::clicked, this, [this] {
+            if (store)
+                store->setSelection(QStringLiteral("Schedule"));
+        });
+    } else {
+        auto* own = action(L("My reminders"), "calendar-event-my-reminders");
+        connect(own, &QAbstractButton::clicked, this, [this, event] { openReminders(event); });
+        auto* edit = action(L("Edit"), "calendar-event-edit");
+        edit->setEnabled(!readOnly);
+        connect(edit, &QAbstractButton::clicked, this, [this, event] { openEditor(event); });
+        auto* remove = action(L("Delete"), "calendar-event-delete", true);
+        remove->setEnabled(!readOnly);
+        connect(remove, &QAbstractButton::clicked, this, [this, event] { askToRemove(event); });
+    }
+    auto* device = action(L("Add to device calendar"), "calendar-event-export");
+    connect(device, &QAbstractButton::clicked, this, [this, event] { exportEvent(event); });
+    // The buttons in their order, on as many lines as the narrow panel needs.
+    const int room = calendarDayPanelWidth - 2 * Metrics::glassPadding;
+    QHBoxLayout* actions = nullptr;
+    int used = 0;
+    for (auto* button : buttons) {
+        const int width = button->sizeHint().width();
+        if (!actions || used + calendarActionSpacing + width > room) {
+            if (actions)
+                actions->addStretch(1);
+            actions = new QHBoxLayout;
+            actions->setSpacing(calendarActionSpacing);
+            lines->addLayout(actions);
+            used = -calendarActionSpacing;
+        }
+        actions->addWidget(button);
+        used += calendarActionSpacing + width;
+    }
+    actions->addStretch(1);
+    lines->addWidget(new Divider(row));
+    return row;
+}
+
+void PersonalCalendarView::exportEvent(const PersonalEvent& event) {
+    const QString path = chooseExportFile ? chooseExportFile(this) : QString();
+    if (path.isEmpty())
+        return;
+    state->exportEvent(event, path);
+}
+
+void PersonalCalendarView::openEditor(std::optional<PersonalEvent> event) {
+    QPointer<PersonalCalendarController> controller = state;
+    PersonalEventEditor::present(this, store, std::move(event), state->day(),
+                                 [controller] { return personalCalendarReload(controller); });
+}
+
+void PersonalCalendarView::openReminders(const PersonalEvent& event) {
+    QPointer<PersonalCalendarController> controller = state;
+    PersonalReminderEditor::present(this, store, event,
+                                    [controller] { return personalCalendarReload(controller); });
+}
+
+void PersonalCalendarView::askToRemove(const PersonalEvent& event) {
+    QPointer<PersonalCalendarController> controller = state;
+    confirm(this, L("Delete this event?"), event.title, L("Delete event"), true,
+            [controller, event] {
+                if (controller)
+                    controller->remove(event);
+            });
 }
 
 } // namespace kestrin

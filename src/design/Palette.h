@@ -29,6 +29,9 @@ inline constexpr QColor secondLight{82, 204, 185};
 inline constexpr QColor destructive{255, 105, 97};
 // A form's warning about what it cannot send yet (the desktop's orange).
 inline constexpr QColor warning{255, 159, 10};
+// The calendar's kinds of events: races and training sessions.
+inline constexpr QColor calendarRaceGreen{110, 219, 150};
+inline constexpr QColor calendarTrainingPurple{196, 151, 242};
 
 inline constexpr QColor white{255, 255, 255};
 inline constexpr QColor black{0, 0, 0};

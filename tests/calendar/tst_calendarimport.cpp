@@ -308,7 +308,8 @@ private Q_SLOTS:
         context = test::await(loadCalendarImportContext(api));
         QCOMPARE(context->imports.size(), 2);
         QCOMPARE(context->imports.first().id, *result.importId);
-        QCOMPARE(test::calendarImportEvents(QStringLiteral("u-sofia")).size(), result.added + 2);
+        // The fixture's earlier import is listed in the context only.
+        QCOMPARE(test::calendarImportEvents(QStringLiteral("u-sofia")).size(), result.added);
         const auto shared = test::calendarImportEvents(QStringLiteral("u-elena"));
         QCOMPARE(shared.size(), result.added);
         QVERIFY(shared.first().toObject().value("readOnly").toBool());

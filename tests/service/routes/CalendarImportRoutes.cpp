@@ -33,6 +33,7 @@ struct Import {
     QString teamId;
     QJsonArray events;
     QSet<QString> duplicateKeys;
+    bool fromFixture = false; // listed in the context only: the calendar fixture stays as it is
 };
 
 struct Routes {
@@ -156,6 +157,7 @@ void load(Routes& state) {
                     import.duplicateKeys.insert(duplicateKey(row.toObject()));
                 }
             }
+            import.fromFixture = true;
             state.imports.append(import);
         }
     }
@@ -337,6 +339,8 @@ QJsonArray calendarImportEvents(const QString& userId) {
     load(state);
     QJsonArray events;
     for (const auto& import : std::as_const(state.imports)) {
+        if (import.fromFixture)
+            continue;
         const bool own = import.owner == userId && import.scope != u"team";
         const bool shared = import.scope == u"team" && import.recipients.contains(userId);
         if (!own && !shared)

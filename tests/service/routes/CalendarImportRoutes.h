@@ -17,8 +17,9 @@ namespace kestrin::test {
 // Nothing for any other path.
 std::optional<Reply> calendarImportRoute(const QString& userId, const RecordedRequest& request);
 
-// The events that the imports still in place put in the user's calendar: the user's personal
-// imports, and the team imports that name the user as a recipient (read-only there).
+// The events that the imports made since the fixture was read and still in place put in the
+// user's calendar: the user's personal imports, and the team imports that name the user as a
+// recipient (read-only there). The fixture's earlier imports are listed in the context only.
 QJsonArray calendarImportEvents(const QString& userId);
 
 // Forgets every change since the fixture was read.

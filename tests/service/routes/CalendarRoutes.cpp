@@ -1,5 +1,7 @@
-// The personal calendar: the events of each user, and their changes.
+// The personal calendar: the events of each user (their own, a team's, imported ones and the
+// mirrors of planned training sessions), and their changes.
 #include "DemoRoutes.h"
+#include "routes/CalendarImportRoutes.h"
 
 namespace kestrin::test {
 
@@ -21,7 +23,11 @@ public:
             return std::nullopt;
         if (request.method == "POST")
             return change(userId, request.json(), state);
-        return demo::ok({{"events", state.calendars.value(userId)}});
+        // The user's own events, then those that imports still in place put there.
+        QJsonArray events = state.calendars.value(userId);
+        for (const auto& imported : calendarImportEvents(userId))
+            events.append(imported);
+        return demo::ok({{"events", events}});
     }
 
 private:
@@ -36,8 +42,25 @@ private:
             if (events[i].toObject().value("id").toString() == id)
                 index = i;
         }
+        if (index >= 0 && (action == "save" || action == "delete") &&
+            events[index].toObject().value("readOnly").toBool())
+            return demo::failure(403,
+                                 QStringLiteral("Only the team's coaches can change this event."));
         if (action == "save") {
             auto event = change.value("event").toObject();
+            // The payload's reminders are the event's defaults; the user's own choice, once
+            // made, stays. What the payload never carries stays as it was.
+            const auto before = index >= 0 ? events[index].toObject() : QJsonObject();
+            event.insert("defaultReminders", event.value("reminders"));
+            if (before.value("ownReminders").toBool()) {
+                event.insert("reminders", before.value("reminders"));
+                event.insert("ownReminders", true);
+            }
+            for (const char* kept :
+                 {"trainingSessionId", "canManageTraining", "sourceName", "teamId", "readOnly"}) {
+                if (before.contains(kept))
+                    event.insert(kept, before.value(kept));
+            }
             event.insert("updatedAt", demo::nowMs());
             if (index < 0)
                 events.append(event);
@@ -48,6 +71,7 @@ private:
         } else if (action == "reminders" && index >= 0) {
             auto event = events[index].toObject();
             event.insert("reminders", change.value("reminders"));
+            event.insert("ownReminders", true);
             events[index] = event;
         } else if (index < 0) {
             return demo::failure(404, QStringLiteral("This event no longer exists."));

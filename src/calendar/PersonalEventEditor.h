@@ -1,0 +1,84 @@
+#pragma once
+
+#include "calendar/controller/PersonalCalendarDrafts.h"
+#include "calendar/model/PersonalEvent.h"
+
+#include <QCoro/QCoroTask>
+#include <QDateTime>
+#include <QMap>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QDateEdit;
+class QLabel;
+class QTimeEdit;
+
+namespace kestrin {
+
+class AppStore;
+class CalendarToggle;
+class ChoicePicker;
+class Field;
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The sheet in which the user creates an event or changes one, with its default reminders. It
+// saves the whole event, awaits the opener's `saved` action and closes; when the save fails it
+// stays open with everything as entered and shows why.
+class PersonalEventEditor : public QWidget {
+    Q_OBJECT
+public:
+    using Saved = std::function<QCoro::Task<>()>;
+
+    // `day`: any instant of the day chosen on the calendar, for a new event.
+    PersonalEventEditor(AppStore* store, std::optional<PersonalEvent> event, const QDateTime& day,
+                        Saved saved, QWidget* parent = nullptr);
+
+    // Shows an editor in a sheet of 560 × 660 points over `host`'s window.
+    static Sheet* present(QWidget* host, AppStore* store, std::optional<PersonalEvent> event,
+                          const QDateTime& day, Saved saved);
+
+    const PersonalEventDraft& draft() const { return input; }
+    bool isBusy() const { return busy; }
+    QString error() const { return failure; }
+    // Sends the event as entered now.
+    void save();
+
+Q_SIGNALS:
+    // Cancel was pressed, or a save succeeded and `saved` ended.
+    void closeRequested();
+
+private:
+    friend struct PersonalEventEditorFlow;
+
+    QPointer<AppStore> store;
+    std::optional<PersonalEvent> existing;
+    Saved saved;
+    PersonalEventDraft input;
+    bool busy = false;
+    QString failure;
+
+    Field* titleField;
+    ChoicePicker* kindPicker;
+    CalendarToggle* allDayToggle;
+    QDateEdit* startDate;
+    QTimeEdit* startTime;
+    QDateEdit* endDate;
+    QTimeEdit* endTime;
+    Field* locationField;
+    Field* notesField;
+    QMap<qint64, CalendarToggle*> reminderToggles;
+    Notice* notice;
+    LiquidButton* saveButton;
+
+    void applyAllDay();
+    void takeDates();
+    void refreshReminders();
+    void refresh();
+};
+
+} // namespace kestrin

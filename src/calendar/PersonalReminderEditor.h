@@ -1,0 +1,61 @@
+#pragma once
+
+#include "calendar/model/PersonalEvent.h"
+
+#include <QCoro/QCoroTask>
+#include <QMap>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+#include <functional>
+
+namespace kestrin {
+
+class AppStore;
+class CalendarToggle;
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The sheet "My race reminders": the reminders of one event that only the signed-in user gets.
+// Values it does not offer stay chosen and are sent again. It saves, awaits the opener's `saved`
+// action and closes; when the save fails it stays open with the same choices and shows why.
+class PersonalReminderEditor : public QWidget {
+    Q_OBJECT
+public:
+    using Saved = std::function<QCoro::Task<>()>;
+
+    PersonalReminderEditor(AppStore* store, PersonalEvent event, Saved saved,
+                           QWidget* parent = nullptr);
+
+    // Shows an editor in a sheet 480 points wide over `host`'s window.
+    static Sheet* present(QWidget* host, AppStore* store, PersonalEvent event, Saved saved);
+
+    const QSet<qint64>& choices() const { return chosen; }
+    bool isBusy() const { return busy; }
+    QString error() const { return failure; }
+    // Sends the choices, largest first.
+    void save();
+
+Q_SIGNALS:
+    void closeRequested();
+
+private:
+    friend struct PersonalReminderEditorFlow;
+
+    QPointer<AppStore> store;
+    PersonalEvent event;
+    Saved saved;
+    QSet<qint64> chosen;
+    bool busy = false;
+    QString failure;
+
+    QMap<qint64, CalendarToggle*> toggles;
+    Notice* notice;
+    LiquidButton* saveButton;
+
+    void refresh();
+};
+
+} // namespace kestrin

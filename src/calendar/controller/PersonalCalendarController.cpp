@@ -1,0 +1,296 @@
+#include "calendar/controller/PersonalCalendarController.h"
+
+#include "calendar/model/CalendarMonth.h"
+#include "calendar/model/CalendarRequests.h"
+#include "calendar/model/EventCalendarText.h"
+#include "client/Failure.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/PersonalReminderCenter.h"
+#include "state/StoreFlow.h"
+
+#include <QDesktopServices>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QUrl>
+
+namespace kestrin {
+
+namespace {
+
+std::optional<QString> personalCalendarUser(const AppStore& store) {
+    if (!store.workspace())
+        return std::nullopt;
+    return store.workspace()->userId;
+}
+
+// The account a flow began for: the epoch and the user, both compared after every wait.
+struct PersonalCalendarAccount {
+    QPointer<AppStore> store;
+    qint64 epoch = 0;
+    std::optional<QString> user;
+
+    explicit PersonalCalendarAccount(AppStore* target)
+        : store(target), epoch(target->accountEpoch()), user(personalCalendarUser(*target)) {}
+
+    bool holds() const {
+        return store && store->accountEpoch() == epoch && personalCalendarUser(*store) == user;
+    }
+};
+
+QCoro::Task<bool> personalCalendarPermission() {
+    // The center lives in this frame for as long as the question runs.
+    const auto center = PersonalReminderCenter::system();
+    co_return co_await center->authorized();
+}
+
+} // namespace
+
+// The controller's waits, written as free coroutines that hold the controller by a guarded
+// pointer: the screen may be gone when an answer arrives.
+struct PersonalCalendarFlows {
+    static QCoro::Task<> load(QPointer<PersonalCalendarController> self, CancelToken token) {
+        if (!self || !self->owner)
+            co_return;
+        const PersonalCalendarAccount account(self->owner);
+        ++self->running;
+        self->setLoading(true);
+        auto answer = co_await settle(listPersonalEvents(self->owner->api(), token));
+        if (!self)
+            co_return;
+        --self->running;
+        if (answer.failed()) {
+            // A load superseded by a newer one, or one for an account that is gone, shows
+            // nothing: only a failure of the current account reaches the error line.
+            if (isCancellation(answer.failure) || !account.holds()) {
+                if (self->running == 0)
+                    self->setLoading(false);
+                co_return;
+            }
+            self->setError(AppStore::describe(answer.failure));
+            self->setLoading(false);
+            co_return;
+        }
+        if (!account.holds()) {
+            self->setLoading(false);
+            co_return;
+        }
+        self->setEvents(answer->events);
+        self->setError(QString());
+        auto scheduled = co_await settle(account.store->scheduleReminders(answer->events));
+        if (!self)
+            co_return;
+        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.holds())
+            self->setError(AppStore::describe(scheduled.failure));
+        self->setLoading(false);
+    }
+
+    static QCoro::Task<> remove(QPointer<PersonalCalendarController> self, PersonalEvent event) {
+        if (!self || !self->owner)
+            co_return;
+        const PersonalCalendarAccount account(self->owner);
+        auto deleted = co_await settle(deletePersonalEvent(self->owner->api(), event.id));
+        if (!self)
+            co_return;
+        if (deleted.failed()) {
+            if (!isCancellation(deleted.failure) && account.holds())
+                self->setError(AppStore::describe(deleted.failure));
+            co_return;
+        }
+        co_await load(self, CancelToken());
+    }
+
+    static QCoro::Task<> enableReminders(QPointer<PersonalCalendarController> self) {
+        if (!self || !self->owner || !self->permission)
+            co_return;
+        const PersonalCalendarAccount account(self->owner);
+        auto granted = co_await settle(self->permission());
+        if (!self)
+            co_return;
+        if (granted.failed()) {
+            self->setError(AppStore::describe(granted.failure));
+            co_return;
+        }
+        if (!account.holds())
+            co_return;
+        if (!*granted) {
+            self->setError(L("Reminders are disabled in system settings. You can still add events "
+                             "to your device calendar."));
+            co_return;
+        }
+        auto scheduled = co_await settle(account.store->scheduleReminders(self->loaded));
+        if (!self)
+            co_return;
+        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.holds())
+            self->setError(AppStore::describe(scheduled.failure));
+    }
+};
+
+PersonalCalendarController::PersonalCalendarController(AppStore* store, QObject* parent)
+    : QObject(parent), permission(personalCalendarPermission), openFile([](const QString& path) {
+          return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+      }),
+      owner(store), selectedDay(Clock::now()), shownMonth(currentMonth(selectedDay)) {}
+
+PersonalCalendarController::~PersonalCalendarController() {
+    automatic.cancel();
+}
+
+QList<PersonalEvent> PersonalCalendarController::shown() const {
+    return eventsOfDayByStart(loaded, calendarDay(selectedDay));
+}
+
+QString PersonalCalendarController::loadKey() const {
+    if (!owner)
+        return QStringLiteral("0");
+    const QString user = owner->workspace() ? owner->workspace()->userId : QString();
+    const auto refreshed = owner->lastRefresh();
+    const qint64 seconds = refreshed ? refreshed->toMSecsSinceEpoch() / 1000 : 0;
+    return user + QString::number(seconds);
+}
+
+void PersonalCalendarController::start() {
+    if (started || !owner)
+        return;
+    started = true;
+    connect(owner, &AppStore::workspaceChanged, this, &PersonalCalendarController::followKey);
+    connect(owner, &AppStore::lastRefreshChanged, this, &PersonalCalendarController::followKey);
+    currentKey = loadKey();
+    PersonalCalendarFlows::load(QPointer(this), automatic);
+}
+
+void PersonalCalendarController::followKey() {
+    const QString key = loadKey();
+    if (key == currentKey)
+        return;
+    currentKey = key;
+    automatic.cancel();
+    automatic = CancelToken();
+    PersonalCalendarFlows::load(QPointer(this), automatic);
+}
+
+QCoro::Task<> PersonalCalendarController::load() {
+    return PersonalCalendarFlows::load(QPointer(this), CancelToken());
+}
+
+QCoro::Task<> PersonalCalendarController::remove(PersonalEvent event) {
+    return PersonalCalendarFlows::remove(QPointer(this), std::move(event));
+}
+
+QCoro::Task<> PersonalCalendarController::enableReminders() {
+    return PersonalCalendarFlows::enableReminders(QPointer(this));
+}
+
+bool PersonalCalendarController::exportEvent(const PersonalEvent& event, const QString& path) {
+    if (path.isEmpty())
+        return false;
+    QSaveFile file(path);
+    const QByteArray text = eventCalendarText(event).toUtf8();
+    if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        setError(reason.isEmpty() ? L("The file could not be saved.") : reason);
+        return false;
+    }
+    if (openFile)
+        openFile(path);
+    return true;
+}
+
+void PersonalCalendarController::move(int delta) {
+    shownMonth = movedMonth(shownMonth, delta);
+    Q_EMIT monthChanged();
+}
+
+void PersonalCalendarController::selectDay(const QDate& day) {
+    selectedDay = localMidnight(day);
+    Q_EMIT dayChanged();
+}
+
+void PersonalCalendarController::today() {
+    const auto now = calendarToday();
+    selectedDay = now.day;
+    shownMonth = now.month;
+    Q_EMIT dayChanged();
+    Q_EMIT monthChanged();
+}
+
+void PersonalCalendarController::setEvents(QList<PersonalEvent> events) {
+    loaded = std::move(events);
+    Q_EMIT eventsChanged();
+}
+
+void PersonalCalendarController::setError(const QString& text) {
+    if (failure == text)
+        return;
+    failure = text;
+    Q_EMIT errorChanged(failure);
+}
+
+void PersonalCalendarController::setLoading(bool value) {
+    if (busy == value)
+        return;
+    busy = value;
+    Q_EMIT loadingChanged(busy);
+}
+
+QString calendarShortTime(const QTime& time, const QLocale& locale) {
+    // Some locales write seconds in their short form; the calendar never shows them.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(time, format);
+}
+
+QString calendarShortDateTime(const QDateTime& instant, const QLocale& locale) {
+    const QDateTime local = instant.toLocalTime();
+    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
+           calendarShortTime(local.time(), locale);
+}
+
+QString calendarDayTitle(const QDate& day, const QLocale& locale) {
+    // The locale's long date without its year, with the month abbreviated.
+    static const QRegularExpression year(QStringLiteral("[\\s,]*y+[\\s.,/-]*"));
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    format.remove(year);
+    format = format.trimmed();
+    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(day, format);
+}
+
+QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale) {
+    if (event.allDay)
+        return L("All day");
+    const auto time = [&](const QDateTime& instant) {
+        return calendarShortTime(instant.toLocalTime().time(), locale);
+    };
+    QString line = time(event.start());
+    if (!event.trainingSessionId)
+        line += QStringLiteral(" \u2013 ") + time(event.end());
+    return line;
+}
+
+QString calendarReminderLabel(qint64 minutes) {
+    if (minutes == 1440)
+        return L("One day before");
+    if (minutes == 10080)
+        return L("One week before");
+    return QString::number(minutes) + u' ' + L("minutes before");
+}
+
+QString calendarReminderLine(const PersonalEvent& event) {
+    QStringList labels;
+    for (const qint64 minutes : event.effectiveReminders())
+        labels.append(calendarReminderLabel(minutes));
+    return labels.join(QStringLiteral(" \u00b7 "));
+}
+
+QString calendarSourceLine(const PersonalEvent& event) {
+    if (!event.sourceName || event.sourceName->isEmpty())
+        return {};
+    return (event.teamId ? L("Team calendar") : L("Imported")) + QStringLiteral(" \u00b7 ") +
+           *event.sourceName;
+}
+
+} // namespace kestrin

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "calendar/model/PersonalEvent.h"
+#include "platform/CancelToken.h"
+
+#include <QCoro/QCoroTask>
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QLocale>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace kestrin {
+
+class AppStore;
+
+// The state and the loads of the personal calendar screen: the events of the last accepted
+// load, the selected day and the shown month, the error line and the loading flag. The load
+// follows the store's user and its last refresh; a load superseded by a newer key, or one that
+// ends after the account or the user changed, writes nothing but its end. Main thread only.
+class PersonalCalendarController : public QObject {
+    Q_OBJECT
+public:
+    explicit PersonalCalendarController(AppStore* store, QObject* parent = nullptr);
+    ~PersonalCalendarController() override;
+
+    AppStore* store() const { return owner; }
+    const QList<PersonalEvent>& events() const { return loaded; }
+    QDateTime day() const { return selectedDay; }
+    QDate month() const { return shownMonth; }
+    QString error() const { return failure; }
+    bool loading() const { return busy; }
+    // The selected day's events by start; events with the same start keep the service's order.
+    QList<PersonalEvent> shown() const;
+    // The user (empty without a workspace) followed by the last refresh in seconds (0 before one).
+    QString loadKey() const;
+
+    // Runs the automatic load now and again whenever the load key changes.
+    void start();
+    // Reads every event and has the store reschedule the reminders. Retry and the editors run it.
+    QCoro::Task<> load();
+    // Deletes one event, then reloads; a failure goes to the error line.
+    QCoro::Task<> remove(PersonalEvent event);
+    // Asks for the notification permission; when granted, reschedules the loaded events.
+    QCoro::Task<> enableReminders();
+    // Writes the event's calendar file to `path` whole (or not at all) and opens it with the
+    // desktop's default application; a failed write goes to the error line and opens nothing.
+    bool exportEvent(const PersonalEvent& event, const QString& path);
+
+    // The month grid's moves: a month back or forward, a day chosen, "Today".
+    void move(int delta);
+    void selectDay(const QDate& day);
+    void today();
+
+    // The platform's answers, replaceable in tests: the notification permission and the opening
+    // of a file with its default application.
+    std::function<QCoro::Task<bool>()> permission;
+    std::function<bool(const QString& path)> openFile;
+
+Q_SIGNALS:
+    void eventsChanged();
+    void dayChanged();
+    void monthChanged();
+    void errorChanged(const QString& error);
+    void loadingChanged(bool loading);
+
+private:
+    friend struct PersonalCalendarFlows;
+
+    QPointer<AppStore> owner;
+    QList<PersonalEvent> loaded;
+    QDateTime selectedDay;
+    QDate shownMonth;
+    QString failure;
+    bool busy = true;
+    int running = 0;
+    bool started = false;
+    QString currentKey;
+    CancelToken automatic;
+
+    void followKey();
+    void setEvents(QList<PersonalEvent> events);
+    void setError(const QString& text);
+    void setLoading(bool value);
+};
+
+// Dates and times as the calendar shows them, in `locale`: a time without seconds, a date and
+// time in the short forms, and the day list's title (weekday, day and abbreviated month).
+QString calendarShortTime(const QTime& time, const QLocale& locale);
+QString calendarShortDateTime(const QDateTime& instant, const QLocale& locale);
+QString calendarDayTitle(const QDate& day, const QLocale& locale);
+
+// The texts of a row of the day list.
+// All day, or the start (and, unless it mirrors a training session, " – " and the end) as times.
+QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale);
+// One reminder: "One day before", "One week before", else "<n> minutes before".
+QString calendarReminderLabel(qint64 minutes);
+// The event's reminders in their order joined by " · "; empty without reminders.
+QString calendarReminderLine(const PersonalEvent& event);
+// "Team calendar" or "Imported", " · " and the source's name; empty without a source name.
+QString calendarSourceLine(const PersonalEvent& event);
+
+} // namespace kestrin

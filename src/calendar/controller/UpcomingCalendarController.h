@@ -1,0 +1,51 @@
+#pragma once
+
+#include "calendar/model/PersonalEvent.h"
+#include "platform/CancelToken.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace kestrin {
+
+class AppStore;
+
+// The "Coming up" card's state: the next events and whether the last load failed. It loads when
+// started and again for every new refresh of the store, hands each accepted list to the store's
+// reminder scheduling, and drops what arrives after the account or the user changed. Main thread
+// only.
+class UpcomingCalendarController : public QObject {
+    Q_OBJECT
+public:
+    explicit UpcomingCalendarController(AppStore* store, QObject* parent = nullptr);
+    ~UpcomingCalendarController() override;
+
+    const QList<PersonalEvent>& events() const { return upcoming; }
+    bool failed() const { return error; }
+
+    // Loads now and after every new refresh of the store.
+    void start();
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    friend struct UpcomingCalendarFlow;
+
+    QPointer<AppStore> owner;
+    QList<PersonalEvent> upcoming;
+    bool error = false;
+    bool started = false;
+    CancelToken running;
+
+    void reload();
+};
+
+// The events that have not ended at `now`, by start (equal starts in the given order), the
+// first three.
+QList<PersonalEvent> upcomingCalendarEvents(const QList<PersonalEvent>& events,
+                                            const QDateTime& now);
+
+} // namespace kestrin

@@ -1,0 +1,303 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "calendar/CalendarToggle.h"
+#include "calendar/PersonalEventEditor.h"
+#include "calendar/PersonalReminderEditor.h"
+#include "design/ChoicePicker.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "state/AppLanguage.h"
+
+#include <QDateEdit>
+#include <QJsonArray>
+#include <QTimeEdit>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+PersonalEvent storedEvent() {
+    PersonalEvent event;
+    event.id = u"EVT-1"_s;
+    event.title = u"Slalom"_s;
+    event.startsAt = u"2026-03-05T08:00:00.000Z"_s;
+    event.endsAt = u"2026-03-05T09:00:00.000Z"_s;
+    event.timeZone = u"America/New_York"_s;
+    event.kind = u"meeting"_s;
+    return event;
+}
+
+// Counts the runs of the opener's completion action.
+QCoro::Task<> countRun(int* runs) {
+    ++*runs;
+    co_return;
+}
+
+struct EditorHost {
+    QWidget window;
+    int saves = 0;
+
+    EditorHost() {
+        window.resize(900, 900);
+        window.show();
+    }
+    std::function<QCoro::Task<>()> saved() {
+        return [this] {
+            return countRun(&saves);
+        };
+    }
+    Sheet* sheet() { return Sheet::current(&window); }
+};
+
+QJsonObject lastPost(test::StoreFixture& fixture) {
+    const auto posts = fixture.service.requests("POST", "/api/calendar");
+    return posts.isEmpty() ? QJsonObject() : posts.last().json();
+}
+
+QJsonObject sentEvent(test::StoreFixture& fixture) {
+    const auto body = lastPost(fixture);
+    if (body.value("action") != u"save"_s)
+        return {};
+    return body.value("event").toObject();
+}
+
+QList<qint64> switchedOn(QWidget* editor, const QString& prefix) {
+    QList<qint64> on;
+    for (auto* toggle : editor->findChildren<CalendarToggle*>()) {
+        if (toggle->objectName().startsWith(prefix) && toggle->isChecked())
+            on.append(toggle->objectName().mid(prefix.size()).toLongLong());
+    }
+    std::sort(on.begin(), on.end());
+    return on;
+}
+
+} // namespace
+
+class CalendarEditorsTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        qputenv("TZ", "Europe/Rome");
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+    void init() {
+        fixture = std::make_unique<test::StoreFixture>();
+        fixture->signIn(test::athlete);
+        AppLanguage::selection().setCode(u"en"_s);
+        fixture->service.clearRequests();
+    }
+    void cleanup() { fixture.reset(); }
+
+    // A new event on the chosen day, a competition's reminders, the trimmed title rule.
+    void newEventOnTheChosenDay() {
+        EditorHost host;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(17, 40)), host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        QCOMPARE(editor->draft().start, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
+        QCOMPARE(editor->draft().end, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
+        QCOMPARE(test::find<ChoicePicker>(editor, u"event-kind"_s)->value(), u"personal"_s);
+        QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
+
+        test::click(editor, u"event-reminder-5"_s);
+        auto* kind = test::find<ChoicePicker>(editor, u"event-kind"_s);
+        test::choose(kind, u"competition"_s);
+        QCOMPARE(switchedOn(editor, u"event-reminder-"_s), (QList<qint64>{1440, 10080}));
+        test::choose(kind, u"training"_s);
+        QCOMPARE(switchedOn(editor, u"event-reminder-"_s), (QList<qint64>{1440, 10080}));
+        test::click(editor, u"event-reminder-60"_s);
+
+        auto* save = test::find<LiquidButton>(editor, u"event-save"_s);
+        QVERIFY(!save->isEnabled());
+        test::type(editor, u"event-title"_s, u" \t "_s);
+        QVERIFY(!save->isEnabled());
+        test::clear(editor, u"event-title"_s);
+        test::type(editor, u"event-title"_s, u"  Gate training  "_s);
+        QVERIFY(save->isEnabled());
+        test::type(editor, u"event-location"_s, u"Sella Nevea"_s);
+        test::click(save);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+
+        const auto event = sentEvent(*fixture);
+        QCOMPARE(event.keys().size(), 11);
+        QCOMPARE(event.value("title"), u"  Gate training  "_s);
+        QCOMPARE(event.value("kind"), u"training"_s);
+        QCOMPARE(event.value("startsAt"), u"2026-03-05T08:00:00.000Z"_s);
+        QCOMPARE(event.value("endsAt"), u"2026-03-05T09:00:00.000Z"_s);
+        QCOMPARE(event.value("allDay"), false);
+        QCOMPARE(event.value("timeZone"), u"Europe/Rome"_s);
+        QCOMPARE(event.value("location"), u"Sella Nevea"_s);
+        QCOMPARE(event.value("reminders"), (QJsonArray{10080, 1440, 60}));
+        QCOMPARE(event.value("reminderMinutes"), 10080);
+        const QString id = event.value("id").toString();
+        QCOMPARE(id, id.toUpper());
+        QVERIFY(!QUuid::fromString(id).isNull());
+    }
+
+    // An existing all-day event shows its last day and is sent with the day after; its own kind
+    // and zone are not kept, its stored kind is; an empty default list switches every toggle off.
+    void existingEventsKeepTheirShape() {
+        EditorHost host;
+        auto event = storedEvent();
+        event.allDay = true;
+        event.startsAt = u"2026-03-05"_s;
+        event.endsAt = u"2026-03-08"_s;
+        event.kind = u"race"_s;
+        event.defaultReminders = QList<qint64>{};
+        event.reminders = QList<qint64>{30};
+        PersonalEventEditor::present(&host.window, fixture->store.get(), event, QDateTime(),
+                                     host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        QCOMPARE(editor->draft().end.date(), QDate(2026, 3, 7));
+        QCOMPARE(test::find<QDateEdit>(editor, u"event-ends"_s)->date(), QDate(2026, 3, 7));
+        QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
+        QCOMPARE(test::find<ChoicePicker>(editor, u"event-kind"_s)->currentIndex(), -1);
+        // A competition chosen on an existing event leaves its reminders alone.
+        test::choose(test::find<ChoicePicker>(editor, u"event-kind"_s), u"competition"_s);
+        QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
+        test::choose(test::find<ChoicePicker>(editor, u"event-kind"_s), u"personal"_s);
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        auto sent = sentEvent(*fixture);
+        QCOMPARE(sent.value("id"), u"EVT-1"_s);
+        QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
+        QCOMPARE(sent.value("endsAt"), u"2026-03-08"_s);
+        QCOMPARE(sent.value("allDay"), true);
+        QCOMPARE(sent.value("timeZone"), u"Europe/Rome"_s);
+        QCOMPARE(sent.value("kind"), u"personal"_s);
+        QCOMPARE(sent.value("reminders"), QJsonArray());
+        QCOMPARE(sent.value("reminderMinutes"), QJsonValue(QJsonValue::Null));
+
+        // Unknown kinds go back unchanged when none of the four is picked; an end before the
+        // start is sent as it is.
+        auto odd = storedEvent();
+        odd.kind = u"race"_s;
+        odd.endsAt = u"2026-03-05T07:00:00.000Z"_s;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), odd, QDateTime(),
+                                     host.saved());
+        test::click(host.sheet()->findChild<PersonalEventEditor*>(), u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        sent = sentEvent(*fixture);
+        QCOMPARE(sent.value("kind"), u"race"_s);
+        QCOMPARE(sent.value("endsAt"), u"2026-03-05T07:00:00.000Z"_s);
+    }
+
+    // Dates and times as entered; an all-day event is sent as days with the day after its last.
+    void datesAsEntered() {
+        EditorHost host;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        test::type(editor, u"event-title"_s, u"Camp"_s);
+        test::find<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QCOMPARE(sentEvent(*fixture).value("endsAt"), u"2026-03-05T10:30:00.000Z"_s);
+
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
+        editor = host.sheet()->findChild<PersonalEventEditor*>();
+        test::type(editor, u"event-title"_s, u"Camp"_s);
+        test::click(editor, u"event-all-day"_s);
+        QVERIFY(!test::shows(editor, u"event-ends-time"_s));
+        test::find<QDateEdit>(editor, u"event-ends"_s)->setDate(QDate(2026, 3, 7));
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        const auto sent = sentEvent(*fixture);
+        QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
+        QCOMPARE(sent.value("endsAt"), u"2026-03-08"_s);
+        QCOMPARE(sent.value("allDay"), true);
+    }
+
+    // A refused save keeps the sheet and the input, and the same save can be sent again.
+    void failedSavesStayOpen() {
+        EditorHost host;
+        fixture->service.on("POST", "/api/calendar",
+                            test::Reply::json(QJsonObject{{"error", "Not your event."}}, 403), 2);
+        fixture->service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}));
+        PersonalEventEditor::present(&host.window, fixture->store.get(), storedEvent(), QDateTime(),
+                                     host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        test::click(editor, u"event-save"_s);
+        QVERIFY(test::waitUntil([&] { return !editor->error().isEmpty(); }));
+        QCOMPARE(test::find<Notice>(editor, u"event-notice"_s)->text(), u"Not your event."_s);
+        QVERIFY(test::shows(editor, u"event-notice"_s));
+        QVERIFY(host.sheet());
+        QCOMPARE(test::find<Field>(editor, u"event-title"_s)->value(), u"Slalom"_s);
+        QVERIFY(test::find<LiquidButton>(editor, u"event-save"_s)->isEnabled());
+        QCOMPARE(host.saves, 0);
+
+        PersonalReminderEditor::present(&host.window, fixture->store.get(), storedEvent(),
+                                        host.saved());
+        auto* reminders = Sheet::current(&host.window)->findChild<PersonalReminderEditor*>();
+        test::click(reminders, u"reminders-option-15"_s);
+        test::click(reminders, u"reminders-save"_s);
+        QVERIFY(test::waitUntil([&] { return !reminders->error().isEmpty(); }));
+        QCOMPARE(test::find<Notice>(reminders, u"reminders-notice"_s)->text(),
+                 u"Not your event."_s);
+        QCOMPARE(switchedOn(reminders, u"reminders-option-"_s), QList<qint64>{15});
+        test::click(reminders, u"reminders-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        QCOMPARE(
+            lastPost(*fixture),
+            (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", QJsonArray{15}}}));
+    }
+
+    void reminderChoices_data() {
+        QTest::addColumn<std::optional<QList<qint64>>>("reminders");
+        QTest::addColumn<std::optional<qint64>>("single");
+        QTest::addColumn<QList<qint64>>("opensWith");
+        QTest::addColumn<QList<qint64>>("clicked");
+        QTest::addColumn<QJsonArray>("sent");
+        using Minutes = std::optional<QList<qint64>>;
+        QTest::newRow("its own list") << Minutes(QList<qint64>{1440}) << std::optional<qint64>()
+                                      << QList<qint64>{1440} << QList<qint64>{} << QJsonArray{1440};
+        QTest::newRow("the single reminder")
+            << Minutes() << std::optional<qint64>(60) << QList<qint64>{60} << QList<qint64>{}
+            << QJsonArray{60};
+        QTest::newRow("none, then the start and the week")
+            << Minutes() << std::optional<qint64>() << QList<qint64>{} << QList<qint64>{0, 10080}
+            << QJsonArray{10080, 0};
+        QTest::newRow("everything off")
+            << Minutes({1440, 60}) << std::optional<qint64>(30) << QList<qint64>{60, 1440}
+            << QList<qint64>{60, 1440} << QJsonArray();
+        QTest::newRow("a value not offered stays")
+            << Minutes(QList<qint64>{45}) << std::optional<qint64>() << QList<qint64>{}
+            << QList<qint64>{} << QJsonArray{45};
+        QTest::newRow("and is sent with a new one")
+            << Minutes(QList<qint64>{45}) << std::optional<qint64>() << QList<qint64>{}
+            << QList<qint64>{5} << QJsonArray{45, 5};
+    }
+    void reminderChoices() {
+        QFETCH(std::optional<QList<qint64>>, reminders);
+        QFETCH(std::optional<qint64>, single);
+        QFETCH(QList<qint64>, opensWith);
+        QFETCH(QList<qint64>, clicked);
+        QFETCH(QJsonArray, sent);
+        EditorHost host;
+        fixture->service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}));
+        auto event = storedEvent();
+        event.reminders = reminders;
+        event.reminderMinutes = single;
+        PersonalReminderEditor::present(&host.window, fixture->store.get(), event, host.saved());
+        auto* editor = host.sheet()->findChild<PersonalReminderEditor*>();
+        QCOMPARE(switchedOn(editor, u"reminders-option-"_s), opensWith);
+        for (const qint64 minutes : clicked)
+            test::click(editor, u"reminders-option-%1"_s.arg(minutes));
+        test::click(editor, u"reminders-save"_s);
+        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QCOMPARE(lastPost(*fixture),
+                 (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", sent}}));
+    }
+
+private:
+    std::unique_ptr<test::StoreFixture> fixture;
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(CalendarEditorsTest)
+#include "tst_calendareditors.moc"
