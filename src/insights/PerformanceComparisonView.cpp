@@ -284,7 +284,6 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     if (!page.coverage.warnings.isEmpty()) {
         auto* toggle = new QToolButton;
         toggle->setObjectName(QStringLiteral("comparison-coverage-toggle"));
-        toggle->setCheckable(true);
         toggle->setAutoRaise(true);
         toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
         toggle->setText(L("Data coverage"));
@@ -306,7 +305,9 @@ QWidget* PerformanceComparisonView::buildCoverage() {
         for (const QString& warning : page.coverage.warnings)
             lines->addWidget(textLabel(L(warning), TextRole::caption));
         warnings->hide();
-        connect(toggle, &QToolButton::toggled, warnings, [toggle, warnings, arrow](bool open) {
+        // Not checkable: a checked tool button draws a pressed frame.
+        connect(toggle, &QToolButton::clicked, warnings, [toggle, warnings, arrow] {
+            const bool open = warnings->isHidden();
             warnings->setVisible(open);
             toggle->setIcon(arrow(open));
         });

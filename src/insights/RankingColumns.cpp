@@ -54,11 +54,13 @@ int PerformanceColumns::heightForWidth(int width) const {
 
 QSize PerformanceColumns::sizeHint() const { return {assumedWidth, heightForWidth(assumedWidth)}; }
 
+// The height follows the width (heightForWidth); a minimum height taken at the narrowest width
+// would be the tallest of all and leave the space below the cards empty.
 QSize PerformanceColumns::minimumSize() const {
     int width = 0;
     for (auto* item : items)
         width = std::max(width, item->minimumSize().width());
-    return {width, heightForWidth(width)};
+    return {width, 0};
 }
 
 void PerformanceColumns::setGeometry(const QRect& rect) {
