@@ -176,8 +176,10 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
         requested.insert(path);
 
         auto page = co_await settle(store->api().request<PerformanceComparison>(path, {}, token));
-        if (!self || token.isCancelled() || !ticket.current())
+        if (!self || token.isCancelled())
             co_return;
+        // The workspace changed meanwhile: a run of the new key is on its way.
+        const bool current = ticket.current() && scopeKey() == key;
         if (page.failed()) {
             if (isCancellation(page.failure)) {
                 // The client dropped its session: nothing to show, but the run is over.
@@ -191,11 +193,13 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
                 pending.reset();
                 fail(message);
                 store->handle(page.failure);
-            } else {
+            } else if (current) {
                 fail(message);
             }
             co_return;
         }
+        if (!current)
+            co_return;
         if (const auto problem = comparison::pageProblem(*page, runScope, scope())) {
             fail(*problem);
             co_return;
