@@ -147,7 +147,7 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     cardPause.setInterval(comparisonCardPauseMs);
     connect(&cardPause, &QTimer::timeout, this, [this] {
         if (cardsStale)
-            redrawResult();
+            redrawResult(false);
     });
     connect(state, &PerformanceComparisonController::changed, this,
             &PerformanceComparisonView::refreshState);
@@ -246,7 +246,7 @@ void PerformanceComparisonView::refreshState() {
     if (state->resultSerial() != drawnSerial) {
         // Pages may follow each other fast; the cards follow at a steady pace while loading.
         if (!state->loading() || !cardPause.isActive())
-            redrawResult();
+            redrawResult(false);
         else
             cardsStale = true;
     } else if (coverage) {
@@ -260,6 +260,7 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     const auto& page = *state->result();
     auto* block = new QWidget;
     block->setObjectName(QStringLiteral("comparison-coverage"));
+    block->setProperty("warnings", page.coverage.warnings);
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(comparisonCoverageSpacing);
@@ -317,21 +318,46 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     return block;
 }
 
-void PerformanceComparisonView::redrawResult() {
+void PerformanceComparisonView::redrawResult(bool rebuild) {
     cardsStale = false;
     drawnSerial = state->resultSerial();
-    if (coverage) {
-        resultArea->removeWidget(coverage);
-        coverage->deleteLater();
-        coverage->hide();
-        coverage = nullptr;
+    if (!rebuild && state->result() && shownCards && coverage &&
+        shownCards->replace(*state->result())) {
+        const auto& page = *state->result();
+        auto* status = coverage->findChild<QLabel*>(QStringLiteral("comparison-coverage-status"));
+        auto* counts = coverage->findChild<QLabel*>(QStringLiteral("comparison-coverage-counts"));
+        if (coverage->property("warnings").toStringList() == page.coverage.warnings && status &&
+            counts) {
+            // Only the figures moved on: no new block, so no new layout of the whole screen.
+            status->setText(page.coverage.complete() ? L("Available records loaded")
+                                                     : L("Partial race coverage"));
+            counts->setText(QString::number(page.coverage.loadedAthletes) + u'/' +
+                            QString::number(page.coverage.totalAthletes));
+            if (auto* spinner = coverage->findChild<ActivityIndicator*>())
+                spinner->setVisible(state->loading());
+        } else {
+            auto* fresh = buildCoverage();
+            delete resultArea->replaceWidget(coverage, fresh); // the old item is ours
+            coverage->hide();
+            coverage->deleteLater();
+            coverage = fresh;
+        }
+        if (state->loading())
+            cardPause.start();
+        return;
     }
-    if (shownCards) {
-        resultArea->removeWidget(shownCards);
-        shownCards->deleteLater();
-        shownCards->hide();
-        shownCards = nullptr;
+    // Taken out of the screen at once, deleted later: a name button of the old cards may be
+    // what called us.
+    for (QWidget* old : {coverage, static_cast<QWidget*>(shownCards)}) {
+        if (!old)
+            continue;
+        resultArea->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
     }
+    coverage = nullptr;
+    shownCards = nullptr;
     progress->setVisible(!state->result() && state->loading());
     if (!state->result())
         return;

@@ -78,7 +78,9 @@ private:
     QTimer cardPause;
 
     void refreshState();
-    void redrawResult();
+    // Shows the controller's result; a newer page of the same athletes goes into the rows that
+    // are there unless `rebuild`.
+    void redrawResult(bool rebuild = true);
     void retranslate();
     void arrangeHeader();
     void fillSeasons();

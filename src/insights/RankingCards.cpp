@@ -1,6 +1,5 @@
 #include "insights/RankingCards.h"
 
-#include "design/Divider.h"
 #include "design/Fonts.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
@@ -12,8 +11,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPainterPath>
-#include <QTextLayout>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,8 +30,31 @@ constexpr qreal rankingLeastFill = 3;
 constexpr int rankingTitleSymbol = 18;
 constexpr int rankingTitleSpacing = 8;
 
+// A wrapped note whose height for a width is worked out once: a layout pass asks many times,
+// and a label lays its text out anew for every question.
+class RankingNote : public QLabel {
+public:
+    explicit RankingNote(const QString& text) : QLabel(text) {}
+    int heightForWidth(int width) const override {
+        if (width != noteWidth || text() != noteText) {
+            noteWidth = width;
+            noteText = text();
+            noteHeight = QLabel::heightForWidth(width);
+        }
+        return noteHeight;
+    }
+
+private:
+    mutable int noteWidth = -1;
+    mutable QString noteText;
+    mutable int noteHeight = 0;
+};
+
 QLabel* rankingLine(const QString& text, TextRole role = TextRole::caption) {
-    return textLabel(text, role);
+    auto* label = styled(new RankingNote(text), role);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    return label;
 }
 
 QWidget* rankingTitle(const QString& symbol, const QString& text) {
@@ -48,20 +68,6 @@ QWidget* rankingTitle(const QString& symbol, const QString& text) {
     layout->addWidget(icon);
     layout->addWidget(textLabel(text, TextRole::dialogTitle), 1);
     return title;
-}
-
-// A label (translated by the caller) over its value, which is shown as it is.
-QWidget* rankingMeasure(const QString& label, const QString& value) {
-    auto* measure = new QWidget;
-    auto* layout = new QVBoxLayout(measure);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingMeasureInnerSpacing);
-    layout->addWidget(rankingLine(label));
-    auto* shown = styled(new QLabel(value), TextRole::dialogTitle);
-    shown->setObjectName(QStringLiteral("ranking-value"));
-    shown->setAccessibleName(value);
-    layout->addWidget(shown);
-    return measure;
 }
 
 QWidget* rankingGroupNotice(qint64 groups) {
@@ -79,13 +85,6 @@ QString rankingCount(qint64 value) { return QString::number(value); }
 
 } // namespace
 
-RankingBar::RankingBar(double value, double maximum, QWidget* parent)
-    : QWidget(parent), shownValue(value), shownMaximum(maximum) {
-    setFixedHeight(rankingBarHeight);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setObjectName(QStringLiteral("ranking-bar"));
-}
-
 qreal RankingBar::fillWidth(qreal track, double value, double maximum) {
     if (!(value > 0) || track <= 0)
         return 0;
@@ -93,22 +92,224 @@ qreal RankingBar::fillWidth(qreal track, double value, double maximum) {
     return std::min(track, std::max(track * share, rankingLeastFill));
 }
 
-QSize RankingBar::sizeHint() const { return {120, rankingBarHeight}; }
-
-void RankingBar::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
+void RankingBar::paint(QPainter& painter, const QRectF& track, double value, double maximum) {
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    const QRectF track = rect();
     const qreal radius = track.height() / 2;
     painter.setBrush(Palette::alpha(Palette::purple, 0.12));
     painter.drawRoundedRect(track, radius, radius);
-    const qreal fill = fillWidth(track.width(), shownValue, shownMaximum);
+    const qreal fill = fillWidth(track.width(), value, maximum);
     if (fill > 0) {
         painter.setBrush(Palette::alpha(Palette::purple, 0.70));
         painter.drawRoundedRect(QRectF(track.left(), track.top(), fill, track.height()), radius,
                                 radius);
     }
+    painter.restore();
+}
+
+namespace {
+
+// The fonts of a row and their metrics, made once: a page lays out many rows, many times.
+struct RankingRowFonts {
+    QFont rank = Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Caption), QFont::Normal,
+                               Fonts::Design::Monospaced);
+    QFont name = TextRoles::font(TextRole::heading);
+    QFont label = TextRoles::font(TextRole::caption);
+    QFont value = TextRoles::font(TextRole::dialogTitle);
+    QFont below = TextRoles::font(TextRole::message);
+    QFontMetrics rankMetrics{rank};
+    QFontMetrics nameMetrics{name};
+    QFontMetrics labelMetrics{label};
+    QFontMetrics valueMetrics{value};
+    QFontMetrics belowMetrics{below};
+};
+
+const RankingRowFonts& rankingFonts() {
+    static const RankingRowFonts fonts;
+    return fonts;
+}
+
+QFont rankingRankFont() { return rankingFonts().rank; }
+
+struct RankingMeasureSize {
+    int width = 0;
+    int height = 0;
+};
+
+RankingMeasureSize rankingMeasureSize(const RankingRow::Measure& measure) {
+    const QFontMetrics& label = rankingFonts().labelMetrics;
+    const QFontMetrics& value = rankingFonts().valueMetrics;
+    const QFontMetrics& below = rankingFonts().belowMetrics;
+    RankingMeasureSize size;
+    size.width = std::max(label.horizontalAdvance(measure.label),
+                          value.horizontalAdvance(measure.value));
+    size.height = label.height() + rankingMeasureInnerSpacing + value.height();
+    if (!measure.below.isEmpty()) {
+        size.width = std::max(size.width, below.horizontalAdvance(measure.below));
+        size.height += rankingMeasureInnerSpacing + below.height();
+    }
+    return size;
+}
+
+int rankingMeasuresHeight(const RankingRow::Content& content) {
+    int height = rankingMeasureSize(content.trailing).height;
+    if (content.leading)
+        height = std::max(height, rankingMeasureSize(*content.leading).height);
+    return height;
+}
+
+void rankingPaintMeasure(QPainter& painter, const RankingRow::Measure& measure, int x, int y) {
+    const QFont& labelFont = rankingFonts().label;
+    const QFont& valueFont = rankingFonts().value;
+    const QFont& belowFont = rankingFonts().below;
+    painter.setFont(labelFont);
+    painter.setPen(TextRoles::colour(TextRole::caption));
+    y += rankingFonts().labelMetrics.ascent();
+    painter.drawText(x, y, measure.label);
+    y += rankingFonts().labelMetrics.descent() + rankingMeasureInnerSpacing +
+         rankingFonts().valueMetrics.ascent();
+    painter.setFont(valueFont);
+    painter.setPen(TextRoles::colour(TextRole::dialogTitle));
+    painter.drawText(x, y, measure.value);
+    if (!measure.below.isEmpty()) {
+        y += rankingFonts().valueMetrics.descent() + rankingMeasureInnerSpacing +
+             rankingFonts().belowMetrics.ascent();
+        painter.setFont(belowFont);
+        painter.setPen(TextRoles::colour(TextRole::message));
+        painter.drawText(x, y, measure.below);
+    }
+}
+
+} // namespace
+
+RankingRow::RankingRow(Content content, QAbstractButton* nameButton, QWidget* parent)
+    : QWidget(parent), button(nameButton) {
+    setObjectName(QStringLiteral("ranking-row"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+    if (button)
+        button->setParent(this);
+    setContent(std::move(content));
+}
+
+void RankingRow::setContent(Content content) {
+    if (content == shown)
+        return;
+    const int before = heightForWidth(width());
+    shown = std::move(content);
+    cachedWidth = -1;
+    if (button) {
+        button->setText(shown.name);
+        button->setAccessibleName(shown.name);
+        button->setGeometry(nameRect(width()));
+    }
+    // Most pages change figures, not the lines a row has: no new layout for those.
+    if (heightForWidth(width()) != before)
+        updateGeometry();
+    update();
+    setAccessibleName(shown.name);
+    QStringList spoken;
+    if (shown.rank)
+        spoken.append(*shown.rank);
+    for (const auto& measure : {shown.leading, std::optional(shown.trailing)}) {
+        if (measure) {
+            spoken.append(measure->label + u' ' + measure->value);
+            if (!measure->below.isEmpty())
+                spoken.append(measure->below);
+        }
+    }
+    spoken.append(shown.lines);
+    setAccessibleDescription(spoken.join(QStringLiteral(", ")));
+}
+
+int RankingRow::rankWidth() const {
+    if (!shown.rank)
+        return 0;
+    return rankingFonts().rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing;
+}
+
+QRect RankingRow::nameRect(int width) const {
+    const int left = rankWidth();
+    const int available = std::max(width - left, 1);
+    const QFontMetrics& metrics = rankingFonts().nameMetrics;
+    const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 100000),
+                                              Qt::AlignLeft | Qt::TextWordWrap, shown.name);
+    return {left, 0, available, std::max(bounds.height(), metrics.height())};
+}
+
+int RankingRow::heightForWidth(int width) const {
+    if (width == cachedWidth)
+        return cachedHeight;
+    const auto& fonts = rankingFonts();
+    int height = std::max(nameRect(width).height(), fonts.rankMetrics.height());
+    height += rankingRowSpacing + rankingMeasuresHeight(shown);
+    if (shown.bar)
+        height += rankingRowSpacing + rankingBarHeight;
+    height += int(shown.lines.size()) * (rankingRowSpacing + fonts.labelMetrics.height());
+    cachedWidth = width;
+    cachedHeight = height + rankingRowSpacing + 1; // the divider
+    return cachedHeight;
+}
+
+QSize RankingRow::sizeHint() const { return {360, heightForWidth(360)}; }
+
+QSize RankingRow::minimumSizeHint() const { return {220, heightForWidth(220)}; }
+
+void RankingRow::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (button)
+        button->setGeometry(nameRect(width()));
+}
+
+void RankingRow::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    const int w = width();
+    const QRect name = nameRect(w);
+    if (shown.rank) {
+        painter.setFont(rankingRankFont());
+        painter.setPen(TextRoles::colour(TextRole::caption));
+        // On the name's first baseline.
+        const int baseline = rankingFonts().nameMetrics.ascent();
+        painter.drawText(0, baseline, *shown.rank);
+    }
+    if (!button) {
+        painter.setFont(rankingFonts().name);
+        painter.setPen(TextRoles::colour(TextRole::heading));
+        painter.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.name);
+    }
+    int y = std::max(name.height(), rankingFonts().rankMetrics.height()) + rankingRowSpacing;
+
+    if (shown.leading)
+        rankingPaintMeasure(painter, *shown.leading, 0, y);
+    const auto trailing = rankingMeasureSize(shown.trailing);
+    int trailingX = std::max(0, w - trailing.width);
+    if (shown.leading) {
+        // The measures' spacing on both sides of a flexible gap of at least 4 pt.
+        const int least = rankingMeasureSize(*shown.leading).width + 2 * rankingMeasureSpacing +
+                          rankingLeastGap;
+        trailingX = std::max(trailingX, least);
+    }
+    rankingPaintMeasure(painter, shown.trailing, trailingX, y);
+    y += rankingMeasuresHeight(shown) + rankingRowSpacing;
+
+    if (shown.bar) {
+        RankingBar::paint(painter, QRectF(0, y, w, rankingBarHeight), shown.bar->first,
+                          shown.bar->second);
+        y += rankingBarHeight + rankingRowSpacing;
+    }
+    const QFont& lineFont = rankingFonts().label;
+    const QFontMetrics& line = rankingFonts().labelMetrics;
+    painter.setFont(lineFont);
+    painter.setPen(TextRoles::colour(TextRole::caption));
+    for (const QString& text : shown.lines) {
+        painter.drawText(0, y + line.ascent(), line.elidedText(text, Qt::ElideRight, w));
+        y += line.height() + rankingRowSpacing;
+    }
+    // Under the last line, also when a host's layout gave the row less than it asked for.
+    painter.fillRect(QRectF(0, y, w, 1), Palette::alpha(Palette::ink, 0.14));
 }
 
 RankingNameButton::RankingNameButton(const QString& name, QWidget* parent)
@@ -192,32 +393,12 @@ int PerformanceRankingCards::heightForWidth(int width) const {
     return layout()->heightForWidth(width);
 }
 
-QWidget* PerformanceRankingCards::athleteLine(const QString& name, const QString& id,
-                                              std::optional<qint64> rank,
-                                              const std::optional<QString>& group) {
-    auto* line = new QWidget;
-    auto* layout = new QHBoxLayout(line);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingRowSpacing);
-    if (!averages) {
-        auto* label = styled(new QLabel(rankLabel(rank, group)), TextRole::caption);
-        label->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Caption), QFont::Normal,
-                                     Fonts::Design::Monospaced));
-        label->setObjectName(QStringLiteral("ranking-rank"));
-        label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-        label->setAccessibleName(label->text());
-        layout->addWidget(label, 0, Qt::AlignTop);
-    }
-    if (select) {
-        auto* button = new RankingNameButton(name);
-        connect(button, &QAbstractButton::clicked, this, [this, id] { select(id); });
-        layout->addWidget(button, 1, Qt::AlignTop);
-    } else {
-        auto* label = textLabel(name, TextRole::heading);
-        label->setObjectName(QStringLiteral("ranking-name"));
-        layout->addWidget(label, 1, Qt::AlignTop);
-    }
-    return line;
+QAbstractButton* PerformanceRankingCards::nameButton(const QString& name, const QString& id) {
+    if (!select)
+        return nullptr;
+    auto* button = new RankingNameButton(name);
+    connect(button, &QAbstractButton::clicked, this, [this, id] { select(id); });
+    return button;
 }
 
 QWidget* PerformanceRankingCards::buildTraining() {
@@ -235,22 +416,15 @@ QWidget* PerformanceRankingCards::buildTraining() {
     if (auto* notice = rankingGroupNotice(groups))
         layout->addWidget(notice);
 
-    // The bars share one scale over the whole page, so the filter leaves their lengths alone.
-    double maximum = 0;
-    bool anyGap = false;
-    for (const auto& row : page.training.rows) {
-        if (row.meanGapPct && std::isfinite(*row.meanGapPct)) {
-            maximum = anyGap ? std::max(maximum, *row.meanGapPct) : *row.meanGapPct;
-            anyGap = true;
-        }
-    }
-    if (!anyGap)
-        maximum = 1;
+    const double maximum = trainingMaximum(page);
     int shown = 0;
     for (const auto& row : page.training.rows) {
         if (!nameMatches(row.name, filter))
             continue;
-        layout->addWidget(trainingRow(row, maximum, groups));
+        auto* widget = new RankingRow(trainingContent(row, maximum, groups),
+                                      nameButton(row.name, row.athleteId));
+        trainingRows.append(widget);
+        layout->addWidget(widget);
         ++shown;
     }
     if (shown == 0) {
@@ -265,63 +439,54 @@ QWidget* PerformanceRankingCards::buildTraining() {
     return card;
 }
 
-QWidget* PerformanceRankingCards::trainingRow(const PerformanceComparison::TrainingRow& row,
-                                              double maximum, qint64 groups) {
-    auto* widget = new QWidget;
-    widget->setObjectName(QStringLiteral("ranking-row"));
-    widget->setAccessibleName(row.name);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingRowSpacing);
-    layout->addWidget(
-        athleteLine(row.name, row.athleteId, row.rank, groups >= 2 ? row.groupId : std::nullopt));
-
-    auto* measures = new QHBoxLayout;
-    measures->setSpacing(rankingMeasureSpacing);
-    auto* gap = new QVBoxLayout;
-    gap->setSpacing(rankingMeasureInnerSpacing);
-    gap->addWidget(
-        rankingMeasure(L("Average gap"), performanceNumber(row.meanGapPct, QStringLiteral("%"), 2)));
-    if (averages) {
-        auto* seconds = rankingLine(performanceNumber(row.meanGapSeconds, QStringLiteral(" s"), 2),
-                                    TextRole::message);
-        seconds->setObjectName(QStringLiteral("ranking-seconds"));
-        gap->addWidget(seconds);
+double PerformanceRankingCards::trainingMaximum(const PerformanceComparison& result) {
+    // The bars share one scale over the whole page, so the filter leaves their lengths alone.
+    double maximum = 0;
+    bool anyGap = false;
+    for (const auto& row : result.training.rows) {
+        if (row.meanGapPct && std::isfinite(*row.meanGapPct)) {
+            maximum = anyGap ? std::max(maximum, *row.meanGapPct) : *row.meanGapPct;
+            anyGap = true;
+        }
     }
-    measures->addLayout(gap);
-    measures->addSpacing(rankingLeastGap);
-    measures->addStretch(1);
-    const QString consistency =
-        row.consistencySeconds
-            ? QStringLiteral("±") + performanceNumber(row.consistencySeconds, QStringLiteral(" s"), 2)
-            : QStringLiteral("—");
-    measures->addWidget(rankingMeasure(L("Lap consistency"), consistency), 0,
-                        Qt::AlignTop);
-    layout->addLayout(measures);
+    return anyGap ? maximum : 1;
+}
 
+RankingRow::Content PerformanceRankingCards::trainingContent(
+    const PerformanceComparison::TrainingRow& row, double maximum, qint64 groups) const {
+    RankingRow::Content content;
+    if (!averages)
+        content.rank = rankLabel(row.rank, groups >= 2 ? row.groupId : std::nullopt);
+    content.athleteId = row.athleteId;
+    content.name = row.name;
+    content.leading = RankingRow::Measure{
+        L("Average gap"), performanceNumber(row.meanGapPct, QStringLiteral("%"), 2),
+        averages ? performanceNumber(row.meanGapSeconds, QStringLiteral(" s"), 2) : QString()};
+    content.trailing = {L("Lap consistency"),
+                        row.consistencySeconds
+                            ? QStringLiteral("±") + performanceNumber(row.consistencySeconds,
+                                                                       QStringLiteral(" s"), 2)
+                            : QStringLiteral("—"),
+                        {}};
     if (!averages && row.meanGapPct)
-        layout->addWidget(new RankingBar(*row.meanGapPct, maximum));
-    layout->addWidget(rankingLine((averages ? L("Sessions") : L("Shared sessions")) +
-                                  u' ' + rankingCount(row.comparableSessions) +
-                                  QStringLiteral(" · ") + L("Valid laps") + u' ' +
-                                  rankingCount(row.validLaps)));
+        content.bar = std::pair(*row.meanGapPct, maximum);
+    content.lines.append((averages ? L("Sessions") : L("Shared sessions")) + u' ' +
+                         rankingCount(row.comparableSessions) + QStringLiteral(" · ") +
+                         L("Valid laps") + u' ' + rankingCount(row.validLaps));
     if (row.consistencyPct) {
-        layout->addWidget(rankingLine(performanceNumber(row.consistencyPct, QStringLiteral("%"), 2) +
-                                      QStringLiteral(" · ") +
-                                      L("Within-session variation") +
-                                      QStringLiteral(" · ") +
-                                      rankingCount(row.consistencySessions) + u' ' +
-                                      L("Sessions")));
+        content.lines.append(performanceNumber(row.consistencyPct, QStringLiteral("%"), 2) +
+                             QStringLiteral(" · ") + L("Within-session variation") +
+                             QStringLiteral(" · ") + rankingCount(row.consistencySessions) +
+                             u' ' + L("Sessions"));
     }
-    if (row.excludedLaps >= 1) {
-        layout->addWidget(rankingLine(L("Excluded laps") + QStringLiteral(": ") +
-                                      rankingCount(row.excludedLaps)));
-    }
+    if (row.excludedLaps >= 1)
+        content.lines.append(L("Excluded laps") + QStringLiteral(": ") +
+                             rankingCount(row.excludedLaps));
     if (!row.meanGapPct) {
-        layout->addWidget(rankingLine((averages ? L("No valid training sessions") : L("No comparable shared session"))));
+        content.lines.append(averages ? L("No valid training sessions")
+                                      : L("No comparable shared session"));
     }
-    layout->addWidget(new Divider);
-    return widget;
+    return content;
 }
 
 QWidget* PerformanceRankingCards::buildRacing() {
@@ -343,7 +508,10 @@ QWidget* PerformanceRankingCards::buildRacing() {
     for (const auto& row : page.racing.rows) {
         if (!nameMatches(row.name, filter))
             continue;
-        layout->addWidget(racingRow(row, groups));
+        auto* widget =
+            new RankingRow(racingContent(row, groups), nameButton(row.name, row.athleteId));
+        racingRows.append(widget);
+        layout->addWidget(widget);
         ++shown;
     }
     if (shown == 0) {
@@ -366,47 +534,69 @@ QWidget* PerformanceRankingCards::buildRacing() {
     return card;
 }
 
-QWidget* PerformanceRankingCards::racingRow(const PerformanceComparison::RacingRow& row,
-                                            qint64 groups) {
-    auto* widget = new QWidget;
-    widget->setObjectName(QStringLiteral("ranking-row"));
-    widget->setAccessibleName(row.name);
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingRowSpacing);
-    layout->addWidget(
-        athleteLine(row.name, row.athleteId, row.rank, groups >= 2 ? row.groupId : std::nullopt));
-
-    auto* measures = new QHBoxLayout;
-    measures->setSpacing(rankingMeasureSpacing);
+RankingRow::Content PerformanceRankingCards::racingContent(
+    const PerformanceComparison::RacingRow& row, qint64 groups) const {
+    RankingRow::Content content;
+    if (!averages)
+        content.rank = rankLabel(row.rank, groups >= 2 ? row.groupId : std::nullopt);
+    content.athleteId = row.athleteId;
+    content.name = row.name;
     if (!averages) {
-        measures->addWidget(rankingMeasure(L("Opponents ahead"),
-                                           performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1)),
-                            0, Qt::AlignTop);
+        content.leading = RankingRow::Measure{
+            L("Opponents ahead"), performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1),
+            {}};
     }
-    measures->addSpacing(rankingLeastGap);
-    measures->addStretch(1);
-    measures->addWidget(rankingMeasure(L("Average placing"),
-                                       performanceNumber(row.averagePlace, QString(), 1)),
-                        0, Qt::AlignTop);
-    layout->addLayout(measures);
-
+    content.trailing = {L("Average placing"), performanceNumber(row.averagePlace, QString(), 1),
+                        {}};
     if (row.meanPeerLossPct)
-        layout->addWidget(new RankingBar(*row.meanPeerLossPct, 100));
-    layout->addWidget(rankingLine(
-        (averages ? L("Races") : L("Shared races")) + u' ' +
-        rankingCount(row.sharedRaces) + QStringLiteral(" · ") +
-        L("Classified races") + u' ' + rankingCount(row.classifiedRaces)));
-    if (row.unclassifiedRaces >= 1) {
-        layout->addWidget(rankingLine(L("Unclassified starts") +
-                                      QStringLiteral(": ") + rankingCount(row.unclassifiedRaces)));
-    }
+        content.bar = std::pair(*row.meanPeerLossPct, 100.0);
+    content.lines.append((averages ? L("Races") : L("Shared races")) + u' ' +
+                         rankingCount(row.sharedRaces) + QStringLiteral(" · ") +
+                         L("Classified races") + u' ' + rankingCount(row.classifiedRaces));
+    if (row.unclassifiedRaces >= 1)
+        content.lines.append(L("Unclassified starts") + QStringLiteral(": ") +
+                             rankingCount(row.unclassifiedRaces));
     if (averages && !row.averagePlace)
-        layout->addWidget(rankingLine(L("No classified race results")));
+        content.lines.append(L("No classified race results"));
     else if (!averages && !row.meanPeerLossPct)
-        layout->addWidget(rankingLine(L("No comparable shared race")));
-    layout->addWidget(new Divider);
-    return widget;
+        content.lines.append(L("No comparable shared race"));
+    return content;
+}
+
+bool PerformanceRankingCards::replace(const PerformanceComparison& next) {
+    const auto visibleIds = [this](const auto& rows) {
+        QStringList ids;
+        for (const auto& row : rows) {
+            if (nameMatches(row.name, filter))
+                ids.append(row.athleteId);
+        }
+        return ids;
+    };
+    const auto shownIds = [](const QList<RankingRow*>& rows) {
+        QStringList ids;
+        for (const auto* row : rows)
+            ids.append(row->athleteId());
+        return ids;
+    };
+    if (averagesWording(next) != averages ||
+        (next.training.groups >= 2) != (page.training.groups >= 2) ||
+        (next.racing.groups >= 2) != (page.racing.groups >= 2) ||
+        visibleIds(next.training.rows) != shownIds(trainingRows) ||
+        visibleIds(next.racing.rows) != shownIds(racingRows))
+        return false;
+    page = next;
+    const double maximum = trainingMaximum(page);
+    qsizetype index = 0;
+    for (const auto& row : page.training.rows) {
+        if (nameMatches(row.name, filter))
+            trainingRows[index++]->setContent(trainingContent(row, maximum, page.training.groups));
+    }
+    index = 0;
+    for (const auto& row : page.racing.rows) {
+        if (nameMatches(row.name, filter))
+            racingRows[index++]->setContent(racingContent(row, page.racing.groups));
+    }
+    return true;
 }
 
 } // namespace kestrin

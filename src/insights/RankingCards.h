@@ -10,30 +10,67 @@
 #include <optional>
 
 class QLabel;
+class QPainter;
 class QVBoxLayout;
 
 namespace kestrin {
 
-// A comparison bar: a pale capsule track with the value's share of the maximum filled in.
-class RankingBar : public QWidget {
-    Q_OBJECT
-public:
-    RankingBar(double value, double maximum, QWidget* parent = nullptr);
-
+// The comparison bar: a pale capsule track with the value's share of the maximum filled in.
+struct RankingBar {
     // The filled width on a track of `track` points: the value's share of the maximum (a maximum
     // below 1 counts as 1), nothing for a value of 0 or less, at least 3 pt for any value above.
     static qreal fillWidth(qreal track, double value, double maximum);
+    static void paint(QPainter& painter, const QRectF& track, double value, double maximum);
+};
 
-    double value() const { return shownValue; }
-    double maximum() const { return shownMaximum; }
+// One athlete's row of a card, drawn in one piece: a page holds many athletes and is replaced
+// whole with every page that arrives, so a row is one widget rather than a dozen labels. The
+// name is a real button when a selection is wanted. For accessibility the row is one element
+// named after the athlete that reads out every text it shows.
+class RankingRow : public QWidget {
+    Q_OBJECT
+public:
+    struct Measure {
+        QString label; // translated
+        QString value;
+        QString below; // an optional second value under the first
+        bool operator==(const Measure&) const = default;
+    };
+    struct Content {
+        QString athleteId;
+        std::optional<QString> rank; // the rank label; none in the averages wording
+        QString name;
+        std::optional<Measure> leading;
+        Measure trailing;
+        std::optional<std::pair<double, double>> bar; // value and maximum
+        QStringList lines;
+        bool operator==(const Content&) const = default;
+    };
+
+    RankingRow(Content content, QAbstractButton* nameButton, QWidget* parent = nullptr);
+
+    const Content& content() const { return shown; }
+    QString athleteId() const { return shown.athleteId; }
+    // The same athlete's figures of a newer page.
+    void setContent(Content content);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
     QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
-    double shownValue;
-    double shownMaximum;
+    Content shown;
+    QAbstractButton* button;
+    mutable int cachedWidth = -1;
+    mutable int cachedHeight = 0;
+
+    int rankWidth() const;
+    QRect nameRect(int width) const;
 };
 
 // An athlete's name as a plain button: wrapped text at the leading edge, no button look.
@@ -69,6 +106,10 @@ public:
     // "A · #2", "#2", or "—" without a rank.
     static QString rankLabel(std::optional<qint64> rank, const std::optional<QString>& group);
 
+    // Shows a newer page in the rows already there when it has the same athletes in the same
+    // order and the same wording; false when the cards must be built anew.
+    bool replace(const PerformanceComparison& next);
+
     QWidget* trainingCard() const { return training; }
     QWidget* racingCard() const { return racing; }
 
@@ -85,11 +126,15 @@ private:
 
     QWidget* buildTraining();
     QWidget* buildRacing();
-    QWidget* trainingRow(const PerformanceComparison::TrainingRow& row, double maximum,
-                         qint64 groups);
-    QWidget* racingRow(const PerformanceComparison::RacingRow& row, qint64 groups);
-    QWidget* athleteLine(const QString& name, const QString& id, std::optional<qint64> rank,
-                         const std::optional<QString>& group);
+    QList<RankingRow*> trainingRows;
+    QList<RankingRow*> racingRows;
+
+    static double trainingMaximum(const PerformanceComparison& result);
+    RankingRow::Content trainingContent(const PerformanceComparison::TrainingRow& row,
+                                        double maximum, qint64 groups) const;
+    RankingRow::Content racingContent(const PerformanceComparison::RacingRow& row,
+                                      qint64 groups) const;
+    QAbstractButton* nameButton(const QString& name, const QString& id);
 };
 
 } // namespace kestrin

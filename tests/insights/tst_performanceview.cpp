@@ -80,7 +80,53 @@ QStringList texts(QWidget* root, const QString& name = {}) {
     return found;
 }
 
-bool shows(QWidget* root, const QString& text) { return texts(root).contains(text); }
+QList<const RankingRow::Content*> rowsOf(QWidget* card) {
+    QList<const RankingRow::Content*> rows;
+    for (auto* row : card->findChildren<RankingRow*>())
+        rows.append(&row->content());
+    return rows;
+}
+
+QStringList rankLabels(QWidget* card) {
+    QStringList labels;
+    for (const auto* row : rowsOf(card)) {
+        if (row->rank)
+            labels.append(*row->rank);
+    }
+    return labels;
+}
+
+QStringList namesIn(QWidget* card) {
+    QStringList names;
+    for (const auto* row : rowsOf(card))
+        names.append(row->name);
+    return names;
+}
+
+// Every line under the measures of every row.
+QStringList linesIn(QWidget* card) {
+    QStringList lines;
+    for (const auto* row : rowsOf(card))
+        lines.append(row->lines);
+    return lines;
+}
+
+QList<std::pair<double, double>> barsIn(QWidget* card) {
+    QList<std::pair<double, double>> bars;
+    for (const auto* row : rowsOf(card)) {
+        if (row->bar)
+            bars.append(*row->bar);
+    }
+    return bars;
+}
+
+bool hasMeasure(QWidget* card, const QString& label) {
+    for (const auto* row : rowsOf(card)) {
+        if ((row->leading && row->leading->label == label) || row->trailing.label == label)
+            return true;
+    }
+    return false;
+}
 
 void setChain(test::StoreFixture& fixture, QJsonObject chain) {
     chain.insert("action", "comparison-chain");
@@ -138,6 +184,18 @@ private Q_SLOTS:
         QCOMPARE(PerformanceColumns::columnWidth(std::nullopt), 490);
     }
 
+    void rowsGetTheirHeight() {
+        Page page = samplePage();
+        page.training.rows[1].consistencyPct = 2.0;
+        page.training.rows[1].excludedLaps = 2;
+        PerformanceRankingCards cards(page, {}, {});
+        cards.resize(1100, cards.heightForWidth(1100));
+        cards.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&cards));
+        for (auto* row : cards.findChildren<RankingRow*>())
+            QCOMPARE(row->height(), row->heightForWidth(row->width()));
+    }
+
     void barsToScale_data() {
         QTest::addColumn<double>("value");
         QTest::addColumn<double>("maximum");
@@ -174,34 +232,41 @@ private Q_SLOTS:
         auto* racing = cards.racingCard();
         QCOMPARE(PerformanceRankingCards::averagesWording(samplePage(mode)), averages);
         // Rank labels only in the shared wording: with one group no group in front, no rank "—".
-        QCOMPARE(texts(training, u"ranking-rank"_s),
+        QCOMPARE(rankLabels(training),
                  averages ? QStringList() : QStringList({u"#3"_s, u"#1"_s, u"—"_s}));
-        QCOMPARE(shows(racing, u"Opponents ahead"_s), !averages);
+        QCOMPARE(hasMeasure(racing, u"Opponents ahead"_s), !averages);
         // The training bars (shared only) share the page's maximum; race bars wherever a loss is.
-        const auto trainingBars = training->findChildren<RankingBar*>();
+        const auto trainingBars = barsIn(training);
         QCOMPARE(trainingBars.size(), averages ? 0 : 2);
-        for (auto* bar : trainingBars)
-            QCOMPARE(bar->maximum(), 4.0);
-        QCOMPARE(racing->findChildren<RankingBar*>().size(), 1);
-        QCOMPARE(shows(training, u"Shared sessions 12 · Valid laps 48"_s), !averages);
-        QCOMPARE(shows(training, u"Sessions 12 · Valid laps 48"_s), averages);
-        QCOMPARE(shows(racing, u"Shared races 5 · Classified races 4"_s), !averages);
-        QCOMPARE(shows(training, u"No comparable shared session"_s), !averages);
-        QCOMPARE(shows(training, u"No valid training sessions"_s), averages);
-        QCOMPARE(shows(racing, u"No comparable shared race"_s), !averages);
-        QCOMPARE(shows(racing, u"No classified race results"_s), false);
-        QCOMPARE(texts(training, u"ranking-seconds"_s).size(), averages ? 3 : 0);
-        // The lines that only a count of 1 or more brings, and the absent consistency.
-        QCOMPARE(texts(training).count(u"Excluded laps: 1"_s), 1);
-        QCOMPARE(texts(racing).count(u"Unclassified starts: 1"_s), 1);
-        QCOMPARE(texts(training, u"ranking-value"_s).count(u"—"_s), 4);
+        for (const auto& bar : trainingBars)
+            QCOMPARE(bar.second, 4.0);
+        QCOMPARE(barsIn(racing), (QList<std::pair<double, double>>{{12.5, 100.0}}));
+        const QStringList trainingLines = linesIn(training);
+        const QStringList racingLines = linesIn(racing);
+        QCOMPARE(trainingLines.contains(u"Shared sessions 12 · Valid laps 48"_s), !averages);
+        QCOMPARE(trainingLines.contains(u"Sessions 12 · Valid laps 48"_s), averages);
+        QCOMPARE(racingLines.contains(u"Shared races 5 · Classified races 4"_s), !averages);
+        QCOMPARE(trainingLines.contains(u"No comparable shared session"_s), !averages);
+        QCOMPARE(trainingLines.contains(u"No valid training sessions"_s), averages);
+        QCOMPARE(racingLines.contains(u"No comparable shared race"_s), !averages);
+        QVERIFY(!racingLines.contains(u"No classified race results"_s));
+        int seconds = 0;
+        int dashes = 0;
+        for (const auto* row : rowsOf(training)) {
+            seconds += !row->leading->below.isEmpty();
+            dashes += (row->leading->value == u"—") + (row->trailing.value == u"—");
+        }
+        QCOMPARE(seconds, averages ? 3 : 0);
+        QCOMPARE(dashes, 4); // two rows without consistency, one without a gap
+        // The lines that only a count of 1 or more brings.
+        QCOMPARE(trainingLines.count(u"Excluded laps: 1"_s), 1);
+        QCOMPARE(racingLines.count(u"Unclassified starts: 1"_s), 1);
     }
 
     void groupsShowTheirLabel() {
         PerformanceRankingCards cards(samplePage({}, 2), {}, {});
-        QCOMPARE(texts(cards.trainingCard(), u"ranking-rank"_s),
-                 QStringList({u"A · #3"_s, u"A · #1"_s, u"—"_s}));
-        QCOMPARE(texts(cards.racingCard(), u"ranking-rank"_s), QStringList({u"B · #3"_s, u"B · #3"_s}));
+        QCOMPARE(rankLabels(cards.trainingCard()), QStringList({u"A · #3"_s, u"A · #1"_s, u"—"_s}));
+        QCOMPARE(rankLabels(cards.racingCard()), QStringList({u"B · #3"_s, u"B · #3"_s}));
         QCOMPARE(texts(cards.trainingCard(), u"ranking-groups"_s).size(), 1);
     }
 
@@ -219,14 +284,14 @@ private Q_SLOTS:
         QFETCH(QString, query);
         QFETCH(QStringList, names);
         PerformanceRankingCards cards(samplePage(), query, {});
-        QCOMPARE(texts(cards.trainingCard(), u"ranking-name"_s), names);
+        QCOMPARE(namesIn(cards.trainingCard()), names);
         const bool none = names.isEmpty();
         QCOMPARE(texts(cards.trainingCard(), u"ranking-empty"_s).size(), none ? 1 : 0);
         QCOMPARE(texts(cards.racingCard(), u"ranking-empty"_s).size(), none ? 1 : 0);
         // The closing notes stay; the remaining bars keep the page's scale.
         QVERIFY(texts(cards.racingCard()).last().startsWith(u"Compare rankings"_s));
-        for (auto* bar : cards.trainingCard()->findChildren<RankingBar*>())
-            QCOMPARE(bar->maximum(), 4.0);
+        for (const auto& bar : barsIn(cards.trainingCard()))
+            QCOMPARE(bar.second, 4.0);
     }
 
     void namesAreButtonsOnlyWithAHandler() {
