@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonObject>
 #include <QScrollArea>
 #include <QTimer>
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 
 using namespace kestrin;
 
@@ -28,28 +30,46 @@ namespace {
 constexpr int benchPages = 200;
 constexpr int benchAthletes = 60;
 
+// CPU time of the calling thread, in nanoseconds.
+qint64 threadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest gap between two turns of the event loop, in wall time, and also the longest in
+// the GUI thread's own CPU time: on a busy machine a wall-time gap may be the thread waiting for
+// a core rather than working.
 struct StallMeter {
     QTimer tick;
     QElapsedTimer clock;
     qint64 last = 0;
+    qint64 lastCpu = 0;
     qint64 longest = 0;
+    qint64 longestCpu = 0;
 
     StallMeter() {
         tick.setInterval(1);
         tick.setTimerType(Qt::PreciseTimer);
         QObject::connect(&tick, &QTimer::timeout, [this] {
             const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = threadCpuNs();
             longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
             last = now;
+            lastCpu = cpu;
         });
     }
     void start() {
         clock.start();
         last = 0;
+        lastCpu = threadCpuNs();
         longest = 0;
+        longestCpu = 0;
         tick.start();
     }
     double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
+    double busyMs() const { return longestCpu / 1e6; }
 };
 
 int runBench(int runs) {
@@ -86,15 +106,26 @@ int runBench(int runs) {
             window.show(); // the first run starts when the screen is shown
         else
             view->controller()->refresh();
-        test::waitUntil([view] { return !view->controller()->loading(); }, 600000);
+        // A plain event loop, as the application runs, until the run has ended.
+        QEventLoop loop;
+        const auto ended = QObject::connect(view->controller(),
+                                            &PerformanceComparisonController::changed, &loop,
+                                            [view, &loop] {
+                                                if (!view->controller()->loading())
+                                                    loop.quit();
+                                            });
+        if (view->controller()->loading())
+            loop.exec();
+        QObject::disconnect(ended);
         const double ms = total.nsecsElapsed() / 1e6;
         // Let the last page's cards be drawn inside the measured time too.
         QApplication::processEvents();
         meter.tick.stop();
         const auto pages = fixture.service.requests().size() - before;
-        std::printf("run %d: %lld pages in %.0f ms (%.2f ms a page), longest GUI stall %.1f ms%s\n",
+        std::printf("run %d: %lld pages in %.0f ms (%.2f ms a page), longest GUI stall %.1f ms "
+                    "(longest GUI-thread work between two turns %.1f ms)%s\n",
                     run + 1, static_cast<long long>(pages), ms, ms / std::max<qsizetype>(pages, 1),
-                    meter.stallMs(),
+                    meter.stallMs(), meter.busyMs(),
                     view->controller()->error().isEmpty() ? "" : " — failed");
     }
     return 0;

@@ -199,6 +199,16 @@ void RankingRow::setContent(Content content) {
         return;
     const int before = heightForWidth(width());
     shown = std::move(content);
+    // What the height needs beside the name's wrapping, worked out once for this content.
+    const auto& fonts = rankingFonts();
+    rankAdvance = shown.rank ? fonts.rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing
+                             : 0;
+    nameAdvance = fonts.nameMetrics.horizontalAdvance(shown.name);
+    bodyHeight = rankingRowSpacing + rankingMeasuresHeight(shown);
+    if (shown.bar)
+        bodyHeight += rankingRowSpacing + rankingBarHeight;
+    bodyHeight += int(shown.lines.size()) * (rankingRowSpacing + fonts.labelMetrics.height());
+    bodyHeight += rankingRowSpacing + 1; // the divider
     cachedWidth = -1;
     if (button) {
         button->setText(shown.name);
@@ -224,16 +234,15 @@ void RankingRow::setContent(Content content) {
     setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 }
 
-int RankingRow::rankWidth() const {
-    if (!shown.rank)
-        return 0;
-    return rankingFonts().rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing;
-}
+int RankingRow::rankWidth() const { return rankAdvance; }
 
 QRect RankingRow::nameRect(int width) const {
     const int left = rankWidth();
     const int available = std::max(width - left, 1);
     const QFontMetrics& metrics = rankingFonts().nameMetrics;
+    // Most names fit on one line, which needs no wrapped layout to know.
+    if (nameAdvance <= available)
+        return {left, 0, available, metrics.height()};
     const QRect bounds = metrics.boundingRect(QRect(0, 0, available, 100000),
                                               Qt::AlignLeft | Qt::TextWordWrap, shown.name);
     return {left, 0, available, std::max(bounds.height(), metrics.height())};
@@ -242,14 +251,9 @@ QRect RankingRow::nameRect(int width) const {
 int RankingRow::heightForWidth(int width) const {
     if (width == cachedWidth)
         return cachedHeight;
-    const auto& fonts = rankingFonts();
-    int height = std::max(nameRect(width).height(), fonts.rankMetrics.height());
-    height += rankingRowSpacing + rankingMeasuresHeight(shown);
-    if (shown.bar)
-        height += rankingRowSpacing + rankingBarHeight;
-    height += int(shown.lines.size()) * (rankingRowSpacing + fonts.labelMetrics.height());
     cachedWidth = width;
-    cachedHeight = height + rankingRowSpacing + 1; // the divider
+    cachedHeight = std::max(nameRect(width).height(), rankingFonts().rankMetrics.height()) +
+                   bodyHeight;
     return cachedHeight;
 }
 

@@ -66,6 +66,9 @@ protected:
 private:
     Content shown;
     QAbstractButton* button;
+    int rankAdvance = 0;
+    int nameAdvance = 0;
+    int bodyHeight = 0; // everything below the name line
     mutable int cachedWidth = -1;
     mutable int cachedHeight = 0;
 
