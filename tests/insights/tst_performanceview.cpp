@@ -294,6 +294,28 @@ private Q_SLOTS:
             QCOMPARE(bar.second, 4.0);
     }
 
+    // A newer page of the same athletes goes into the rows on screen; other athletes, another
+    // order or another wording need new cards.
+    void newerPageRefillsTheRows() {
+        PerformanceRankingCards cards(samplePage(), u"o"_s, {});
+        const auto rows = cards.findChildren<RankingRow*>();
+        Page next = samplePage();
+        next.training.rows[0].meanGapPct = 2.5;
+        next.training.rows[1].meanGapPct = 5.0;
+        next.training.rows[2].name = u"Piet Gruber (hidden by the filter)"_s;
+        QVERIFY(cards.replace(next));
+        QCOMPARE(cards.findChildren<RankingRow*>(), rows);
+        QCOMPARE(namesIn(cards.trainingCard()), QStringList({u"Anna Rossi"_s, u"Joanna Moser"_s}));
+        QCOMPARE(rowsOf(cards.trainingCard())[0]->leading->value, u"2.50%"_s);
+        QCOMPARE(barsIn(cards.trainingCard()).first(), std::pair(2.5, 5.0));
+
+        Page reordered = next;
+        std::swap(reordered.training.rows[0], reordered.training.rows[1]);
+        QVERIFY(!cards.replace(reordered));
+        QVERIFY(!cards.replace(samplePage(u"averages"_s)));
+        QVERIFY(!cards.replace(samplePage({}, 2)));
+    }
+
     void namesAreButtonsOnlyWithAHandler() {
         PerformanceRankingCards plain(samplePage(), {}, {});
         QVERIFY(plain.findChildren<RankingNameButton*>().isEmpty());
