@@ -88,8 +88,12 @@ int runBench(int runs) {
     auto* scroll = new QScrollArea;
     scroll->setWidgetResizable(true);
     layout->addWidget(scroll);
-    PerformanceScope scope{2025, PerformanceScope::allClasses, PerformanceScope::allCategories,
-                           PerformanceScope::allDisciplines, {}, {}};
+    PerformanceScope scope{2025,
+                           PerformanceScope::allClasses,
+                           PerformanceScope::allCategories,
+                           PerformanceScope::allDisciplines,
+                           {},
+                           {}};
     auto* view = new PerformanceComparisonView(fixture.store.get(), scope);
     scroll->setWidget(view);
     window.resize(1180, 820);
@@ -108,12 +112,11 @@ int runBench(int runs) {
             view->controller()->refresh();
         // A plain event loop, as the application runs, until the run has ended.
         QEventLoop loop;
-        const auto ended = QObject::connect(view->controller(),
-                                            &PerformanceComparisonController::changed, &loop,
-                                            [view, &loop] {
-                                                if (!view->controller()->loading())
-                                                    loop.quit();
-                                            });
+        const auto ended = QObject::connect(
+            view->controller(), &PerformanceComparisonController::changed, &loop, [view, &loop] {
+                if (!view->controller()->loading())
+                    loop.quit();
+            });
         if (view->controller()->loading())
             loop.exec();
         QObject::disconnect(ended);

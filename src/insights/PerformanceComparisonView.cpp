@@ -53,7 +53,6 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     : QWidget(parent), store(store),
       state(new PerformanceComparisonController(store, comparisonFilters(scope), this)) {
     setObjectName(QStringLiteral("performance-comparison"));
-    setAccessibleName(QStringLiteral("performance-comparison"));
     state->setDiscipline(scope.discipline);
 
     auto* column = new QVBoxLayout(this);
@@ -139,7 +138,8 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     actionButton = new LiquidButton(QString(), true, true);
     actionButton->setObjectName(QStringLiteral("comparison-retry"));
     actionButton->hide();
-    connect(actionButton, &QAbstractButton::clicked, state, &PerformanceComparisonController::retry);
+    connect(actionButton, &QAbstractButton::clicked, state,
+            &PerformanceComparisonController::retry);
     column->addWidget(actionButton, 0, Qt::AlignLeft);
     column->addStretch(1);
 
@@ -193,8 +193,8 @@ void PerformanceComparisonView::changeEvent(QEvent* event) {
 }
 
 void PerformanceComparisonView::arrangeHeader() {
-    const int needed = heading->sizeHint().width() + comparisonSideBySide +
-                       controls->sizeHint().width();
+    const int needed =
+        heading->sizeHint().width() + comparisonSideBySide + controls->sizeHint().width();
     const bool sideBySide = width() <= 0 || needed <= width();
     header->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     header->setSpacing(sideBySide ? comparisonSideBySide : comparisonStacked);
@@ -270,7 +270,8 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     auto* spinner = new ActivityIndicator(12);
     spinner->setVisible(state->loading());
     row->addWidget(spinner);
-    auto* status = styled(new QLabel((page.coverage.complete() ? L("Available records loaded") : L("Partial race coverage"))),
+    auto* status = styled(new QLabel((page.coverage.complete() ? L("Available records loaded")
+                                                               : L("Partial race coverage"))),
                           TextRole::caption);
     status->setObjectName(QStringLiteral("comparison-coverage-status"));
     row->addWidget(status);

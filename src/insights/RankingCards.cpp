@@ -63,8 +63,8 @@ QWidget* rankingTitle(const QString& symbol, const QString& text) {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(rankingTitleSpacing);
     auto* icon = new QLabel;
-    icon->setPixmap(SymbolIcon::pixmap(symbol, Palette::ink, rankingTitleSymbol,
-                                       title->devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcon::pixmap(symbol, Palette::ink, rankingTitleSymbol, title->devicePixelRatioF()));
     layout->addWidget(icon);
     layout->addWidget(textLabel(text, TextRole::dialogTitle), 1);
     return title;
@@ -81,7 +81,9 @@ QWidget* rankingGroupNotice(qint64 groups) {
     return notice;
 }
 
-QString rankingCount(qint64 value) { return QString::number(value); }
+QString rankingCount(qint64 value) {
+    return QString::number(value);
+}
 
 } // namespace
 
@@ -130,7 +132,9 @@ const RankingRowFonts& rankingFonts() {
     return fonts;
 }
 
-QFont rankingRankFont() { return rankingFonts().rank; }
+QFont rankingRankFont() {
+    return rankingFonts().rank;
+}
 
 struct RankingMeasureSize {
     int width = 0;
@@ -142,8 +146,8 @@ RankingMeasureSize rankingMeasureSize(const RankingRow::Measure& measure) {
     const QFontMetrics& value = rankingFonts().valueMetrics;
     const QFontMetrics& below = rankingFonts().belowMetrics;
     RankingMeasureSize size;
-    size.width = std::max(label.horizontalAdvance(measure.label),
-                          value.horizontalAdvance(measure.value));
+    size.width =
+        std::max(label.horizontalAdvance(measure.label), value.horizontalAdvance(measure.value));
     size.height = label.height() + rankingMeasureInnerSpacing + value.height();
     if (!measure.below.isEmpty()) {
         size.width = std::max(size.width, below.horizontalAdvance(measure.below));
@@ -201,8 +205,8 @@ void RankingRow::setContent(Content content) {
     shown = std::move(content);
     // What the height needs beside the name's wrapping, worked out once for this content.
     const auto& fonts = rankingFonts();
-    rankAdvance = shown.rank ? fonts.rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing
-                             : 0;
+    rankAdvance =
+        shown.rank ? fonts.rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing : 0;
     nameAdvance = fonts.nameMetrics.horizontalAdvance(shown.name);
     bodyHeight = rankingRowSpacing + rankingMeasuresHeight(shown);
     if (shown.bar)
@@ -234,7 +238,9 @@ void RankingRow::setContent(Content content) {
     setAccessibleDescription(spoken.join(QStringLiteral(", ")));
 }
 
-int RankingRow::rankWidth() const { return rankAdvance; }
+int RankingRow::rankWidth() const {
+    return rankAdvance;
+}
 
 QRect RankingRow::nameRect(int width) const {
     const int left = rankWidth();
@@ -252,14 +258,18 @@ int RankingRow::heightForWidth(int width) const {
     if (width == cachedWidth)
         return cachedHeight;
     cachedWidth = width;
-    cachedHeight = std::max(nameRect(width).height(), rankingFonts().rankMetrics.height()) +
-                   bodyHeight;
+    cachedHeight =
+        std::max(nameRect(width).height(), rankingFonts().rankMetrics.height()) + bodyHeight;
     return cachedHeight;
 }
 
-QSize RankingRow::sizeHint() const { return {360, heightForWidth(360)}; }
+QSize RankingRow::sizeHint() const {
+    return {360, heightForWidth(360)};
+}
 
-QSize RankingRow::minimumSizeHint() const { return {220, heightForWidth(220)}; }
+QSize RankingRow::minimumSizeHint() const {
+    return {220, heightForWidth(220)};
+}
 
 void RankingRow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
@@ -292,8 +302,8 @@ void RankingRow::paintEvent(QPaintEvent*) {
     int trailingX = std::max(0, w - trailing.width);
     if (shown.leading) {
         // The measures' spacing on both sides of a flexible gap of at least 4 pt.
-        const int least = rankingMeasureSize(*shown.leading).width + 2 * rankingMeasureSpacing +
-                          rankingLeastGap;
+        const int least =
+            rankingMeasureSize(*shown.leading).width + 2 * rankingMeasureSpacing + rankingLeastGap;
         trailingX = std::max(trailingX, least);
     }
     rankingPaintMeasure(painter, shown.trailing, trailingX, y);
@@ -412,9 +422,11 @@ QWidget* PerformanceRankingCards::buildTraining() {
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(rankingCardSpacing);
     layout->addWidget(rankingTitle(QStringLiteral("timer"), L("Training performance")));
-    layout->addWidget(rankingLine((averages ? L("Average gap in seconds and percent to the fastest recorded lap "
+    layout->addWidget(
+        rankingLine((averages ? L("Average gap in seconds and percent to the fastest recorded lap "
                                   "in each session. Sessions have equal weight; unmatched "
-                                  "sessions use the athlete’s own fastest lap.") : L("Average time gap from the fastest lap in each shared session "
+                                  "sessions use the athlete’s own fastest lap.")
+                              : L("Average time gap from the fastest lap in each shared session "
                                   "and course. Lower is better; every session counts equally."))));
     const qint64 groups = page.training.groups;
     if (auto* notice = rankingGroupNotice(groups))
@@ -436,7 +448,8 @@ QWidget* PerformanceRankingCards::buildTraining() {
         none->setObjectName(QStringLiteral("ranking-empty"));
         layout->addWidget(none);
     }
-    layout->addWidget(rankingLine(L("Consistency is the average within-session standard deviation, using at least two valid "
+    layout->addWidget(rankingLine(L(
+        "Consistency is the average within-session standard deviation, using at least two valid "
         "laps per session. Smaller values mean steadier lap times. DNF, DNS and invalid times are "
         "excluded.")));
     layout->addStretch(1);
@@ -456,8 +469,9 @@ double PerformanceRankingCards::trainingMaximum(const PerformanceComparison& res
     return anyGap ? maximum : 1;
 }
 
-RankingRow::Content PerformanceRankingCards::trainingContent(
-    const PerformanceComparison::TrainingRow& row, double maximum, qint64 groups) const {
+RankingRow::Content
+PerformanceRankingCards::trainingContent(const PerformanceComparison::TrainingRow& row,
+                                         double maximum, qint64 groups) const {
     RankingRow::Content content;
     if (!averages)
         content.rank = rankLabel(row.rank, groups >= 2 ? row.groupId : std::nullopt);
@@ -468,8 +482,8 @@ RankingRow::Content PerformanceRankingCards::trainingContent(
         averages ? performanceNumber(row.meanGapSeconds, QStringLiteral(" s"), 2) : QString()};
     content.trailing = {L("Lap consistency"),
                         row.consistencySeconds
-                            ? QStringLiteral("±") + performanceNumber(row.consistencySeconds,
-                                                                       QStringLiteral(" s"), 2)
+                            ? QStringLiteral("±") +
+                                  performanceNumber(row.consistencySeconds, QStringLiteral(" s"), 2)
                             : QStringLiteral("—"),
                         {}};
     if (!averages && row.meanGapPct)
@@ -480,8 +494,8 @@ RankingRow::Content PerformanceRankingCards::trainingContent(
     if (row.consistencyPct) {
         content.lines.append(performanceNumber(row.consistencyPct, QStringLiteral("%"), 2) +
                              QStringLiteral(" · ") + L("Within-session variation") +
-                             QStringLiteral(" · ") + rankingCount(row.consistencySessions) +
-                             u' ' + L("Sessions"));
+                             QStringLiteral(" · ") + rankingCount(row.consistencySessions) + u' ' +
+                             L("Sessions"));
     }
     if (row.excludedLaps >= 1)
         content.lines.append(L("Excluded laps") + QStringLiteral(": ") +
@@ -499,11 +513,12 @@ QWidget* PerformanceRankingCards::buildRacing() {
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(rankingCardSpacing);
+    layout->addWidget(rankingTitle(QStringLiteral("flag.checkered"), L("Race performance")));
     layout->addWidget(
-        rankingTitle(QStringLiteral("flag.checkered"), L("Race performance")));
-    layout->addWidget(rankingLine((averages ? L("Each classified finish has equal weight. Opponents, field sizes "
+        rankingLine((averages ? L("Each classified finish has equal weight. Opponents, field sizes "
                                   "and categories may differ; these averages are descriptive, not "
-                                  "a head-to-head ranking.") : L("Average share of team opponents ahead in the same official "
+                                  "a head-to-head ranking.")
+                              : L("Average share of team opponents ahead in the same official "
                                   "race. Lower is better; tied places count as half."))));
     const qint64 groups = page.racing.groups;
     if (auto* notice = rankingGroupNotice(groups))
@@ -523,35 +538,41 @@ QWidget* PerformanceRankingCards::buildRacing() {
         none->setObjectName(QStringLiteral("ranking-empty"));
         layout->addWidget(none);
     }
-    layout->addWidget(rankingLine((averages ? L("DNF, DNS, DSQ, NC and invalid placings are excluded from the "
+    layout->addWidget(
+        rankingLine((averages ? L("DNF, DNS, DSQ, NC and invalid placings are excluded from the "
                                   "average and shown as unclassified starts. Missing results are "
-                                  "not zero.") : L("Only shared races with classified finishes are ranked. "
+                                  "not zero.")
+                              : L("Only shared races with classified finishes are ranked. "
                                   "Different competitions, categories and disciplines are never "
                                   "directly matched. Missing results are not zero."))));
-    layout->addWidget(rankingLine((averages ? L("Season averages summarize available records, not predicted "
+    layout->addWidget(
+        rankingLine((averages ? L("Season averages summarize available records, not predicted "
                                   "ability. Training benchmarks include only recorded laps in "
                                   "your authorized team scope. Compare sample sizes and data "
-                                  "coverage.") : L("Compare rankings only within connected groups; differing "
+                                  "coverage.")
+                              : L("Compare rankings only within connected groups; differing "
                                   "opponents and sample sizes can affect the season "
                                   "comparison."))));
     layout->addStretch(1);
     return card;
 }
 
-RankingRow::Content PerformanceRankingCards::racingContent(
-    const PerformanceComparison::RacingRow& row, qint64 groups) const {
+RankingRow::Content
+PerformanceRankingCards::racingContent(const PerformanceComparison::RacingRow& row,
+                                       qint64 groups) const {
     RankingRow::Content content;
     if (!averages)
         content.rank = rankLabel(row.rank, groups >= 2 ? row.groupId : std::nullopt);
     content.athleteId = row.athleteId;
     content.name = row.name;
     if (!averages) {
-        content.leading = RankingRow::Measure{
-            L("Opponents ahead"), performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1),
-            {}};
+        content.leading =
+            RankingRow::Measure{L("Opponents ahead"),
+                                performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1),
+                                {}};
     }
-    content.trailing = {L("Average placing"), performanceNumber(row.averagePlace, QString(), 1),
-                        {}};
+    content.trailing = {
+        L("Average placing"), performanceNumber(row.averagePlace, QString(), 1), {}};
     if (row.meanPeerLossPct)
         content.bar = std::pair(*row.meanPeerLossPct, 100.0);
     content.lines.append((averages ? L("Races") : L("Shared races")) + u' ' +

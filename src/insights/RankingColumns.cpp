@@ -21,9 +21,13 @@ int PerformanceColumns::columnWidth(std::optional<int> width) {
     return total < threshold ? total : (total - gap) / 2;
 }
 
-void PerformanceColumns::addItem(QLayoutItem* item) { items.append(item); }
+void PerformanceColumns::addItem(QLayoutItem* item) {
+    items.append(item);
+}
 
-int PerformanceColumns::count() const { return int(items.size()); }
+int PerformanceColumns::count() const {
+    return int(items.size());
+}
 
 QLayoutItem* PerformanceColumns::itemAt(int index) const {
     return index >= 0 && index < items.size() ? items[index] : nullptr;
@@ -33,7 +37,9 @@ QLayoutItem* PerformanceColumns::takeAt(int index) {
     return index >= 0 && index < items.size() ? items.takeAt(index) : nullptr;
 }
 
-Qt::Orientations PerformanceColumns::expandingDirections() const { return Qt::Horizontal; }
+Qt::Orientations PerformanceColumns::expandingDirections() const {
+    return Qt::Horizontal;
+}
 
 int PerformanceColumns::measured(QLayoutItem* item, int width) const {
     return item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
@@ -52,7 +58,9 @@ int PerformanceColumns::heightForWidth(int width) const {
     return height;
 }
 
-QSize PerformanceColumns::sizeHint() const { return {assumedWidth, heightForWidth(assumedWidth)}; }
+QSize PerformanceColumns::sizeHint() const {
+    return {assumedWidth, heightForWidth(assumedWidth)};
+}
 
 // The height follows the width (heightForWidth); a minimum height taken at the narrowest width
 // would be the tallest of all and leave the space below the cards empty.

@@ -44,8 +44,7 @@ QWidget* comparison(QJsonObject chain, std::optional<QString> mode, const QStrin
         AppLanguage::selection().setCode(code);
         QObject::connect(window, &QObject::destroyed, [before] {
             QMetaObject::invokeMethod(
-                qApp, [before] { AppLanguage::selection().setCode(before); },
-                Qt::QueuedConnection);
+                qApp, [before] { AppLanguage::selection().setCode(before); }, Qt::QueuedConnection);
         });
     }
     window->setLocale(QLocale(code));
@@ -59,8 +58,12 @@ QWidget* comparison(QJsonObject chain, std::optional<QString> mode, const QStrin
     auto* column = new QWidget;
     auto* inner = new QVBoxLayout(column);
     inner->setContentsMargins(36, 32, 36, 32);
-    PerformanceScope scope{2025, PerformanceScope::allClasses, PerformanceScope::allCategories,
-                           PerformanceScope::allDisciplines, {}, std::move(mode)};
+    PerformanceScope scope{2025,
+                           PerformanceScope::allClasses,
+                           PerformanceScope::allCategories,
+                           PerformanceScope::allDisciplines,
+                           {},
+                           std::move(mode)};
     auto* view = new PerformanceComparisonView(fixture.store.get(), scope);
     if (seasonPicker)
         view->setOnSeasonChange([](int) {});
@@ -79,8 +82,8 @@ void loaded(QWidget* window) {
 
 void openCoverage(QWidget* window) {
     loaded(window);
-    if (auto* toggle = window->findChild<QAbstractButton*>(
-            QStringLiteral("comparison-coverage-toggle")))
+    if (auto* toggle =
+            window->findChild<QAbstractButton*>(QStringLiteral("comparison-coverage-toggle")))
         toggle->click();
 }
 
@@ -93,32 +96,60 @@ void stoppedFoot(QWidget* window) {
 }
 
 const QJsonObject sixtyAthletes{{"pages", 3}, {"athletes", 60}};
-const QJsonObject failsOnPageTwo{{"pages", 4},   {"athletes", 60},
+const QJsonObject failsOnPageTwo{{"pages", 4},       {"athletes", 60},
                                  {"fault", "error"}, {"at", 2},
-                                 {"status", 503}, {"message", "The comparison is busy."}};
+                                 {"status", 503},    {"message", "The comparison is busy."}};
 
 const bool comparisonRegistered = gallery::add({
-    {QStringLiteral("comparison-shared"), comparisonWindow,
-     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("en")); }, 0, {}, {},
+    {QStringLiteral("comparison-shared"),
+     comparisonWindow,
+     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("en")); },
+     0,
+     {},
+     {},
      loaded},
-    {QStringLiteral("comparison-shared-tall"), QSize(Metrics::windowWidth, 2600),
-     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("en"), false); }, 0, {},
-     {}, loaded},
-    {QStringLiteral("comparison-averages-narrow"), QSize(820, 1400),
+    {QStringLiteral("comparison-shared-tall"),
+     QSize(Metrics::windowWidth, 2600),
+     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("en"), false); },
+     0,
+     {},
+     {},
+     loaded},
+    {QStringLiteral("comparison-averages-narrow"),
+     QSize(820, 1400),
      [] { return comparison(sixtyAthletes, QStringLiteral("averages"), QStringLiteral("en")); },
-     0, {}, {}, loaded},
-    {QStringLiteral("comparison-stopped"), comparisonWindow,
-     [] { return comparison(failsOnPageTwo, std::nullopt, QStringLiteral("en")); }, 0, {}, {},
+     0,
+     {},
+     {},
+     loaded},
+    {QStringLiteral("comparison-stopped"),
+     comparisonWindow,
+     [] { return comparison(failsOnPageTwo, std::nullopt, QStringLiteral("en")); },
+     0,
+     {},
+     {},
      openCoverage},
-    {QStringLiteral("comparison-stopped-foot"), comparisonWindow,
-     [] { return comparison(failsOnPageTwo, std::nullopt, QStringLiteral("en")); }, 0, {}, {},
+    {QStringLiteral("comparison-stopped-foot"),
+     comparisonWindow,
+     [] { return comparison(failsOnPageTwo, std::nullopt, QStringLiteral("en")); },
+     0,
+     {},
+     {},
      stoppedFoot},
-    {QStringLiteral("comparison-shared-de"), QSize(Metrics::windowWidth, 1600),
-     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("de")); }, 0, {}, {},
+    {QStringLiteral("comparison-shared-de"),
+     QSize(Metrics::windowWidth, 1600),
+     [] { return comparison(sixtyAthletes, std::nullopt, QStringLiteral("de")); },
+     0,
+     {},
+     {},
      openCoverage},
-    {QStringLiteral("comparison-averages-de"), QSize(820, 1400),
+    {QStringLiteral("comparison-averages-de"),
+     QSize(820, 1400),
      [] { return comparison(sixtyAthletes, QStringLiteral("averages"), QStringLiteral("de")); },
-     0, {}, {}, loaded},
+     0,
+     {},
+     {},
+     loaded},
 });
 
 } // namespace

@@ -114,14 +114,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("fault");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("error");
-        QTest::addColumn<int>("resultPage"); // 0: no result
+        QTest::addColumn<int>("resultPage");  // 0: no result
         QTest::addColumn<int>("pendingPage"); // 0: none
         QTest::addColumn<bool>("storeTold");
 
         const QString busy = u"The comparison is busy."_s;
         // Page 3 of 5 breaks the chain.
-        QTest::newRow("repeated path") << u"repeat"_s << 0 << comparison::repeatedPath << 3 << 2
-                                       << false;
+        QTest::newRow("repeated path")
+            << u"repeat"_s << 0 << comparison::repeatedPath << 3 << 2 << false;
         QTest::newRow("foreign continuation")
             << u"foreign"_s << 0 << comparison::unverifiedContinuation << 3 << 3 << false;
         QTest::newRow("continuation rewritten on the way")
@@ -159,13 +159,14 @@ private Q_SLOTS:
             QVERIFY(!state.result());
         } else {
             QVERIFY(state.result());
-            QCOMPARE(state.result()->coverage.loadedAthletes,
-                     chain.page(resultPage - 1).value("coverage").toObject()
-                         .value("loadedAthletes").toInt());
+            QCOMPARE(state.result()->coverage.loadedAthletes, chain.page(resultPage - 1)
+                                                                  .value("coverage")
+                                                                  .toObject()
+                                                                  .value("loadedAthletes")
+                                                                  .toInt());
         }
-        QCOMPARE(state.pendingPath(), pendingPage == 0
-                                          ? std::nullopt
-                                          : std::optional(chain.pagePath(pendingPage - 1)));
+        QCOMPARE(state.pendingPath(),
+                 pendingPage == 0 ? std::nullopt : std::optional(chain.pagePath(pendingPage - 1)));
         QCOMPARE(state.offersContinue(), pendingPage != 0);
         QCOMPARE(state.offersRetry(), pendingPage == 0);
         QCOMPARE(fixture.store->message(), storeTold ? error : shown);
@@ -176,8 +177,8 @@ private Q_SLOTS:
             state.retry();
             QVERIFY(settled(state));
             const auto targets = comparisonTargets(fixture);
-            QCOMPARE(targets[3], pendingPage ? chain.pagePath(2).toUtf8()
-                                             : state.scope().path().toUtf8());
+            QCOMPARE(targets[3],
+                     pendingPage ? chain.pagePath(2).toUtf8() : state.scope().path().toUtf8());
             QVERIFY(state.error().isEmpty());
             QVERIFY(state.result()->coverage.complete());
         }

@@ -343,8 +343,12 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s); // the coach's own choice is Italian
         setChain(fixture, {{"pages", 205}, {"athletes", 3}, {"delay", 1}});
-        PerformanceScope scope{2025, PerformanceScope::allClasses, PerformanceScope::allCategories,
-                               PerformanceScope::allDisciplines, {}, {}};
+        PerformanceScope scope{2025,
+                               PerformanceScope::allClasses,
+                               PerformanceScope::allCategories,
+                               PerformanceScope::allDisciplines,
+                               {},
+                               {}};
         PerformanceComparisonView view(fixture.store.get(), scope);
         view.resize(1000, 800);
         QVERIFY(!test::shows(&view, u"comparison-season"_s));
@@ -374,8 +378,12 @@ private Q_SLOTS:
         QCOMPARE(test::find<QLabel>(&view, u"comparison-coverage-counts"_s)->text(), u"3/3"_s);
 
         // A failure on the first page of a refresh: its text, "Retry", then the pages again.
-        setChain(fixture, {{"pages", 2}, {"athletes", 3}, {"fault", "error"}, {"at", 1},
-                           {"status", 503}, {"message", "Comparison is being rebuilt."}});
+        setChain(fixture, {{"pages", 2},
+                           {"athletes", 3},
+                           {"fault", "error"},
+                           {"at", 1},
+                           {"status", 503},
+                           {"message", "Comparison is being rebuilt."}});
         test::click(&view, u"comparison-refresh"_s);
         QVERIFY(test::waitUntil([&] { return !state->loading(); }));
         QVERIFY(test::shows(&view, u"performance-error"_s));
@@ -393,8 +401,12 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s); // the coach's own choice is Italian
-        PerformanceScope scope{2024, PerformanceScope::allClasses, PerformanceScope::allCategories,
-                               PerformanceScope::allDisciplines, {}, u"averages"_s};
+        PerformanceScope scope{2024,
+                               PerformanceScope::allClasses,
+                               PerformanceScope::allCategories,
+                               PerformanceScope::allDisciplines,
+                               {},
+                               u"averages"_s};
         PerformanceComparisonView view(fixture.store.get(), scope);
         QList<int> seasons;
         view.setOnSeasonChange([&](int year) { seasons << year; });

@@ -45,11 +45,13 @@ PerformanceComparisonController::PerformanceComparisonController(AppStore* store
     });
 }
 
-PerformanceComparisonController::~PerformanceComparisonController() { running.cancel(); }
+PerformanceComparisonController::~PerformanceComparisonController() {
+    running.cancel();
+}
 
 PerformanceScope PerformanceComparisonController::scope() const {
-    return PerformanceScope{inputs.year,       inputs.ageClass,   inputs.category,
-                            picked,            inputs.athleteIds, inputs.mode};
+    return PerformanceScope{inputs.year, inputs.ageClass,   inputs.category,
+                            picked,      inputs.athleteIds, inputs.mode};
 }
 
 QString PerformanceComparisonController::scopeKey() const {
@@ -156,9 +158,8 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
         loadedKey = key;
     }
     const PerformanceScope runScope = scope();
-    QString path = pending && comparisonFollows(store->api(), runScope, *pending)
-                       ? *pending
-                       : runScope.path();
+    QString path =
+        pending && comparisonFollows(store->api(), runScope, *pending) ? *pending : runScope.path();
     busy = true;
     failure.clear();
     Q_EMIT changed();
