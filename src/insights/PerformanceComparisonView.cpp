@@ -20,6 +20,8 @@
 #include <QLabel>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace kestrin {
 
 namespace {
@@ -193,8 +195,12 @@ void PerformanceComparisonView::changeEvent(QEvent* event) {
 }
 
 void PerformanceComparisonView::arrangeHeader() {
-    const int needed =
-        heading->sizeHint().width() + comparisonSideBySide + controls->sizeHint().width();
+    // The heading's texts unwrapped: a wrapping label would report whatever width it is given.
+    int headingWidth = seasonBox->isVisibleTo(this) ? seasonBox->sizeHint().width() : 0;
+    for (const QLabel* label : {title, subtitle})
+        headingWidth =
+            std::max(headingWidth, label->fontMetrics().horizontalAdvance(label->text()));
+    const int needed = headingWidth + comparisonSideBySide + controls->sizeHint().width();
     const bool sideBySide = width() <= 0 || needed <= width();
     header->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
     header->setSpacing(sideBySide ? comparisonSideBySide : comparisonStacked);
