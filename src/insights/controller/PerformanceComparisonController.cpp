@@ -143,6 +143,7 @@ void PerformanceComparisonController::finish() {
 
 QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
     QPointer<PerformanceComparisonController> self(this);
+    const QPointer<AppStore> alive(store);
 
     if (!permits(store->workspace())) {
         // Nothing is asked; a run that a cancelled one handed over still ends its loading.
@@ -177,9 +178,9 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
         requested.insert(path);
 
         auto page = co_await settle(store->api().request<PerformanceComparison>(path, {}, token));
-        if (!self || token.isCancelled())
+        if (!self || !alive || token.isCancelled())
             co_return;
-        // The workspace changed meanwhile: a run of the new key is on its way.
+        // The workspace changed meanwhile: what arrived is not shown, and the run ends.
         const bool current = ticket.current() && scopeKey() == key;
         if (page.failed()) {
             if (isCancellation(page.failure)) {
@@ -196,11 +197,15 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
                 store->handle(page.failure);
             } else if (current) {
                 fail(message);
+            } else {
+                finish();
             }
             co_return;
         }
-        if (!current)
+        if (!current) {
+            finish();
             co_return;
+        }
         if (const auto problem = comparison::pageProblem(*page, runScope, scope())) {
             fail(*problem);
             co_return;
