@@ -1,0 +1,379 @@
+#include "insights/PerformanceComparisonView.h"
+
+#include "client/Formats.h"
+#include "design/ActivityIndicator.h"
+#include "design/CaptionedControl.h"
+#include "design/ChoicePicker.h"
+#include "design/LText.h"
+#include "design/LiquidButton.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "insights/RankingCards.h"
+#include "insights/controller/PerformanceComparisonController.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QBoxLayout>
+#include <QDateTime>
+#include <QEvent>
+#include <QLabel>
+#include <QToolButton>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int comparisonColumnSpacing = 18;
+constexpr int comparisonHeadingSpacing = 6;
+constexpr int comparisonSideBySide = 16;
+constexpr int comparisonStacked = 14;
+constexpr int comparisonControlSpacing = 14;
+constexpr int comparisonPickerWidth = 230;
+constexpr int comparisonProgressMargin = 24;
+constexpr int comparisonCoverageSpacing = 8;
+constexpr int comparisonWarningSpacing = 6;
+constexpr int comparisonFirstSeason = 2019;
+// While pages stream in, the cards show a new page at most this often; the last page of a run
+// always shows at once.
+constexpr int comparisonCardPauseMs = 250;
+
+const QStringList comparisonDisciplines = {QStringLiteral("All"), QStringLiteral("SL"),
+                                           QStringLiteral("GS"), QStringLiteral("SG"),
+                                           QStringLiteral("DH")};
+
+PerformanceComparisonController::Filters comparisonFilters(const PerformanceScope& scope) {
+    return {scope.season, scope.ageClass, scope.category, scope.athleteIds, scope.mode};
+}
+
+} // namespace
+
+PerformanceComparisonView::PerformanceComparisonView(AppStore* store, PerformanceScope scope,
+                                                     QWidget* parent)
+    : QWidget(parent), store(store),
+      state(new PerformanceComparisonController(store, comparisonFilters(scope), this)) {
+    setObjectName(QStringLiteral("performance-comparison"));
+    state->setDiscipline(scope.discipline);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(comparisonColumnSpacing);
+
+    // Header: the heading beside the controls when both fit, else above them.
+    heading = new QWidget;
+    auto* headingColumn = new QVBoxLayout(heading);
+    headingColumn->setContentsMargins(0, 0, 0, 0);
+    headingColumn->setSpacing(comparisonHeadingSpacing);
+    title = styled(new LText("Training and racing"), TextRole::title);
+    title->setWordWrap(true);
+    headingColumn->addWidget(title);
+    seasonPicker = new ChoicePicker;
+    seasonPicker->setObjectName(QStringLiteral("comparison-season"));
+    seasonPicker->setMaximumWidth(comparisonPickerWidth);
+    seasonBox = new CaptionedControl(L("Season"), seasonPicker);
+    seasonBox->setMaximumWidth(comparisonPickerWidth);
+    seasonBox->hide();
+    headingColumn->addWidget(seasonBox);
+    connect(seasonPicker, &ChoicePicker::chosen, this, [this](const QString& value) {
+        bool ok = false;
+        const int year = value.toInt(&ok);
+        // The host passes the picked season in; until then the picker shows the screen's own.
+        seasonPicker->setValue(QString::number(state->filters().year));
+        if (ok && onSeasonChange)
+            onSeasonChange(year);
+    });
+    subtitle = styled(new LText("Compare the same athletes across the selected season."),
+                      TextRole::detail);
+    subtitle->setWordWrap(true);
+    headingColumn->addWidget(subtitle);
+
+    controls = new QWidget;
+    auto* controlRow = new QHBoxLayout(controls);
+    controlRow->setContentsMargins(0, 0, 0, 0);
+    controlRow->setSpacing(comparisonControlSpacing);
+    disciplinePicker = new ChoicePicker;
+    disciplinePicker->setObjectName(QStringLiteral("comparison-discipline"));
+    disciplineBox = new CaptionedControl(L("Discipline"), disciplinePicker);
+    disciplineBox->setMaximumWidth(comparisonPickerWidth);
+    disciplineBox->setMinimumWidth(160);
+    controlRow->addWidget(disciplineBox, 0, Qt::AlignBottom);
+    connect(disciplinePicker, &ChoicePicker::chosen, state,
+            &PerformanceComparisonController::setDiscipline);
+    refreshButton = new LiquidButton(QString(), false, true);
+    refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
+    refreshButton->setObjectName(QStringLiteral("comparison-refresh"));
+    refreshButton->setToolTip(L("Refresh comparison"));
+    connect(refreshButton, &QAbstractButton::clicked, state,
+            &PerformanceComparisonController::refresh);
+    controlRow->addWidget(refreshButton, 0, Qt::AlignBottom);
+
+    auto* headerBox = new QWidget;
+    header = new QBoxLayout(QBoxLayout::LeftToRight, headerBox);
+    header->setContentsMargins(0, 0, 0, 0);
+    header->addWidget(heading, 1);
+    header->addWidget(controls, 0, Qt::AlignBottom);
+    column->addWidget(headerBox);
+
+    // Result area: the coverage and the cards, or the first load's progress.
+    resultArea = new QVBoxLayout;
+    resultArea->setContentsMargins(0, 0, 0, 0);
+    resultArea->setSpacing(comparisonColumnSpacing);
+    column->addLayout(resultArea);
+    progress = new QWidget;
+    progress->setObjectName(QStringLiteral("comparison-progress"));
+    auto* progressRow = new QHBoxLayout(progress);
+    progressRow->setContentsMargins(0, comparisonProgressMargin, 0, comparisonProgressMargin);
+    progressRow->setSpacing(comparisonCoverageSpacing);
+    progressRow->addWidget(new ActivityIndicator(18));
+    progressLabel = styled(new LText("Loading comparison…"), TextRole::detail);
+    progressRow->addWidget(progressLabel, 1);
+    progress->hide();
+    resultArea->addWidget(progress);
+
+    errorLabel = textLabel(QString(), TextRole::detail);
+    errorLabel->setObjectName(QStringLiteral("performance-error"));
+    errorLabel->hide();
+    column->addWidget(errorLabel);
+
+    actionButton = new LiquidButton(QString(), true, true);
+    actionButton->setObjectName(QStringLiteral("comparison-retry"));
+    actionButton->hide();
+    connect(actionButton, &QAbstractButton::clicked, state,
+            &PerformanceComparisonController::retry);
+    column->addWidget(actionButton, 0, Qt::AlignLeft);
+    column->addStretch(1);
+
+    cardPause.setSingleShot(true);
+    cardPause.setInterval(comparisonCardPauseMs);
+    connect(&cardPause, &QTimer::timeout, this, [this] {
+        if (cardsStale)
+            redrawResult(false);
+    });
+    connect(state, &PerformanceComparisonController::changed, this,
+            &PerformanceComparisonView::refreshState);
+    connect(store, &AppStore::languageChanged, this, &PerformanceComparisonView::retranslate);
+    retranslate();
+}
+
+PerformanceComparisonView::~PerformanceComparisonView() = default;
+
+void PerformanceComparisonView::setQuery(const QString& text) {
+    if (text == query)
+        return;
+    query = text;
+    redrawResult();
+}
+
+void PerformanceComparisonView::setOnSelect(std::function<void(const QString&)> handler) {
+    onSelect = std::move(handler);
+    redrawResult();
+}
+
+void PerformanceComparisonView::setOnSeasonChange(std::function<void(int)> handler) {
+    onSeasonChange = std::move(handler);
+    seasonBox->setVisible(bool(onSeasonChange));
+    arrangeHeader();
+}
+
+void PerformanceComparisonView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    state->activate();
+    arrangeHeader();
+}
+
+void PerformanceComparisonView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    arrangeHeader();
+}
+
+void PerformanceComparisonView::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::LocaleChange)
+        retranslate();
+}
+
+void PerformanceComparisonView::arrangeHeader() {
+    // The heading's texts unwrapped: a wrapping label would report whatever width it is given.
+    int headingWidth = seasonBox->isVisibleTo(this) ? seasonBox->sizeHint().width() : 0;
+    for (const QLabel* label : {title, subtitle})
+        headingWidth =
+            std::max(headingWidth, label->fontMetrics().horizontalAdvance(label->text()));
+    const int needed = headingWidth + comparisonSideBySide + controls->sizeHint().width();
+    const bool sideBySide = width() <= 0 || needed <= width();
+    header->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+    header->setSpacing(sideBySide ? comparisonSideBySide : comparisonStacked);
+    header->setAlignment(controls, sideBySide ? Qt::AlignBottom : Qt::AlignLeft);
+}
+
+void PerformanceComparisonView::fillSeasons() {
+    const int current = season(dayString(QDateTime::currentDateTime()));
+    QStringList values;
+    QStringList shown;
+    for (int year = current; year >= comparisonFirstSeason; --year) {
+        values.append(QString::number(year));
+        shown.append(teamSeasonLabel(year));
+    }
+    seasonPicker->setOptions(values, shown);
+    seasonPicker->setValue(QString::number(state->filters().year));
+}
+
+void PerformanceComparisonView::retranslate() {
+    static_cast<CaptionedControl*>(seasonBox)->setCaption(L("Season"));
+    static_cast<CaptionedControl*>(disciplineBox)->setCaption(L("Discipline"));
+    QStringList shown = comparisonDisciplines;
+    shown[0] = L("All disciplines");
+    disciplinePicker->setOptions(comparisonDisciplines, shown);
+    disciplinePicker->setValue(state->discipline());
+    fillSeasons();
+    refreshButton->setAccessibleName(L("Refresh comparison"));
+    refreshButton->setToolTip(L("Refresh comparison"));
+    refreshState();
+    redrawResult();
+    arrangeHeader();
+}
+
+void PerformanceComparisonView::refreshState() {
+    disciplinePicker->setValue(state->discipline());
+    refreshButton->setEnabled(!state->loading());
+    const bool hasResult = state->result().has_value();
+    progress->setVisible(!hasResult && state->loading());
+
+    const QString error = state->error();
+    errorLabel->setText(L(error));
+    errorLabel->setAccessibleName(errorLabel->text());
+    errorLabel->setVisible(!error.isEmpty());
+
+    const bool offersAction = state->offersContinue() || state->offersRetry();
+    actionButton->setLabel((state->pendingPath() ? L("Continue loading") : L("Retry")));
+    actionButton->setVisible(offersAction);
+
+    if (state->resultSerial() != drawnSerial) {
+        // Pages may follow each other fast; the cards follow at a steady pace while loading.
+        if (!state->loading() || !cardPause.isActive())
+            redrawResult(false);
+        else
+            cardsStale = true;
+    } else if (coverage) {
+        // The loading indicator of the coverage row follows the run.
+        if (auto* spinner = coverage->findChild<ActivityIndicator*>())
+            spinner->setVisible(state->loading());
+    }
+}
+
+QWidget* PerformanceComparisonView::buildCoverage() {
+    const auto& page = *state->result();
+    auto* block = new QWidget;
+    block->setObjectName(QStringLiteral("comparison-coverage"));
+    block->setProperty("warnings", page.coverage.warnings);
+    auto* layout = new QVBoxLayout(block);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(comparisonCoverageSpacing);
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(comparisonCoverageSpacing);
+    auto* spinner = new ActivityIndicator(12);
+    spinner->setVisible(state->loading());
+    row->addWidget(spinner);
+    auto* status = styled(new QLabel((page.coverage.complete() ? L("Available records loaded")
+                                                               : L("Partial race coverage"))),
+                          TextRole::caption);
+    status->setObjectName(QStringLiteral("comparison-coverage-status"));
+    row->addWidget(status);
+    auto* counts = styled(new QLabel(QString::number(page.coverage.loadedAthletes) + u'/' +
+                                     QString::number(page.coverage.totalAthletes)),
+                          TextRole::caption);
+    counts->setObjectName(QStringLiteral("comparison-coverage-counts"));
+    row->addWidget(counts);
+    row->addStretch(1);
+    layout->addLayout(row);
+
+    if (!page.coverage.warnings.isEmpty()) {
+        auto* toggle = new QToolButton;
+        toggle->setObjectName(QStringLiteral("comparison-coverage-toggle"));
+        toggle->setAutoRaise(true);
+        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+        toggle->setText(L("Data coverage"));
+        toggle->setFont(TextRoles::font(TextRole::caption));
+        QPalette colours = toggle->palette();
+        colours.setColor(QPalette::ButtonText, TextRoles::colour(TextRole::caption));
+        toggle->setPalette(colours);
+        const auto arrow = [](bool open) {
+            return SymbolIcon::icon(open ? QStringLiteral("chevron.down")
+                                         : QStringLiteral("chevron.right"),
+                                    TextRoles::colour(TextRole::caption), 10);
+        };
+        toggle->setIcon(arrow(false));
+        auto* warnings = new QWidget;
+        warnings->setObjectName(QStringLiteral("comparison-warnings"));
+        auto* lines = new QVBoxLayout(warnings);
+        lines->setContentsMargins(0, comparisonWarningSpacing, 0, 0);
+        lines->setSpacing(comparisonWarningSpacing);
+        for (const QString& warning : page.coverage.warnings)
+            lines->addWidget(textLabel(L(warning), TextRole::caption));
+        warnings->hide();
+        // Not checkable: a checked tool button draws a pressed frame.
+        connect(toggle, &QToolButton::clicked, warnings, [toggle, warnings, arrow] {
+            const bool open = warnings->isHidden();
+            warnings->setVisible(open);
+            toggle->setIcon(arrow(open));
+        });
+        layout->addWidget(toggle, 0, Qt::AlignLeft);
+        layout->addWidget(warnings);
+    }
+    return block;
+}
+
+void PerformanceComparisonView::redrawResult(bool rebuild) {
+    cardsStale = false;
+    drawnSerial = state->resultSerial();
+    if (!rebuild && state->result() && shownCards && coverage &&
+        shownCards->replace(*state->result())) {
+        const auto& page = *state->result();
+        auto* status = coverage->findChild<QLabel*>(QStringLiteral("comparison-coverage-status"));
+        auto* counts = coverage->findChild<QLabel*>(QStringLiteral("comparison-coverage-counts"));
+        if (coverage->property("warnings").toStringList() == page.coverage.warnings && status &&
+            counts) {
+            // Only the figures moved on: no new block, so no new layout of the whole screen.
+            status->setText(page.coverage.complete() ? L("Available records loaded")
+                                                     : L("Partial race coverage"));
+            counts->setText(QString::number(page.coverage.loadedAthletes) + u'/' +
+                            QString::number(page.coverage.totalAthletes));
+            if (auto* spinner = coverage->findChild<ActivityIndicator*>())
+                spinner->setVisible(state->loading());
+        } else {
+            auto* fresh = buildCoverage();
+            delete resultArea->replaceWidget(coverage, fresh); // the old item is ours
+            coverage->hide();
+            coverage->deleteLater();
+            coverage = fresh;
+        }
+        if (state->loading())
+            cardPause.start();
+        return;
+    }
+    // Taken out of the screen at once, deleted later: a name button of the old cards may be
+    // what called us.
+    for (QWidget* old : {coverage, static_cast<QWidget*>(shownCards)}) {
+        if (!old)
+            continue;
+        resultArea->removeWidget(old);
+        old->hide();
+        old->setParent(nullptr);
+        old->deleteLater();
+    }
+    coverage = nullptr;
+    shownCards = nullptr;
+    progress->setVisible(!state->result() && state->loading());
+    if (!state->result())
+        return;
+    coverage = buildCoverage();
+    resultArea->addWidget(coverage);
+    shownCards = new PerformanceRankingCards(*state->result(), query, onSelect);
+    resultArea->addWidget(shownCards);
+    if (state->loading())
+        cardPause.start();
+}
+
+} // namespace kestrin
