@@ -38,6 +38,7 @@ enum class TextRole {
     error,        // an error line: body, destructive red
     control,      // the title of a header button: 16 pt, ink
     button,       // the title of a capsule button: 13 pt, demi-bold, ink
+    total,        // a total of an overview (time, counts): 36 pt, demi-bold, monospaced, ink
 };
 
 namespace TextRoles {
