@@ -66,7 +66,6 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     listArea->setObjectName(QStringLiteral("comparison-athletes"));
     listArea->setFrameShape(QFrame::NoFrame);
     listArea->setWidgetResizable(true);
-    listArea->setMaximumHeight(280);
     listArea->viewport()->setAutoFillBackground(false);
     auto* groups = new QWidget;
     groups->setAutoFillBackground(false);
@@ -95,6 +94,7 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     modeColumn->setSpacing(12);
     modePicker = std::make_unique<athlete::LabelledPicker>(
         athlete::labelledPicker(QStringLiteral("comparison-mode"), 360, modeBlock));
+    modePicker->picker->setMinimumWidth(360);
     modeColumn->addWidget(modePicker->box, 0, Qt::AlignLeft);
     modeWarning = textLabel(QString(), TextRole::caption, modeBlock);
     modeWarning->setObjectName(QStringLiteral("comparison-mode-warning"));
@@ -203,6 +203,8 @@ void AthleteComparisonMenu::renderGroups() {
         groupsColumn->addWidget(disclosure);
     }
     groupsColumn->addStretch(1);
+    // As high as the groups, at most 280 points; beyond that the list scrolls.
+    listArea->setFixedHeight(std::min(280, holder->sizeHint().height()));
     if (refocus)
         refocus->setFocus(Qt::OtherFocusReason);
 }

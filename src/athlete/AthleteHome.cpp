@@ -4,12 +4,15 @@
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/controller/AthleteHomeController.h"
 #include "client/Formats.h"
+#include "design/Decorative.h"
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
+#include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -107,7 +110,8 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     auto* pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(13, 6, 13, 6);
     pickerRow->setSpacing(10);
-    weekRange = textLabel(QString(), TextRole::groupDate, picker);
+    weekRange = textLabel(QString(), TextRole::detail, picker);
+    weekRange->setWordWrap(false);
     weekRange->setObjectName(QStringLiteral("overview-week-range"));
     pickerRow->addWidget(weekRange);
     pickerRow->addStretch(1);

@@ -172,6 +172,7 @@ void LabelledPicker::setCaption(const QString& caption) const {
 LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* parent) {
     auto* picker = new ChoicePicker(parent);
     picker->setObjectName(objectName);
+    picker->setMinimumWidth(std::min(maxWidth, 240));
     auto* box = new CaptionedControl(QString(), picker, parent);
     box->setMaximumWidth(maxWidth);
     return {box, picker};

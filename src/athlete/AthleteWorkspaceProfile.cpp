@@ -159,6 +159,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     pickerRow->addWidget(calendar);
     weekRange = profileCell(QString(), TextRole::detail, picker);
     weekRange->setObjectName(QStringLiteral("profile-week-range"));
+    weekRange->setWordWrap(false);
     pickerRow->addWidget(weekRange);
     previousWeek =
         new athlete::PlainButton(QStringLiteral("chevron.left"), QString(), false, picker);
@@ -219,6 +220,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     column->addWidget(racePage);
     progressPage = athlete::slotHost(QStringLiteral("InsightsView"), this);
     column->addWidget(progressPage);
+    column->addStretch(1);
 
     connect(backButton, &QAbstractButton::clicked, this, [this] {
         if (back)
@@ -389,8 +391,8 @@ QWidget* AthleteWorkspaceProfile::sessionRows(const QList<Recording>& records, Q
         grid->addWidget(new Divider(table), row++, 0, 1, 5);
         grid->addWidget(profileCell(record.date, TextRole::detail, table), row, 0);
         grid->addWidget(profileCell(L(record.discipline), TextRole::detail, table), row, 1);
-        grid->addWidget(profileCell(duration(record.minutes), TextRole::groupDate, table), row, 2);
-        auto* laps = profileCell(QString::number(finishedLaps(record)), TextRole::groupDate, table);
+        grid->addWidget(profileCell(duration(record.minutes), TextRole::figure, table), row, 2);
+        auto* laps = profileCell(QString::number(finishedLaps(record)), TextRole::figure, table);
         laps->setObjectName(QStringLiteral("profile-laps-") + record.id);
         grid->addWidget(laps, row, 3);
         auto* open = new athlete::PlainButton(

@@ -104,10 +104,12 @@ QWidget* teammateRow(const Profile& athlete, const Workspace& workspace, QWidget
                              TextRole::caption, row);
     counts->setObjectName(QStringLiteral("teammate-counts"));
     texts->addWidget(counts);
-    for (int i = 0; i < texts->count(); ++i)
-        texts->itemAt(i)->widget()->setAttribute(Qt::WA_TransparentForMouseEvents);
-    layout->addLayout(texts);
-    layout->addStretch(1);
+    for (int i = 0; i < texts->count(); ++i) {
+        auto* label = static_cast<QLabel*>(texts->itemAt(i)->widget());
+        label->setAttribute(Qt::WA_TransparentForMouseEvents);
+        label->setWordWrap(false);
+    }
+    layout->addLayout(texts, 1);
     auto* arrow = new QLabel(row);
     arrow->setPixmap(SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), Palette::muted, 14,
                                         row->devicePixelRatioF()));
