@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace kestrin {
 
 namespace {
@@ -246,10 +248,15 @@ void AthleteHome::render() {
     nextWeek->setEnabled(state->canShowNextWeek());
 
     weekly->setWeek(overview.week, plottedDays(overview.week, now), overview.chartTop);
+    // What the points say: each plotted day's date and its minutes with at least one decimal.
     QStringList spoken;
-    for (const auto& day : overview.week.days())
-        spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") +
-                      homeDayValue(day, now));
+    for (const auto& day : plottedDays(overview.week, now)) {
+        const double whole = std::floor(day.minutes);
+        const QString minutes = whole == day.minutes ? QString::number(day.minutes, 'f', 1)
+                                                     : QString::number(day.minutes, 'g', 15);
+        spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") + minutes + u' ' +
+                      L("Minutes"));
+    }
     weekly->setAccessibleName(L("Weekly training"));
     weekly->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
 

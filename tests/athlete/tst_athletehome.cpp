@@ -131,6 +131,9 @@ private Q_SLOTS:
         QCOMPARE(labelText(&home, u"overview-week-total"_s), u"3h 45m this week"_s);
         QCOMPARE(home.chart()->plottedPoints().size(), 3);
         QCOMPARE(home.chart()->hourTop(), 1.5);
+        // Each point reads its minutes with a decimal; tomorrow has no point.
+        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 Minutes"_s));
+        QCOMPARE(home.chart()->accessibleDescription().count(u"Minutes"_s), 3);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Not available yet"_s);
         QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 Minutes"_s);
         QVERIFY(!shows(&home, u"overview-readout"_s));
