@@ -14,6 +14,7 @@
 #include "client/Formats.h"
 #include "design/Atmosphere.h"
 #include "design/Metrics.h"
+#include "membership/TeamView.h"
 #include "platform/Clock.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
@@ -189,6 +190,13 @@ const bool registered = gallery::add({
      {1000, 1200},
      [] {
          return comparison(QStringLiteral("de"));
+     }},
+    {QStringLiteral("athlete-team-section"),
+     {1000, 1300},
+     [] {
+         freezeClock();
+         auto* store = coachStore();
+         return hosted(new TeamView(store, *store->workspace()), QStringLiteral("en"));
      }},
     {QStringLiteral("athlete-comparison-refused"),
      {1000, 500},
