@@ -7,6 +7,7 @@
 #include "client/Formats.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QLabel>
@@ -178,6 +179,17 @@ private Q_SLOTS:
         click(home, u"overview-recent-date-m2"_s);
         QVERIFY(home->detailSheet());
         QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+    }
+
+    // The screen follows the interface language; the week range takes the store's language.
+    void inGerman() {
+        StoreFixture fixture;
+        AthleteHome home(fixture.store.get(), athleteWorkspace(homeRecords()));
+        const QString before = AppLanguage::selection().code();
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(labelText(&home, u"overview-season"_s), u"Saison 2024/25"_s);
+        QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Noch nicht verfügbar"_s);
+        AppLanguage::selection().setCode(before);
     }
 
     void withoutRecordingsTheTotalsReadZero() {

@@ -185,6 +185,14 @@ private Q_SLOTS:
         auto* sections = find<WorkspaceSectionSwitcher>(&screen, u"embedded-athlete-sections"_s);
         QCOMPARE(sections->sections().size(), 4);
         QCOMPARE(labelTexts(&screen, u"profile-completed-value"_s), QStringList{u"2"_s});
+        choose(find<ChoicePicker>(&screen, u"profile-season"_s), u"2023"_s);
+        settle();
+        QCOMPARE(screen.controller()->year(), 2023);
+        QCOMPARE(labelTexts(&screen, u"profile-week-range"_s),
+                 QStringList{u"4 Mar – 10 Mar 2024"_s});
+        QCOMPARE(labelTexts(&screen, u"profile-training-time-value"_s), QStringList{u"1h 0m"_s});
+        choose(find<ChoicePicker>(&screen, u"profile-season"_s), u"2024"_s);
+        settle();
 
         click(sections->button(u"Training"_s));
         settle();
