@@ -197,6 +197,8 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
             this->store->setSelection(QStringLiteral("Training"));
     });
     connect(state, &AthleteHomeController::changed, this, &AthleteHome::render);
+    connect(state, &AthleteHomeController::chartSelectionChanged, this,
+            &AthleteHome::renderReadout);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &AthleteHome::render);
     if (store)
@@ -260,14 +262,8 @@ void AthleteHome::render() {
     weekly->setAccessibleName(L("Weekly training"));
     weekly->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
 
-    const auto& pointer = state->chartSelection();
-    const auto nearest = pointer ? nearestDay(overview.week.days(), *pointer) : std::nullopt;
-    readout->setVisible(nearest.has_value());
-    if (nearest) {
-        const auto& day = overview.week.days().at(*nearest);
-        readoutDate->setText(athlete::abbreviatedDay(day.date));
-        readoutValue->setText(homeDayValue(day, now));
-    }
+    shownDays = overview.week.days();
+    renderReadout();
 
     exact->setTitle(L("View exact values"));
     athlete::clearLayout(exact->body());
@@ -389,6 +385,17 @@ void AthleteHome::present(const Recording& record) {
     column->addWidget(done, 0, Qt::AlignLeft);
     connect(sheet, &Sheet::dismissed, state, &AthleteHomeController::closeRecord);
     sheet->present();
+}
+
+void AthleteHome::renderReadout() {
+    const auto& pointer = state->chartSelection();
+    const auto nearest = pointer ? nearestDay(shownDays, *pointer) : std::nullopt;
+    readout->setVisible(nearest.has_value());
+    if (!nearest)
+        return;
+    const auto& day = shownDays.at(*nearest);
+    readoutDate->setText(athlete::abbreviatedDay(day.date));
+    readoutValue->setText(homeDayValue(day, state->now()));
 }
 
 } // namespace kestrin

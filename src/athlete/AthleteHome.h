@@ -1,5 +1,6 @@
 #pragma once
 
+#include "athlete/model/TrainingWeek.h"
 #include "design/SectionScreen.h"
 
 #include <QList>
@@ -64,7 +65,11 @@ private:
     GroupedTrainingCard* planned;
     QPointer<Sheet> sheet;
 
+    // The days the chart shows, for the readout under the pointer.
+    QList<TrainingWeek::Day> shownDays;
+
     void render();
+    void renderReadout();
     void renderRecent(const AthleteOverview& overview);
     void present(const Recording& record);
 };

@@ -238,6 +238,8 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     connect(viewHistory, &QAbstractButton::clicked, state,
             [this] { state->setSection(Controller::trainingHistory); });
     connect(state, &Controller::changed, this, &AthleteWorkspaceProfile::render);
+    connect(state, &Controller::chartSelectionChanged, this,
+            &AthleteWorkspaceProfile::renderReadout);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &AthleteWorkspaceProfile::render);
     if (store)
@@ -341,14 +343,8 @@ void AthleteWorkspaceProfile::renderOverview(const AthleteSeasonView& view) {
     weekly->setWeek(view.week, plottedDays(view.week, now), view.chartTop);
     weekly->setAccessibleName(L("Weekly training"));
 
-    const auto& pointer = state->chartSelection();
-    const auto nearest = pointer ? nearestDay(view.week.days(), *pointer) : std::nullopt;
-    readout->setVisible(nearest.has_value());
-    if (nearest) {
-        const auto& day = view.week.days().at(*nearest);
-        readoutDate->setText(athlete::abbreviatedDay(day.date));
-        readoutValue->setText(profileDayValue(day, now));
-    }
+    shownDays = view.week.days();
+    renderReadout();
     exact->setTitle(L("View exact values"));
     athlete::clearLayout(exact->body());
     for (qsizetype i = 0; i < view.week.days().size(); ++i)
@@ -548,6 +544,17 @@ void AthleteWorkspaceProfile::renderEmbedded() {
         progressPage->layout()->addWidget(
             new InsightsView(state->member().user_id, true, state->year(), store, progressPage));
     }
+}
+
+void AthleteWorkspaceProfile::renderReadout() {
+    const auto& pointer = state->chartSelection();
+    const auto nearest = pointer ? nearestDay(shownDays, *pointer) : std::nullopt;
+    readout->setVisible(nearest.has_value());
+    if (!nearest)
+        return;
+    const auto& day = shownDays.at(*nearest);
+    readoutDate->setText(athlete::abbreviatedDay(day.date));
+    readoutValue->setText(profileDayValue(day, state->now()));
 }
 
 } // namespace kestrin

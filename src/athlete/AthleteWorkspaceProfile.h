@@ -1,5 +1,6 @@
 #pragma once
 
+#include "athlete/model/TrainingWeek.h"
 #include "client/Profile.h"
 #include "client/Recording.h"
 
@@ -86,7 +87,11 @@ private:
     bool raceBuilt = false;
     bool progressBuilt = false;
 
+    // The days the chart shows, for the readout under the pointer.
+    QList<TrainingWeek::Day> shownDays;
+
     void render();
+    void renderReadout();
     void renderOverview(const AthleteSeasonView& view);
     void renderTraining(const AthleteSeasonView& view);
     void renderHistory(const AthleteSeasonView& view);

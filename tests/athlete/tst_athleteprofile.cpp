@@ -2,6 +2,7 @@
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/WeeklyTrainingChart.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "athlete/controller/AthleteProfileController.h"
 #include "client/Formats.h"
@@ -185,6 +186,15 @@ private Q_SLOTS:
         auto* sections = find<WorkspaceSectionSwitcher>(&screen, u"embedded-athlete-sections"_s);
         QCOMPARE(sections->sections().size(), 4);
         QCOMPARE(labelTexts(&screen, u"profile-completed-value"_s), QStringList{u"2"_s});
+        // The readout under the pointer: Tuesday's session; Thursday has not begun.
+        const auto days = screen.controller()->seasonView().days;
+        QTest::mouseMove(screen.chart()->viewport(),
+                         screen.chart()->viewportLocationOf(days.at(1), 0.5).toPoint());
+        QCOMPARE(labelTexts(&screen, u"profile-readout-value"_s), QStringList{u"1h 0m"_s});
+        QTest::mouseMove(screen.chart()->viewport(),
+                         screen.chart()->viewportLocationOf(days.at(3), 0.5).toPoint());
+        QCOMPARE(labelTexts(&screen, u"profile-readout-value"_s),
+                 QStringList{u"Not available yet"_s});
         choose(find<ChoicePicker>(&screen, u"profile-season"_s), u"2023"_s);
         settle();
         QCOMPARE(screen.controller()->year(), 2023);

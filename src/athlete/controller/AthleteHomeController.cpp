@@ -36,7 +36,7 @@ void AthleteHomeController::setChartSelection(const std::optional<QDateTime>& at
     if (at == pointer)
         return;
     pointer = at;
-    Q_EMIT changed();
+    Q_EMIT chartSelectionChanged();
 }
 
 void AthleteHomeController::openRecord(const Recording& record) {

@@ -104,7 +104,7 @@ void AthleteProfileController::setChartSelection(const std::optional<QDateTime>&
     if (at == pointer)
         return;
     pointer = at;
-    Q_EMIT changed();
+    Q_EMIT chartSelectionChanged();
 }
 
 void AthleteProfileController::setSessionId(const QString& id) {

@@ -92,6 +92,8 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // Only the position under the pointer moved: the readout follows, nothing else changes.
+    void chartSelectionChanged();
 
 private:
     Profile athlete;
