@@ -67,6 +67,8 @@ QFont TextRoles::font(TextRole role) {
         return Fonts::system(16);
     case TextRole::button:
         return Fonts::system(13, QFont::DemiBold);
+    case TextRole::total:
+        return Fonts::system(36, QFont::DemiBold, Fonts::Design::Monospaced);
     }
     return Fonts::style(TextStyle::Body);
 }

@@ -39,6 +39,7 @@ enum class TextRole {
     warning,      // why a form cannot be sent yet: body, orange
     control,      // the title of a header button: 16 pt, ink
     button,       // the title of a capsule button: 13 pt, demi-bold, ink
+    total,        // a total of an overview (time, counts): 36 pt, demi-bold, monospaced, ink
 };
 
 namespace TextRoles {

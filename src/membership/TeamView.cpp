@@ -1,5 +1,6 @@
 #include "membership/TeamView.h"
 
+#include "athlete/TeammatesView.h"
 #include "client/Formats.h"
 #include "design/Confirmation.h"
 #include "design/Glass.h"
@@ -91,15 +92,11 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     applicantRows->setSpacing(22);
     column->addWidget(applicants);
 
-    // The teammates list is a section of its own; those who may see it get a way there.
-    teammates = new LiquidButton(QString(), false, true, this);
+    // The teammates list, for those who may see it; an athlete it opens brings the window up.
+    teammates = new TeammatesView(store, workspace, this);
     teammates->setObjectName(QStringLiteral("team-teammates"));
-    teammates->setSymbol(QStringLiteral("person.2"));
-    column->addWidget(teammates, 0, Qt::AlignLeft);
-    connect(teammates, &QAbstractButton::clicked, this, [this] {
-        if (this->store)
-            this->store->setSelection(QStringLiteral("Teammates"));
-    });
+    column->addWidget(teammates);
+    connect(teammates, &SectionScreen::athleteOpened, this, &SectionScreen::athleteOpened);
     column->addStretch(1);
 
     if (store)
@@ -144,6 +141,7 @@ void TeamView::refresh() {
     const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
     teammates->setVisible(workspace.canManage() ||
                           (athlete && workspace.teammatesAllowed.value_or(false)));
+    teammates->setWorkspace(workspace);
     refreshTexts();
     refreshRequestButton();
 }
@@ -158,7 +156,6 @@ void TeamView::refreshTexts() {
     }
     cancelJoin->setLabel(L("Cancel join request"));
     requestJoin->setLabel(L("Request to join"));
-    teammates->setLabel(L("Teammates"));
 }
 
 void TeamView::refreshRequestButton() {

@@ -19,6 +19,7 @@ class LiquidButton;
 class Notice;
 class Sheet;
 class TeamSearchView;
+class TeammatesView;
 
 // The "Team" section: team membership.
 class TeamView : public SectionScreen {
@@ -57,7 +58,7 @@ private:
     LiquidButton* requestJoin;
     QWidget* applicants;
     QVBoxLayout* applicantRows;
-    LiquidButton* teammates;
+    TeammatesView* teammates;
 
     void refresh();
     void refreshTexts();

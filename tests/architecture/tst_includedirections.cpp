@@ -54,6 +54,7 @@ const QList<Use> featureUses = {
     {"athlete", "insights"},     // the profile embeds insights, the comparison menu the comparison
     {"athlete", "training"},     // the overview lists the planned sessions with their editor
     {"insights", "federation"},  // the race tab shows the placing chart
+    {"membership", "athlete"},   // the team section lists the teammates
     {"membership", "frontdoor"}, // joining a team searches teams as sign-up does
     {"team", "athlete"},         // the dashboard opens an athlete's profile
     {"team", "insights"},        // the dashboard embeds the comparison

@@ -1,6 +1,8 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/TeammatesView.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Notice.h"
@@ -181,6 +183,22 @@ private Q_SLOTS:
         QCOMPARE(stage.shows(u"team-teammates"_s), teammates);
     }
 
+    // The section lists the teammates itself; a pick opens the athlete's profile in its place.
+    void theTeammatesListIsPartOfTheSection() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        auto* list = qobject_cast<TeammatesView*>(stage.find(u"team-teammates"_s));
+        QVERIFY(list && list->isVisibleTo(stage.view));
+        QVERIFY(stage.shows(u"teammate-u-giulia"_s));
+        QSignalSpy opened(stage.view, &SectionScreen::athleteOpened);
+        stage.button(u"teammate-u-giulia"_s)->click(); // as the accessible press does
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(list->profile());
+        QCOMPARE(list->profile()->objectName(), u"embedded-athlete-profile"_s);
+        QCOMPARE(fixture.store->selection(), u"Overview"_s); // no other section
+    }
+
     void cancelThenRequestToJoin() {
         test::StoreFixture fixture;
         fixture.signIn(test::applicant);
@@ -284,9 +302,9 @@ private Q_SLOTS:
         QCOMPARE(posted(fixture), QList<QJsonObject>({{{"action", "reviewJoin"},
                                                        {"requestId", "jr-luca"},
                                                        {"decision", "decline"}}}));
-        // The teammates section is one press away for a team leader.
-        QTest::mouseClick(stage.button(u"team-teammates"_s), Qt::LeftButton);
-        QCOMPARE(fixture.store->selection(), u"Teammates"_s);
+        // A team leader finds the teammates in the section itself.
+        QVERIFY(qobject_cast<TeammatesView*>(stage.find(u"team-teammates"_s)));
+        QVERIFY(stage.shows(u"team-teammates"_s));
     }
 };
 

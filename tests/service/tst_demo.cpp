@@ -60,7 +60,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(pages > 2);
-        QCOMPARE(recordings, 5 * 34);
+        QCOMPARE(recordings, 4 * 34 + 335); // the demo athlete brings two seasons of her own
 
         test::await(api.data("/api/workspace", QJsonObject{{"action", "reviewJoin"}, {"requestId", "jr-luca"},
                                                            {"decision", "accept"}}));

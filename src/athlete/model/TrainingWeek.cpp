@@ -71,8 +71,12 @@ double TrainingWeek::totalMinutes() const {
     return sum;
 }
 
+QDateTime startOfToday(const QDateTime& now) {
+    return dayStart(now.toLocalTime().date());
+}
+
 QDateTime startOfToday() {
-    return dayStart(Clock::now().toLocalTime().date());
+    return startOfToday(Clock::now());
 }
 
 QList<QDateTime> weekAround(const QDateTime& anchor) {
@@ -83,25 +87,45 @@ QList<QDateTime> weekAround(const QDateTime& anchor) {
     return days;
 }
 
-QDateTime weekStart(int weekOffset) {
-    const QDate monday = mondayOf(Clock::now().toLocalTime().date());
+QDateTime weekStart(int weekOffset, const QDateTime& now) {
+    const QDate monday = mondayOf(now.toLocalTime().date());
     return dayStart(monday.addDays(qint64(weekOffset) * 7));
 }
 
+QDateTime weekStart(int weekOffset) {
+    return weekStart(weekOffset, Clock::now());
+}
+
+QList<QDateTime> weekDays(int weekOffset, const QDateTime& now) {
+    return weekAround(weekStart(weekOffset, now));
+}
+
 QList<QDateTime> weekDays(int weekOffset) {
-    return weekAround(weekStart(weekOffset));
+    return weekDays(weekOffset, Clock::now());
+}
+
+QString currentSeasonLabel(const QDateTime& now) {
+    return teamSeasonLabel(season(dayString(now)));
 }
 
 QString currentSeasonLabel() {
-    return teamSeasonLabel(season(dayString(Clock::now())));
+    return currentSeasonLabel(Clock::now());
+}
+
+bool dayHasBegun(const QDateTime& date, const QDateTime& now) {
+    return date <= startOfToday(now);
 }
 
 bool dayHasBegun(const QDateTime& date) {
-    return date <= startOfToday();
+    return dayHasBegun(date, Clock::now());
 }
 
 QList<TrainingWeek::Day> plottedDays(const TrainingWeek& week) {
-    const QDateTime today = startOfToday();
+    return plottedDays(week, Clock::now());
+}
+
+QList<TrainingWeek::Day> plottedDays(const TrainingWeek& week, const QDateTime& now) {
+    const QDateTime today = startOfToday(now);
     QList<TrainingWeek::Day> days;
     for (const auto& day : week.days()) {
         if (day.date <= today)
@@ -123,8 +147,12 @@ std::optional<qsizetype> nearestDay(const QList<TrainingWeek::Day>& days, const 
     return best;
 }
 
+bool laterWeekAllowed(const QList<QDateTime>& days, const QDateTime& now) {
+    return !days.isEmpty() && days.last() < startOfToday(now);
+}
+
 bool laterWeekAllowed(const QList<QDateTime>& days) {
-    return !days.isEmpty() && days.last() < startOfToday();
+    return laterWeekAllowed(days, Clock::now());
 }
 
 QString sessionLapValue(const Lap& lap) {
@@ -149,7 +177,11 @@ QList<Recording> seasonRecords(const QList<Recording>& records, int year) {
 }
 
 QList<Recording> completedRecords(const QList<Recording>& seasonRecords) {
-    const QString today = dayString(Clock::now());
+    return completedRecords(seasonRecords, Clock::now());
+}
+
+QList<Recording> completedRecords(const QList<Recording>& seasonRecords, const QDateTime& now) {
+    const QString today = dayString(now);
     QList<Recording> kept;
     for (const auto& record : seasonRecords) {
         if (!text::precedes(today, record.date))
@@ -159,7 +191,12 @@ QList<Recording> completedRecords(const QList<Recording>& seasonRecords) {
 }
 
 QList<int> profileSeasons(const QList<Recording>& records, int initialSeason) {
-    QList<int> years{initialSeason, season(dayString(Clock::now()))};
+    return profileSeasons(records, initialSeason, Clock::now());
+}
+
+QList<int> profileSeasons(const QList<Recording>& records, int initialSeason,
+                          const QDateTime& now) {
+    QList<int> years{initialSeason, season(dayString(now))};
     for (const auto& record : records)
         years.append(season(record.date));
     std::sort(years.begin(), years.end(), std::greater<>());
@@ -168,7 +205,10 @@ QList<int> profileSeasons(const QList<Recording>& records, int initialSeason) {
 }
 
 QDateTime seasonWeekAnchor(const QList<Recording>& records, int year) {
-    const QDateTime now = Clock::now();
+    return seasonWeekAnchor(records, year, Clock::now());
+}
+
+QDateTime seasonWeekAnchor(const QList<Recording>& records, int year, const QDateTime& now) {
     const QString today = dayString(now);
     if (year == season(today))
         return now;

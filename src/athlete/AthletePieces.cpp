@@ -1,0 +1,210 @@
+#include "athlete/AthletePieces.h"
+
+#include "design/CaptionedControl.h"
+#include "design/ChoicePicker.h"
+#include "design/Decorative.h"
+#include "design/FocusRing.h"
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/chart/ChartTicks.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimeZone>
+#include <QVBoxLayout>
+
+namespace kestrin::athlete {
+
+namespace {
+
+constexpr int plainSymbolSide = 14;
+constexpr int plainSpacing = 6;
+constexpr int plainPadding = 4;
+
+} // namespace
+
+PlainButton::PlainButton(const QString& symbol, const QString& title, bool shown, QWidget* parent)
+    : QAbstractButton(parent), symbolName(symbol), titleShown(shown) {
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setFont(TextRoles::font(TextRole::detail));
+    setTitle(title);
+}
+
+void PlainButton::setTitle(const QString& title) {
+    setText(title);
+    setAccessibleName(title);
+    updateGeometry();
+    update();
+}
+
+void PlainButton::setSymbol(const QString& symbol) {
+    symbolName = symbol;
+    update();
+}
+
+void PlainButton::setSymbolTrailing(bool isTrailing) {
+    trailing = isTrailing;
+    update();
+}
+
+QSize PlainButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    const bool titled = titleShown && !text().isEmpty();
+    int width = symbolName.isEmpty() ? 0 : plainSymbolSide;
+    if (titled)
+        width += (width ? plainSpacing : 0) + metrics.horizontalAdvance(text());
+    return {width + 2 * plainPadding,
+            std::max(metrics.height(), plainSymbolSide) + 2 * plainPadding};
+}
+
+void PlainButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(Metrics::disabledOpacity);
+    const bool titled = titleShown && !text().isEmpty();
+    const QColor colour = Palette::ink;
+    const QFontMetrics metrics(font());
+    const int textWidth = titled ? metrics.horizontalAdvance(text()) : 0;
+    int x = plainPadding;
+    const auto drawSymbol = [&] {
+        if (symbolName.isEmpty())
+            return;
+        const QPixmap symbol =
+            SymbolIcon::pixmap(symbolName, colour, plainSymbolSide, devicePixelRatioF());
+        painter.drawPixmap(
+            QRect(x, (height() - plainSymbolSide) / 2, plainSymbolSide, plainSymbolSide), symbol);
+        x += plainSymbolSide + plainSpacing;
+    };
+    if (!trailing)
+        drawSymbol();
+    if (titled) {
+        painter.setPen(colour);
+        painter.setFont(font());
+        painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
+                         text());
+        x += textWidth + plainSpacing;
+    }
+    if (trailing)
+        drawSymbol();
+    QPainterPath ring;
+    ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    FocusRing::paint(painter, ring, this);
+}
+
+TotalBlock totalBlock(const QString& objectName, QWidget* parent) {
+    auto* block = new QWidget(parent);
+    block->setObjectName(objectName);
+    auto* column = new QVBoxLayout(block);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    auto* title = textLabel(QString(), TextRole::detail, block);
+    auto* value = textLabel(QString(), TextRole::total, block);
+    value->setObjectName(objectName + QStringLiteral("-value"));
+    auto* note = textLabel(QString(), TextRole::caption, block);
+    note->setWordWrap(true);
+    column->addWidget(title);
+    column->addWidget(value);
+    column->addWidget(note);
+    column->addStretch(1);
+    block->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    return {block, title, value, note};
+}
+
+QWidget* verticalRule(QWidget* parent) {
+    auto* rule = new QLabel(parent);
+    rule->setFixedWidth(int(Metrics::hairline));
+    rule->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    rule->setAutoFillBackground(true);
+    QPalette colours = rule->palette();
+    colours.setColor(QPalette::Window, Palette::alpha(Palette::ink, 0.14));
+    rule->setPalette(colours);
+    hideFromAccessibility(rule);
+    return rule;
+}
+
+Disclosure::Disclosure(const QString& objectName, QWidget* parent)
+    : QWidget(parent),
+      header(new PlainButton(QStringLiteral("chevron.right"), QString(), true, this)),
+      inside(new QWidget(this)), content(new QVBoxLayout(inside)) {
+    setObjectName(objectName);
+    header->setObjectName(objectName + QStringLiteral("-toggle"));
+    header->setCheckable(true);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(6);
+    column->addWidget(header, 0, Qt::AlignLeft);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    column->addWidget(inside);
+    inside->hide();
+    connect(header, &QAbstractButton::toggled, this, [this](bool open) {
+        inside->setVisible(open);
+        static_cast<PlainButton*>(header)->setSymbol(open ? QStringLiteral("chevron.down")
+                                                          : QStringLiteral("chevron.right"));
+        Q_EMIT openChanged(open);
+    });
+}
+
+void Disclosure::setTitle(const QString& title) {
+    static_cast<PlainButton*>(header)->setTitle(title);
+}
+
+bool Disclosure::isOpen() const {
+    return header->isChecked();
+}
+
+void Disclosure::setOpen(bool open) {
+    header->setChecked(open);
+}
+
+void LabelledPicker::setCaption(const QString& caption) const {
+    box->setCaption(caption);
+    picker->setAccessibleName(caption);
+}
+
+LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* parent) {
+    auto* picker = new ChoicePicker(parent);
+    picker->setObjectName(objectName);
+    picker->setMinimumWidth(std::min(maxWidth, 240));
+    auto* box = new CaptionedControl(QString(), picker, parent);
+    box->setMaximumWidth(maxWidth);
+    return {box, picker};
+}
+
+QWidget* slotHost(const QString& className, QWidget* parent) {
+    auto* host = new QWidget(parent);
+    host->setObjectName(className + QStringLiteral("-slot"));
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    return host;
+}
+
+QString abbreviatedDay(const QDateTime& day) {
+    // The kit writes UTC days: the local day at noon UTC is that same day.
+    const QDateTime noon(day.toLocalTime().date(), QTime(12, 0), QTimeZone::utc());
+    return chart::utcDateLabel(noon, QLocale(), chart::YearDigits::full);
+}
+
+void clearLayout(QLayout* layout) {
+    while (QLayoutItem* item = layout->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            // Out of the tree at once, so that nothing finds the old rows; deleted later, as
+            // one of them may be the button whose press cleared the list.
+            widget->hide();
+            widget->setParent(nullptr);
+            widget->deleteLater();
+        } else if (QLayout* inner = item->layout()) {
+            clearLayout(inner);
+        }
+        delete item;
+    }
+}
+
+} // namespace kestrin::athlete

@@ -1,0 +1,95 @@
+#pragma once
+
+#include "design/TextRole.h"
+
+#include <QAbstractButton>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QVBoxLayout;
+
+// Small pieces the athlete screens share: plain symbol buttons, total blocks, the disclosure of
+// a list, slot hosts.
+namespace kestrin {
+class CaptionedControl;
+class ChoicePicker;
+} // namespace kestrin
+
+namespace kestrin::athlete {
+
+// A button without chrome: a symbol, optionally followed by a title, with the focus ring; its
+// accessible name is the title or, for a bare symbol, the name it is given.
+class PlainButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    // `shown`: the title is drawn; else it is the accessible name of a bare symbol.
+    PlainButton(const QString& symbol, const QString& title, bool shown, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    void setSymbol(const QString& symbol);
+    // Symbol after the title ("View history ↗") rather than before it.
+    void setSymbolTrailing(bool trailing);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString symbolName;
+    bool titleShown;
+    bool trailing = false;
+};
+
+// A total: the title, the value as given, the note.
+struct TotalBlock {
+    QWidget* widget;
+    QLabel* title;
+    QLabel* value;
+    QLabel* note;
+};
+TotalBlock totalBlock(const QString& objectName, QWidget* parent);
+
+// A vertical hairline between totals.
+QWidget* verticalRule(QWidget* parent);
+
+// A list that opens under a titled toggle (closed at first).
+class Disclosure : public QWidget {
+    Q_OBJECT
+public:
+    explicit Disclosure(const QString& objectName, QWidget* parent = nullptr);
+    void setTitle(const QString& title);
+    bool isOpen() const;
+    void setOpen(bool open);
+    QAbstractButton* toggle() const { return header; }
+    QVBoxLayout* body() const { return content; }
+    QWidget* bodyWidget() const { return inside; }
+
+Q_SIGNALS:
+    void openChanged(bool open);
+
+private:
+    QAbstractButton* header;
+    QWidget* inside;
+    QVBoxLayout* content;
+};
+
+// A picker under its caption, at most `maxWidth` wide; its accessible name follows the caption.
+struct LabelledPicker {
+    CaptionedControl* box;
+    ChoicePicker* picker;
+    void setCaption(const QString& caption) const;
+};
+LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* parent);
+
+// A plain host with a layout, where another screen's class is set in.
+QWidget* slotHost(const QString& className, QWidget* parent);
+
+// A day as an abbreviated date without time, in the device's locale: "Dec 14, 2026".
+QString abbreviatedDay(const QDateTime& day);
+
+// Removes and deletes every item of a layout (the widgets later, so that a button may clear the
+// list it is in).
+void clearLayout(class QLayout* layout);
+
+} // namespace kestrin::athlete

@@ -1,0 +1,105 @@
+#pragma once
+
+// Records, profiles and workspaces for the athlete screens' tests, on a fixed clock in a zone
+// with daylight-saving time.
+
+#include "client/Workspace.h"
+#include "platform/Clock.h"
+
+#include <QDateTime>
+#include <QString>
+
+namespace kestrin::test {
+
+using namespace Qt::StringLiterals;
+
+// A local wall-clock moment (the tests run in Europe/Rome).
+inline QDateTime localMoment(int y, int m, int d, int h = 12, int min = 0) {
+    return QDateTime(QDate(y, m, d), QTime(h, min), Qt::LocalTime);
+}
+
+inline void fixClock(const QDateTime& now) {
+    Clock::setNowOverride([now] { return now; });
+}
+
+// Sets TZ for the life of a test program.
+struct RomeZone {
+    QByteArray saved = qgetenv("TZ");
+    bool had = qEnvironmentVariableIsSet("TZ");
+    RomeZone() {
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+    }
+    ~RomeZone() {
+        had ? qputenv("TZ", saved) : qunsetenv("TZ");
+        tzset();
+    }
+};
+
+inline Lap lapOf(const QString& status, std::optional<double> time) {
+    return {time, status};
+}
+
+inline Recording session(const QString& id, const QString& date, double minutes,
+                         QList<Lap> laps = {}, const QString& discipline = u"Slalom"_s) {
+    Recording r;
+    r.id = id;
+    r.name = u"Gates "_s + id;
+    r.date = date;
+    r.discipline = discipline;
+    r.venue = u"Tarvisio"_s;
+    r.minutes = minutes;
+    r.laps = std::move(laps);
+    return r;
+}
+
+inline Profile athleteProfile(const QString& id, const QString& name,
+                              std::optional<QString> approved = std::nullopt,
+                              std::optional<QString> competition = std::nullopt) {
+    Profile p;
+    p.user_id = id;
+    p.name = name;
+    p.requested_role = Role::athlete;
+    p.role = u"athlete"_s;
+    p.approved_category = std::move(approved);
+    p.competition_category = std::move(competition);
+    return p;
+}
+
+inline Profile staffProfile(const QString& id, Role requested, const QString& role) {
+    Profile p;
+    p.user_id = id;
+    p.name = u"Coach "_s + id;
+    p.requested_role = requested;
+    p.role = role;
+    return p;
+}
+
+// The signed-in athlete `me` with own recordings.
+inline Workspace athleteWorkspace(const QList<Recording>& records, const QString& me = u"u-me"_s) {
+    Workspace w;
+    w.userId = me;
+    w.profile = athleteProfile(me, u"Giulia Rossi"_s, u"Giovani"_s);
+    w.members = {*w.profile};
+    w.recordings.insert(me, records);
+    return w;
+}
+
+// A team whose members the signed-in user `viewer` sees.
+inline Workspace teamWorkspace(const Profile& viewer, const QList<Profile>& athletes,
+                               std::optional<bool> teammatesAllowed) {
+    Workspace w;
+    w.userId = viewer.user_id;
+    w.profile = viewer;
+    Team team;
+    team.id = u"team-1"_s;
+    team.name = u"Sci Club"_s;
+    w.team = team;
+    w.members = athletes;
+    if (!w.members.contains(viewer))
+        w.members.prepend(viewer);
+    w.teammatesAllowed = teammatesAllowed;
+    return w;
+}
+
+} // namespace kestrin::test

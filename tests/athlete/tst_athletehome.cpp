@@ -1,0 +1,207 @@
+#include "AthleteFixtures.h"
+#include "ScreenDriver.h"
+#include "StoreFixture.h"
+#include "athlete/AthleteHome.h"
+#include "athlete/WeeklyTrainingChart.h"
+#include "athlete/controller/AthleteHomeController.h"
+#include "client/Formats.h"
+#include "design/Notice.h"
+#include "design/Sheet.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QLabel>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace kestrin::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Wednesday of the week 13–19 January 2025, in the season 2024/25.
+QDateTime midSeason() {
+    return localMoment(2025, 1, 15, 10);
+}
+
+// Two sessions on Monday, one today, one tomorrow, one in the week before, two on one earlier
+// day, one of the season before.
+QList<Recording> homeRecords() {
+    auto monday = session(u"m1"_s, u"2025-01-13"_s, 45,
+                          {lapOf(u"Finished"_s, 6543), lapOf(u"DNF"_s, 5000),
+                           lapOf(u"Finished"_s, std::nullopt), lapOf(u"finished"_s, 4000)});
+    auto simulated = session(u"m2"_s, u"2025-01-13"_s, 30);
+    simulated.source = u"simulation"_s;
+    return {monday,
+            simulated,
+            session(u"w"_s, u"2025-01-15"_s, 60),
+            session(u"t"_s, u"2025-01-16"_s, 90),
+            session(u"prev"_s, u"2025-01-08"_s, 150),
+            session(u"b10"_s, u"2025-01-10"_s, 20),
+            session(u"b2"_s, u"2025-01-10"_s, 20, {lapOf(u"Finished"_s, 0)}),
+            session(u"old"_s, u"2024-06-30"_s, 100)};
+}
+
+QStringList idsOf(const QList<Recording>& records) {
+    QStringList ids;
+    for (const auto& record : records)
+        ids.append(record.id);
+    return ids;
+}
+
+QString labelText(QWidget* screen, const QString& name) {
+    return find<QLabel>(screen, name)->text();
+}
+
+} // namespace
+
+class AthleteHomeTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RomeZone> zone;
+
+private Q_SLOTS:
+    void initTestCase() { zone = std::make_unique<RomeZone>(); }
+    void cleanupTestCase() { zone.reset(); }
+    void init() { fixClock(midSeason()); }
+    void cleanup() { Clock::setNowOverride({}); }
+
+    // The week counts every recording on its days, also tomorrow's; the season totals and the
+    // recent list stop at today.
+    void theWeekAndTheSeason() {
+        AthleteHomeController home(athleteWorkspace(homeRecords()));
+        const auto overview = home.overview();
+        QCOMPARE(dayString(overview.days.first()), u"2025-01-13"_s);
+        QCOMPARE(dayString(overview.days.last()), u"2025-01-19"_s);
+        QCOMPARE(duration(overview.week.totalMinutes()), u"3h 45m"_s);
+        QCOMPARE(overview.chartTop, 1.5);
+        QCOMPARE(plottedDays(overview.week, home.now()).size(), 3);
+        const auto thursday = overview.week.days().at(3);
+        QCOMPARE(thursday.minutes, 90.0);
+        QVERIFY(!dayMinutesShown(thursday, home.now()));
+        QCOMPARE(dayMinutesShown(overview.week.days().at(2), home.now()), 60.0);
+
+        QCOMPARE(idsOf(overview.seasonRecords),
+                 (QStringList{u"w"_s, u"m2"_s, u"m1"_s, u"b2"_s, u"b10"_s, u"prev"_s}));
+        QCOMPARE(idsOf(overview.recent), (QStringList{u"w"_s, u"m2"_s, u"m1"_s}));
+        // "Finished" with a time, whatever it is; not "finished", not without a time.
+        QCOMPARE(overview.finishedLaps, 2);
+        QCOMPARE(overview.seasonLabel, u"2024/25"_s);
+    }
+
+    void anEarlierWeekKeepsTheSeasonTotals() {
+        AthleteHomeController home(athleteWorkspace(homeRecords()));
+        QVERIFY(!home.canShowNextWeek());
+        home.showNextWeek();
+        QCOMPARE(home.weekOffset(), 0);
+        home.showPreviousWeek();
+        QVERIFY(home.canShowNextWeek());
+        const auto before = home.overview();
+        QCOMPARE(dayString(before.days.first()), u"2025-01-06"_s);
+        QCOMPARE(duration(before.week.totalMinutes()), u"3h 10m"_s);
+        QCOMPARE(before.chartTop, 2.5);
+        QCOMPARE(before.seasonRecords.size(), 6);
+        QCOMPARE(plottedDays(before.week, home.now()).size(), 7);
+        home.showNextWeek();
+        QCOMPARE(home.weekOffset(), 0);
+    }
+
+    void theReadoutPicksTheNearestDay() {
+        AthleteHomeController home(athleteWorkspace(homeRecords()));
+        const auto days = home.overview().week.days();
+        const QDateTime tuesday = days.at(1).date;
+        const QDateTime halfway = tuesday.addSecs(12 * 3600);
+        QCOMPARE(nearestDay(days, halfway), 1);
+        QCOMPARE(nearestDay(days, halfway.addSecs(1)), 2);
+    }
+
+    void theWeekRangeFollowsTheInterfaceLanguage() {
+        AthleteHomeController home(athleteWorkspace({}));
+        QCOMPARE(home.weekRange(u"en"_s), u"13 Jan – 19 Jan 2025"_s);
+        QCOMPARE(home.weekRange(u"it"_s), u"13 gen – 19 gen 2025"_s);
+    }
+
+    void theScreenShowsTotalsChartAndRecentSessions() {
+        StoreFixture fixture;
+        AthleteHome home(fixture.store.get(), athleteWorkspace(homeRecords()));
+        home.resize(1000, 1600);
+        home.show();
+        QCOMPARE(labelText(&home, u"overview-training-time-value"_s), u"3h 45m"_s);
+        QCOMPARE(labelText(&home, u"overview-completed-value"_s), u"6"_s);
+        QCOMPARE(labelText(&home, u"overview-finished-laps-value"_s), u"2"_s);
+        QCOMPARE(labelText(&home, u"overview-season"_s), u"Season 2024/25"_s);
+        QCOMPARE(labelText(&home, u"overview-week-total"_s), u"3h 45m this week"_s);
+        QCOMPARE(home.chart()->plottedPoints().size(), 3);
+        QCOMPARE(home.chart()->hourTop(), 1.5);
+        // Each point reads its minutes with a decimal; tomorrow has no point.
+        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 Minutes"_s));
+        QCOMPARE(home.chart()->accessibleDescription().count(u"Minutes"_s), 3);
+        QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Not available yet"_s);
+        QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 Minutes"_s);
+        QVERIFY(!shows(&home, u"overview-readout"_s));
+
+        auto* next = find<QAbstractButton>(&home, u"overview-next-week"_s);
+        QVERIFY(!next->isEnabled());
+        click(&home, u"overview-previous-week"_s);
+        QVERIFY(next->isEnabled());
+        QCOMPARE(labelText(&home, u"overview-training-time-value"_s), u"3h 10m"_s);
+        QCOMPARE(labelText(&home, u"overview-completed-value"_s), u"6"_s);
+
+        // Hovering over Thursday of the current week: the day has not begun.
+        click(next);
+        const auto thursday = home.controller()->overview().week.days().at(3).date;
+        QTest::mouseMove(home.chart()->viewport(),
+                         home.chart()->viewportLocationOf(thursday, 0.5).toPoint());
+        QVERIFY(shows(&home, u"overview-readout"_s));
+        QCOMPARE(labelText(&home, u"overview-readout-value"_s), u"Not available yet"_s);
+
+        click(&home, u"overview-view-history"_s);
+        QCOMPARE(fixture.store->selection(), u"Training"_s);
+    }
+
+    void theDetailsSheetShowsEveryLap() {
+        StoreFixture fixture;
+        QWidget window;
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(homeRecords()), &window);
+        window.resize(1000, 1600);
+        home->resize(1000, 1600);
+        window.show();
+        click(home, u"overview-recent-open-m1"_s);
+        QVERIFY(home->detailSheet());
+        QStringList values;
+        for (auto* label : home->detailSheet()->findChildren<QLabel*>(u"overview-lap-value"_s))
+            values.append(label->text());
+        QCOMPARE(values, (QStringList{u"1:05.43"_s, u"DNF"_s, u"No time"_s, u"finished"_s}));
+        QVERIFY(!home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+        click(home, u"overview-session-done"_s);
+        QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
+        QVERIFY(!home->controller()->selectedRecord());
+
+        click(home, u"overview-recent-date-m2"_s);
+        QVERIFY(home->detailSheet());
+        QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+    }
+
+    // The screen follows the interface language; the week range takes the store's language.
+    void inGerman() {
+        StoreFixture fixture;
+        AthleteHome home(fixture.store.get(), athleteWorkspace(homeRecords()));
+        const QString before = AppLanguage::selection().code();
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(labelText(&home, u"overview-season"_s), u"Saison 2024/25"_s);
+        QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Noch nicht verfügbar"_s);
+        AppLanguage::selection().setCode(before);
+    }
+
+    void withoutRecordingsTheTotalsReadZero() {
+        StoreFixture fixture;
+        AthleteHome home(fixture.store.get(), athleteWorkspace({}));
+        QCOMPARE(labelText(&home, u"overview-training-time-value"_s), u"0h 0m"_s);
+        QCOMPARE(labelText(&home, u"overview-completed-value"_s), u"0"_s);
+        QCOMPARE(labelText(&home, u"overview-finished-laps-value"_s), u"0"_s);
+        QVERIFY(home.findChild<QLabel*>(u"overview-recent-empty"_s));
+        QCOMPARE(home.chart()->hourTop(), 1.0);
+    }
+};
+
+QTEST_MAIN(AthleteHomeTest)
+#include "tst_athletehome.moc"

@@ -1,0 +1,208 @@
+#include "AthleteFixtures.h"
+#include "ScreenDriver.h"
+#include "StoreFixture.h"
+#include "athlete/AthleteComparisonMenu.h"
+#include "athlete/controller/ComparisonMenuController.h"
+#include "design/ChoicePicker.h"
+#include "design/Notice.h"
+
+#include <QCheckBox>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace kestrin::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+using Menu = ComparisonMenuController;
+
+void settle() {
+    QCoreApplication::processEvents(); // rows added to a shown panel appear queued
+}
+
+// Clicks a toggle on its box, as a user does.
+void tick(QWidget* screen, const QString& name) {
+    auto* box = find<QCheckBox>(screen, name);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+Profile manager() {
+    return staffProfile(u"u-coach"_s, Role::coach, u"coach"_s);
+}
+
+// Two Allievi, one Giovani, one with an empty approved class entered as Ragazzi, one without a
+// class, one Senior; and two who are not athletes.
+QList<Profile> squad() {
+    auto notAthlete = athleteProfile(u"n1"_s, u"Role coach"_s, u"Allievi"_s);
+    notAthlete.role = u"coach"_s;
+    auto asksTeam = athleteProfile(u"n2"_s, u"Asks team"_s, u"Allievi"_s);
+    asksTeam.requested_role = Role::team;
+    return {athleteProfile(u"b2"_s, u"Bea"_s, u"Allievi"_s),
+            athleteProfile(u"a1"_s, u"Ada"_s, u"Allievi"_s),
+            athleteProfile(u"g1"_s, u"Gino"_s, u"Giovani"_s),
+            athleteProfile(u"r1"_s, u"Rita"_s, u""_s, u"Ragazzi"_s),
+            athleteProfile(u"u1"_s, u"Ugo"_s, u""_s, u""_s),
+            athleteProfile(u"s1"_s, u"Sara"_s, u"Senior"_s),
+            notAthlete,
+            asksTeam};
+}
+
+QStringList idsOf(const QList<Profile>& people) {
+    QStringList ids;
+    for (const auto& person : people)
+        ids.append(person.user_id);
+    return ids;
+}
+
+} // namespace
+
+class ComparisonMenuTest : public QObject {
+    Q_OBJECT
+    std::unique_ptr<RomeZone> zone;
+
+private Q_SLOTS:
+    void initTestCase() {
+        zone = std::make_unique<RomeZone>();
+        fixClock(localMoment(2025, 1, 15));
+    }
+    void cleanupTestCase() {
+        Clock::setNowOverride({});
+        zone.reset();
+    }
+
+    void whoMayCompare_data() {
+        QTest::addColumn<Workspace>("workspace");
+        QTest::addColumn<bool>("offered");
+        const auto athlete = athleteProfile(u"a1"_s, u"Ada"_s, u"Allievi"_s);
+        QTest::newRow("athlete, teammates not allowed")
+            << teamWorkspace(athlete, squad(), std::nullopt) << false;
+        QTest::newRow("athlete, teammates allowed")
+            << teamWorkspace(athlete, squad(), true) << true;
+        QTest::newRow("coach") << teamWorkspace(manager(), squad(), std::nullopt) << true;
+        auto noTeam = teamWorkspace(manager(), squad(), true);
+        noTeam.team.reset();
+        QTest::newRow("coach without a team") << noTeam << false;
+        QTest::newRow("unconfirmed coach")
+            << teamWorkspace(staffProfile(u"c"_s, Role::coach, u"athlete"_s), squad(), true)
+            << false;
+    }
+    void whoMayCompare() {
+        QFETCH(Workspace, workspace);
+        QFETCH(bool, offered);
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(), workspace);
+        menu.show();
+        QCOMPARE(menu.controller()->offered(), offered);
+        QCOMPARE(shows(&menu, u"comparison-refused"_s), !offered);
+        if (!offered)
+            QCOMPARE(find<Notice>(&menu, u"comparison-refused"_s)->text(),
+                     u"Your team must allow teammate access before you can compare athletes."_s);
+    }
+
+    void classesSeasonsAndRows() {
+        Menu menu(teamWorkspace(manager(), squad(), std::nullopt));
+        QCOMPARE(idsOf(menu.members()),
+                 (QStringList{u"b2"_s, u"a1"_s, u"g1"_s, u"r1"_s, u"u1"_s, u"s1"_s}));
+        QCOMPARE(menu.groups(), (QStringList{u"Ragazzi"_s, u"Allievi"_s, u"Giovani"_s, u"Senior"_s,
+                                             u"Unspecified"_s}));
+        QCOMPARE(idsOf(menu.rows(u"Allievi"_s)), (QStringList{u"a1"_s, u"b2"_s}));
+        menu.setQuery(u"BE"_s);
+        QCOMPARE(idsOf(menu.rows(u"Allievi"_s)), QStringList{u"b2"_s});
+        QCOMPARE(menu.seasons().first(), 2024);
+        QCOMPARE(menu.seasons().last(), 2019);
+        QCOMPARE(menu.year(), 2024);
+    }
+
+    // Ticks hidden by a filter stay chosen; direct mode only within one age class.
+    void choosingAndTheComparisonMode() {
+        Menu menu(teamWorkspace(manager(), squad(), std::nullopt));
+        menu.setTicked(u"b2"_s, true);
+        menu.setTicked(u"a1"_s, true);
+        QVERIFY(menu.sameCategory());
+        menu.setMode(Menu::shared);
+        QCOMPARE(menu.effectiveMode(), Menu::shared);
+        QCOMPARE(menu.comparisonIdentity(), u"a1,b2shared"_s);
+
+        menu.setAge(u"Giovani"_s);
+        QCOMPARE(menu.shownGroups(), QStringList{u"Giovani"_s});
+        menu.setTicked(u"g1"_s, true);
+        QCOMPARE(menu.chosen(), (QStringList{u"a1"_s, u"b2"_s, u"g1"_s}));
+        QCOMPARE(menu.chosenNames(), u"Bea · Ada · Gino"_s);
+        QVERIFY(!menu.sameCategory());
+        QCOMPARE(menu.effectiveMode(), Menu::averages);
+        QCOMPARE(menu.scope().path(), u"/api/performance-comparison?season=2024&athletes=a1,b2,g1"
+                                      u"&mode=averages"_s);
+        menu.setTicked(u"g1"_s, false);
+        QCOMPARE(menu.effectiveMode(), Menu::shared); // the choice comes back by itself
+
+        // Two of a class that is not one of the seven compare by averages.
+        menu.clearSelection();
+        menu.setTicked(u"u1"_s, true);
+        menu.setTicked(u"r1"_s, true);
+        QVERIFY(!menu.sameCategory());
+    }
+
+    void atMostFiftyAndLeaversDropped() {
+        QList<Profile> many;
+        for (int i = 0; i < 52; ++i)
+            many.append(
+                athleteProfile(u"x%1"_s.arg(i, 2, 10, QChar(u'0')), u"X %1"_s.arg(i), u"Senior"_s));
+        Menu menu(teamWorkspace(manager(), many, std::nullopt));
+        for (int i = 0; i < 51; ++i)
+            menu.setTicked(many.at(i).user_id, true);
+        QCOMPARE(menu.chosen().size(), 50);
+        QVERIFY(!menu.canTick(u"x51"_s));
+        QVERIFY(menu.canTick(u"x00"_s));
+        menu.setTicked(u"x00"_s, false);
+        QVERIFY(menu.canTick(u"x51"_s));
+
+        auto fewer = teamWorkspace(manager(), many.mid(2), std::nullopt);
+        menu.setWorkspace(fewer);
+        QVERIFY(!menu.isTicked(u"x01"_s));
+        QCOMPARE(menu.chosen().size(), 48);
+    }
+
+    void theScreenAsksOnlyForTwoOrMore() {
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.resize(900, 1200);
+        menu.show();
+        QCOMPARE(menu.objectName(), u"athlete-comparison-menu"_s);
+        QVERIFY(shows(&menu, u"comparison-too-few"_s));
+        QCOMPARE(find<Notice>(&menu, u"comparison-too-few"_s)->text(),
+                 u"Select at least two athletes to compare."_s);
+        QVERIFY(!menu.comparison());
+        QVERIFY(!find<QAbstractButton>(&menu, u"comparison-clear"_s)->isEnabled());
+
+        click(&menu, u"comparison-group-Allievi-toggle"_s);
+        settle();
+        tick(&menu, u"comparison-athlete-a1"_s);
+        settle();
+        QVERIFY(!menu.comparison());
+        tick(&menu, u"comparison-athlete-b2"_s);
+        settle();
+        QVERIFY(menu.comparison());
+        QCOMPARE(menu.comparison()->objectName(), u"PerformanceComparisonView-slot"_s);
+        QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 2);
+        QVERIFY(!shows(&menu, u"comparison-mode-warning"_s));
+        QPointer<QWidget> first = menu.comparison();
+        // Another season keeps the comparison; other athletes start it afresh.
+        choose(find<ChoicePicker>(&menu, u"comparison-menu-season"_s), u"2022"_s);
+        settle();
+        QCOMPARE(menu.comparison(), first.data());
+        QCOMPARE(menu.comparison()->property("comparisonPath").toString(),
+                 u"/api/performance-comparison?season=2022&athletes=a1,b2&mode=averages"_s);
+        click(&menu, u"comparison-group-Giovani-toggle"_s);
+        settle();
+        tick(&menu, u"comparison-athlete-g1"_s);
+        settle();
+        QVERIFY(menu.comparison() != first.data());
+        QVERIFY(shows(&menu, u"comparison-mode-warning"_s));
+        QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 1);
+    }
+};
+
+QTEST_MAIN(ComparisonMenuTest)
+#include "tst_comparisonmenu.moc"

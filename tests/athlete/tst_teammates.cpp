@@ -1,0 +1,169 @@
+#include "AthleteFixtures.h"
+#include "ScreenDriver.h"
+#include "StoreFixture.h"
+#include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/TeammatesView.h"
+#include "athlete/WorkspaceSectionSwitcher.h"
+#include "athlete/controller/AthleteProfileController.h"
+#include "athlete/controller/TeammatesController.h"
+#include "design/ChoicePicker.h"
+
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace kestrin::test;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QStringList namesOf(const QList<Profile>& people) {
+    QStringList names;
+    for (const auto& person : people)
+        names.append(person.name);
+    return names;
+}
+
+void settle() {
+    QCoreApplication::processEvents(); // rows added to a shown panel appear queued
+}
+
+Workspace teammatesOf(const Profile& viewer, std::optional<bool> allowed) {
+    auto coachOnly = staffProfile(u"u-c2"_s, Role::athlete, u"coach"_s);
+    auto asksCoach = athleteProfile(u"u-x"_s, u"Xena"_s, u"Senior"_s);
+    asksCoach.requested_role = Role::coach;
+    return teamWorkspace(viewer,
+                         {athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s),
+                          athleteProfile(u"u-2"_s, u"Anna 10"_s, u"Allievi"_s, u"Ragazzi"_s),
+                          athleteProfile(u"u-3"_s, u"anna"_s, std::nullopt, u"Ragazzi"_s),
+                          athleteProfile(u"u-4"_s, u"Anna 9"_s, u"Baby"_s), coachOnly, asksCoach,
+                          athleteProfile(u"u-5"_s, u"Nobody"_s)},
+                         allowed);
+}
+
+} // namespace
+
+class TeammatesTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void whoIsListedAndInWhichOrder() {
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesController list(teammatesOf(viewer, true));
+        QCOMPARE(namesOf(list.shown()),
+                 (QStringList{u"anna"_s, u"Anna 9"_s, u"Anna 10"_s, u"Bruno"_s, u"Nobody"_s}));
+        QCOMPARE(list.categoryOptions(), (QStringList{u"All categories"_s, u"Allievi"_s, u"Baby"_s,
+                                                      u"Ragazzi"_s, u"Senior"_s}));
+        // The approved class wins over the entered one; no class passes no filter.
+        list.setCategory(u"Ragazzi"_s);
+        QCOMPARE(namesOf(list.shown()), QStringList{u"anna"_s});
+        list.setCategory(u"Allievi"_s);
+        QCOMPARE(namesOf(list.shown()), QStringList{u"Anna 10"_s});
+
+        TeammatesController hidden(teammatesOf(viewer, std::nullopt));
+        QVERIFY(hidden.members().isEmpty());
+        QCOMPARE(hidden.categoryOptions(), QStringList{u"All categories"_s});
+        // A manager sees them whatever the flag says.
+        TeammatesController managed(
+            teammatesOf(staffProfile(u"u-c"_s, Role::coach, u"coach"_s), false));
+        QCOMPARE(managed.members().size(), 5);
+    }
+
+    void initials_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("initials");
+        QTest::newRow("three words") << u"anna maria rossi"_s << u"am"_s;
+        QTest::newRow("runs of blanks") << u"  Luca   Ferri "_s << u"LF"_s;
+        QTest::newRow("one word") << u"Bruno"_s << u"B"_s;
+        QTest::newRow("empty") << QString() << QString();
+        QTest::newRow("accent as one character") << u"E\u0301lise Roy"_s << u"E\u0301R"_s;
+    }
+    void initials() {
+        QFETCH(QString, name);
+        QFETCH(QString, initials);
+        QCOMPARE(teammateInitials(name), initials);
+    }
+
+    void rowsOpenAProfileThatARefreshCanClose() {
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        auto workspace = teammatesOf(viewer, true);
+        workspace.recordings.insert(u"u-4"_s, {session(u"r1"_s, u"2025-01-02"_s, 60),
+                                               session(u"r2"_s, u"2024-03-02"_s, 35)});
+        TeammatesView view(fixture.store.get(), workspace);
+        view.resize(900, 1200);
+        view.show();
+        const auto row = [&](const QString& id) {
+            return find<QAbstractButton>(&view, u"teammate-"_s + id);
+        };
+        QCOMPARE(row(u"u-1"_s)->findChild<QLabel*>(u"teammate-name"_s)->text(), u"Bruno · You"_s);
+        QCOMPARE(row(u"u-4"_s)->findChild<QLabel*>(u"teammate-counts"_s)->text(),
+                 u"2 Completed sessions · 1h 35m"_s);
+        QCOMPARE(row(u"u-5"_s)->findChild<QLabel*>(u"teammate-counts"_s)->text(),
+                 u"0 Completed sessions · 0h 0m"_s);
+        QCOMPARE(row(u"u-4"_s)->accessibleName(), u"View profile · Anna 9"_s);
+
+        choose(find<ChoicePicker>(&view, u"teammates-category"_s), u"Senior"_s);
+        settle();
+        QVERIFY(!shows(&view, u"teammate-u-4"_s));
+        QVERIFY(shows(&view, u"teammate-u-1"_s));
+        choose(find<ChoicePicker>(&view, u"teammates-category"_s), u"All categories"_s);
+        settle();
+
+        QSignalSpy opened(&view, &SectionScreen::athleteOpened);
+        click(row(u"u-4"_s));
+        settle();
+        QVERIFY(view.profile());
+        QCOMPARE(opened.size(), 1);
+        QVERIFY(!shows(&view, u"teammates-list"_s));
+        QCOMPARE(view.profile()->controller()->records().size(), 2);
+
+        // Back returns to the list; a refresh without the athlete closes an open profile.
+        click(&view, u"profile-back"_s);
+        settle();
+        QVERIFY(!view.profile());
+        QVERIFY(shows(&view, u"teammates-list"_s));
+        click(row(u"u-4"_s));
+        settle();
+        QVERIFY(view.profile());
+        auto without = workspace;
+        without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
+        view.setWorkspace(without);
+        settle();
+        QVERIFY(!view.profile());
+        QVERIFY(!shows(&view, u"teammate-u-4"_s));
+    }
+
+    void nobodyToShow() {
+        StoreFixture fixture;
+        TeammatesView view(fixture.store.get(),
+                           teammatesOf(athleteProfile(u"u-1"_s, u"Bruno"_s), false));
+        view.show();
+        QVERIFY(shows(&view, u"teammates-empty"_s));
+        QCOMPARE(find<ChoicePicker>(&view, u"teammates-category"_s)->count(), 1);
+    }
+
+    // The switcher marks only the exact title and writes the untranslated one.
+    void theSectionSwitcher() {
+        WorkspaceSectionSwitcher switcher({u"Overview"_s, u"Training"_s, u"Race results"_s},
+                                          u"Training"_s);
+        QVERIFY(!switcher.button(u"Overview"_s)->isChecked());
+        QVERIFY(switcher.button(u"Training"_s)->isChecked());
+        switcher.setSelection(u"training"_s);
+        QVERIFY(!switcher.button(u"Training"_s)->isChecked());
+        QSignalSpy chosen(&switcher, &WorkspaceSectionSwitcher::chosen);
+        switcher.resize(200, 60); // narrower than the row: it scrolls
+        switcher.show();
+        QVERIFY(switcher.findChild<QScrollArea*>()->horizontalScrollBar()->maximum() > 0);
+        switcher.button(u"Race results"_s)->click();
+        QCOMPARE(chosen.value(0).value(0).toString(), u"Race results"_s);
+        QVERIFY(!switcher.button(u"Race results"_s)->isChecked()); // until the owner sets it
+        switcher.setSelection(u"Race results"_s);
+        QVERIFY(switcher.button(u"Race results"_s)->isChecked());
+    }
+};
+
+QTEST_MAIN(TeammatesTest)
+#include "tst_teammates.moc"
