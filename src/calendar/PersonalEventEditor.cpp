@@ -1,6 +1,6 @@
 #include "calendar/PersonalEventEditor.h"
 
-#include "calendar/CalendarToggle.h"
+#include "design/Toggle.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarRequests.h"
 #include "design/CaptionedControl.h"
@@ -118,7 +118,7 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     kindPicker->setCurrentIndex(int(personalEventKinds.indexOf(input.kind)));
     column->addWidget(new CaptionedControl(L("Event type"), kindPicker, body));
 
-    allDayToggle = new CalendarToggle(L("All day"), body);
+    allDayToggle = new Toggle(L("All day"), body);
     allDayToggle->setObjectName(QStringLiteral("event-all-day"));
     allDayToggle->setChecked(input.allDay);
     column->addWidget(allDayToggle);
@@ -149,7 +149,7 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     hint->setWordWrap(true);
     column->addWidget(hint);
     for (const qint64 minutes : eventReminderOptions) {
-        auto* toggle = new CalendarToggle(calendarReminderLabel(minutes), body);
+        auto* toggle = new Toggle(calendarReminderLabel(minutes), body);
         toggle->setObjectName(QStringLiteral("event-reminder-%1").arg(minutes));
         connect(toggle, &QAbstractButton::toggled, this, [this, minutes](bool on) {
             if (on)

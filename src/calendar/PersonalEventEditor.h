@@ -19,7 +19,7 @@ class QTimeEdit;
 namespace kestrin {
 
 class AppStore;
-class CalendarToggle;
+class Toggle;
 class ChoicePicker;
 class Field;
 class LiquidButton;
@@ -64,14 +64,14 @@ private:
 
     Field* titleField;
     ChoicePicker* kindPicker;
-    CalendarToggle* allDayToggle;
+    Toggle* allDayToggle;
     QDateEdit* startDate;
     QTimeEdit* startTime;
     QDateEdit* endDate;
     QTimeEdit* endTime;
     Field* locationField;
     Field* notesField;
-    QMap<qint64, CalendarToggle*> reminderToggles;
+    QMap<qint64, Toggle*> reminderToggles;
     Notice* notice;
     LiquidButton* saveButton;
 

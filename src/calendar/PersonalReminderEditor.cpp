@@ -1,6 +1,6 @@
 #include "calendar/PersonalReminderEditor.h"
 
-#include "calendar/CalendarToggle.h"
+#include "design/Toggle.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/PersonalCalendarDrafts.h"
 #include "calendar/model/CalendarRequests.h"
@@ -74,7 +74,7 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     explanation->setWordWrap(true);
     column->addWidget(explanation);
     for (const qint64 minutes : ownReminderOptions) {
-        auto* toggle = new CalendarToggle(
+        auto* toggle = new Toggle(
             minutes == 0 ? L("At the start") : calendarReminderLabel(minutes), this);
         toggle->setObjectName(QStringLiteral("reminders-option-%1").arg(minutes));
         toggle->setChecked(chosen.contains(minutes));

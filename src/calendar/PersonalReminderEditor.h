@@ -13,7 +13,7 @@
 namespace kestrin {
 
 class AppStore;
-class CalendarToggle;
+class Toggle;
 class LiquidButton;
 class Notice;
 class Sheet;
@@ -51,7 +51,7 @@ private:
     bool busy = false;
     QString failure;
 
-    QMap<qint64, CalendarToggle*> toggles;
+    QMap<qint64, Toggle*> toggles;
     Notice* notice;
     LiquidButton* saveButton;
 

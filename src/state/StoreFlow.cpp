@@ -19,6 +19,15 @@ QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
         co_await store->mutate(std::move(change));
 }
 
+QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
+                         std::function<void(MutationOutcome)> settled) {
+    if (!store)
+        co_return;
+    const MutationOutcome outcome = co_await store->mutate(std::move(change));
+    if (owner)
+        settled(outcome);
+}
+
 StoreTicket::StoreTicket(AppStore* store) : target(store), epoch(store->accountEpoch()) {}
 
 StoreTicket& StoreTicket::forUser(QString userId) {

@@ -17,6 +17,7 @@
 namespace kestrin {
 
 class AppStore;
+enum class MutationOutcome;
 
 // What an awaited operation ended with: its value, or the exception it threw.
 template <class T> struct Outcome {
@@ -97,6 +98,11 @@ private:
 // asked, so that a screen left meanwhile still ends it; nothing once the store is gone. The
 // outcome shows in the store (the workspace, the status line).
 QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change);
+
+// The same, and then tells `settled` what became of the change, unless `owner` (the screen that
+// waits for it) is gone by then.
+QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
+                         std::function<void(MutationOutcome)> settled);
 
 // Clears one of the store's flags on every way out of a flow, unless the store is gone.
 struct FlagGuard {

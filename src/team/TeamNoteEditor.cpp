@@ -10,6 +10,8 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
+#include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
 #include <QHBoxLayout>
@@ -17,29 +19,7 @@
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotask.h>
-
 namespace kestrin {
-
-struct TeamNoteSaving {
-    static QCoro::Task<> run(QPointer<TeamNoteEditor> editor, QPointer<AppStore> store,
-                             QJsonObject change) {
-        if (!store)
-            co_return;
-        const MutationOutcome outcome = co_await store->mutate(change);
-        if (!editor)
-            co_return;
-        if (outcome == MutationOutcome::published) {
-            Q_EMIT editor->closeRequested();
-            co_return;
-        }
-        // Failed: the status line says why. Refused: nothing was sent, so say that.
-        editor->refusal = outcome == MutationOutcome::refused
-                              ? L("The change was not sent. Please try again.")
-                              : QString();
-        editor->refresh();
-    }
-};
 
 TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, const Profile& member,
                                const Plan& plan, QWidget* parent)
@@ -161,7 +141,14 @@ void TeamNoteEditor::save() {
     if (!canSave())
         return;
     refusal.clear();
-    TeamNoteSaving::run(QPointer<TeamNoteEditor>(this), store, payload());
+    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
+        if (outcome == MutationOutcome::published) {
+            Q_EMIT closeRequested();
+            return;
+        }
+        refusal = unsentChangeText(outcome);
+        refresh();
+    });
 }
 
 } // namespace kestrin

@@ -62,7 +62,6 @@ private:
 
     void refresh();
     void save();
-    friend struct TeamNoteSaving;
 };
 
 } // namespace kestrin

@@ -11,6 +11,8 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
+#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
 
 #include <QHBoxLayout>
@@ -18,25 +20,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotask.h>
-
 namespace kestrin {
-
-struct TeamRequestsReview {
-    static QCoro::Task<> run(QPointer<TeamRequests> sheet, QPointer<AppStore> store,
-                             QJsonObject change) {
-        if (!store)
-            co_return;
-        const MutationOutcome outcome = co_await store->mutate(change);
-        if (!sheet)
-            co_return;
-        // A failure is on the store's status line; a refusal sent nothing, which is said here.
-        sheet->refusal = outcome == MutationOutcome::refused
-                             ? L("The change was not sent. Please try again.")
-                             : QString();
-        sheet->refresh();
-    }
-};
 
 TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget* parent)
     : QWidget(parent), store(store), workspace(workspace) {
@@ -177,7 +161,11 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
             if (!self)
                 return;
             self->refusal.clear();
-            TeamRequestsReview::run(self, self->store, change);
+            sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
+                // A failure is on the store's status line; a refusal sent nothing.
+                self->refusal = unsentChangeText(outcome);
+                self->refresh();
+            });
         });
 }
 

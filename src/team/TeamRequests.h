@@ -46,7 +46,6 @@ private:
     void rebuild();
     void refresh();
     void openReview(const JoinRequest& request, bool decline);
-    friend struct TeamRequestsReview;
 };
 
 } // namespace kestrin

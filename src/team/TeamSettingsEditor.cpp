@@ -9,6 +9,8 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
+#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
 #include "team/model/TeamRules.h"
 
@@ -18,32 +20,11 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-#include <qcoro/qcorotask.h>
-
 namespace kestrin {
 
 const QStringList TeamSettingsEditor::periodNames = {QString::fromUtf8(LKey("Winter")),
                                                      QString::fromUtf8(LKey("Summer")),
                                                      QString::fromUtf8(LKey("Autumn"))};
-
-struct TeamSettingsSaving {
-    static QCoro::Task<> run(QPointer<TeamSettingsEditor> editor, QPointer<AppStore> store,
-                             QJsonObject change) {
-        if (!store)
-            co_return;
-        const MutationOutcome outcome = co_await store->mutate(change);
-        if (!editor)
-            co_return;
-        if (outcome == MutationOutcome::published) {
-            Q_EMIT editor->closeRequested();
-            co_return;
-        }
-        editor->refusal = outcome == MutationOutcome::refused
-                              ? L("The change was not sent. Please try again.")
-                              : QString();
-        editor->refresh();
-    }
-};
 
 TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidget* parent)
     : QWidget(parent), store(store) {
@@ -206,7 +187,14 @@ void TeamSettingsEditor::save() {
     if (!canSave())
         return;
     refusal.clear();
-    TeamSettingsSaving::run(QPointer<TeamSettingsEditor>(this), store, payload());
+    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
+        if (outcome == MutationOutcome::published) {
+            Q_EMIT closeRequested();
+            return;
+        }
+        refusal = unsentChangeText(outcome);
+        refresh();
+    });
 }
 
 } // namespace kestrin

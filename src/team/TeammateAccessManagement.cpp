@@ -15,6 +15,8 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
+#include "team/TeamChanges.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -25,8 +27,6 @@
 #include <QScrollArea>
 #include <QTimeZone>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotask.h>
 
 namespace kestrin {
 
@@ -50,36 +50,6 @@ QString visibilityInstant(double millis, const QLocale& locale) {
 }
 
 } // namespace
-
-struct TeammateAccessTasks {
-    static QCoro::Task<> create(QPointer<TeammateAccessManagement> panel, QPointer<AppStore> store,
-                                QJsonObject body) {
-        if (!store)
-            co_return;
-        const MutationOutcome outcome = co_await store->mutate(body);
-        if (!panel)
-            co_return;
-        if (outcome == MutationOutcome::published) {
-            panel->selected.clear();
-            panel->expanded = false;
-            panel->submitted = true;
-        } else if (outcome == MutationOutcome::refused) {
-            panel->refusal = L("The change was not sent. Please try again.");
-        }
-        panel->rebuildCandidates();
-    }
-
-    static QCoro::Task<> revoke(QPointer<TeammateAccessManagement> panel, QPointer<AppStore> store,
-                                QJsonObject body) {
-        if (!store)
-            co_return;
-        const MutationOutcome outcome = co_await store->mutate(body);
-        if (panel && outcome == MutationOutcome::refused) {
-            panel->refusal = L("The change was not sent. Please try again.");
-            panel->refresh();
-        }
-    }
-};
 
 TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Workspace& workspace,
                                                    QWidget* parent)
@@ -421,7 +391,15 @@ void TeammateAccessManagement::create() {
     submitted = false;
     refusal.clear();
     refresh();
-    TeammateAccessTasks::create(QPointer<TeammateAccessManagement>(this), store, createBody());
+    sendChange(store, createBody(), this, [this](MutationOutcome outcome) {
+        if (outcome == MutationOutcome::published) {
+            selected.clear();
+            expanded = false;
+            submitted = true;
+        }
+        refusal = unsentChangeText(outcome);
+        rebuildCandidates();
+    });
 }
 
 void TeammateAccessManagement::askRevoke(const QString& groupId) {
@@ -437,7 +415,11 @@ void TeammateAccessManagement::askRevoke(const QString& groupId) {
                                if (!self)
                                    return;
                                self->refusal.clear();
-                               TeammateAccessTasks::revoke(self, self->store, body);
+                               sendChange(self->store, body, self.data(),
+                                          [self](MutationOutcome outcome) {
+                                              self->refusal = unsentChangeText(outcome);
+                                              self->refresh();
+                                          });
                            });
 }
 

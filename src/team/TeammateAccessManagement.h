@@ -102,7 +102,6 @@ private:
     void applyDateFormats();
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    friend struct TeammateAccessTasks;
 };
 
 } // namespace kestrin

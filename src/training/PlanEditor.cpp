@@ -2,7 +2,6 @@
 
 #include "client/Formats.h"
 #include "design/Field.h"
-#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -10,6 +9,7 @@
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "design/Toggle.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -20,8 +20,6 @@
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QScrollArea>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -38,56 +36,6 @@ const QStringList PlanEditor::blockOptions = {QString::fromUtf8(LKey("Winter")),
                                               QString::fromUtf8(LKey("Autumn"))};
 
 namespace {
-
-// An on/off switch with its label at the leading edge and the track at the trailing edge.
-class Toggle : public QAbstractButton {
-public:
-    Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setText(label);
-        setAccessibleName(label);
-        setFont(Fonts::style(Fonts::TextStyle::Body));
-        setCursor(Qt::PointingHandCursor);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + trackWidth + 16,
-                std::max(metrics.height(), trackHeight) + 4};
-    }
-    QSize minimumSizeHint() const override { return {trackWidth + 16, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        if (!isEnabled())
-            painter.setOpacity(0.45);
-        const QRectF track(width() - trackWidth - 1, (height() - trackHeight) / 2.0, trackWidth,
-                           trackHeight);
-        painter.setPen(Palette::ink);
-        painter.setFont(font());
-        const QRect textArea(0, 0, int(track.left()) - 12, height());
-        painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textArea.width()));
-        QPainterPath capsule;
-        capsule.addRoundedRect(track, trackHeight / 2.0, trackHeight / 2.0);
-        painter.fillPath(capsule, isChecked() ? Palette::purple : Palette::fieldSurface);
-        painter.setPen(FocusRing::shows(this) ? FocusRing::pen()
-                                              : QPen(Palette::alpha(Palette::ink, 0.12), 1));
-        painter.drawPath(capsule);
-        const qreal knob = trackHeight - 4;
-        const qreal x = isChecked() ? track.right() - knob - 2 : track.left() + 2;
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(isChecked() ? Palette::atmosphere : Palette::ink);
-        painter.drawEllipse(QRectF(x, track.top() + 2, knob, knob));
-    }
-
-private:
-    static constexpr int trackWidth = 38;
-    static constexpr int trackHeight = 22;
-};
 
 QLabel* controlTitle(const QString& title, QWidget* parent) {
     auto* label = styled(new QLabel(title, parent), TextRole::body);

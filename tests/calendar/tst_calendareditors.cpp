@@ -2,7 +2,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "calendar/CalendarToggle.h"
+#include "design/Toggle.h"
 #include "calendar/PersonalEventEditor.h"
 #include "calendar/PersonalReminderEditor.h"
 #include "design/ChoicePicker.h"
@@ -68,7 +68,7 @@ QJsonObject sentEvent(test::StoreFixture& fixture) {
 
 QList<qint64> switchedOn(QWidget* editor, const QString& prefix) {
     QList<qint64> on;
-    for (auto* toggle : editor->findChildren<CalendarToggle*>()) {
+    for (auto* toggle : editor->findChildren<Toggle*>()) {
         if (toggle->objectName().startsWith(prefix) && toggle->isChecked())
             on.append(toggle->objectName().mid(prefix.size()).toLongLong());
     }

@@ -4,12 +4,12 @@
 
 namespace kestrin {
 
-// An on/off switch of the calendar's editors: the label at the leading edge, the track at the
+// An on/off switch of the forms: the label at the leading edge, the track at the
 // trailing edge; its accessible name is the label.
-class CalendarToggle : public QAbstractButton {
+class Toggle : public QAbstractButton {
     Q_OBJECT
 public:
-    CalendarToggle(const QString& label, QWidget* parent = nullptr);
+    Toggle(const QString& label, QWidget* parent = nullptr);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

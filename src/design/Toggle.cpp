@@ -1,4 +1,4 @@
-#include "calendar/CalendarToggle.h"
+#include "design/Toggle.h"
 
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -14,12 +14,12 @@ namespace kestrin {
 
 namespace {
 
-constexpr int calendarToggleTrackWidth = 38;
-constexpr int calendarToggleTrackHeight = 22;
+constexpr int toggleTrackWidth = 38;
+constexpr int toggleTrackHeight = 22;
 
 } // namespace
 
-CalendarToggle::CalendarToggle(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+Toggle::Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) {
     setCheckable(true);
     setText(label);
     setAccessibleName(label);
@@ -29,36 +29,36 @@ CalendarToggle::CalendarToggle(const QString& label, QWidget* parent) : QAbstrac
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-QSize CalendarToggle::sizeHint() const {
+QSize Toggle::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + calendarToggleTrackWidth + 16,
-            std::max(metrics.height(), calendarToggleTrackHeight) + 4};
+    return {metrics.horizontalAdvance(text()) + toggleTrackWidth + 16,
+            std::max(metrics.height(), toggleTrackHeight) + 4};
 }
 
-QSize CalendarToggle::minimumSizeHint() const {
-    return {calendarToggleTrackWidth + 16, sizeHint().height()};
+QSize Toggle::minimumSizeHint() const {
+    return {toggleTrackWidth + 16, sizeHint().height()};
 }
 
-void CalendarToggle::paintEvent(QPaintEvent*) {
+void Toggle::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(Metrics::disabledOpacity);
-    const QRectF track(width() - calendarToggleTrackWidth - 1,
-                       (height() - calendarToggleTrackHeight) / 2.0, calendarToggleTrackWidth,
-                       calendarToggleTrackHeight);
+    const QRectF track(width() - toggleTrackWidth - 1,
+                       (height() - toggleTrackHeight) / 2.0, toggleTrackWidth,
+                       toggleTrackHeight);
     painter.setPen(Palette::ink);
     painter.setFont(font());
     const QRect textArea(0, 0, int(track.left()) - 12, height());
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
                      QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textArea.width()));
     QPainterPath capsule;
-    capsule.addRoundedRect(track, calendarToggleTrackHeight / 2.0, calendarToggleTrackHeight / 2.0);
+    capsule.addRoundedRect(track, toggleTrackHeight / 2.0, toggleTrackHeight / 2.0);
     painter.fillPath(capsule, isChecked() ? Palette::purple : Palette::fieldSurface);
     painter.setPen(FocusRing::shows(this) ? FocusRing::pen()
                                           : QPen(Palette::alpha(Palette::ink, 0.12), 1));
     painter.drawPath(capsule);
-    const qreal knob = calendarToggleTrackHeight - 4;
+    const qreal knob = toggleTrackHeight - 4;
     const qreal x = isChecked() ? track.right() - knob - 2 : track.left() + 2;
     painter.setPen(Qt::NoPen);
     painter.setBrush(isChecked() ? Palette::atmosphere : Palette::ink);

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace kestrin {
+
+enum class MutationOutcome;
+
+// What a team form shows after the store settled its change: nothing for a published or failed
+// change (the store's status line says why it failed), and that nothing was sent for a refused one
+// (the store was busy or signed out).
+QString unsentChangeText(MutationOutcome outcome);
+
+} // namespace kestrin
