@@ -159,6 +159,8 @@ void DashboardMetrics::rebuild() {
         tiles[i]->setObjectName(names[i]);
         grid->addWidget(tiles[i], i / columns, i % columns, Qt::AlignTop);
     }
+    // Given more height than the tiles need (beside a taller header), the rows stay together.
+    grid->setRowStretch(int((tiles.size() + columns - 1) / columns), 1);
     body->show();
 }
 

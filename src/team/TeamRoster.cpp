@@ -71,6 +71,35 @@ protected:
     }
 };
 
+// The athlete's name as a plain button: the text alone, underlined under the pointer or the
+// keyboard focus.
+class TeamRosterNameButton : public QAbstractButton {
+public:
+    TeamRosterNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+        setText(name);
+        setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setAttribute(Qt::WA_Hover);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override {
+        return QFontMetrics(font()).size(Qt::TextSingleLine, text()) + QSize(2, 2);
+    }
+    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        QFont face = font();
+        face.setUnderline(underMouse() || hasFocus());
+        painter.setFont(face);
+        painter.setPen(Palette::ink);
+        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(face).elidedText(text(), Qt::ElideRight, width()));
+    }
+};
+
 // The column header's band.
 class TeamRosterBand : public QWidget {
 public:
@@ -185,7 +214,10 @@ void TeamRoster::rebuild() {
     header->addWidget(headerCell(L("Age class"), teamRosterClassWidth, Qt::AlignLeft));
     header->addWidget(headerCell(L("Sessions"), teamRosterSessionsWidth, Qt::AlignHCenter));
     header->addWidget(headerCell(L("Training time"), teamRosterTimeWidth, Qt::AlignLeft));
-    header->addSpacing(teamRosterOpenWidth);
+    // An empty cell, not a spacing: the layout puts no gap before a spacing.
+    auto* openCell = new QWidget(band);
+    openCell->setFixedSize(teamRosterOpenWidth, 1);
+    header->addWidget(openCell);
     column->addWidget(band);
 
     if (members.isEmpty()) {
@@ -240,13 +272,8 @@ QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
         boxes.append(box);
         who->addWidget(box);
     } else {
-        auto* name = new QToolButton(row);
+        auto* name = new TeamRosterNameButton(athlete.name, row);
         name->setObjectName(QStringLiteral("roster-name"));
-        name->setText(athlete.name);
-        name->setAutoRaise(true);
-        name->setCursor(Qt::PointingHandCursor);
-        name->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
-        name->setStyleSheet(QStringLiteral("QToolButton { border: none; padding: 0; }"));
         connect(name, &QAbstractButton::clicked, this,
                 [this, athlete] { Q_EMIT profileRequested(athlete); });
         who->addWidget(name, 0, Qt::AlignLeft);

@@ -363,7 +363,7 @@ private Q_SLOTS:
         auto* open = cloe->findChild<QToolButton*>(u"roster-open"_s);
         QCOMPARE(open->accessibleName(), u"View profile · Cloe"_s);
         open->click();
-        anna->findChild<QToolButton*>(u"roster-name"_s)->click();
+        anna->findChild<QAbstractButton*>(u"roster-name"_s)->click();
         QCOMPARE(opened.count(), 2);
         QCOMPARE(opened.at(0).first().value<Profile>().user_id, u"u-cloe"_s);
         QCOMPARE(opened.at(1).first().value<Profile>().user_id, u"u-anna"_s);
