@@ -8,6 +8,7 @@
 #include "team/model/TeamRules.h"
 
 #include <QLineEdit>
+#include <QVBoxLayout>
 
 namespace kestrin {
 
@@ -35,10 +36,21 @@ QStringList DashboardFilters::categoryOptions() {
 
 DashboardFilters::DashboardFilters(const QList<int>& years, int year, const QString& age,
                                    const QString& category, const QString& query, QWidget* parent)
-    : QWidget(parent), year(year) {
+    : QWidget(parent), years(years), year(year), age(age), category(category), query(query) {
     setObjectName(QStringLiteral("DashboardFilters"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &DashboardFilters::rebuild);
+    rebuild();
+}
+
+void DashboardFilters::rebuild() {
+    delete body;
+    body = new QWidget(this);
+    layout()->addWidget(body);
     auto* grid = new DashboardFiltersGrid(dashboardFiltersColumn, 0, dashboardFiltersSpacing,
-                                          false, this);
+                                          false, body);
     // An option that does not read as a season number shows as the season in view.
     season = new DashboardMenu(
         QStringLiteral("Season"), dashboardFiltersYearTexts(years), QString::number(year),
@@ -47,7 +59,7 @@ DashboardFilters::DashboardFilters(const QList<int>& years, int year, const QStr
             const int value = option.toInt(&number);
             return teamSeasonLabel(number ? value : this->year);
         },
-        this);
+        body);
     season->setObjectName(QStringLiteral("filter-season"));
     connect(season, &DashboardMenu::valueChanged, this, [this](const QString& value) {
         bool number = false;
@@ -59,26 +71,32 @@ DashboardFilters::DashboardFilters(const QList<int>& years, int year, const QStr
         Q_EMIT yearChosen(chosen);
     });
     grid->addWidget(season);
-    ageClass = new DashboardMenu(QStringLiteral("Age class"), ageOptions(), age, {}, this);
+    ageClass = new DashboardMenu(QStringLiteral("Age class"), ageOptions(), age, {}, body);
     ageClass->setObjectName(QStringLiteral("filter-age"));
     connect(ageClass, &DashboardMenu::valueChanged, this, &DashboardFilters::ageChosen);
     grid->addWidget(ageClass);
-    kind = new DashboardMenu(QStringLiteral("Category"), categoryOptions(), category, {}, this);
+    kind = new DashboardMenu(QStringLiteral("Category"), categoryOptions(), category, {}, body);
     kind->setObjectName(QStringLiteral("filter-category"));
     connect(kind, &DashboardMenu::valueChanged, this, &DashboardFilters::categoryChosen);
     grid->addWidget(kind);
-    search = new Field(L("Find an athlete"), false, this);
+    search = new Field(L("Find an athlete"), false, body);
     search->setObjectName(QStringLiteral("filter-query"));
     search->setValue(query);
-    connect(search, &Field::valueChanged, this, &DashboardFilters::queryEdited);
+    connect(search, &Field::valueChanged, this, [this](const QString& value) {
+        query = value;
+        Q_EMIT queryEdited(value);
+    });
     grid->addWidget(search);
-    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &DashboardFilters::retranslate);
+    body->show();
 }
 
-void DashboardFilters::setInputs(const QList<int>& years, int newYear, const QString& age,
-                                 const QString& category, const QString& query) {
+void DashboardFilters::setInputs(const QList<int>& newYears, int newYear, const QString& newAge,
+                                 const QString& newCategory, const QString& newQuery) {
+    years = newYears;
     year = newYear;
+    age = newAge;
+    category = newCategory;
+    query = newQuery;
     season->setOptions(dashboardFiltersYearTexts(years));
     season->setValue(QString::number(year));
     ageClass->setValue(age);
@@ -88,12 +106,6 @@ void DashboardFilters::setInputs(const QList<int>& years, int newYear, const QSt
         const QSignalBlocker quiet(search);
         search->setValue(query);
     }
-}
-
-void DashboardFilters::retranslate() {
-    search->setLabel(L("Find an athlete"));
-    for (DashboardMenu* menu : {season, ageClass, kind})
-        menu->setOptions(menu->options());
 }
 
 } // namespace kestrin

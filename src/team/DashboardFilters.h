@@ -36,13 +36,18 @@ Q_SIGNALS:
     void queryEdited(const QString& query);
 
 private:
+    QList<int> years;
     int year;
+    QString age;
+    QString category;
+    QString query;
+    QWidget* body = nullptr;
     DashboardMenu* season = nullptr;
     DashboardMenu* ageClass = nullptr;
     DashboardMenu* kind = nullptr;
     Field* search = nullptr;
 
-    void retranslate();
+    void rebuild();
 };
 
 } // namespace kestrin

@@ -273,6 +273,15 @@ private Q_SLOTS:
         QCOMPARE(queries.count(), 1);
         QCOMPARE(filters.searchField()->value(), QString());
         QCOMPARE(filters.ageMenu()->value(), u"Giovani"_s);
+
+        // Another language rebuilds the bar around the same values.
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(filters.ageMenu()->title(), u"Age class"_s);
+        QCOMPARE(filters.ageMenu()->value(), u"Giovani"_s);
+        QCOMPARE(filters.seasonMenu()->value(), u"2025"_s);
+        QCOMPARE(filters.searchField()->label(), L(u"Find an athlete"_s));
+        QVERIFY(filters.searchField()->label() != u"Find an athlete"_s);
+        QVERIFY(visibleTexts(&filters).contains(L(u"Age class"_s)));
     }
 
     void gridColumnsAdapt_data() {
@@ -404,6 +413,16 @@ private Q_SLOTS:
         QVERIFY(!changed.last().first().value<QSet<QString>>().contains(members[1].user_id));
         plan->click();
         QCOMPARE(planning.count(), 1);
+
+        // Not while the store is busy.
+        auto reply = test::Reply::json(QJsonObject{});
+        reply.delayMs = 600;
+        fixture.service.on("POST", "/api/workspace", reply, 1);
+        auto change = fixture.store->mutate({{u"action"_s, u"noop"_s}});
+        QVERIFY(fixture.store->busy());
+        QVERIFY(!plan->isEnabled());
+        test::await(std::move(change));
+        QVERIFY(plan->isEnabled());
 
         // The dashboard clears its selection: the boxes follow without a word back.
         roster.setSelected({});
