@@ -149,6 +149,7 @@ const bool registered = gallery::add({
     {QStringLiteral("team-panels-coach"), panelTall, [] { return coachTop(); }},
     {QStringLiteral("team-panels-coach-de"), panelTall,
      [] { return coachTop(QStringLiteral("de")); }},
+    {QStringLiteral("team-panels-coach-narrow"), {700, 1600}, [] { return coachTop(); }},
     {QStringLiteral("team-panels-roster"), panelTall, [] { return coachRoster(); }},
     {QStringLiteral("team-panels-roster-narrow"), {700, 1400}, [] { return coachRoster(); }},
     {QStringLiteral("team-panels-leader"), {Metrics::windowWidth, 1900},
