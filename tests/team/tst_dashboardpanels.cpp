@@ -19,6 +19,7 @@
 #include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -323,7 +324,11 @@ private Q_SLOTS:
 
         QSignalSpy chosen(&panel, &CategoryCards::ageClassChosen);
         QSignalSpy all(&panel, &CategoryCards::allCategoriesChosen);
-        cards[4]->click();
+        // Pressed through the accessibility interface, as a screen reader does.
+        QAccessibleInterface* card = QAccessible::queryAccessibleInterface(cards[4]);
+        QCOMPARE(card->text(QAccessible::Name), cards[4]->accessibleName());
+        card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(chosen.count(), 1);
         QCOMPARE(chosen.first().first().toString(), u"Allievi"_s);
         panel.findChild<QAbstractButton*>(u"categories-all"_s)->click();
         QCOMPARE(all.count(), 1);
@@ -372,8 +377,11 @@ private Q_SLOTS:
         auto* open = cloe->findChild<QToolButton*>(u"roster-open"_s);
         QCOMPARE(open->accessibleName(), u"View profile · Cloe"_s);
         open->click();
-        anna->findChild<QAbstractButton*>(u"roster-name"_s)->click();
-        QCOMPARE(opened.count(), 2);
+        QAccessibleInterface* name =
+            QAccessible::queryAccessibleInterface(anna->findChild<QAbstractButton*>(u"roster-name"_s));
+        QCOMPARE(name->text(QAccessible::Name), u"Anna Conti"_s);
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(opened.count(), 2);
         QCOMPARE(opened.at(0).first().value<Profile>().user_id, u"u-cloe"_s);
         QCOMPARE(opened.at(1).first().value<Profile>().user_id, u"u-anna"_s);
 
@@ -403,9 +411,11 @@ private Q_SLOTS:
 
         QSignalSpy changed(&roster, &TeamRoster::selectedChanged);
         QSignalSpy planning(&roster, &TeamRoster::planningRequested);
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 2; ++i)
             boxes[i]->click();
-        QCOMPARE(changed.count(), 3);
+        QAccessible::queryAccessibleInterface(boxes[2])->actionInterface()->doAction(
+            QAccessibleActionInterface::toggleAction());
+        QTRY_COMPARE(changed.count(), 3);
         QCOMPARE(changed.last().first().value<QSet<QString>>().size(), 3);
         QCOMPARE(plan->label(), u"Plan with selected athletes (3)"_s);
         QVERIFY(plan->isEnabled());
