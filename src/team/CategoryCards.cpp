@@ -1,0 +1,188 @@
+#include "team/CategoryCards.h"
+
+#include "client/Formats.h"
+#include "design/Eyebrow.h"
+#include "design/Fonts.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "team/DashboardFiltersGrid.h"
+#include "team/model/TeamRules.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QPushButton>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int categoryCardPadding = 14;
+constexpr qreal categoryCardRadius = 18;
+constexpr int categoryCardGap = 26;
+constexpr int categoryCardNameHeight = 36;
+constexpr int categoryCardSymbol = 14;
+constexpr int categoryCardMinimum = 126;
+constexpr int categoryCardMaximum = 210;
+
+QFont categoryCardPositionFont() {
+    return Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Caption2), QFont::Normal,
+                         Fonts::Design::Monospaced);
+}
+
+QFont categoryCardCountFont() {
+    QFont face = Fonts::style(Fonts::TextStyle::Title2);
+    return face;
+}
+
+} // namespace
+
+CategoryCard::CategoryCard(int position, const QString& ageClass, qsizetype count, bool selected,
+                           QWidget* parent)
+    : QAbstractButton(parent), name(ageClass), athletes(count), selected(selected) {
+    setText(QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
+    setAccessibleName(ageClass + QStringLiteral(", ") + QString::number(count));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+int CategoryCard::heightForWidth(int) const {
+    const int position = QFontMetrics(categoryCardPositionFont()).height();
+    const int count = QFontMetrics(categoryCardCountFont()).height();
+    return categoryCardPadding * 2 + std::max(position, categoryCardSymbol) + 10 +
+           categoryCardGap + 10 + categoryCardNameHeight + 10 + 1 + 10 + count;
+}
+
+QSize CategoryCard::sizeHint() const {
+    return {categoryCardMinimum, heightForWidth(categoryCardMinimum)};
+}
+
+void CategoryCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(Palette::alpha(Palette::ink, selected ? 0.16 : 0.04));
+    painter.setPen(QPen(Palette::alpha(Palette::ink, selected ? 0.45 : 0.12), 1));
+    painter.drawRoundedRect(frame, categoryCardRadius, categoryCardRadius);
+    if (hasFocus()) {
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(Palette::purple, 2));
+        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), categoryCardRadius - 1,
+                                categoryCardRadius - 1);
+    }
+
+    const QRect inner = rect().adjusted(categoryCardPadding, categoryCardPadding,
+                                        -categoryCardPadding, -categoryCardPadding);
+    int y = inner.top();
+    const QFont positionFont = categoryCardPositionFont();
+    const int topRow = std::max(QFontMetrics(positionFont).height(), categoryCardSymbol);
+    painter.setFont(positionFont);
+    painter.setPen(Palette::muted);
+    painter.drawText(QRect(inner.left(), y, inner.width(), topRow), Qt::AlignLeft | Qt::AlignVCenter,
+                     text());
+    const QPixmap arrow = SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), Palette::muted,
+                                             categoryCardSymbol, devicePixelRatioF());
+    painter.drawPixmap(inner.right() + 1 - categoryCardSymbol,
+                       y + (topRow - categoryCardSymbol) / 2, arrow);
+    y += topRow + 10 + categoryCardGap + 10;
+
+    QFont nameFont = Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold);
+    painter.setFont(nameFont);
+    painter.setPen(Palette::ink);
+    // At most two lines; what does not fit is cut at the second line's end.
+    const QFontMetrics nameMetrics(nameFont);
+    const QRect nameBox(inner.left(), y, inner.width(), categoryCardNameHeight);
+    const QString shown = L(name);
+    if (nameMetrics.boundingRect(nameBox, Qt::TextWordWrap, shown).height() <= nameBox.height())
+        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown);
+    else
+        painter.drawText(nameBox, Qt::AlignLeft | Qt::AlignTop,
+                         nameMetrics.elidedText(shown, Qt::ElideRight, inner.width()));
+    y += categoryCardNameHeight + 10;
+
+    painter.setPen(QPen(Palette::alpha(Palette::ink, 0.18), 1));
+    painter.drawLine(QPointF(inner.left(), y + 0.5), QPointF(inner.right() + 1, y + 0.5));
+    y += 1 + 10;
+
+    const QFont countFont = categoryCardCountFont();
+    const QFontMetrics countMetrics(countFont);
+    painter.setFont(countFont);
+    painter.setPen(Palette::ink);
+    const QString number = QString::number(athletes);
+    const int baseline = y + countMetrics.ascent();
+    painter.drawText(inner.left(), baseline, number);
+    QFont unitFont = Fonts::style(Fonts::TextStyle::Caption2);
+    painter.setFont(unitFont);
+    painter.setPen(Palette::muted);
+    painter.drawText(inner.left() + countMetrics.horizontalAdvance(number) + 6, baseline,
+                     QFontMetrics(unitFont).elidedText(
+                         L("Athletes"), Qt::ElideRight,
+                         inner.width() - countMetrics.horizontalAdvance(number) - 6));
+}
+
+CategoryCards::CategoryCards(const Workspace& workspace, int year, const QString& age,
+                             QWidget* parent)
+    : QWidget(parent), workspace(workspace), year(year), age(age) {
+    setObjectName(QStringLiteral("CategoryCards"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &CategoryCards::rebuild);
+    rebuild();
+}
+
+void CategoryCards::setInputs(const Workspace& newer, int newYear, const QString& newAge) {
+    workspace = newer;
+    year = newYear;
+    age = newAge;
+    rebuild();
+}
+
+QList<CategoryCard*> CategoryCards::cards() const {
+    return body ? body->findChildren<CategoryCard*>() : QList<CategoryCard*>{};
+}
+
+void CategoryCards::rebuild() {
+    delete body;
+    body = new QWidget(this);
+    layout()->addWidget(body);
+    auto* column = new QVBoxLayout(body);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto* heading = new QHBoxLayout;
+    heading->addWidget(new Eyebrow(L("THE NEXT GENERATION"), body), 0, Qt::AlignVCenter);
+    heading->addStretch(1);
+    auto* all = new QPushButton(L("All categories"), body);
+    all->setObjectName(QStringLiteral("categories-all"));
+    all->setFlat(true);
+    all->setCursor(Qt::PointingHandCursor);
+    all->setFont(TextRoles::font(TextRole::accent));
+    QPalette colours = all->palette();
+    colours.setColor(QPalette::ButtonText, TextRoles::colour(TextRole::accent));
+    all->setPalette(colours);
+    connect(all, &QAbstractButton::clicked, this, &CategoryCards::allCategoriesChosen);
+    heading->addWidget(all, 0, Qt::AlignVCenter);
+    column->addLayout(heading);
+    column->addWidget(textLabel(L("Team categories"), TextRole::cardTitle, body));
+
+    auto* grid = new DashboardFiltersGrid(categoryCardMinimum, categoryCardMaximum, 10, true);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const QString& ageClass = categories.at(i);
+        const qsizetype count =
+            teamAthletes(workspace, year, ageClass, allCategories, QString()).size();
+        auto* card = new CategoryCard(int(i) + 1, ageClass, count, age == ageClass, body);
+        card->setObjectName(QStringLiteral("category-card-") + QString::number(i + 1));
+        connect(card, &QAbstractButton::clicked, this,
+                [this, ageClass] { Q_EMIT ageClassChosen(ageClass); });
+        grid->addWidget(card);
+    }
+    column->addLayout(grid);
+    body->show();
+}
+
+} // namespace kestrin

@@ -1,0 +1,171 @@
+#include "team/CoachCards.h"
+
+#include "athlete/controller/TeammatesController.h"
+#include "design/Fonts.h"
+#include "design/Glass.h"
+#include "design/LiquidButton.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "team/DashboardGlass.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int coachCardAvatarSide = 64;
+constexpr qreal coachCardRadius = 20;
+
+// The coach's portrait filling a circle, or the initials on it.
+class CoachCardAvatar : public QWidget {
+public:
+    CoachCardAvatar(std::optional<QImage> portrait, QString initials, QWidget* parent)
+        : QWidget(parent), portrait(std::move(portrait)), initials(std::move(initials)) {
+        setFixedSize(coachCardAvatarSide, coachCardAvatarSide);
+        setObjectName(QStringLiteral("coach-avatar"));
+        setAccessibleName(this->initials);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPainterPath circle;
+        circle.addEllipse(QRectF(rect()));
+        painter.fillPath(circle, Palette::alpha(Palette::ink, 0.08));
+        if (portrait && !portrait->isNull()) {
+            painter.setClipPath(circle);
+            const QImage scaled =
+                portrait->scaled(size() * devicePixelRatioF(), Qt::KeepAspectRatioByExpanding,
+                                 Qt::SmoothTransformation);
+            QRectF source(0, 0, width() * devicePixelRatioF(), height() * devicePixelRatioF());
+            source.moveCenter(QRectF(scaled.rect()).center());
+            painter.drawImage(QRectF(rect()), scaled, source);
+            return;
+        }
+        painter.setFont(Fonts::style(Fonts::TextStyle::Title2, QFont::DemiBold));
+        painter.setPen(Palette::ink);
+        painter.drawText(rect(), Qt::AlignCenter, initials);
+    }
+
+private:
+    std::optional<QImage> portrait;
+    QString initials;
+};
+
+} // namespace
+
+CoachCategoryCard::CoachCategoryCard(const Workspace& workspace, QWidget* parent)
+    : QWidget(parent), workspace(workspace) {
+    setObjectName(QStringLiteral("CoachCategoryCard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(16, 16, 16, 16);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &CoachCategoryCard::rebuild);
+    rebuild();
+}
+
+void CoachCategoryCard::setInputs(const Workspace& newer) {
+    workspace = newer;
+    rebuild();
+}
+
+QString CoachCategoryCard::value() const {
+    if (workspace.profile && workspace.profile->approved_category)
+        return *workspace.profile->approved_category;
+    if (workspace.profile && workspace.profile->coaching_category)
+        return *workspace.profile->coaching_category;
+    return QStringLiteral("Not assigned");
+}
+
+void CoachCategoryCard::rebuild() {
+    delete body;
+    body = new QWidget(this);
+    layout()->addWidget(body);
+    auto* row = new QHBoxLayout(body);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(14);
+    auto* icon = new QLabel(body);
+    const int side = int(Fonts::sizeOf(Fonts::TextStyle::Title2));
+    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("flag"), Palette::muted, side,
+                                       devicePixelRatioF()));
+    row->addWidget(icon, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(4);
+    texts->addWidget(textLabel(L("Coaching category"), TextRole::detail, body));
+    auto* shown = textLabel(L(value()), TextRole::heading, body);
+    shown->setObjectName(QStringLiteral("coach-category"));
+    texts->addWidget(shown);
+    row->addLayout(texts, 1);
+    body->show();
+}
+
+void CoachCategoryCard::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.setBrush(Palette::alpha(Palette::panelSurface, 0.55));
+    painter.setPen(QPen(Palette::alpha(Palette::ink, 0.18), 1));
+    painter.drawRoundedRect(frame, coachCardRadius, coachCardRadius);
+}
+
+CoachProfileCard::CoachProfileCard(AppStore* store, const Workspace& workspace, QWidget* parent)
+    : QWidget(parent), store(store), workspace(workspace) {
+    setObjectName(QStringLiteral("CoachProfileCard"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &CoachProfileCard::rebuild);
+    if (store)
+        connect(store, &AppStore::portraitChanged, this, &CoachProfileCard::rebuild);
+    rebuild();
+}
+
+void CoachProfileCard::setInputs(const Workspace& newer) {
+    workspace = newer;
+    rebuild();
+}
+
+void CoachProfileCard::rebuild() {
+    delete body;
+    auto* content = new QWidget;
+    auto* row = new QHBoxLayout(content);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(18);
+    const QString initials = workspace.profile ? teammateInitials(workspace.profile->name)
+                                               : QString();
+    row->addWidget(new CoachCardAvatar(store ? store->portrait() : std::nullopt, initials,
+                                       content),
+                   0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(8);
+    auto* name = textLabel(workspace.profile ? workspace.profile->name : L("Coach"),
+                           TextRole::cardTitle, content);
+    name->setObjectName(QStringLiteral("coach-name"));
+    texts->addWidget(name);
+    auto* role = textLabel(L("Coach") + QStringLiteral(" · ") +
+                               (workspace.team ? workspace.team->name : QString()),
+                           TextRole::secondary, content);
+    role->setObjectName(QStringLiteral("coach-team"));
+    texts->addWidget(role);
+    row->addLayout(texts, 1);
+    auto* edit = new LiquidButton(L("Edit profile"), false, false, content);
+    edit->setObjectName(QStringLiteral("coach-edit-profile"));
+    connect(edit, &QAbstractButton::clicked, this, [this] {
+        if (store)
+            store->setSelection(QStringLiteral("Account"));
+    });
+    row->addWidget(edit, 0, Qt::AlignVCenter);
+    body = dashboardGlass(content, this);
+    layout()->addWidget(body);
+    body->show();
+}
+
+} // namespace kestrin

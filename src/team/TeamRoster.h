@@ -1,0 +1,61 @@
+#pragma once
+
+#include "client/Workspace.h"
+
+#include <QList>
+#include <QPointer>
+#include <QSet>
+#include <QWidget>
+
+class QAbstractButton;
+class QCheckBox;
+
+namespace kestrin {
+
+class AppStore;
+class LiquidButton;
+
+// "Your athletes": one row per athlete in view with age class, sessions and training time of the
+// season, each opening the athlete's profile. A coach on the "Athletes" tab picks athletes with
+// checkboxes and plans a session with them. The dashboard keeps the selection; the roster shows
+// it and announces every change.
+class TeamRoster : public QWidget {
+    Q_OBJECT
+public:
+    TeamRoster(AppStore* store, const Workspace& workspace, int year,
+               const QList<Profile>& members, const QString& tab,
+               const QSet<QString>& selected, QWidget* parent = nullptr);
+
+    void setInputs(const Workspace& workspace, int year, const QList<Profile>& members,
+                   const QString& tab, const QSet<QString>& selected);
+    // Only the selection changed: ticks the boxes without building the rows again.
+    void setSelected(const QSet<QString>& selected);
+
+    // A coach on the "Athletes" tab.
+    bool selectionMode() const;
+    QSet<QString> selected() const { return chosen; }
+    LiquidButton* planButton() const { return plan; }
+
+Q_SIGNALS:
+    void profileRequested(const Profile& athlete);
+    // The whole selection after the user ticked or cleared a box.
+    void selectedChanged(const QSet<QString>& selected);
+    void planningRequested();
+
+private:
+    QPointer<AppStore> store;
+    Workspace workspace;
+    int year;
+    QList<Profile> members;
+    QString tab;
+    QSet<QString> chosen;
+    QWidget* body = nullptr;
+    QList<QPointer<QCheckBox>> boxes;
+    LiquidButton* plan = nullptr;
+
+    void rebuild();
+    QWidget* athleteRow(const Profile& athlete, QWidget* parent);
+    void refreshPlan();
+};
+
+} // namespace kestrin
