@@ -596,6 +596,20 @@ private Q_SLOTS:
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(picked.size(), 1);
         QTRY_VERIFY(!leaders.comparison()->controller()->loading());
+
+        // The name search goes into the comparison there; another class makes a new one.
+        PerformanceComparisonView* before = leaders.comparison();
+        leaders.setInputs(workspace, members, year, {year}, allClasses, allCategories, u"an"_s);
+        QCOMPARE(leaders.comparison(), before);
+        leaders.setInputs(workspace, members, year, {year}, u"Giovani"_s, u"Women"_s, u"an"_s);
+        QVERIFY(leaders.comparison() != before);
+        const auto& filters = leaders.comparison()->controller()->filters();
+        QCOMPARE(filters.year, year);
+        QCOMPARE(filters.ageClass, u"Giovani"_s);
+        QCOMPARE(filters.category, u"Women"_s);
+        QVERIFY(filters.athleteIds.isEmpty());
+        QVERIFY(!filters.mode);
+        QTRY_VERIFY(!leaders.comparison()->controller()->loading());
     }
 };
 
