@@ -18,6 +18,7 @@
 #include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QSignalSpy>
 #include <QtTest>
@@ -349,6 +350,16 @@ private Q_SLOTS:
                  (QStringList{u"Eva"_s, u"Ada"_s, u"Cyd"_s}));
         QCOMPARE(labelTexts(results, u"leaders-figure"_s),
                  (QStringList{u"#2"_s, u"#3"_s, u"#3"_s}));
+
+        // A name opens the athlete, through the accessibility interface as with the mouse.
+        QSignalSpy picked(&leaders, &SeasonLeaders::athletePicked);
+        QAccessibleInterface* name =
+            QAccessible::queryAccessibleInterface(shown<QAbstractButton>(results, u"leaders-name"_s).first());
+        QVERIFY(name && name->actionInterface());
+        QCOMPARE(name->text(QAccessible::Name), u"Eva"_s);
+        name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(picked.size(), 1);
+        QCOMPARE(picked.first().first().value<Profile>().user_id, eva.user_id);
 
         // The season menu offers the dashboard's seasons as seasons and reports the choice.
         auto* menu = leaders.findChild<DashboardMenu*>(u"leaders-season-menu"_s);
