@@ -156,7 +156,8 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     column->addWidget(panels);
 
     refreshHeading();
-    rebuildPanels();
+    rebuildSessions();
+    rebuildResults();
 }
 
 void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athletes, int season,
@@ -172,21 +173,24 @@ void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athl
     refreshHeading();
     boards->setInputs(members, year, raceData);
     rebuildComparison();
-    rebuildPanels();
+    rebuildSessions();
+    rebuildResults();
 }
 
 void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
     raceData = data;
     refresh->setLoading(raceBusy);
     boards->setInputs(members, year, raceData);
-    rebuildPanels();
+    // Every page of the federation load lands here: the training sessions stay as they are.
+    rebuildResults();
 }
 
 void SeasonLeaders::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         refreshHeading();
-        rebuildPanels();
+        rebuildSessions();
+        rebuildResults();
     }
 }
 
@@ -237,41 +241,43 @@ void SeasonLeaders::selectFromComparison(const QString& userId) {
     Q_EMIT pickCleared();
 }
 
-void SeasonLeaders::rebuildPanels() {
+QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, const QString& figure,
+                                  const QString& name) {
+    auto* row = new QWidget(rows->parentWidget());
+    row->setObjectName(name);
+    auto* line = new QHBoxLayout(row);
+    line->setContentsMargins(0, 0, 0, 0);
+    auto* button = new RankingNameButton(athlete.name, row);
+    button->setObjectName(QStringLiteral("leaders-name"));
+    connect(button, &QAbstractButton::clicked, this,
+            [this, athlete] { Q_EMIT athletePicked(athlete); });
+    line->addWidget(button, 1, Qt::AlignVCenter);
+    auto* value = styled(new QLabel(figure, row), TextRole::figure);
+    value->setObjectName(QStringLiteral("leaders-figure"));
+    line->addWidget(value, 0, Qt::AlignVCenter);
+    rows->addWidget(row);
+    return row;
+}
+
+void SeasonLeaders::rebuildSessions() {
     seasonLeadersClear(sessionRows);
-    seasonLeadersClear(resultRows);
-
-    const auto addRow = [this](QVBoxLayout* rows, const Profile& athlete, const QString& figure,
-                               const QString& name) {
-        auto* row = new QWidget(rows->parentWidget());
-        row->setObjectName(name);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* button = new RankingNameButton(athlete.name, row);
-        button->setObjectName(QStringLiteral("leaders-name"));
-        connect(button, &QAbstractButton::clicked, this,
-                [this, athlete] { Q_EMIT athletePicked(athlete); });
-        line->addWidget(button, 1, Qt::AlignVCenter);
-        auto* value = styled(new QLabel(figure, row), TextRole::figure);
-        value->setObjectName(QStringLiteral("leaders-figure"));
-        line->addWidget(value, 0, Qt::AlignVCenter);
-        rows->addWidget(row);
-    };
-
     const QList<Profile> ranked = sessionRanking(workspace, members, year);
     for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
-        addRow(sessionRows, ranked[i],
-               QString::number(teamRecords(workspace, ranked[i], year).size()),
-               QStringLiteral("leaders-sessions-row"));
+        leaderRow(sessionRows, ranked[i],
+                  QString::number(teamRecords(workspace, ranked[i], year).size()),
+                  QStringLiteral("leaders-sessions-row"));
     if (ranked.isEmpty())
         sessionRows->addWidget(seasonLeadersEmpty(L("No completed training records yet."),
                                                   QStringLiteral("leaders-sessions-none"),
                                                   sessionRows->parentWidget()));
+}
 
+void SeasonLeaders::rebuildResults() {
+    seasonLeadersClear(resultRows);
     const QList<TeamStanding> best = bestResults(members, raceData, year);
     for (qsizetype i = 0; i < best.size() && i < 3; ++i)
-        addRow(resultRows, best[i].member, u'#' + QString::number(qint64(best[i].value)),
-               QStringLiteral("leaders-results-row"));
+        leaderRow(resultRows, best[i].member, u'#' + QString::number(qint64(best[i].value)),
+                  QStringLiteral("leaders-results-row"));
     if (best.isEmpty())
         resultRows->addWidget(
             seasonLeadersEmpty(L("No race results available for this selection."),

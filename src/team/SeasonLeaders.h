@@ -76,7 +76,10 @@ private:
 
     void refreshHeading();
     void rebuildComparison();
-    void rebuildPanels();
+    void rebuildSessions();
+    void rebuildResults();
+    QWidget* leaderRow(QVBoxLayout* rows, const Profile& athlete, const QString& figure,
+                       const QString& name);
     void selectFromComparison(const QString& userId);
 };
 
