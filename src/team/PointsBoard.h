@@ -1,0 +1,76 @@
+#pragma once
+
+#include "client/Profile.h"
+#include "design/LiquidButton.h"
+#include "team/model/TeamRaceData.h"
+
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+
+// The button that loads every athlete's federation results again: "Refresh federation results",
+// or "Loading…" and disabled while a load runs.
+class RaceRefreshButton : public LiquidButton {
+    Q_OBJECT
+public:
+    explicit RaceRefreshButton(QWidget* parent = nullptr);
+
+    bool isLoading() const { return loading; }
+    void setLoading(bool loading);
+
+Q_SIGNALS:
+    // Pressed: the dashboard raises its reload count.
+    void retryRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    bool loading = false;
+    void refreshTitle();
+};
+
+// The federation points boards of the athletes in view: their load errors, "Find FIS record" for
+// FIS athletes without a FIS id, then a board per federation in use (FISI first), three athletes
+// per discipline. Derived anew from every setInputs(); it loads nothing itself.
+class PointsBoard : public QWidget {
+    Q_OBJECT
+public:
+    explicit PointsBoard(AppStore* store, QWidget* parent = nullptr);
+
+    // The athletes in view in the dashboard's order, the season's start year and the federation
+    // data loaded per athlete.
+    void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
+
+Q_SIGNALS:
+    // A name was clicked: the dashboard opens the athlete's profile.
+    void athletePicked(const kestrin::Profile& athlete);
+    // A "Find FIS record" change has finished, sent or not: the federation data loads again.
+    void retryRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    friend struct PointsBoardTasks;
+
+    QPointer<AppStore> store;
+    QList<Profile> members;
+    int year = 0;
+    TeamRaceTable raceData;
+    QVBoxLayout* column;
+    QList<QPointer<QWidget>> findButtons;
+
+    void rebuild();
+    QWidget* buildBoard(const QString& federation);
+    QWidget* buildCell(const QString& federation, const QString& code);
+    void applyBusy();
+};
+
+} // namespace kestrin

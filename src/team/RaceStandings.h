@@ -1,0 +1,62 @@
+#pragma once
+
+#include "client/Profile.h"
+#include "team/model/TeamRaceData.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+class DashboardMenu;
+class PointsBoard;
+class RaceRefreshButton;
+
+// The race standings tab: for the chosen discipline, the average classified placing of every age
+// class and of every athlete it counts for, then the federation points boards. Derived anew from
+// every setter; it loads nothing itself.
+class RaceStandings : public QWidget {
+    Q_OBJECT
+public:
+    explicit RaceStandings(AppStore* store, QWidget* parent = nullptr);
+
+    // The athletes in view in the dashboard's order, the season's start year and the federation
+    // data loaded per athlete.
+    void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
+    // The discipline code shown ("SL", "GS", "SG" or "DH"), without announcing it.
+    void setCode(const QString& code);
+    QString code() const { return discipline; }
+    // While the federation data loads, the refresh button reads "Loading…".
+    void setRaceBusy(bool busy);
+
+    PointsBoard* pointsBoard() const { return boards; }
+
+Q_SIGNALS:
+    // The user chose another discipline; the dashboard passes it back through setCode().
+    void codeChosen(const QString& code);
+    void athletePicked(const kestrin::Profile& athlete);
+    // The refresh button, or a finished "Find FIS record" change.
+    void retryRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QList<Profile> members;
+    int year = 0;
+    TeamRaceTable raceData;
+    QString discipline = QStringLiteral("GS");
+
+    RaceRefreshButton* refresh;
+    DashboardMenu* picker;
+    QVBoxLayout* rows;
+    PointsBoard* boards;
+
+    void rebuildRows();
+};
+
+} // namespace kestrin

@@ -1,0 +1,86 @@
+#pragma once
+
+#include "client/Profile.h"
+#include "client/Workspace.h"
+#include "team/model/TeamRaceData.h"
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class AppStore;
+class DashboardMenu;
+class Eyebrow;
+class PerformanceComparisonView;
+class PointsBoard;
+class RaceRefreshButton;
+
+// The season leaders of an age class: the season heading with the federation refresh, the season
+// menu, the federation points boards, the season comparison of the athletes in view, and the
+// athletes with the most training sessions and the best race placing of the season. Derived anew
+// from every setter; only the embedded comparison loads (its own service data).
+class SeasonLeaders : public QWidget {
+    Q_OBJECT
+public:
+    explicit SeasonLeaders(AppStore* store, QWidget* parent = nullptr);
+
+    // The dashboard's state: the workspace, the athletes in view in its order, the season's start
+    // year, the seasons its menu offers, and the filters (handed to the comparison).
+    void setInputs(const Workspace& workspace, const QList<Profile>& members, int year,
+                   const QList<int>& years, const QString& age, const QString& category,
+                   const QString& query);
+    // The federation data loaded per athlete, and whether a load runs now.
+    void setRaceData(const TeamRaceTable& raceData, bool raceBusy);
+
+    PointsBoard* pointsBoard() const { return boards; }
+    PerformanceComparisonView* comparison() const { return compared; }
+
+Q_SIGNALS:
+    // The user chose a season in the menu.
+    void yearChosen(int year);
+    // A name was clicked (here, on a points board or in the comparison).
+    void athletePicked(const kestrin::Profile& athlete);
+    // The comparison chose an athlete who is not in view: no profile is open.
+    void pickCleared();
+    // The refresh button, or a finished "Find FIS record" change.
+    void retryRequested();
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    QPointer<AppStore> store;
+    Workspace workspace;
+    QList<Profile> members;
+    int year = 0;
+    QList<int> years;
+    QString age;
+    QString category;
+    QString query;
+    TeamRaceTable raceData;
+
+    Eyebrow* eyebrow;
+    RaceRefreshButton* refresh;
+    DashboardMenu* seasonMenu;
+    PointsBoard* boards;
+    QWidget* comparisonHost;
+    PerformanceComparisonView* compared = nullptr;
+    QString comparisonScope;
+    QVBoxLayout* sessionRows;
+    QVBoxLayout* resultRows;
+
+    void refreshHeading();
+    void rebuildComparison();
+    void rebuildSessions();
+    void rebuildResults();
+    QWidget* leaderRow(QVBoxLayout* rows, const Profile& athlete, const QString& figure,
+                       const QString& name);
+    void selectFromComparison(const QString& userId);
+};
+
+} // namespace kestrin

@@ -1,0 +1,57 @@
+#pragma once
+
+#include "client/Profile.h"
+#include "client/Recording.h"
+#include "client/Workspace.h"
+
+#include <QList>
+#include <QString>
+#include <QWidget>
+
+class QVBoxLayout;
+
+namespace kestrin {
+
+class DashboardMenu;
+
+// The session podium: the three best finished laps of one comparable training session of the
+// season, chosen from the sessions of the athletes in view (newest first). Derived anew from every
+// setter; the chosen session is the dashboard's, reported through podiumChosen().
+class SessionPodium : public QWidget {
+    Q_OBJECT
+public:
+    explicit SessionPodium(QWidget* parent = nullptr);
+
+    // The workspace, the athletes in view in the dashboard's order and the season's start year.
+    void setInputs(const Workspace& workspace, const QList<Profile>& members, int year);
+    // The podium key the user chose (the dashboard's state), without announcing it. A key that no
+    // session of the season has shows the newest session instead, and is kept for when it returns.
+    void setPodium(const QString& key);
+
+    QString podium() const { return chosen; }
+    // The key whose podium is on screen now; empty without sessions.
+    QString shownKey() const;
+    // One recording per session offered, newest first.
+    QList<Recording> sessions() const;
+
+Q_SIGNALS:
+    // The user chose a session in the picker.
+    void podiumChosen(const QString& key);
+    // A name was clicked: the dashboard opens the athlete's profile.
+    void athletePicked(const kestrin::Profile& athlete);
+
+protected:
+    void changeEvent(QEvent* event) override;
+
+private:
+    Workspace workspace;
+    QList<Profile> members;
+    int year = 0;
+    QString chosen;
+
+    QVBoxLayout* body;
+
+    void rebuild();
+};
+
+} // namespace kestrin
