@@ -15,6 +15,7 @@
 #include "team/controller/TeamDashboardController.h"
 #include "training/PlanEditor.h"
 
+#include <QChildEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -22,14 +23,39 @@ namespace kestrin {
 
 namespace {
 
-// The place of a panel that the dashboard composes: "<Class>-slot" with a column for it.
-QWidget* teamManagementSlot(const QString& panel, QWidget* parent) {
-    auto* host = new QWidget(parent);
-    host->setObjectName(panel + QStringLiteral("-slot"));
-    auto* column = new QVBoxLayout(host);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-    return host;
+// The place of a panel that the dashboard composes: "<Class>-slot" with a column for it. It stays
+// out of the layout until a panel is put into it, so empty places leave no gaps.
+const char* const teamAnchorKey = "teamManagementAnchor";
+
+class TeamManagementSlot : public QWidget {
+public:
+    TeamManagementSlot(const QString& panel, int filledHeight, QWidget* parent)
+        : QWidget(parent), filledHeight(filledHeight) {
+        setObjectName(panel + QStringLiteral("-slot"));
+        auto* column = new QVBoxLayout(this);
+        column->setContentsMargins(0, 0, 0, 0);
+        column->setSpacing(14);
+        setVisible(false);
+    }
+
+protected:
+    void childEvent(QChildEvent* event) override {
+        QWidget::childEvent(event);
+        if (event->added() && event->child()->isWidgetType()) {
+            setMinimumHeight(filledHeight);
+            setVisible(true);
+            // The scroll anchor around an empty host stays hidden with it.
+            if (auto* anchor = parentWidget(); anchor && anchor->property(teamAnchorKey).toBool())
+                anchor->setVisible(true);
+        }
+    }
+
+private:
+    int filledHeight;
+};
+
+QWidget* teamManagementSlot(const QString& panel, QWidget* parent, int filledHeight = 0) {
+    return new TeamManagementSlot(panel, filledHeight, parent);
 }
 
 // A scroll anchor of the window around one part.
@@ -40,6 +66,8 @@ QWidget* teamManagementAnchor(const QString& identifier, QWidget* part, QWidget*
     column->setContentsMargins(0, 0, 0, 0);
     part->setParent(anchor);
     column->addWidget(part);
+    anchor->setProperty(teamAnchorKey, true);
+    anchor->setVisible(false);
     return anchor;
 }
 
@@ -184,10 +212,10 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     if (teamManagementTeamAccount(workspace)) {
         auto* overview = new QWidget(board);
         overview->setObjectName(QStringLiteral("team-overview"));
+        overview->setProperty(teamAnchorKey, true);
+        overview->setVisible(false);
         auto* columns = new DashboardColumns(0.56, 20, overview);
-        auto* header = teamManagementSlot(QStringLiteral("DashboardHeader"), overview);
-        header->setMinimumHeight(250);
-        columns->addWidget(header);
+        columns->addWidget(teamManagementSlot(QStringLiteral("DashboardHeader"), overview, 250));
         columns->addWidget(teamManagementSlot(QStringLiteral("DashboardMetrics"), overview));
         column->addWidget(overview);
     } else {

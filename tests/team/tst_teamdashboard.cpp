@@ -15,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -39,10 +40,16 @@ QStringList shownParts(QWidget* board) {
     QStringList parts;
     for (auto* child : board->findChildren<QWidget*>()) {
         const QString name = child->objectName();
+        // An empty panel host stays hidden (with its scroll anchor) until its panel is put in.
+        if (name.endsWith(u"-slot"_s)) {
+            QWidget* up = child->parentWidget();
+            while (up != board && up->property("teamManagementAnchor").toBool())
+                up = up->parentWidget();
+            if (up == board || up->isVisibleTo(board))
+                parts.append(name.chopped(5));
+        }
         if (!child->isVisibleTo(board))
             continue;
-        if (name.endsWith(u"-slot"_s))
-            parts.append(name.chopped(5));
         if (qobject_cast<TeamScheduleCard*>(child))
             parts.append(u"schedule"_s);
         if (qobject_cast<TeammateAccessManagement*>(child))
@@ -227,6 +234,12 @@ private Q_SLOTS:
                 QCOMPARE(board->tabs()->selection(), step.tab);
                 QTRY_COMPARE(shownParts(board), step.parts);
             }
+            // A panel put into its host shows.
+            auto* host = board->findChild<QWidget*>(u"DashboardFilters-slot"_s);
+            QVERIFY(!host->isVisibleTo(board));
+            host->layout()->addWidget(new QLabel(u"filters"_s));
+            QVERIFY(host->isVisibleTo(board));
+            QVERIFY(board->findChild<QWidget*>(u"team-workspace"_s)->isVisibleTo(board));
             QVERIFY(finishLoads(board));
         }
     }
