@@ -21,6 +21,7 @@ struct TeamFederationLoader::Run {
     CancelToken token;
     QList<Profile> athletes;
     int year;
+    int outstanding = 0;
 };
 
 namespace {
@@ -70,12 +71,12 @@ void TeamFederationLoader::write(const QString& userId, TeamRaceData data) {
     Q_EMIT changed();
 }
 
-void TeamFederationLoader::requestStarted() {
-    peak = std::max(peak, ++outstanding);
+void TeamFederationLoader::requestStarted(Run& run) {
+    peak = std::max(peak, ++run.outstanding);
 }
 
-void TeamFederationLoader::requestEnded() {
-    --outstanding;
+void TeamFederationLoader::requestEnded(Run& run) {
+    --run.outstanding;
 }
 
 QCoro::Task<> TeamFederationLoader::run(std::shared_ptr<Run> run) {
@@ -123,13 +124,13 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     QList<FederationPointsList> lists;
     QString error;
     if (*source == fisCode) {
-        requestStarted();
+        requestStarted(*run);
         QCoro::Task<FederationPoints> request =
             store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->token);
         auto outcome = co_await settle(std::move(request));
+        requestEnded(*run);
         if (!self)
             co_return false;
-        requestEnded();
         if (!writes(*run) || !store)
             co_return false;
         if (outcome.failed()) {
@@ -162,13 +163,13 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     const TextTranslation translate = [](const QString& text) {
         return L(text);
     };
-    requestStarted();
+    requestStarted(*run);
     QCoro::Task<FederationResults> history = fetchRaceHistory(
         store->api(), *source, id, run->year + 1, progress, translate, run->token);
     auto outcome = co_await settle(std::move(history));
+    requestEnded(*run);
     if (!self)
         co_return false;
-    requestEnded();
     if (!writes(*run) || !store)
         co_return false;
     if (outcome.failed()) {

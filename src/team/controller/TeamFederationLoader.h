@@ -35,7 +35,8 @@ public:
 
     const TeamRaceTable& raceData() const { return table; }
     bool busy() const { return running; }
-    // The most requests this loader had outstanding at once since it was made.
+    // The most requests one load of this loader had outstanding at once (a superseded load's
+    // aborted requests are not counted against the next).
     int peakRequests() const { return peak; }
 
 Q_SIGNALS:
@@ -49,7 +50,6 @@ private:
     bool running = false;
     quint64 generation = 0;
     CancelToken token;
-    int outstanding = 0;
     int peak = 0;
 
     QCoro::Task<> run(std::shared_ptr<Run> run);
@@ -57,8 +57,8 @@ private:
     QCoro::Task<bool> loadAthlete(std::shared_ptr<Run> run, Profile athlete);
     bool writes(const Run& run) const;
     void write(const QString& userId, TeamRaceData data);
-    void requestStarted();
-    void requestEnded();
+    void requestStarted(Run& run);
+    static void requestEnded(Run& run);
 };
 
 } // namespace kestrin

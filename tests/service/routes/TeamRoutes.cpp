@@ -106,8 +106,9 @@ public:
         const auto athlete = (isFIS ? fis : fisi).value(id);
         if (request.method != "GET")
             return teamRoutesFailure(405, QStringLiteral("Method not allowed."));
+        // Answered at once, as the federation family answers ids it does not know.
         if (id.isEmpty() || !athlete.isObject())
-            return teamRoutesFailure(404, QStringLiteral("No federation record for this athlete."));
+            return demo::failure(404, QStringLiteral("No federation record for this athlete."));
         const auto record = athlete.toObject();
         if (isFIS && query.queryItemValue("points") == u"true")
             return teamRoutesAnswer({{"lists", record.value("lists")}});
