@@ -1,33 +1,76 @@
 #pragma once
 
+#include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/SectionScreen.h"
+#include "design/Sheet.h"
+#include "team/TeamScheduleCard.h"
+#include "team/TeammateAccessManagement.h"
 
+#include <QPointer>
 #include <QString>
+
+class QVBoxLayout;
 
 namespace kestrin {
 
 class AppStore;
+class TeamDashboardController;
 
 // The overview of a coach or team leader who manages a team: rankings, athletes and team tools.
 // The window hands it the selected section and its navigation counter; a new counter value or
 // a new section moves the dashboard to the section's tab. Its regions carry the scroll
 // identifiers "team-overview", "team-categories" and "team-workspace". It emits athleteOpened()
-// whenever it opens another athlete's profile.
+// whenever it opens another athlete's profile. Its state lives in its controller.
 class TeamManagementDashboard : public SectionScreen {
     Q_OBJECT
 public:
     TeamManagementDashboard(AppStore* store, const Workspace& workspace, QString navigationTarget,
                             qint64 navigationRequest, QWidget* parent = nullptr);
+    ~TeamManagementDashboard() override;
 
     void setWorkspace(const Workspace& workspace) override;
     void setNavigation(const QString& section, qint64 request) override;
 
-    QString navigationTarget() const { return target; }
-    qint64 navigationRequest() const { return request; }
+    QString navigationTarget() const;
+    qint64 navigationRequest() const;
+    TeamDashboardController* controller() const { return state; }
+
+    // The parts shown now (null when absent).
+    AthleteWorkspaceProfile* profile() const { return profileView; }
+    TeamScheduleCard* schedule() const { return scheduleCard; }
+    TeammateAccessManagement* access() const { return accessBlock; }
+    WorkspaceSectionSwitcher* tabs() const { return tabSwitcher; }
+    Sheet* planSheet() const { return planning; }
+    Sheet* settingsSheet() const { return settings; }
+    Sheet* requestsSheet() const { return requests; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
-    QString target;
-    qint64 request;
+    QPointer<AppStore> appStore;
+    TeamDashboardController* state;
+    QVBoxLayout* stack;
+    QWidget* content = nullptr;
+    QString shape;
+    QPointer<AthleteWorkspaceProfile> profileView;
+    QPointer<TeamScheduleCard> scheduleCard;
+    QPointer<TeammateAccessManagement> accessBlock;
+    QPointer<WorkspaceSectionSwitcher> tabSwitcher;
+    QPointer<SectionScreen> joinScreen;
+    QPointer<Sheet> planning;
+    QPointer<Sheet> settings;
+    QPointer<Sheet> requests;
+
+    // What decides which parts the content holds; a change rebuilds it.
+    QString contentShape() const;
+    void refresh();
+    void rebuild();
+    QWidget* buildDashboard();
+    QWidget* buildTabContent(QWidget* parent);
+    TeamScheduleCard* buildSchedule(QWidget* parent);
+    void followSheets();
 };
 
 } // namespace kestrin

@@ -58,6 +58,7 @@ const QList<Use> featureUses = {
     {"membership", "frontdoor"}, // joining a team searches teams as sign-up does
     {"team", "athlete"},         // the dashboard opens an athlete's profile
     {"team", "insights"},        // the dashboard embeds the comparison
+    {"team", "membership"},      // a dashboard without a team to manage shows the join screen
     {"team", "training"},        // the dashboard plans sessions
 };
 

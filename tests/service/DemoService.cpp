@@ -300,7 +300,8 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
         result.insert("team", state.team(teamId));
     QJsonArray teamNotes;
     for (const auto& value : state.notes) {
-        if (staff || value.toObject().value("athlete_id").toString() == userId)
+        const QString athlete = value.toObject().value("athlete_id").toString();
+        if ((staff && state.memberships.value(athlete) == teamId) || athlete == userId)
             teamNotes.append(value);
     }
     result.insert("notes", teamNotes);
@@ -518,6 +519,8 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
         QJsonArray found;
         for (const auto& value : state.teams) {
             const auto team = value.toObject();
+            if (!team.value("listed").toBool(true))
+                continue;
             if (team.value("name").toString().contains(needle, Qt::CaseInsensitive) ||
                 team.value("location").toString().contains(needle, Qt::CaseInsensitive))
                 found.append(QJsonObject{{"id", team.value("id")}, {"name", team.value("name")},

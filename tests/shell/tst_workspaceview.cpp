@@ -468,7 +468,7 @@ private Q_SLOTS:
         categories->setObjectName("team-categories");
         categories->setFixedHeight(40);
         auto* below = new QWidget(dashboard);
-        below->setFixedHeight(1500);
+        below->setFixedHeight(3000);
         for (auto* part : {above, categories, below})
             dashboard->layout()->addWidget(part);
         auto* bar = window.view->scrollArea()->verticalScrollBar();
@@ -487,10 +487,12 @@ private Q_SLOTS:
         QTest::mouseClick(window.row("Categories"), Qt::LeftButton);
         QCOMPARE(dashboard->navigationRequest(), 2);
         QVERIFY(test::waitUntil([&] { return bar->value() == regionTop(); }, 2000));
-        // A section whose target is not on screen leaves the position alone.
+        // A section whose target is not on screen leaves the position alone (the dashboard's own
+        // content above the region changes with the tab it opens).
+        const int position = bar->value();
         QTest::mouseClick(window.row("Team tools"), Qt::LeftButton);
         test::spin(100);
-        QCOMPARE(bar->value(), regionTop());
+        QCOMPARE(bar->value(), position);
         QCOMPARE(dashboard->navigationTarget(), QStringLiteral("Team tools"));
     }
 };

@@ -119,7 +119,11 @@ public:
 
     std::optional<Reply> handle(const RecordedRequest& request, const QString&,
                                 DemoState&) override {
-        return federationRoute(request, data);
+        // Records this fixture does not hold may be another family's (the team's).
+        auto reply = federationRoute(request, data);
+        if (reply && reply->status == 404)
+            return std::nullopt;
+        return reply;
     }
 
     std::optional<Reply> change(const QString& action, const QJsonObject& change,

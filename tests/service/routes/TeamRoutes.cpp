@@ -1,22 +1,152 @@
 // The team's own changes: coach notes and the team settings, checked as the service checks them.
+// It also serves the realistic team of fixtures/team.json (about forty athletes with a coach and a
+// team account of their own) and that team's federation answers: the FIS points lists and
+// results, and the FISI history page by page.
 #include "DemoRoutes.h"
 
+#include "client/Formats.h"
 #include "client/Json.h"
 #include "client/Team.h"
 #include "client/Text.h"
 #include "team/model/TeamRules.h"
 
 #include <QSet>
+#include <QUrlQuery>
 #include <QUuid>
+
+#include <algorithm>
 
 namespace kestrin::test {
 
 namespace {
 
+// The races of a FISI history page, and the pause every federation answer of the team takes,
+// so that a load of the whole team is seen growing.
+constexpr qsizetype teamRoutesPageSize = 4;
+constexpr int teamRoutesDelayMs = 20;
+
+Reply teamRoutesFailure(int status, const QString& message) {
+    auto reply = demo::failure(status, message);
+    reply.delayMs = teamRoutesDelayMs;
+    return reply;
+}
+
+Reply teamRoutesAnswer(const QJsonObject& body) {
+    auto reply = Reply::json(QJsonValue(body));
+    reply.delayMs = teamRoutesDelayMs;
+    return reply;
+}
+
+// The races of the season that ends in `seasonEnd`, oldest first.
+QJsonArray teamRoutesSeason(const QJsonArray& races, qint64 seasonEnd) {
+    QList<QJsonObject> found;
+    for (const auto& value : races) {
+        const auto race = value.toObject();
+        if (season(race.value("date").toString()) + 1 == seasonEnd)
+            found.append(race);
+    }
+    std::stable_sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+        return a.value("date").toString() < b.value("date").toString();
+    });
+    QJsonArray list;
+    for (const auto& race : found)
+        list.append(race);
+    return list;
+}
+
 class TeamRoutes final : public DemoRoutes {
 public:
-    std::optional<Reply> handle(const RecordedRequest&, const QString&, DemoState&) override {
-        return std::nullopt;
+    QString fixture() const override { return QStringLiteral("team.json"); }
+
+    void load(const QJsonObject& fixture, DemoState& state) override {
+        fis = fixture.value("fis").toObject();
+        fisi = fixture.value("fisi").toObject();
+        for (const auto& value : fixture.value("teams").toArray()) {
+            // The team is reached by its accounts only, never by the team search.
+            auto team = value.toObject();
+            team.insert("listed", false);
+            state.teams.append(team);
+        }
+        for (const auto& value : fixture.value("users").toArray()) {
+            const auto user = value.toObject();
+            const auto profile = user.value("profile").toObject();
+            const QString id = profile.value("user_id").toString();
+            state.profiles.insert(id, profile);
+            if (user.contains("team"))
+                state.memberships.insert(id, user.value("team").toString());
+            if (user.contains("email"))
+                state.accounts.insert(
+                    user.value("email").toString().toLower(),
+                    {user.value("email").toString(), user.value("password").toString(), id});
+        }
+        for (const auto& value : fixture.value("joinRequests").toArray())
+            state.joinRequests.append(value);
+        const QString teamId =
+            fixture.value("teams").toArray().first().toObject().value("id").toString();
+        for (const auto& value : fixture.value("sessions").toArray()) {
+            auto plan = value.toObject();
+            plan.insert("teamId", plan.value("teamId").toString(teamId));
+            state.sessions.append(plan);
+        }
+        for (const auto& value : fixture.value("notes").toArray())
+            state.notes.append(value);
+        const auto recordings = fixture.value("recordings").toObject();
+        for (auto it = recordings.begin(); it != recordings.end(); ++it)
+            state.recordings.insert(it.key(), it.value().toArray());
+    }
+
+    std::optional<Reply> handle(const RecordedRequest& request, const QString&,
+                                DemoState&) override {
+        const bool isFIS = request.path == "/api/fis";
+        if (!isFIS && request.path != "/api/fisi")
+            return std::nullopt;
+        const qsizetype mark = request.target.indexOf('?');
+        const QUrlQuery query(mark < 0 ? QString() : QString::fromUtf8(request.target.mid(mark + 1)));
+        const QString id = query.queryItemValue("athlete", QUrl::FullyDecoded);
+        const auto athlete = (isFIS ? fis : fisi).value(id);
+        if (request.method != "GET")
+            return teamRoutesFailure(405, QStringLiteral("Method not allowed."));
+        // Answered at once, as the federation family answers ids it does not know.
+        if (id.isEmpty() || !athlete.isObject())
+            return demo::failure(404, QStringLiteral("No federation record for this athlete."));
+        const auto record = athlete.toObject();
+        if (isFIS && query.queryItemValue("points") == u"true")
+            return teamRoutesAnswer({{"lists", record.value("lists")}});
+        bool ok = false;
+        const qint64 seasonEnd = query.queryItemValue("season").toLongLong(&ok);
+        if (!ok)
+            return teamRoutesFailure(400, QStringLiteral("A season is required."));
+        const QJsonArray races = teamRoutesSeason(record.value("races").toArray(), seasonEnd);
+        if (isFIS) {
+            QJsonObject body{{"races", races}, {"fetchedAt", "2026-12-14T06:30:00Z"}};
+            if (record.contains("profileUrl"))
+                body.insert("profileUrl", record.value("profileUrl"));
+            return teamRoutesAnswer(body);
+        }
+        const qint64 cursor = query.queryItemValue("cursor").toLongLong(&ok);
+        if (!ok || query.queryItemValue("history") != u"1")
+            return teamRoutesFailure(400, QStringLiteral("The history request is incomplete."));
+        const qint64 total = races.size();
+        const qint64 from = std::clamp<qint64>(cursor * teamRoutesPageSize, 0, total);
+        const qint64 to = std::min<qint64>(from + teamRoutesPageSize, total);
+        QJsonArray page;
+        for (qint64 i = from; i < to; ++i)
+            page.append(races.at(i));
+        const bool last = to >= total;
+        QJsonObject body{{"races", page},
+                         {"fetchedAt", "2026-12-14T06:30:00Z"},
+                         {"cumulative", false},
+                         {"checked", to},
+                         {"total", total},
+                         {"unavailable", 0},
+                         {"complete", last}};
+        if (last) {
+            body.insert("coverage", record.value("coverage"));
+        } else {
+            body.insert("nextCursor", cursor + 1);
+            body.insert("nextRaceCursor", 0);
+        }
+        return teamRoutesAnswer(body);
     }
 
     std::optional<Reply> change(const QString& action, const QJsonObject& change,
@@ -33,6 +163,9 @@ public:
     }
 
 private:
+    QJsonObject fis;
+    QJsonObject fisi;
+
     static bool staffOfATeam(const QString& userId, const DemoState& state) {
         return state.isStaff(userId) && !state.memberships.value(userId).isEmpty();
     }

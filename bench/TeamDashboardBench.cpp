@@ -1,0 +1,132 @@
+// The team dashboard loading the federation data of 60 athletes (points lists and race histories,
+// the FISI histories page by page) from the loopback stand-in: the time of the whole load, the
+// most requests outstanding at once, and the longest stall of the GUI thread meanwhile.
+//
+//   team-dashboard-bench [runs]   (Release build; offscreen platform)
+
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "team/controller/TeamDashboardController.h"
+#include "team/controller/TeamFederationLoader.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+using namespace kestrin;
+
+namespace {
+
+constexpr int benchTeamAthletes = 60;
+
+qint64 benchThreadCpuNs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// The longest gap between two turns of the event loop (wall time, less the 1 ms tick) and the
+// longest GUI-thread CPU time between two turns.
+struct BenchStallMeter {
+    QTimer tick;
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 lastCpu = 0;
+    qint64 longest = 0;
+    qint64 longestCpu = 0;
+
+    BenchStallMeter() {
+        tick.setInterval(1);
+        tick.setTimerType(Qt::PreciseTimer);
+        QObject::connect(&tick, &QTimer::timeout, [this] {
+            const qint64 now = clock.nsecsElapsed();
+            const qint64 cpu = benchThreadCpuNs();
+            longest = std::max(longest, now - last);
+            longestCpu = std::max(longestCpu, cpu - lastCpu);
+            last = now;
+            lastCpu = cpu;
+        });
+    }
+    void start() {
+        clock.start();
+        last = 0;
+        lastCpu = benchThreadCpuNs();
+        longest = 0;
+        longestCpu = 0;
+        tick.start();
+    }
+    double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
+    double busyMs() const { return longestCpu / 1e6; }
+};
+
+int runTeamBench(int runs) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    test::StoreFixture fixture;
+    fixture.signIn({QStringLiteral("stefano.zardini@tarvisio.test"),
+                    QStringLiteral("snowline-team-coach"), QStringLiteral("u-tcoach1")});
+    AppLanguage::selection().setCode(QStringLiteral("en"));
+
+    // The demo team has about forty athletes; copies with their federation ids make sixty.
+    Workspace workspace = *fixture.store->workspace();
+    QList<Profile> athletes;
+    for (const auto& member : workspace.members) {
+        if (member.requested_role == Role::athlete)
+            athletes.append(member);
+    }
+    for (qsizetype i = 0; athletes.size() < benchTeamAthletes; ++i) {
+        Profile copy = athletes.at(i);
+        copy.user_id += QStringLiteral("-copy");
+        athletes.append(copy);
+        workspace.members.append(copy);
+    }
+
+    std::printf("team dashboard: federation data of %d athletes from the loopback stand-in\n",
+                int(athletes.size()));
+    BenchStallMeter meter;
+    for (int run = 0; run < runs; ++run) {
+        // A fresh dashboard each run: it opens on "Overview" with every class (nothing loads),
+        // then the race standings tab loads the whole team.
+        TeamDashboardController controller(fixture.store.get(), workspace);
+        controller.start();
+        const auto before = fixture.service.requests().size();
+        QElapsedTimer total;
+        meter.start();
+        total.start();
+        QEventLoop loop;
+        const auto ended = QObject::connect(&controller, &TeamDashboardController::raceDataChanged,
+                                            &loop, [&] {
+                                                if (!controller.raceBusy())
+                                                    loop.quit();
+                                            });
+        controller.setTab(QStringLiteral("Race standings"));
+        if (controller.raceBusy())
+            loop.exec();
+        QObject::disconnect(ended);
+        const double ms = total.nsecsElapsed() / 1e6;
+        meter.tick.stop();
+        const auto requests = fixture.service.requests().size() - before;
+        std::printf("run %d: %lld requests in %.0f ms, %lld entries, at most %d requests in "
+                    "flight, longest GUI stall %.1f ms (longest GUI-thread work between two "
+                    "turns %.1f ms)\n",
+                    run + 1, static_cast<long long>(requests), ms,
+                    static_cast<long long>(controller.raceData().size()),
+                    controller.loader()->peakRequests(), meter.stallMs(), meter.busyMs());
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
+    return test::runWithPrivateSession(argc, argv, [runs] { return runTeamBench(runs); });
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "client/Workspace.h"
+#include "platform/CancelToken.h"
+#include "team/model/TeamRaceData.h"
+
+#include <QCoro/QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+namespace kestrin {
+
+class AppStore;
+
+// The federation data of every athlete of a team for one season: the points lists (FIS) and the
+// race history, four athletes at a time, each athlete's entry replaced as its pages arrive. A new
+// load empties the table and supersedes the running one, which writes nothing from then on (its
+// progress pages included); a cancellation is never an athlete's error. A 401 goes to the store
+// once per worker and ends that worker. Main thread only.
+class TeamFederationLoader : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int workers = 4;
+
+    explicit TeamFederationLoader(AppStore* store, QObject* parent = nullptr);
+    ~TeamFederationLoader() override;
+
+    // Starts a load for the workspace's team athletes of the season that starts in `year`. Nothing
+    // is requested unless the workspace manages a team and either an age class is chosen or the
+    // tab is "Race standings"; the table is emptied and `busy` set either way.
+    void load(const Workspace& workspace, int year, const QString& age, const QString& tab);
+    // Stops the running load; it writes nothing more.
+    void cancel();
+
+    const TeamRaceTable& raceData() const { return table; }
+    bool busy() const { return running; }
+    // The most requests one load of this loader had outstanding at once (a superseded load's
+    // aborted requests are not counted against the next).
+    int peakRequests() const { return peak; }
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    struct Run;
+
+    QPointer<AppStore> appStore;
+    TeamRaceTable table;
+    bool running = false;
+    quint64 generation = 0;
+    CancelToken token;
+    int peak = 0;
+
+    QCoro::Task<> run(std::shared_ptr<Run> run);
+    QCoro::Task<> worker(std::shared_ptr<Run> run, int first);
+    QCoro::Task<bool> loadAthlete(std::shared_ptr<Run> run, Profile athlete);
+    bool writes(const Run& run) const;
+    void write(const QString& userId, TeamRaceData data);
+    void requestStarted(Run& run);
+    static void requestEnded(Run& run);
+};
+
+} // namespace kestrin

@@ -1,0 +1,257 @@
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "client/Formats.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "team/controller/TeamDashboardController.h"
+#include "team/controller/TeamFederationLoader.h"
+#include "team/model/TeamFederation.h"
+#include "team/model/TeamRules.h"
+
+#include <QCoro/QCoroTask>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+const QDateTime loadNow(QDate(2026, 12, 14), QTime(9, 0));
+const test::DemoAccount teamCoach{u"stefano.zardini@tarvisio.test"_s, u"snowline-team-coach"_s,
+                                  u"u-tcoach1"_s};
+
+QStringList federationTargets(const test::StoreFixture& fixture) {
+    QStringList targets;
+    for (const auto& request : fixture.service.requests()) {
+        if (request.path == "/api/fis" || request.path == "/api/fisi")
+            targets.append(QString::fromUtf8(request.target));
+    }
+    return targets;
+}
+
+bool waitIdle(const TeamDashboardController& controller) {
+    return QTest::qWaitFor([&] { return !controller.raceBusy(); }, 30000);
+}
+
+// The team athletes of the season whose age class has a federation.
+QStringList federationAthletes(const Workspace& workspace, int year) {
+    QStringList ids;
+    for (const auto& athlete : teamAthletes(workspace, year, allClasses, allCategories, {})) {
+        if (teamFederation(athlete, year))
+            ids.append(athlete.user_id);
+    }
+    return ids;
+}
+
+Profile* memberOf(Workspace& workspace, const QString& id) {
+    for (auto& member : workspace.members) {
+        if (member.user_id == id)
+            return &member;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+class TeamFederationLoadTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNowOverride([] { return loadNow; });
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+    void cleanup() { Clock::setNowOverride({}); }
+
+    // Which filters and tabs load: only a chosen age class or the race standings, and then every
+    // athlete of the team; the category filter and the search keep what was loaded.
+    void whatLoadsAndWhatSendsNothing() {
+        test::StoreFixture fixture;
+        fixture.signIn(teamCoach);
+        const Workspace workspace = *fixture.store->workspace();
+        TeamDashboardController controller(fixture.store.get(), workspace);
+        QCOMPARE(controller.year(), 2026);
+        controller.start();
+        QVERIFY(waitIdle(controller));
+        QVERIFY(controller.raceData().isEmpty());
+        QCOMPARE(federationTargets(fixture), QStringList());
+
+        const QStringList expected = federationAthletes(workspace, 2026);
+        QVERIFY(expected.size() >= 35);
+        struct Step {
+            QString age;
+            QString tab;
+        };
+        for (const Step& step : {Step{allClasses, u"Race standings"_s},
+                                 Step{u"Giovani"_s, u"Race standings"_s},
+                                 Step{u"Giovani"_s, u"Overview"_s}}) {
+            fixture.service.clearRequests();
+            controller.setAge(step.age);
+            controller.setTab(step.tab);
+            QVERIFY(waitIdle(controller));
+            QStringList loaded = controller.raceData().keys();
+            loaded.sort();
+            QStringList wanted = expected;
+            wanted.sort();
+            QCOMPARE(loaded, wanted);
+            QVERIFY(!federationTargets(fixture).isEmpty());
+        }
+        // Four requests at a time, never more.
+        QCOMPARE(controller.loader()->peakRequests(), TeamFederationLoader::workers);
+
+        // A FIS athlete with points, a FISI athlete with a history, one without a FIS id.
+        const auto& fis = controller.raceData().value(u"u-t30"_s);
+        QVERIFY(!fis.lists.isEmpty());
+        QVERIFY(fis.error.isEmpty());
+        const auto& fisi = controller.raceData().value(u"u-t23"_s);
+        QVERIFY(!fisi.races.isEmpty());
+        QVERIFY2(fisi.error.startsWith(u"FISI · "_s), qPrintable(fisi.error));
+        QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
+
+        fixture.service.clearRequests();
+        const TeamRaceTable before = controller.raceData();
+        controller.setCategory(u"Women"_s);
+        controller.setQuery(u"Giu"_s);
+        QTest::qWait(100);
+        QCOMPARE(federationTargets(fixture), QStringList());
+        QCOMPARE(controller.raceData().size(), before.size());
+
+        // Back to every class on the overview: emptied, nothing sent.
+        controller.setAge(allClasses);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(controller.raceData().isEmpty());
+        QCOMPARE(federationTargets(fixture), QStringList());
+    }
+
+    // Ids full of reserved characters go percent-encoded in the request paths (as stored to the
+    // history loader, which encodes its own path); an id without a form that can be sent and an
+    // empty id send nothing and read "No linked federation profile.".
+    void requestPathsOfOddIds() {
+        test::StoreFixture fixture;
+        fixture.signIn(teamCoach);
+        Workspace workspace = *fixture.store->workspace();
+        memberOf(workspace, u"u-t30"_s)->fis_id = u"a b/c?d&e=#%+ü"_s;
+        memberOf(workspace, u"u-t23"_s)->fisi_code = u"x/y z&1"_s;
+        memberOf(workspace, u"u-t32"_s)->fis_id = QString(QChar(0xD800)) + u"7"_s;
+        memberOf(workspace, u"u-t33"_s)->fis_id = QString();
+        TeamDashboardController controller(fixture.store.get(), workspace);
+        controller.start(); // opens on "Overview"
+        controller.setTab(u"Race standings"_s);
+        QVERIFY(waitIdle(controller));
+
+        const QStringList targets = federationTargets(fixture);
+        QVERIFY(targets.contains(
+            u"/api/fis?athlete=a%20b%2Fc%3Fd%26e%3D%23%25%2B%C3%BC&points=true"_s));
+        QVERIFY(targets.contains(
+            u"/api/fis?athlete=a%20b%2Fc%3Fd%26e%3D%23%25%2B%C3%BC&season=2027"_s));
+        QVERIFY(targets.contains(
+            u"/api/fisi?athlete=x%2Fy%20z%261&season=2027&history=1&cursor=0&raceCursor=0"_s));
+        for (const auto& target : targets)
+            QVERIFY2(!target.contains(u"athlete=&"_s) && !target.endsWith(u"athlete="_s),
+                     qPrintable(target));
+        // The stand-in knows none of the odd ids: the history's failure is the entry's error.
+        QCOMPARE(controller.raceData().value(u"u-t30"_s).error,
+                 u"No federation record for this athlete."_s);
+        QCOMPARE(controller.raceData().value(u"u-t32"_s).error, noLinkedFederationProfile);
+        QCOMPARE(controller.raceData().value(u"u-t33"_s).error, noLinkedFederationProfile);
+        QVERIFY(controller.raceData().value(u"u-t32"_s).races.isEmpty());
+    }
+
+    // "Find FIS record" that fails still reloads (the reload count is in the key), and a newly
+    // linked id is loaded at once.
+    void findRecordThenReload() {
+        test::StoreFixture fixture;
+        fixture.signIn(teamCoach);
+        TeamDashboardController controller(fixture.store.get(), *fixture.store->workspace());
+        controller.start();
+        controller.setAge(u"Giovani"_s);
+        QVERIFY(waitIdle(controller));
+        QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
+
+        const auto outcome = QCoro::waitFor(
+            fixture.store->mutate({{"action", "resolveFis"}, {"athleteId", "u-t31"}}));
+        Q_UNUSED(outcome);
+        QVERIFY(!fixture.store->message().isEmpty());
+        fixture.service.clearRequests();
+        controller.reload();
+        QVERIFY(controller.raceBusy());
+        QVERIFY(waitIdle(controller));
+        QVERIFY(federationTargets(fixture).size() > 30);
+        QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
+
+        // The service found the record: the next snapshot carries the id and loads it.
+        Workspace linked = *fixture.store->workspace();
+        memberOf(linked, u"u-t31"_s)->fis_id = u"6510263"_s;
+        fixture.service.clearRequests();
+        controller.setWorkspace(linked);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(federationTargets(fixture).contains(u"/api/fis?athlete=6510263&points=true"_s));
+        QVERIFY(!controller.raceData().value(u"u-t31"_s).lists.isEmpty());
+        QVERIFY(controller.raceData().value(u"u-t31"_s).error.isEmpty());
+    }
+
+    // A season chosen while a load runs: the new table holds only the new season's races and no
+    // cancellation shows as an athlete's error.
+    void seasonChangeWhileLoading() {
+        test::StoreFixture fixture;
+        fixture.signIn(teamCoach);
+        TeamDashboardController controller(fixture.store.get(), *fixture.store->workspace());
+        controller.start(); // opens on "Overview"
+        controller.setTab(u"Race standings"_s);
+        QVERIFY(QTest::qWaitFor([&] { return controller.raceData().size() >= 6; }, 20000));
+        QVERIFY(controller.raceBusy());
+        controller.setYear(2025);
+        // Only what the new load writes before its first request: no races yet.
+        for (const auto& entry : controller.raceData())
+            QVERIFY(entry.races.isEmpty());
+        QVERIFY(waitIdle(controller));
+        QTest::qWait(150); // anything the old load still had under way arrives now
+        QVERIFY(!controller.raceData().isEmpty());
+        int races = 0;
+        for (auto it = controller.raceData().cbegin(); it != controller.raceData().cend(); ++it) {
+            for (const auto& race : it->races) {
+                QVERIFY2(season(race.date) == 2025, qPrintable(it.key() + u' ' + race.date));
+                ++races;
+            }
+            QVERIFY2(!it->error.contains(u"cancel"_s, Qt::CaseInsensitive), qPrintable(it->error));
+        }
+        QVERIFY(races > 0);
+    }
+
+    // A 401 goes to the store (which signs out) and ends the worker: its later athletes are never
+    // asked for.
+    void rejectedSessionEndsTheWorker() {
+        test::StoreFixture fixture;
+        fixture.signIn(teamCoach);
+        const Workspace workspace = *fixture.store->workspace();
+        const auto athletes = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        qsizetype first = -1;
+        for (qsizetype i = 0; i < athletes.size() && first < 0; ++i) {
+            if (teamFederation(athletes[i], 2026) == u"FIS"_s && athletes[i].fis_id)
+                first = i;
+        }
+        QVERIFY(first >= 0);
+        fixture.service.on("GET",
+                           "/api/fis?athlete=" + athletes[first].fis_id->toUtf8() + "&points=true",
+                           test::Reply::json(QJsonValue(QJsonObject{{"message", "Signed out."}}), 401));
+        TeamDashboardController controller(fixture.store.get(), workspace);
+        controller.start(); // opens on "Overview"
+        controller.setTab(u"Race standings"_s);
+        QVERIFY(waitIdle(controller));
+        QVERIFY(!fixture.store->authenticated());
+        const QStringList targets = federationTargets(fixture);
+        for (qsizetype i = first + TeamFederationLoader::workers; i < athletes.size();
+             i += TeamFederationLoader::workers) {
+            for (const auto& id : {athletes[i].fis_id, athletes[i].fisi_code}) {
+                if (!id || id->isEmpty())
+                    continue;
+                for (const auto& target : targets)
+                    QVERIFY2(!target.contains(u"athlete="_s + *id + u'&'), qPrintable(target));
+            }
+        }
+        QVERIFY(!controller.raceData().contains(athletes[first].user_id));
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(TeamFederationLoadTest)
+#include "tst_teamfederationload.moc"
