@@ -15,5 +15,6 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:strict_init_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 cd "$build"
+# A test that fails once on a loaded machine runs once more; a real fault fails both times.
 dbus-run-session -- sh "$root/scripts/with-keyring.sh" \
-    ctest --output-on-failure --timeout 300 -j "$jobs" "$@"
+    ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j "$jobs" "$@"

@@ -7,8 +7,18 @@
 #include "membership/TeamView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/CategoryCards.h"
+#include "team/CoachCards.h"
 #include "team/DashboardColumns.h"
+#include "team/DashboardFilters.h"
+#include "team/DashboardGlass.h"
+#include "team/DashboardHeader.h"
+#include "team/DashboardMetrics.h"
+#include "team/RaceStandings.h"
+#include "team/SeasonLeaders.h"
+#include "team/SessionPodium.h"
 #include "team/TeamRequests.h"
+#include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"
 #include "team/TeamSettingsEditor.h"
 #include "team/TeammateAccessManagement.h"
@@ -58,6 +68,15 @@ QWidget* teamManagementSlot(const QString& panel, QWidget* parent, int filledHei
     return new TeamManagementSlot(panel, filledHeight, parent);
 }
 
+// A host filled with its panel at once.
+QWidget* teamManagementPlace(const QString& name, QWidget* panel, QWidget* parent,
+                             int filledHeight = 0) {
+    QWidget* host = teamManagementSlot(name, parent, filledHeight);
+    panel->setParent(host);
+    host->layout()->addWidget(panel);
+    return host;
+}
+
 // A scroll anchor of the window around one part.
 QWidget* teamManagementAnchor(const QString& identifier, QWidget* part, QWidget* parent) {
     auto* anchor = new QWidget(parent);
@@ -90,6 +109,8 @@ TeamManagementDashboard::TeamManagementDashboard(AppStore* store, const Workspac
     connect(state, &TeamDashboardController::changed, this, &TeamManagementDashboard::refresh);
     connect(state, &TeamDashboardController::athleteOpened, this,
             &TeamManagementDashboard::athleteOpened);
+    connect(state, &TeamDashboardController::raceDataChanged, this,
+            &TeamManagementDashboard::feedRaceData);
     rebuild();
 }
 
@@ -163,6 +184,7 @@ void TeamManagementDashboard::refresh() {
             accessBlock->setWorkspace(workspace);
         if (tabSwitcher)
             tabSwitcher->setSelection(state->tab());
+        feedPanels();
     }
     followSheets();
 }
@@ -215,24 +237,30 @@ QWidget* TeamManagementDashboard::buildDashboard() {
         overview->setProperty(teamAnchorKey, true);
         overview->setVisible(false);
         auto* columns = new DashboardColumns(0.56, 20, overview);
-        columns->addWidget(teamManagementSlot(QStringLiteral("DashboardHeader"), overview, 250));
-        columns->addWidget(teamManagementSlot(QStringLiteral("DashboardMetrics"), overview));
+        columns->addWidget(teamManagementPlace(QStringLiteral("DashboardHeader"),
+                                               dashboardGlass(makeHeader()), overview, 250));
+        columns->addWidget(
+            teamManagementPlace(QStringLiteral("DashboardMetrics"), makeMetrics(2), overview));
         column->addWidget(overview);
     } else {
         column->addWidget(teamManagementAnchor(
-            QStringLiteral("team-overview"), teamManagementSlot(QStringLiteral("DashboardHeader"), board),
-            board));
-        column->addWidget(teamManagementSlot(QStringLiteral("CoachCategoryCard"), board));
-        column->addWidget(teamManagementSlot(QStringLiteral("CoachProfileCard"), board));
+            QStringLiteral("team-overview"),
+            teamManagementPlace(QStringLiteral("DashboardHeader"), makeHeader(), board), board));
+        categoryCard = new CoachCategoryCard(workspace);
+        column->addWidget(
+            teamManagementPlace(QStringLiteral("CoachCategoryCard"), categoryCard, board));
+        profileCard = new CoachProfileCard(appStore, workspace);
+        column->addWidget(teamManagementPlace(QStringLiteral("CoachProfileCard"), profileCard, board));
     }
-    column->addWidget(teamManagementAnchor(QStringLiteral("team-categories"),
-                                           teamManagementSlot(QStringLiteral("CategoryCards"), board),
-                                           board));
+    column->addWidget(teamManagementAnchor(
+        QStringLiteral("team-categories"),
+        teamManagementPlace(QStringLiteral("CategoryCards"), makeCategoryCards(), board), board));
     if (workspace.profile && workspace.profile->requested_role == Role::coach)
-        column->addWidget(teamManagementSlot(QStringLiteral("DashboardMetrics"), board));
-    column->addWidget(teamManagementAnchor(QStringLiteral("team-workspace"),
-                                           teamManagementSlot(QStringLiteral("DashboardFilters"), board),
-                                           board));
+        column->addWidget(
+            teamManagementPlace(QStringLiteral("DashboardMetrics"), makeMetrics(4), board));
+    column->addWidget(teamManagementAnchor(
+        QStringLiteral("team-workspace"),
+        teamManagementPlace(QStringLiteral("DashboardFilters"), makeFilters(), board), board));
 
     auto* switcher = new WorkspaceSectionSwitcher(TeamDashboardController::tabs(), state->tab(), board);
     switcher->setObjectName(QStringLiteral("team-tabs"));
@@ -244,7 +272,8 @@ QWidget* TeamManagementDashboard::buildDashboard() {
 
     column->addWidget(buildTabContent(board));
     if (state->showLeaders())
-        column->addWidget(teamManagementSlot(QStringLiteral("SeasonLeaders"), board));
+        column->addWidget(
+            teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), board));
     column->addStretch(1);
     return board;
 }
@@ -258,7 +287,8 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
     const QString tab = state->tab();
     if (tab == TeamDashboardController::overviewTab) {
         if (state->showRoster())
-            column->addWidget(teamManagementSlot(QStringLiteral("TeamRoster"), tabContent));
+            column->addWidget(
+                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), tabContent));
         if (state->age() == QStringLiteral("All classes")) {
             column->addWidget(buildSchedule(tabContent));
         } else {
@@ -266,12 +296,14 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
             pair->setObjectName(QStringLiteral("schedule-podium"));
             auto* columns = new DashboardColumns(0.62, 20, pair);
             columns->addWidget(buildSchedule(pair));
-            columns->addWidget(teamManagementSlot(QStringLiteral("SessionPodium"), pair));
+            columns->addWidget(
+                teamManagementPlace(QStringLiteral("SessionPodium"), makePodium(), pair));
             column->addWidget(pair);
         }
     } else if (tab == TeamDashboardController::athletesTab) {
         if (state->showRoster()) {
-            column->addWidget(teamManagementSlot(QStringLiteral("TeamRoster"), tabContent));
+            column->addWidget(
+                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), tabContent));
         } else {
             auto* line = textLabel(L("Select a team category to view its athletes."),
                                    TextRole::secondary, tabContent);
@@ -286,9 +318,155 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
     } else if (tab == TeamDashboardController::sessionTab) {
         column->addWidget(buildSchedule(tabContent));
     } else {
-        column->addWidget(teamManagementSlot(QStringLiteral("RaceStandings"), tabContent));
+        column->addWidget(
+            teamManagementPlace(QStringLiteral("RaceStandings"), makeStandings(), tabContent));
     }
     return tabContent;
+}
+
+DashboardHeader* TeamManagementDashboard::makeHeader() {
+    header = new DashboardHeader(state->workspace(), state->year());
+    connect(header, &DashboardHeader::requestsRequested, state,
+            [this] { state->setRequests(true); });
+    connect(header, &DashboardHeader::settingsRequested, state,
+            [this] { state->setSettings(true); });
+    connect(header, &DashboardHeader::planningRequested, state,
+            [this] { state->setPlanning(true); });
+    return header;
+}
+
+DashboardMetrics* TeamManagementDashboard::makeMetrics(int columns) {
+    metrics = new DashboardMetrics(columns, state->workspace(), state->year(), state->members(),
+                                   state->age(), state->category());
+    return metrics;
+}
+
+CategoryCards* TeamManagementDashboard::makeCategoryCards() {
+    categoryCards = new CategoryCards(state->workspace(), state->year(), state->age());
+    connect(categoryCards, &CategoryCards::ageClassChosen, state, [this](const QString& age) {
+        state->setQuery(QString());
+        state->setAge(age);
+        state->setTab(TeamDashboardController::overviewTab);
+    });
+    connect(categoryCards, &CategoryCards::allCategoriesChosen, state, [this] {
+        state->setQuery(QString());
+        state->setCategory(QStringLiteral("All categories"));
+        state->setAge(QStringLiteral("All classes"));
+        state->setTab(TeamDashboardController::overviewTab);
+    });
+    return categoryCards;
+}
+
+DashboardFilters* TeamManagementDashboard::makeFilters() {
+    filters = new DashboardFilters(state->years(), state->year(), state->age(), state->category(),
+                                   state->query());
+    connect(filters, &DashboardFilters::yearChosen, state, &TeamDashboardController::setYear);
+    connect(filters, &DashboardFilters::ageChosen, state, &TeamDashboardController::setAge);
+    connect(filters, &DashboardFilters::categoryChosen, state,
+            &TeamDashboardController::setCategory);
+    connect(filters, &DashboardFilters::queryEdited, state, &TeamDashboardController::setQuery);
+    return filters;
+}
+
+TeamRoster* TeamManagementDashboard::makeRoster() {
+    roster = new TeamRoster(appStore, state->workspace(), state->year(), state->members(),
+                            state->tab(), state->selected());
+    rosterKey = teamRosterKey();
+    connect(roster, &TeamRoster::profileRequested, state, &TeamDashboardController::openProfile);
+    connect(roster, &TeamRoster::selectedChanged, state,
+            [this](const QSet<QString>& ids) { state->setSelected(ids); });
+    connect(roster, &TeamRoster::planningRequested, state, [this] { state->setPlanning(true); });
+    return roster;
+}
+
+SessionPodium* TeamManagementDashboard::makePodium() {
+    podium = new SessionPodium;
+    podium->setInputs(state->workspace(), state->members(), state->year());
+    podium->setPodium(state->podium());
+    connect(podium, &SessionPodium::podiumChosen, state, &TeamDashboardController::setPodium);
+    connect(podium, &SessionPodium::athletePicked, state, &TeamDashboardController::openProfile);
+    return podium;
+}
+
+SeasonLeaders* TeamManagementDashboard::makeLeaders() {
+    leaders = new SeasonLeaders(appStore);
+    leaders->setInputs(state->workspace(), state->members(), state->year(), state->years(),
+                       state->age(), state->category(), state->query());
+    leaders->setRaceData(state->raceData(), state->raceBusy());
+    connect(leaders, &SeasonLeaders::yearChosen, state, &TeamDashboardController::setYear);
+    connect(leaders, &SeasonLeaders::athletePicked, state, &TeamDashboardController::openProfile);
+    connect(leaders, &SeasonLeaders::pickCleared, state, &TeamDashboardController::closeProfile);
+    connect(leaders, &SeasonLeaders::retryRequested, state, &TeamDashboardController::reload);
+    return leaders;
+}
+
+RaceStandings* TeamManagementDashboard::makeStandings() {
+    standings = new RaceStandings(appStore);
+    standings->setInputs(state->members(), state->year(), state->raceData());
+    standings->setCode(state->code());
+    standings->setRaceBusy(state->raceBusy());
+    connect(standings, &RaceStandings::codeChosen, state, &TeamDashboardController::setCode);
+    connect(standings, &RaceStandings::athletePicked, state,
+            &TeamDashboardController::openProfile);
+    connect(standings, &RaceStandings::retryRequested, state, &TeamDashboardController::reload);
+    return standings;
+}
+
+// What the roster's rows show; a change of the selection alone keeps the rows (and the focus).
+QString TeamManagementDashboard::teamRosterKey() const {
+    QStringList ids;
+    for (const auto& member : state->members())
+        ids.append(member.user_id);
+    return QStringList{QString::number(state->year()), state->tab(),
+                       QString::number(state->records().size()), ids.join(u',')}
+        .join(u'|');
+}
+
+// The panels of the current shape follow the controller's state.
+void TeamManagementDashboard::feedPanels() {
+    const Workspace& workspace = state->workspace();
+    const QList<Profile> members = state->members();
+    if (header)
+        header->setInputs(workspace, state->year());
+    if (metrics)
+        metrics->setInputs(workspace, state->year(), members, state->age(), state->category());
+    if (categoryCard)
+        categoryCard->setInputs(workspace);
+    if (profileCard)
+        profileCard->setInputs(workspace);
+    if (categoryCards)
+        categoryCards->setInputs(workspace, state->year(), state->age());
+    if (filters)
+        filters->setInputs(state->years(), state->year(), state->age(), state->category(),
+                           state->query());
+    if (roster) {
+        const QString key = teamRosterKey();
+        if (key != rosterKey) {
+            rosterKey = key;
+            roster->setInputs(workspace, state->year(), members, state->tab(), state->selected());
+        } else {
+            roster->setSelected(state->selected());
+        }
+    }
+    if (podium) {
+        podium->setInputs(workspace, members, state->year());
+        podium->setPodium(state->podium());
+    }
+    if (leaders)
+        leaders->setInputs(workspace, members, state->year(), state->years(), state->age(),
+                           state->category(), state->query());
+    if (standings)
+        standings->setCode(state->code());
+    feedRaceData();
+}
+
+void TeamManagementDashboard::feedRaceData() {
+    if (leaders)
+        leaders->setRaceData(state->raceData(), state->raceBusy());
+    if (standings) {
+        standings->setInputs(state->members(), state->year(), state->raceData());
+        standings->setRaceBusy(state->raceBusy());
+    }
 }
 
 void TeamManagementDashboard::followSheets() {

@@ -16,6 +16,16 @@ namespace kestrin {
 
 class AppStore;
 class TeamDashboardController;
+class CategoryCards;
+class CoachCategoryCard;
+class CoachProfileCard;
+class DashboardFilters;
+class DashboardHeader;
+class DashboardMetrics;
+class RaceStandings;
+class SeasonLeaders;
+class SessionPodium;
+class TeamRoster;
 
 // The overview of a coach or team leader who manages a team: rankings, athletes and team tools.
 // The window hands it the selected section and its navigation counter; a new counter value or
@@ -62,6 +72,29 @@ private:
     QPointer<Sheet> planning;
     QPointer<Sheet> settings;
     QPointer<Sheet> requests;
+    QPointer<DashboardHeader> header;
+    QPointer<DashboardMetrics> metrics;
+    QPointer<CoachCategoryCard> categoryCard;
+    QPointer<CoachProfileCard> profileCard;
+    QPointer<CategoryCards> categoryCards;
+    QPointer<DashboardFilters> filters;
+    QPointer<TeamRoster> roster;
+    QPointer<SessionPodium> podium;
+    QPointer<SeasonLeaders> leaders;
+    QPointer<RaceStandings> standings;
+    QString rosterKey;
+
+    DashboardHeader* makeHeader();
+    DashboardMetrics* makeMetrics(int columns);
+    CategoryCards* makeCategoryCards();
+    DashboardFilters* makeFilters();
+    TeamRoster* makeRoster();
+    SessionPodium* makePodium();
+    SeasonLeaders* makeLeaders();
+    RaceStandings* makeStandings();
+    QString teamRosterKey() const;
+    void feedPanels();
+    void feedRaceData();
 
     // What decides which parts the content holds; a change rebuilds it.
     QString contentShape() const;

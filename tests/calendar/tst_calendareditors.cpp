@@ -180,7 +180,11 @@ private Q_SLOTS:
         odd.endsAt = u"2026-03-05T07:00:00.000Z"_s;
         PersonalEventEditor::present(&host.window, fixture->store.get(), odd, QDateTime(),
                                      host.saved());
-        test::click(host.sheet()->findChild<PersonalEventEditor*>(), u"event-save"_s);
+        auto* second = host.sheet()->findChild<PersonalEventEditor*>();
+        // The store may still be finishing the first save's reload: Save waits for it.
+        QVERIFY(test::waitUntil(
+            [&] { return test::find<QAbstractButton>(second, u"event-save"_s)->isEnabled(); }));
+        test::click(second, u"event-save"_s);
         QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
         sent = sentEvent(*fixture);
         QCOMPARE(sent.value("kind"), u"race"_s);
