@@ -2,6 +2,7 @@
 
 #include <QWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -45,9 +46,12 @@ ChildHeight DashboardColumns::heights() const {
         const QLayoutItem* item = items[index];
         if (item->isEmpty())
             return 0;
+        // Never below what the child needs at all (a height for a width can leave out rows that
+        // do not wrap).
+        const qreal least = item->minimumSize().height();
         if (item->hasHeightForWidth())
-            return item->heightForWidth(int(std::floor(width)));
-        return item->sizeHint().height();
+            return std::max<qreal>(item->heightForWidth(int(std::floor(width))), least);
+        return std::max<qreal>(item->sizeHint().height(), least);
     };
 }
 

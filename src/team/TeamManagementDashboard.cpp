@@ -86,7 +86,8 @@ QWidget* teamManagementAnchor(const QString& identifier, QWidget* part, QWidget*
     part->setParent(anchor);
     column->addWidget(part);
     anchor->setProperty(teamAnchorKey, true);
-    anchor->setVisible(false);
+    // Shown with its part: a host filled before it came here shows at once.
+    anchor->setVisible(!part->isHidden());
     return anchor;
 }
 

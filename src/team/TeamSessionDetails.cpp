@@ -16,8 +16,8 @@ TeamSessionDetails::TeamSessionDetails(const Plan& plan, QWidget* parent)
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(6);
     for (QLabel** line : {&categoriesLine, &countsLine, &courseLine, &blockLine}) {
+        // Short lines, one each: no wrapping, so that a narrow column never squeezes them.
         *line = textLabel(QString(), TextRole::detail, this);
-        (*line)->setWordWrap(true);
         column->addWidget(*line);
     }
     refresh();

@@ -78,6 +78,7 @@ QWidget* teamDashboardBoard(const test::DemoAccount& account, const QString& lan
     auto* window = teamDashboardWindow(board, language);
     board->controller()->start();
     board->controller()->setAge(age);
+    board->controller()->setTab(target);
     return window;
 }
 
@@ -92,6 +93,19 @@ const bool registered = gallery::add({
                                    QStringLiteral("Overview"), QStringLiteral("Giovani"));
      },
      300},
+    // The whole board of a coach with a class chosen: roster, schedule beside the podium, leaders.
+    {QStringLiteral("team-dashboard-coach-full"), QSize(1180, 4200),
+     [] {
+         return teamDashboardBoard(teamDashboardCoach, QStringLiteral("en"),
+                                   QStringLiteral("Overview"), QStringLiteral("Giovani"));
+     },
+     1500},
+    {QStringLiteral("team-dashboard-leader-standings"), QSize(1180, 2600),
+     [] {
+         return teamDashboardBoard(teamDashboardLeader, QStringLiteral("en"),
+                                   QStringLiteral("Race standings"), QStringLiteral("All classes"));
+     },
+     1500},
     {QStringLiteral("team-dashboard-leader-athletes-de"), teamDashboardWindowSize,
      [] {
          return teamDashboardBoard(teamDashboardLeader, QStringLiteral("de"),

@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/DashboardFilters.h"
 #include "team/TeamDashboard.h"
 #include "team/TeamManagementDashboard.h"
 #include "team/TeamRequests.h"
@@ -234,11 +235,10 @@ private Q_SLOTS:
                 QCOMPARE(board->tabs()->selection(), step.tab);
                 QTRY_COMPARE(shownParts(board), step.parts);
             }
-            // A panel put into its host shows.
+            // The filters show in their host, inside the scroll anchor of the workspace.
             auto* host = board->findChild<QWidget*>(u"DashboardFilters-slot"_s);
-            QVERIFY(!host->isVisibleTo(board));
-            host->layout()->addWidget(new QLabel(u"filters"_s));
             QVERIFY(host->isVisibleTo(board));
+            QVERIFY(host->findChild<DashboardFilters*>());
             QVERIFY(board->findChild<QWidget*>(u"team-workspace"_s)->isVisibleTo(board));
             QVERIFY(finishLoads(board));
         }
