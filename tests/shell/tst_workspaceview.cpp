@@ -461,16 +461,13 @@ private Q_SLOTS:
         Window window(fixture.store.get());
         auto* dashboard = qobject_cast<TeamManagementDashboard*>(window.screen());
         QVERIFY(dashboard);
-        // The dashboard's regions, far down its page.
-        auto* above = new QWidget(dashboard);
-        above->setFixedHeight(1500);
-        auto* categories = new QWidget(dashboard);
-        categories->setObjectName("team-categories");
-        categories->setFixedHeight(40);
+        // The dashboard's own region of the class cards, below its header; a tall page under it
+        // so that the window can scroll it to the top.
+        auto* categories = dashboard->findChild<QWidget*>("team-categories");
+        QVERIFY(categories && categories->isVisibleTo(dashboard));
         auto* below = new QWidget(dashboard);
         below->setFixedHeight(3000);
-        for (auto* part : {above, categories, below})
-            dashboard->layout()->addWidget(part);
+        dashboard->layout()->addWidget(below);
         auto* bar = window.view->scrollArea()->verticalScrollBar();
         const auto regionTop = [&] {
             return categories->mapTo(window.view->scrollArea()->widget(), QPoint(0, 0)).y();
@@ -487,12 +484,16 @@ private Q_SLOTS:
         QTest::mouseClick(window.row("Categories"), Qt::LeftButton);
         QCOMPARE(dashboard->navigationRequest(), 2);
         QVERIFY(test::waitUntil([&] { return bar->value() == regionTop(); }, 2000));
-        // A section whose target is not on screen leaves the position alone (the dashboard's own
-        // content above the region changes with the tab it opens).
-        const int position = bar->value();
+        // Another region is scrolled to in the same way, once the board it opens is built.
         QTest::mouseClick(window.row("Team tools"), Qt::LeftButton);
-        test::spin(100);
-        QCOMPARE(bar->value(), position);
+        QVERIFY(test::waitUntil(
+            [&] {
+                auto* tools = dashboard->findChild<QWidget*>("team-workspace");
+                return tools && tools->isVisibleTo(dashboard) &&
+                       bar->value() ==
+                           tools->mapTo(window.view->scrollArea()->widget(), QPoint(0, 0)).y();
+            },
+            2000));
         QCOMPARE(dashboard->navigationTarget(), QStringLiteral("Team tools"));
     }
 };
