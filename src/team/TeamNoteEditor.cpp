@@ -130,10 +130,7 @@ QJsonObject TeamNoteEditor::payload() const {
 
 void TeamNoteEditor::refresh() {
     invalidLine->setVisible(!valid());
-    const QString message = store ? store->message() : QString();
-    const QString shown = !message.isEmpty() ? L(message) : refusal;
-    notice->setText(shown);
-    notice->setVisible(!shown.isEmpty());
+    showChangeNotice(notice, store, refusal);
     saveButton->setEnabled(canSave());
 }
 

@@ -140,10 +140,7 @@ void TeamRequests::refresh() {
     // Both decisions wait while the store is busy: a write confirmed then would not be sent.
     for (const auto& [button, approves] : decisionButtons)
         button->setEnabled(!busy && (!approves || button->property("approvable").toBool()));
-    const QString message = store ? store->message() : QString();
-    const QString shown = !message.isEmpty() ? L(message) : refusal;
-    notice->setText(shown);
-    notice->setVisible(!shown.isEmpty());
+    showChangeNotice(notice, store, refusal);
 }
 
 void TeamRequests::openReview(const JoinRequest& request, bool decline) {

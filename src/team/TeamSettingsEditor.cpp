@@ -176,10 +176,7 @@ QJsonObject TeamSettingsEditor::payload() const {
 
 void TeamSettingsEditor::refresh() {
     periodsLine->setVisible(!validTeamPeriods(periods()));
-    const QString message = store ? store->message() : QString();
-    const QString shown = !message.isEmpty() ? L(message) : refusal;
-    notice->setText(shown);
-    notice->setVisible(!shown.isEmpty());
+    showChangeNotice(notice, store, refusal);
     saveButton->setEnabled(canSave());
 }
 
