@@ -1,5 +1,6 @@
 #include "Gallery.h"
 
+#include "TestPaths.h"
 #include "design/Theme.h"
 #include "platform/AccessibilitySettings.h"
 
@@ -90,12 +91,17 @@ int main(int argc, char** argv) {
     parser.addHelpOption();
     const QCommandLineOption outOption(
         QStringLiteral("out"), QStringLiteral("Folder for the pictures."), QStringLiteral("folder"),
-        QStringLiteral(KESTRIN_GALLERY_OUT));
+        kestrin::test::buildDir() + QStringLiteral("/screens"));
     const QCommandLineOption quickOption(QStringLiteral("quick"),
                                          QStringLiteral("Do not wait for animations to settle."));
     const QCommandLineOption listOption(QStringLiteral("list"),
                                         QStringLiteral("List the screens and render nothing."));
-    parser.addOptions({outOption, quickOption, listOption});
+    const QCommandLineOption shardOption(
+        QStringLiteral("shard"),
+        QStringLiteral("Render only every n-th screen, from the i-th on (0-based), so that the "
+                       "test suite renders the gallery in parallel parts."),
+        QStringLiteral("i/n"));
+    parser.addOptions({outOption, quickOption, listOption, shardOption});
     parser.addPositionalArgument(QStringLiteral("pattern"),
                                  QStringLiteral("Render only screens whose names match."),
                                  QStringLiteral("[pattern…]"));
@@ -132,10 +138,26 @@ int main(int argc, char** argv) {
         AccessibilitySettings::parseSwitch(qEnvironmentVariable("KESTRIN_REDUCE_MOTION"));
     const auto transparency =
         AccessibilitySettings::parseSwitch(qEnvironmentVariable("KESTRIN_REDUCE_TRANSPARENCY"));
+    int shard = 0;
+    int shards = 1;
+    if (parser.isSet(shardOption)) {
+        const QStringList parts = parser.value(shardOption).split(u'/');
+        bool shardOk = false;
+        bool shardsOk = false;
+        if (parts.size() == 2) {
+            shard = parts[0].toInt(&shardOk);
+            shards = parts[1].toInt(&shardsOk);
+        }
+        if (!shardOk || !shardsOk || shards < 1 || shard < 0 || shard >= shards) {
+            std::fprintf(stderr, "--shard takes i/n with 0 <= i < n\n");
+            return 1;
+        }
+    }
     int rendered = 0;
     int failed = 0;
+    int index = -1;
     for (const auto& screen : gallery::screens()) {
-        if (!wanted(screen.name))
+        if (!wanted(screen.name) || ++index % shards != shard)
             continue;
         ++rendered;
         if (!gallery::render(screen, out, parser.isSet(quickOption), motion, transparency))
