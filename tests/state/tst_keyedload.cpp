@@ -1,0 +1,142 @@
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "client/APIError.h"
+#include "platform/OneShot.h"
+#include "state/KeyedLoad.h"
+
+#include <QtTest>
+
+using namespace kestrin;
+
+namespace {
+
+QCoro::Task<> forward(OneShot from, OneShot to) {
+    co_await from;
+    to.fire();
+}
+
+// A request of the test's own: it answers `value` (or throws `failure`) once its gate opens,
+// and ends with CancellationError when its token is cancelled first.
+QCoro::Task<int> gated(OneShot gate, CancelToken token, int value, std::exception_ptr failure) {
+    OneShot cancelled;
+    auto registration = token.onCancel([cancelled] { cancelled.fire(); });
+    OneShot either;
+    forward(gate, either);
+    forward(cancelled, either);
+    co_await either;
+    token.throwIfCancelled();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return value;
+}
+
+struct Recorder {
+    QList<int> values;
+    QStringList failures;
+};
+
+void startGated(KeyedLoad& load, AppStore* store, OneShot gate, int value, Recorder* seen,
+                std::exception_ptr failure = nullptr, CancelToken* token = nullptr) {
+    load.start<int>(
+        store,
+        [gate, value, failure, token](CancelToken run) {
+            if (token)
+                *token = run;
+            return gated(gate, run, value, failure);
+        },
+        [seen](int answer) { seen->values.append(answer); },
+        [seen](std::exception_ptr error) { seen->failures.append(AppStore::describe(error)); });
+}
+
+} // namespace
+
+class KeyedLoadTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Only the newest run writes, in whatever order the answers come; a superseded run's
+    // request is cancelled.
+    void onlyTheCurrentRunWrites() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        KeyedLoad load;
+        Recorder seen;
+        OneShot first, second;
+        CancelToken firstToken;
+        startGated(load, fixture.store.get(), first, 1, &seen, nullptr, &firstToken);
+        QVERIFY(load.running());
+        startGated(load, fixture.store.get(), second, 2, &seen);
+        QVERIFY(firstToken.isCancelled());
+        second.fire();
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        first.fire();
+        QCoreApplication::processEvents();
+        QCOMPARE(seen.values, QList<int>{2});
+        QVERIFY(seen.failures.isEmpty());
+    }
+
+    // A failure is handed on; a cancellation, a cancelled load and a load whose owner is gone
+    // hand on nothing.
+    void failuresAndCancellations() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Recorder seen;
+        {
+            KeyedLoad load;
+            OneShot gate;
+            startGated(load, fixture.store.get(), gate, 1, &seen,
+                       std::make_exception_ptr(APIError(503, QStringLiteral("Down for a moment"))));
+            gate.fire();
+            QVERIFY(test::waitUntil([&] { return !load.running(); }));
+            QCOMPARE(seen.failures.size(), 1);
+            QVERIFY(seen.failures.front().contains(u"Down for a moment"));
+
+            startGated(load, fixture.store.get(), gate, 2, &seen,
+                       std::make_exception_ptr(CancellationError()));
+            QVERIFY(test::waitUntil([&] { return !load.running(); }));
+            QCOMPARE(seen.failures.size(), 1);
+
+            OneShot never;
+            startGated(load, fixture.store.get(), never, 3, &seen);
+            load.cancel();
+            QVERIFY(!load.running());
+        }
+        OneShot late;
+        auto owned = std::make_unique<KeyedLoad>();
+        startGated(*owned, fixture.store.get(), late, 4, &seen);
+        owned.reset();
+        late.fire();
+        QCoreApplication::processEvents();
+        QVERIFY(seen.values.isEmpty());
+        QCOMPARE(seen.failures.size(), 1);
+    }
+
+    // An answer that arrives after the account changed is dropped.
+    void anotherAccountDropsTheAnswer() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        KeyedLoad load;
+        Recorder seen;
+        OneShot gate;
+        startGated(load, fixture.store.get(), gate, 1, &seen);
+        fixture.store->forget();
+        gate.fire();
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        QVERIFY(seen.values.isEmpty());
+    }
+
+    // A run's ticket tells progress writes whether they are still wanted.
+    void ticketsFollowTheRuns() {
+        KeyedLoad load;
+        const LoadTicket first = load.renew();
+        QVERIFY(first.current());
+        const LoadTicket second = load.renew();
+        QVERIFY(!first.current());
+        QVERIFY(first.token().isCancelled());
+        QVERIFY(second.current());
+        load.cancel();
+        QVERIFY(!second.current());
+    }
+};
+
+QTEST_MAIN(KeyedLoadTest)
+#include "tst_keyedload.moc"
