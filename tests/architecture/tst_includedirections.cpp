@@ -1,6 +1,7 @@
 // The architecture, checked: which folder's code may include which. The rules below are the
 // project's layers (docs/ARCHITECTURE.md); a new include that runs against them fails here.
 
+#include "TestPaths.h"
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
@@ -119,7 +120,7 @@ struct Include {
 };
 
 QString root() {
-    return QStringLiteral(KESTRIN_SOURCE_DIR);
+    return kestrin::test::sourceDir();
 }
 
 QList<Include> projectIncludes() {

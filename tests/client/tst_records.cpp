@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "client/API.h"
 #include "client/AuthResponse.h"
@@ -21,7 +22,8 @@ QJsonObject parseObject(const char* text) {
 
 // A workspace that uses every record and every field.
 QJsonObject fullWorkspace() {
-    QFile file(QStringLiteral(KESTRIN_SOURCE_DIR "/tests/client/fixtures/workspace.json"));
+    QFile file(kestrin::test::sourceDir() +
+               QStringLiteral("/tests/client/fixtures/workspace.json"));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the workspace fixture is missing");
     return QJsonDocument::fromJson(file.readAll()).object();

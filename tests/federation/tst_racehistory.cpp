@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "federation/model/RaceHistory.h"
 #include "routes/FederationRoutes.h"
@@ -423,7 +424,7 @@ private Q_SLOTS:
     void walksTheDemoHistory() {
         test::StandIn standIn;
         standIn.setFallback(
-            test::federationRoutes(QStringLiteral(KESTRIN_TEST_FIXTURES "/federation.json")));
+            test::federationRoutes(kestrin::test::fixture(QStringLiteral("federation.json"))));
         API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
         const auto result = walk(api, "FISI", "FISI-52214", 2027);
         QVERIFY(!result.failure);

@@ -3,6 +3,7 @@
 
 #include "Gallery.h"
 #include "GalleryStore.h"
+#include "TestPaths.h"
 
 #include "design/Atmosphere.h"
 #include "design/Glass.h"
@@ -35,7 +36,7 @@ const QSize detailsSize{1000, 1180};
 // A demo athlete's FISI history of the season that ends in `seasonEnd`, its pages merged.
 QList<FederationRace> demoHistory(const QString& fisiCode, int seasonEnd) {
     const QJsonObject fixture =
-        test::loadFederationFixture(QStringLiteral(KESTRIN_TEST_FIXTURES "/federation.json"));
+        test::loadFederationFixture(kestrin::test::fixture(QStringLiteral("federation.json")));
     const auto pages = fixture.value("fisi")
                            .toObject()
                            .value(fisiCode)

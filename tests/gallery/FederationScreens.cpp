@@ -5,10 +5,13 @@
 
 #include "Gallery.h"
 #include "GalleryStore.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 
 #include "design/Atmosphere.h"
+#include "design/ChoicePicker.h"
 #include "design/Glass.h"
+#include "design/Metrics.h"
 #include "design/chart/ChartDetailCard.h"
 #include "design/chart/TrendChartView.h"
 #include "federation/FISPointsTrendChart.h"
@@ -17,10 +20,8 @@
 #include "federation/controller/FederationController.h"
 #include "federation/model/FederationRules.h"
 #include "platform/Clock.h"
-#include "shell/WorkspaceView.h"
-#include "design/Metrics.h"
 #include "routes/FederationRoutes.h"
-#include "design/ChoicePicker.h"
+#include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ const QSize panelSize{900, 780};
 // The published lists of one demo athlete, newest first.
 QList<FederationPointsList> listsOf(const QString& fisId) {
     const QJsonObject fixture =
-        test::loadFederationFixture(QStringLiteral(KESTRIN_TEST_FIXTURES "/federation.json"));
+        test::loadFederationFixture(kestrin::test::fixture(QStringLiteral("federation.json")));
     const auto points = fixture.value("fis").toObject().value(fisId).toObject().value("points");
     return json::decode<FederationPoints>(points).lists;
 }
@@ -290,23 +291,46 @@ const bool registered = gallery::add({
      {},
      {},
      pickUndated},
-    {QStringLiteral("federation-results-fisi"), resultsSize,
-     [] { return results(giuliaRossi()); }, 80, {}, {}, federationSettled},
-    {QStringLiteral("federation-results-fis"), resultsSize,
-     [] { return results(giuliaRossi()); }, 80, {}, {}, inSeason(QStringLiteral("2026"))},
-    {QStringLiteral("federation-results-fis-de"), resultsSize,
-     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); }, 80, {}, {},
-     inSeason(QStringLiteral("2026"))},
-    {QStringLiteral("federation-results-fisi-de"), resultsSize,
-     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); }, 80, {}, {},
+    {QStringLiteral("federation-results-fisi"),
+     resultsSize,
+     [] { return results(giuliaRossi()); },
+     80,
+     {},
+     {},
      federationSettled},
-    {QStringLiteral("federation-results-comparison"), resultsSize,
+    {QStringLiteral("federation-results-fis"),
+     resultsSize,
+     [] { return results(giuliaRossi()); },
+     80,
+     {},
+     {},
+     inSeason(QStringLiteral("2026"))},
+    {QStringLiteral("federation-results-fis-de"),
+     resultsSize,
+     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); },
+     80,
+     {},
+     {},
+     inSeason(QStringLiteral("2026"))},
+    {QStringLiteral("federation-results-fisi-de"),
+     resultsSize,
+     [] { return speaking(results(giuliaRossi()), QStringLiteral("de")); },
+     80,
+     {},
+     {},
+     federationSettled},
+    {QStringLiteral("federation-results-comparison"),
+     resultsSize,
      [] {
          return results(federationAthlete(QStringLiteral("u-sofia"), QStringLiteral("Sofia Conti"),
                                           QStringLiteral("Giovani"), 2005, sofia, std::nullopt));
      },
-     80, {}, {}, federationSettled},
-    {QStringLiteral("federation-results-paging"), {1000, 1100},
+     80,
+     {},
+     {},
+     federationSettled},
+    {QStringLiteral("federation-results-paging"),
+     {1000, 1100},
      [] {
          // The second page of the season's history is slow to come.
          return results(giuliaRossi(), true, test::athlete, [](test::StoreFixture& fixture) {
@@ -319,7 +343,9 @@ const bool registered = gallery::add({
                  });
          });
      },
-     80, {}, {},
+     80,
+     {},
+     {},
      [](QWidget* window) {
          auto* state = federationState(window);
          if (!state)
@@ -329,42 +355,47 @@ const bool registered = gallery::add({
          test::waitUntil([state] { return state->data().has_value(); });
          QTest::qWait(300);
      }},
-    {QStringLiteral("federation-results-error"), {1000, 1000},
+    {QStringLiteral("federation-results-error"),
+     {1000, 1000},
      [] {
-         return results(federationAthlete(QStringLiteral("u-andrea"), QStringLiteral("Andrea De Luca"),
-                                          QStringLiteral("Senior"), 2001,
-                                          QStringLiteral("6294410"), std::nullopt),
-                        true, test::athlete, [](test::StoreFixture& fixture) {
-                            fixture.service.on(
-                                "GET", "/api/fis?athlete=6294410&season=2027",
-                                test::Reply::json(
-                                    QJsonValue(QJsonObject{
-                                        {"message", "The federation service is unavailable."}}),
-                                    503));
-                        });
+         return results(
+             federationAthlete(QStringLiteral("u-andrea"), QStringLiteral("Andrea De Luca"),
+                               QStringLiteral("Senior"), 2001, QStringLiteral("6294410"),
+                               std::nullopt),
+             true, test::athlete, [](test::StoreFixture& fixture) {
+                 fixture.service.on(
+                     "GET", "/api/fis?athlete=6294410&season=2027",
+                     test::Reply::json(QJsonValue(QJsonObject{
+                                           {"message", "The federation service is unavailable."}}),
+                                       503));
+             });
      },
-     80, {}, {}, federationSettled},
-    {QStringLiteral("federation-link-fis"), {1000, 700},
+     80,
+     {},
+     {},
+     federationSettled},
+    {QStringLiteral("federation-link-fis"),
+     {1000, 700},
      [] {
          return results(federationAthlete(QStringLiteral("u-nina"), QStringLiteral("Nina Zanier"),
                                           QStringLiteral("Giovani"), 2006, std::nullopt,
                                           std::nullopt));
      }},
-    {QStringLiteral("federation-link-fisi-de"), {1000, 700},
+    {QStringLiteral("federation-link-fisi-de"),
+     {1000, 700},
      [] {
-         return speaking(results(federationAthlete(QStringLiteral("u-pietro"),
-                                                   QStringLiteral("Pietro Candussi"),
-                                                   QStringLiteral("Ragazzi"), 2013, std::nullopt,
-                                                   std::nullopt)),
+         return speaking(results(federationAthlete(
+                             QStringLiteral("u-pietro"), QStringLiteral("Pietro Candussi"),
+                             QStringLiteral("Ragazzi"), 2013, std::nullopt, std::nullopt)),
                          QStringLiteral("de"));
      }},
-    {QStringLiteral("federation-link-other-athlete"), {1000, 600},
+    {QStringLiteral("federation-link-other-athlete"),
+     {1000, 600},
      [] {
-         return results(federationAthlete(QStringLiteral("u-pietro"),
-                                          QStringLiteral("Pietro Candussi"),
-                                          QStringLiteral("Ragazzi"), 2013, std::nullopt,
-                                          std::nullopt),
-                        false);
+         return results(
+             federationAthlete(QStringLiteral("u-pietro"), QStringLiteral("Pietro Candussi"),
+                               QStringLiteral("Ragazzi"), 2013, std::nullopt, std::nullopt),
+             false);
      }},
     {QStringLiteral("federation-workspace"),
      {Metrics::windowWidth, Metrics::windowHeight},
@@ -381,8 +412,12 @@ const bool registered = gallery::add({
          layout->addWidget(new WorkspaceView(store, window));
          return window;
      },
-     80, {}, {}, federationSettled},
-    {QStringLiteral("federation-hint"), {1000, 600},
+     80,
+     {},
+     {},
+     federationSettled},
+    {QStringLiteral("federation-hint"),
+     {1000, 600},
      [] {
          return results(federationAthlete(QStringLiteral("u-irene"),
                                           QStringLiteral("Irene Del Fabbro"), std::nullopt,

@@ -4,6 +4,7 @@
 
 #include "Gallery.h"
 #include "GalleryStore.h"
+#include "TestPaths.h"
 
 #include "client/Json.h"
 #include "design/Atmosphere.h"
@@ -49,7 +50,8 @@ struct BoardScreensTeam {
 const BoardScreensTeam& boardScreensTeam() {
     static const BoardScreensTeam team = [] {
         BoardScreensTeam result;
-        QFile file(QStringLiteral(KESTRIN_SOURCE_DIR "/tests/service/fixtures/team.json"));
+        QFile file(kestrin::test::sourceDir() +
+                   QStringLiteral("/tests/service/fixtures/team.json"));
         if (!file.open(QIODevice::ReadOnly))
             qFatal("the team fixture is missing");
         const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -86,7 +88,8 @@ TeamRaceTable boardScreensRaces(int year) {
         if (!source)
             continue;
         const bool fis = *source == QStringLiteral("FIS");
-        const QString id = fis ? member.fis_id.value_or(QString()) : member.fisi_code.value_or(QString());
+        const QString id =
+            fis ? member.fis_id.value_or(QString()) : member.fisi_code.value_or(QString());
         TeamRaceData data;
         if (id.isEmpty()) {
             data.error = L(noLinkedFederationProfile);
@@ -148,7 +151,8 @@ QWidget* podium(const QString& code) {
     const auto athletes = boardScreensAthletes(boardScreensYear, QStringLiteral("Allievi"));
     for (const auto& session : panel->sessions()) {
         const QString key = podiumKey(session);
-        if (podiumStandings(boardScreensTeam().workspace, athletes, boardScreensYear, key).size() >= 4) {
+        if (podiumStandings(boardScreensTeam().workspace, athletes, boardScreensYear, key).size() >=
+            4) {
             panel->setPodium(key);
             break;
         }
@@ -203,21 +207,39 @@ const QSize boardScreensTall{Metrics::windowWidth, 2300};
 
 const bool registered = gallery::add({
     {QStringLiteral("team-boards-podium"), boardScreensPodiumSize,
-     [] { return podium(QStringLiteral("en")); }},
+     [] {
+         return podium(QStringLiteral("en"));
+     }},
     {QStringLiteral("team-boards-podium-de"), boardScreensPodiumSize,
-     [] { return podium(QStringLiteral("de")); }},
+     [] {
+         return podium(QStringLiteral("de"));
+     }},
     {QStringLiteral("team-boards-leaders"), boardScreensTall,
      [] { return leaders(QStringLiteral("en")); }, 600},
     {QStringLiteral("team-boards-leaders-de"), boardScreensTall,
      [] { return leaders(QStringLiteral("de")); }, 600},
-    {QStringLiteral("team-boards-leaders-end"), {Metrics::windowWidth, Metrics::windowHeight},
-     [] { return leaders(QStringLiteral("en")); }, 1500, {}, {}, boardScreensScrollToEnd},
+    {QStringLiteral("team-boards-leaders-end"),
+     {Metrics::windowWidth, Metrics::windowHeight},
+     [] { return leaders(QStringLiteral("en")); },
+     1500,
+     {},
+     {},
+     boardScreensScrollToEnd},
     {QStringLiteral("team-boards-standings"), boardScreensTall,
-     [] { return standings(QStringLiteral("en"), false); }},
-    {QStringLiteral("team-boards-points"), boardScreensTall,
-     [] { return standings(QStringLiteral("en"), false); }, 300, {}, {}, boardScreensScrollToEnd},
+     [] {
+         return standings(QStringLiteral("en"), false);
+     }},
+    {QStringLiteral("team-boards-points"),
+     boardScreensTall,
+     [] { return standings(QStringLiteral("en"), false); },
+     300,
+     {},
+     {},
+     boardScreensScrollToEnd},
     {QStringLiteral("team-boards-standings-de"), boardScreensTall,
-     [] { return standings(QStringLiteral("de"), true); }},
+     [] {
+         return standings(QStringLiteral("de"), true);
+     }},
 });
 
 } // namespace

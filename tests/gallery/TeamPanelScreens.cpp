@@ -4,6 +4,7 @@
 
 #include "Gallery.h"
 #include "GalleryStore.h"
+#include "TestPaths.h"
 
 #include "client/Json.h"
 #include "design/Atmosphere.h"
@@ -36,7 +37,7 @@ constexpr int panelYear = 2026;
 
 // The fixture's team as its member `userId` sees it.
 Workspace panelTeam(const QString& userId) {
-    QFile file(QStringLiteral(KESTRIN_TEST_FIXTURES "/team.json"));
+    QFile file(kestrin::test::fixture(QStringLiteral("team.json")));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QJsonObject root = QJsonDocument::fromJson(file.readAll()).object();
@@ -106,10 +107,9 @@ QWidget* coachRoster(const QString& language = {}) {
     return panelWindow(language, [&](QVBoxLayout* column) {
         const Workspace workspace = panelTeam(QStringLiteral("u-tcoach1"));
         const QString age = QStringLiteral("Giovani");
-        const QList<Profile> members =
-            teamAthletes(workspace, panelYear, age, allCategories, {});
-        column->addWidget(new DashboardFilters(dashboardYears(workspace), panelYear, age,
-                                               allCategories, {}));
+        const QList<Profile> members = teamAthletes(workspace, panelYear, age, allCategories, {});
+        column->addWidget(
+            new DashboardFilters(dashboardYears(workspace), panelYear, age, allCategories, {}));
         QSet<QString> picked;
         for (qsizetype i = 0; i < std::min<qsizetype>(3, members.size()); ++i)
             picked.insert(members.at(i).user_id);
@@ -125,8 +125,7 @@ QWidget* leaderOverview(const QString& language = {}) {
     return panelWindow(language, [&](QVBoxLayout* column) {
         const Workspace workspace = panelTeam(QStringLiteral("u-tleader"));
         const QString age = QStringLiteral("Ragazzi");
-        const QList<Profile> members =
-            teamAthletes(workspace, panelYear, age, allCategories, {});
+        const QList<Profile> members = teamAthletes(workspace, panelYear, age, allCategories, {});
         auto* top = new QWidget;
         auto* columns = new DashboardColumns(0.56, 20, top);
         auto* header = new DashboardHeader(workspace, panelYear);
@@ -136,8 +135,8 @@ QWidget* leaderOverview(const QString& language = {}) {
             new DashboardMetrics(2, workspace, panelYear, members, age, allCategories));
         column->addWidget(top);
         column->addWidget(new CategoryCards(workspace, panelYear, age));
-        column->addWidget(new DashboardFilters(dashboardYears(workspace), panelYear, age,
-                                               allCategories, {}));
+        column->addWidget(
+            new DashboardFilters(dashboardYears(workspace), panelYear, age, allCategories, {}));
         column->addWidget(new TeamRoster(fixture.store.get(), workspace, panelYear, members,
                                          QStringLiteral("Overview"), {}));
     });
@@ -146,16 +145,38 @@ QWidget* leaderOverview(const QString& language = {}) {
 const QSize panelTall{Metrics::windowWidth, 1400};
 
 const bool registered = gallery::add({
-    {QStringLiteral("team-panels-coach"), panelTall, [] { return coachTop(); }},
+    {QStringLiteral("team-panels-coach"), panelTall,
+     [] {
+         return coachTop();
+     }},
     {QStringLiteral("team-panels-coach-de"), panelTall,
-     [] { return coachTop(QStringLiteral("de")); }},
-    {QStringLiteral("team-panels-coach-narrow"), {700, 1600}, [] { return coachTop(); }},
-    {QStringLiteral("team-panels-roster"), panelTall, [] { return coachRoster(); }},
-    {QStringLiteral("team-panels-roster-narrow"), {700, 1400}, [] { return coachRoster(); }},
-    {QStringLiteral("team-panels-leader"), {Metrics::windowWidth, 1900},
-     [] { return leaderOverview(); }},
-    {QStringLiteral("team-panels-leader-de"), {Metrics::windowWidth, 1900},
-     [] { return leaderOverview(QStringLiteral("de")); }},
+     [] {
+         return coachTop(QStringLiteral("de"));
+     }},
+    {QStringLiteral("team-panels-coach-narrow"),
+     {700, 1600},
+     [] {
+         return coachTop();
+     }},
+    {QStringLiteral("team-panels-roster"), panelTall,
+     [] {
+         return coachRoster();
+     }},
+    {QStringLiteral("team-panels-roster-narrow"),
+     {700, 1400},
+     [] {
+         return coachRoster();
+     }},
+    {QStringLiteral("team-panels-leader"),
+     {Metrics::windowWidth, 1900},
+     [] {
+         return leaderOverview();
+     }},
+    {QStringLiteral("team-panels-leader-de"),
+     {Metrics::windowWidth, 1900},
+     [] {
+         return leaderOverview(QStringLiteral("de"));
+     }},
 });
 
 } // namespace

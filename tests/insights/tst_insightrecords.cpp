@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "client/API.h"
 #include "insights/model/AthleteInsightData.h"
@@ -16,7 +17,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 QByteArray fixtureBytes() {
-    QFile file(QStringLiteral(KESTRIN_TEST_FIXTURES "/insights.json"));
+    QFile file(kestrin::test::fixture(QStringLiteral("insights.json")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("the insights fixture is missing");
     return file.readAll();

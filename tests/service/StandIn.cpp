@@ -1,4 +1,5 @@
 #include "StandIn.h"
+#include "TestPaths.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -14,10 +15,6 @@
 #include <stdexcept>
 #include <thread>
 
-#ifndef KESTRIN_TEST_CERT_DIR
-#error "KESTRIN_TEST_CERT_DIR must name the folder of the generated test certificates"
-#endif
-
 namespace kestrin::test {
 
 namespace {
@@ -25,7 +22,9 @@ namespace {
 // that tests declare and measure; with a charset it is sent as is.
 constexpr char jsonType[] = "application/json; charset=utf-8";
 
-std::string certPath(const char* name) { return std::string(KESTRIN_TEST_CERT_DIR "/") + name; }
+std::string certPath(const char* name) {
+    return (certDir() + u'/' + QLatin1String(name)).toStdString();
+}
 } // namespace
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
@@ -44,7 +43,9 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
     return false;
 }
 
-QJsonObject RecordedRequest::json() const { return QJsonDocument::fromJson(body).object(); }
+QJsonObject RecordedRequest::json() const {
+    return QJsonDocument::fromJson(body).object();
+}
 
 Reply Reply::json(const QByteArray& body, int status) {
     Reply reply;
@@ -69,7 +70,9 @@ Reply Reply::json(const QJsonValue& value, int status) {
     return json(bytes, status);
 }
 
-Reply& Reply::cookie(const QByteArray& setCookie) { return header("Set-Cookie", setCookie); }
+Reply& Reply::cookie(const QByteArray& setCookie) {
+    return header("Set-Cookie", setCookie);
+}
 
 Reply& Reply::header(const QByteArray& name, const QByteArray& value) {
     headers.append({name, value});
@@ -126,7 +129,8 @@ struct StandIn::Impl {
         const auto query = request.target.indexOf('?');
         request.path = query >= 0 ? request.target.left(query) : request.target;
         for (const auto& [name, value] : req.headers)
-            request.headers.append({QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
+            request.headers.append(
+                {QByteArray::fromStdString(name), QByteArray::fromStdString(value)});
         request.body = QByteArray::fromStdString(req.body);
         {
             std::lock_guard lock(mutex);
@@ -145,8 +149,9 @@ struct StandIn::Impl {
         const bool generated = reply.generatedSize >= 0;
         auto chunkOf = [body, generated, size](qint64 offset, qint64 length) {
             const qint64 count = std::max<qint64>(0, std::min(length, size - offset));
-            return generated ? std::string(static_cast<size_t>(count), 'x')
-                             : body->substr(static_cast<size_t>(offset), static_cast<size_t>(count));
+            return generated
+                       ? std::string(static_cast<size_t>(count), 'x')
+                       : body->substr(static_cast<size_t>(offset), static_cast<size_t>(count));
         };
         if (reply.hangAfterHead) {
             const qint64 declared = reply.declaredLength.value_or(1024);
@@ -171,7 +176,8 @@ struct StandIn::Impl {
             res.set_content_provider(
                 static_cast<size_t>(declared), type,
                 [chunkOf](size_t offset, size_t length, httplib::DataSink& sink) {
-                    auto piece = chunkOf(qint64(offset), std::min<qint64>(qint64(length), 256 * 1024));
+                    auto piece =
+                        chunkOf(qint64(offset), std::min<qint64>(qint64(length), 256 * 1024));
                     if (piece.empty())
                         piece = std::string(std::min<size_t>(length, 256 * 1024), 'x');
                     return sink.write(piece.data(), piece.size());
@@ -188,7 +194,9 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
     auto& server = impl->server;
     if (!server.is_valid())
         throw std::runtime_error("the stand-in service could not load its certificate");
-    server.new_task_queue = [] { return new httplib::ThreadPool(24); };
+    server.new_task_queue = [] {
+        return new httplib::ThreadPool(24);
+    };
     server.set_keep_alive_max_count(1000);
     server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(30));
@@ -225,12 +233,15 @@ QUrl StandIn::origin() const {
     return QUrl(QStringLiteral("https://127.0.0.1:%1").arg(impl->port));
 }
 
-quint16 StandIn::port() const { return static_cast<quint16>(impl->port); }
+quint16 StandIn::port() const {
+    return static_cast<quint16>(impl->port);
+}
 
 void StandIn::on(const QByteArray& method, const QByteArray& path, Reply reply, int times) {
     std::lock_guard lock(impl->mutex);
     impl->scripts.push_back(
-        {method, path, [reply](const RecordedRequest&) { return std::optional<Reply>(reply); }, times});
+        {method, path, [reply](const RecordedRequest&) { return std::optional<Reply>(reply); },
+         times});
 }
 
 void StandIn::onRequest(const QByteArray& method, const QByteArray& path, Handler handler) {
@@ -268,7 +279,9 @@ void StandIn::clearRequests() {
     impl->received.clear();
 }
 
-QString StandIn::caFile() { return QString::fromStdString(certPath("ca.pem")); }
+QString StandIn::caFile() {
+    return QString::fromStdString(certPath("ca.pem"));
+}
 
 QSslConfiguration StandIn::clientTls() {
     auto configuration = QSslConfiguration::defaultConfiguration();

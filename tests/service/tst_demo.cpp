@@ -1,5 +1,6 @@
 #include "DemoService.h"
 #include "StandIn.h"
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "client/API.h"
 
@@ -8,9 +9,13 @@
 using namespace kestrin;
 
 namespace {
-QString fixtures() { return QStringLiteral(KESTRIN_SOURCE_DIR "/tests/service/fixtures/demo.json"); }
+QString fixtures() {
+    return kestrin::test::fixture(QStringLiteral("demo.json"));
+}
 
-QJsonObject object(const QByteArray& bytes) { return QJsonDocument::fromJson(bytes).object(); }
+QJsonObject object(const QByteArray& bytes) {
+    return QJsonDocument::fromJson(bytes).object();
+}
 } // namespace
 
 // The demo mode is what a person trying the client meets: its session cookie, its paging and its
@@ -30,11 +35,13 @@ private Q_SLOTS:
     void signInPagesWritesAndSignOut() {
         API api(service->origin(), false, test::StandIn::sessionConfiguration());
         const auto refused = test::as<APIError>(test::failureOf(
-            api.data("/api/auth/sign-in/email", QJsonObject{{"email", "giulia.rossi@kestrin.test"}, {"password", "wrong"}})));
+            api.data("/api/auth/sign-in/email",
+                     QJsonObject{{"email", "giulia.rossi@kestrin.test"}, {"password", "wrong"}})));
         QVERIFY(refused && refused->status == 401);
 
-        test::await(api.data("/api/auth/sign-in/email",
-                             QJsonObject{{"email", "valbruna.team@kestrin.test"}, {"password", "snowline-team-2026"}}));
+        test::await(
+            api.data("/api/auth/sign-in/email", QJsonObject{{"email", "valbruna.team@kestrin.test"},
+                                                            {"password", "snowline-team-2026"}}));
         QCOMPARE(api.cookies.size(), 1);
         QVERIFY(api.cookies.first().secure);
 
@@ -62,7 +69,8 @@ private Q_SLOTS:
         QVERIFY(pages > 2);
         QCOMPARE(recordings, 4 * 34 + 335); // the demo athlete brings two seasons of her own
 
-        test::await(api.data("/api/workspace", QJsonObject{{"action", "reviewJoin"}, {"requestId", "jr-luca"},
+        test::await(api.data("/api/workspace", QJsonObject{{"action", "reviewJoin"},
+                                                           {"requestId", "jr-luca"},
                                                            {"decision", "accept"}}));
         QCOMPARE(demo->changes().size(), 1);
         const auto after = object(test::await(api.data("/api/workspace?history=1")));
@@ -70,14 +78,16 @@ private Q_SLOTS:
 
         test::await(api.data("/api/auth/sign-out", QJsonObject{}));
         QVERIFY(api.cookies.isEmpty());
-        const auto signedOut = test::as<APIError>(test::failureOf(api.data("/api/workspace?history=1")));
+        const auto signedOut =
+            test::as<APIError>(test::failureOf(api.data("/api/workspace?history=1")));
         QVERIFY(signedOut && signedOut->status == 401);
     }
 
     void athleteSeesOnlyOwnData() {
         API api(service->origin(), false, test::StandIn::sessionConfiguration());
         test::await(api.data("/api/auth/sign-in/email",
-                             QJsonObject{{"email", "giulia.rossi@kestrin.test"}, {"password", "snowline-athlete-2026"}}));
+                             QJsonObject{{"email", "giulia.rossi@kestrin.test"},
+                                         {"password", "snowline-athlete-2026"}}));
         const auto page = object(test::await(api.data("/api/workspace?history=1")));
         QCOMPARE(page.value("recordings").toObject().keys(), QStringList({"u-giulia"}));
         QCOMPARE(page.value("members").toArray().size(), 1);

@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "state/AppLanguage.h"
 #include "state/StatusText.h"
 
@@ -16,7 +17,7 @@ const QStringList translatedLanguages = {QStringLiteral("it"), QStringLiteral("d
                                          QStringLiteral("fr")};
 
 QString sourceDir() {
-    return QStringLiteral(KESTRIN_SOURCE_DIR);
+    return kestrin::test::sourceDir();
 }
 
 QByteArray catalogFile() {

@@ -1,12 +1,13 @@
 #include "StoreFixture.h"
 
+#include "TestPaths.h"
 #include "TestSupport.h"
 #include "platform/SecretStore.h"
 
 namespace kestrin::test {
 
 StoreFixture::StoreFixture(int pageSize)
-    : demo(QStringLiteral(KESTRIN_TEST_FIXTURES "/demo.json"), pageSize) {
+    : demo(kestrin::test::fixture(QStringLiteral("demo.json")), pageSize) {
     settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")),
                                            QSettings::IniFormat);
     service.setFallback(demo.handler());

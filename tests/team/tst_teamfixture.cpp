@@ -1,3 +1,4 @@
+#include "TestPaths.h"
 #include "client/Formats.h"
 #include "client/Json.h"
 #include "platform/Clock.h"
@@ -25,7 +26,7 @@ class TeamFixtureTest : public QObject {
 
 private Q_SLOTS:
     void initTestCase() {
-        QFile file(QStringLiteral(KESTRIN_TEST_FIXTURES "/team.json"));
+        QFile file(kestrin::test::fixture(QStringLiteral("team.json")));
         QVERIFY(file.open(QIODevice::ReadOnly));
         root = QJsonDocument::fromJson(file.readAll()).object();
         QVERIFY(!root.isEmpty());

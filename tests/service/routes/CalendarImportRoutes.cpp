@@ -1,6 +1,7 @@
 #include "routes/CalendarImportRoutes.h"
 
 #include "DemoRoutes.h"
+#include "TestPaths.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -124,7 +125,7 @@ void load(Routes& state) {
     if (state.loaded)
         return;
     state.loaded = true;
-    QFile file(QStringLiteral(KESTRIN_SERVICE_FIXTURES "/calendar-import.json"));
+    QFile file(kestrin::test::fixture(QStringLiteral("calendar-import.json")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("calendar-import.json cannot be read");
     state.fixture = QJsonDocument::fromJson(file.readAll()).object();
