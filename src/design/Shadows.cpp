@@ -58,6 +58,16 @@ QCache<QString, QImage>& cache() {
     return images;
 }
 
+// How far the blur of `sigma` carries a change, in pixels: the sum of its box passes' radii.
+int blurReach(qreal sigma) {
+    if (sigma < 0.5)
+        return 0;
+    int reach = 0;
+    for (const int box : boxesFor(sigma))
+        reach += (box - 1) / 2;
+    return reach;
+}
+
 qreal deviceRatio(const QPainter& painter) {
     return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
 }
@@ -99,24 +109,50 @@ QImage render(const QPainterPath& path, const ShadowStyle& style, qreal ratio) {
     return shadow;
 }
 
+// The shadow image of `path` in `style`, from the cache or made and kept there.
+QImage cachedShadow(const QPainterPath& path, const QString& shapeKey, const ShadowStyle& style,
+                    qreal ratio) {
+    const QString key = shapeKey + u'|' + styleKey(style, ratio);
+    if (const QImage* image = cache().object(key))
+        return *image;
+    QImage made = render(path, style, ratio);
+    const int cost = qMax<qsizetype>(1, made.sizeInBytes() / 1024);
+    if (cost < cache().maxCost())
+        cache().insert(key, new QImage(made), int(cost));
+    return made;
+}
+
 void paintCached(QPainter& painter, const QPainterPath& path, const QString& shapeKey,
                  const ShadowStyle& style) {
     if (style.colour.alpha() == 0 || path.isEmpty())
         return;
-    const qreal ratio = deviceRatio(painter);
-    const QString key = shapeKey + u'|' + styleKey(style, ratio);
-    const QImage* image = cache().object(key);
-    QImage made;
-    if (!image) {
-        made = render(path, style, ratio);
-        image = &made;
-        const int cost = qMax<qsizetype>(1, made.sizeInBytes() / 1024);
-        if (cost < cache().maxCost())
-            cache().insert(key, new QImage(made), int(cost));
-    }
+    const QImage image = cachedShadow(path, shapeKey, style, deviceRatio(painter));
     const qreal spread = std::ceil(style.radius * 3);
     const QRectF bounds = path.boundingRect();
-    painter.drawImage(bounds.topLeft() + style.offset - QPointF(spread, spread), *image);
+    painter.drawImage(bounds.topLeft() + style.offset - QPointF(spread, spread), image);
+}
+
+// How many device pixels of a side `length` long (in device pixels) a rounded rectangle's
+// shadow can leave out: along a side, past its corners and the blur's reach of them, every line
+// of the shadow is the same, so the shadow of the shorter shape drawn with one line repeated is
+// the shadow of the longer one.
+int repeatable(qreal length, int keep) {
+    const qreal cut = std::floor(length - 2 * keep);
+    return cut >= 1 ? int(cut) : 0;
+}
+
+// The three parts of a stretch of `whole` source pixels whose pixel `middle` stands for
+// `1 + repeat` pixels: before it, it, after it.
+struct Slice {
+    int from;
+    int length;
+    int shown;
+};
+std::array<Slice, 3> slices(int whole, int middle, int repeat) {
+    if (repeat == 0)
+        return {Slice{0, whole, whole}, Slice{0, 0, 0}, Slice{0, 0, 0}};
+    return {Slice{0, middle, middle}, Slice{middle, 1, 1 + repeat},
+            Slice{middle + 1, whole - middle - 1, whole - middle - 1}};
 }
 
 } // namespace
@@ -144,13 +180,49 @@ void blur(uchar* pixels, int width, int height, int stride, qreal sigma) {
 
 void paintRoundedRect(QPainter& painter, const QRectF& rect, qreal corner,
                       const ShadowStyle& style) {
+    if (style.colour.alpha() == 0 || rect.isEmpty())
+        return;
+    const qreal ratio = deviceRatio(painter);
+    // A nine-patch: the shadow of a shape no longer than its corners and the blur's reach need,
+    // whose middle row and column are drawn stretched over what the real shape has more. Its
+    // cost and its image do not grow with the panel.
+    const int keep = int(std::ceil(corner * ratio)) + blurReach(style.radius * ratio) + 4;
+    const int repeatX = repeatable(rect.width() * ratio, keep);
+    const int repeatY = repeatable(rect.height() * ratio, keep);
+    const QSizeF core(rect.width() - repeatX / ratio, rect.height() - repeatY / ratio);
     QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), rect.size()), corner, corner);
+    path.addRoundedRect(QRectF(QPointF(0, 0), core), corner, corner);
     const QString key =
-        QStringLiteral("rr/%1x%2/%3").arg(rect.width()).arg(rect.height()).arg(corner);
+        QStringLiteral("rr/%1x%2/%3").arg(core.width()).arg(core.height()).arg(corner);
+    const QImage image = cachedShadow(path, key, style, ratio);
+
+    const qreal spread = std::ceil(style.radius * 3);
+    const QPointF origin = rect.topLeft() + style.offset - QPointF(spread, spread);
+    if (repeatX == 0 && repeatY == 0) {
+        painter.drawImage(origin, image);
+        return;
+    }
+    // The middle lines lie in the shape's straight stretch, past every corner's blur.
+    const auto columns =
+        slices(image.width(), int(std::floor((spread + core.width() / 2) * ratio)), repeatX);
+    const auto lines =
+        slices(image.height(), int(std::floor((spread + core.height() / 2) * ratio)), repeatY);
     painter.save();
-    painter.translate(rect.topLeft());
-    paintCached(painter, path, key, style);
+    // Lines repeated as they are, with no seams between the pieces.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    qreal y = origin.y();
+    for (const Slice& line : lines) {
+        qreal x = origin.x();
+        for (const Slice& column : columns) {
+            if (line.length > 0 && column.length > 0) {
+                painter.drawImage(QRectF(x, y, column.shown / ratio, line.shown / ratio), image,
+                                  QRectF(column.from, line.from, column.length, line.length));
+            }
+            x += column.shown / ratio;
+        }
+        y += line.shown / ratio;
+    }
     painter.restore();
 }
 

@@ -19,7 +19,10 @@ struct ShadowStyle {
 };
 
 // Shadows are blurred once per shape, size and style and kept in a shared cache, so painting one
-// costs a few image copies.
+// costs a few image copies. A rounded rectangle's shadow is a nine-patch: the shadow of a shape
+// just large enough for its corners and the blur, with its middle row and column stretched over
+// the rest, so that its cost does not grow with the panel (a glass card 20,000 points high costs
+// what a small one does).
 namespace Shadows {
 
 // How far beyond its shape a shadow reaches on each side, offset included.
