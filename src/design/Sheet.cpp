@@ -1,9 +1,12 @@
 #include "design/Sheet.h"
 
+#include "design/AccessibleControls.h"
 #include "design/Atmosphere.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,8 +19,8 @@
 namespace kestrin {
 
 namespace {
-constexpr qreal panelRadius = 22;
-constexpr int windowMargin = 12;
+// The room the panel leaves to the window's edges at least.
+constexpr int windowMargin = Metrics::controlSpacing;
 } // namespace
 
 Sheet::Sheet(QWidget* host, QSize size, const QString& accessibleTitle)
@@ -30,6 +33,7 @@ Sheet::Sheet(QWidget* host, QSize size, const QString& accessibleTitle)
     panel->setAccessibleName(accessibleTitle);
     background = new Atmosphere(panel);
     parentWidget()->installEventFilter(this);
+    installAccessibleControls();
     hide();
 }
 
@@ -42,6 +46,13 @@ Sheet* Sheet::current(QWidget* window) {
     return found;
 }
 
+bool Sheet::blocks(const QWidget* widget) {
+    if (!widget)
+        return false;
+    Sheet* shown = current(widget->window());
+    return shown && shown != widget && !shown->isAncestorOf(widget);
+}
+
 Sheet* Sheet::enclosing(const QWidget* widget) {
     for (auto* up = widget ? widget->parentWidget() : nullptr; up; up = up->parentWidget()) {
         if (auto* sheet = qobject_cast<Sheet*>(up))
@@ -52,7 +63,7 @@ Sheet* Sheet::enclosing(const QWidget* widget) {
 
 namespace {
 Sheet* fill(Sheet* sheet, QWidget* host, QWidget* content) {
-    sheet->setLocale(host->locale());
+    sheet->followLocaleOf(host);
     auto* layout = new QVBoxLayout(sheet->content());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -74,6 +85,12 @@ Sheet* Sheet::presentContent(QWidget* host, QWidget* content, int width,
 Sheet* Sheet::presentContent(QWidget* host, QWidget* content, QSize size,
                              const QString& accessibleTitle) {
     return fill(new Sheet(host, size, accessibleTitle), host, content);
+}
+
+void Sheet::followLocaleOf(QWidget* host) {
+    localeHost = host;
+    if (host)
+        setLocale(host->locale());
 }
 
 void Sheet::present() {
@@ -117,7 +134,9 @@ void Sheet::dismiss() {
     deleteLater();
 }
 
-Sheet::~Sheet() { keepInput(false); }
+Sheet::~Sheet() {
+    keepInput(false);
+}
 
 void Sheet::keepInput(bool keep) {
     if (keep == keepingInput)
@@ -132,9 +151,22 @@ void Sheet::keepInput(bool keep) {
 bool Sheet::isBeneath(QObject* watched) const {
     QWidget* target = qobject_cast<QWidget*>(watched);
     if (!target) {
-        // Shortcuts are delivered to the shortcut object, which lives on its widget.
-        if (auto* shortcut = qobject_cast<QShortcut*>(watched))
+        // Shortcuts are delivered to the shortcut object, which lives on its widget, or to the
+        // action, which works on the widgets it was added to.
+        if (auto* shortcut = qobject_cast<QShortcut*>(watched)) {
             target = qobject_cast<QWidget*>(shortcut->parent());
+        } else if (auto* action = qobject_cast<QAction*>(watched)) {
+            const auto owners = action->associatedObjects();
+            for (QObject* owner : owners) {
+                auto* widget = qobject_cast<QWidget*>(owner);
+                if (!widget || widget->window() != window())
+                    continue;
+                // An action of the sheet's own content works; one of the window beneath not.
+                if (widget == this || isAncestorOf(widget))
+                    return false;
+                target = widget;
+            }
+        }
     }
     if (!target || target == this || isAncestorOf(target) || target->window() != window())
         return false;
@@ -144,6 +176,8 @@ bool Sheet::isBeneath(QObject* watched) const {
 bool Sheet::eventFilter(QObject* watched, QEvent* event) {
     if (watched == parentWidget() && event->type() == QEvent::Resize)
         place();
+    if (localeHost && watched == localeHost && event->type() == QEvent::LocaleChange)
+        setLocale(localeHost->locale());
     switch (event->type()) {
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
@@ -166,7 +200,8 @@ bool Sheet::eventFilter(QObject* watched, QEvent* event) {
         if (isBeneath(watched)) {
             // Moved from the event loop: focus changes inside a focus event are not safe.
             QMetaObject::invokeMethod(this, &Sheet::bringFocusBack, Qt::QueuedConnection);
-        } else if (auto* widget = qobject_cast<QWidget*>(watched); widget && panel->isAncestorOf(widget)) {
+        } else if (auto* widget = qobject_cast<QWidget*>(watched);
+                   widget && panel->isAncestorOf(widget)) {
             focusInside = widget;
         }
         break;
@@ -253,7 +288,8 @@ void Sheet::layoutPanel() {
     panel->setGeometry(
         QRect(QPoint((width() - shown.width()) / 2, (height() - shown.height()) / 2), shown));
     QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(shown)), panelRadius, panelRadius);
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(shown)), Metrics::sheetRadius,
+                        Metrics::sheetRadius);
     panel->setMask(QRegion(path.toFillPolygon().toPolygon()));
     background->setGeometry(panel->rect());
 }
@@ -272,12 +308,13 @@ void Sheet::paintEvent(QPaintEvent*) {
     for (int step = 6; step > 0; --step) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::alpha(Palette::black, 0.035));
-        painter.drawRoundedRect(frame.adjusted(-step * 3, -step * 2, step * 3, step * 4), panelRadius + step * 3,
-                                panelRadius + step * 3);
+        painter.drawRoundedRect(frame.adjusted(-step * 3, -step * 2, step * 3, step * 4),
+                                Metrics::sheetRadius + step * 3, Metrics::sheetRadius + step * 3);
     }
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(Palette::alpha(Palette::glassEdge, 0.8), 1));
-    painter.drawRoundedRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5), panelRadius, panelRadius);
+    painter.drawRoundedRect(frame.adjusted(-0.5, -0.5, 0.5, 0.5), Metrics::sheetRadius,
+                            Metrics::sheetRadius);
 }
 
 } // namespace kestrin

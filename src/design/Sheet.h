@@ -10,9 +10,11 @@ class Atmosphere;
 
 // A modal sheet over the window: the window dims, and a panel of fixed size with the window's
 // background holds the sheet's content. Everything below it takes no input until it is
-// dismissed, from the mouse or the keyboard: Tab and Shift+Tab go round the sheet's controls,
-// keys and clicks meant for the screen beneath are dropped, and focus that lands beneath comes
-// back into the sheet. Escape dismisses it unless the sheet turns that off.
+// dismissed, by any path: Tab and Shift+Tab go round the sheet's controls; clicks, keys and
+// shortcuts meant for the screen beneath (the window's own actions included) are dropped; focus
+// that lands beneath comes back into the sheet; and the buttons beneath refuse the actions of
+// assistive technologies (see AccessibleControls.h). Escape dismisses it unless the sheet turns
+// that off.
 //
 //   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());
@@ -30,6 +32,9 @@ public:
     // A sheet whose content changes its height (a form that shows a message) sets a new size.
     void setPanelSize(QSize size);
     void setEscapeDismisses(bool dismisses) { escapeDismisses = dismisses; }
+    // The sheet takes `host`'s locale now and whenever it changes, so that the texts shown in it
+    // follow the interface language (presentContent does this).
+    void followLocaleOf(QWidget* host);
 
     void present();
     void dismiss();
@@ -39,10 +44,14 @@ public:
     static Sheet* current(QWidget* window);
     // The sheet that shows `widget`, if any.
     static Sheet* enclosing(const QWidget* widget);
+    // Whether a sheet is open over `widget`'s window and `widget` lies beneath it: a control
+    // that acts by a path the sheet cannot see (an accessible interface of its own, a timer)
+    // asks this first.
+    static bool blocks(const QWidget* widget);
 
     // Shows `content` as the only content of a new sheet over `host`'s window, `width` wide and
     // as high as the content needs at that width (at least `minimumHeight`), or of a fixed size.
-    // The sheet takes the host's locale, so that texts shown in it follow the interface language.
+    // The sheet follows the host's locale, so that texts shown in it follow the interface language.
     static Sheet* presentContent(QWidget* host, QWidget* content, int width,
                                  const QString& accessibleTitle, int minimumHeight = 0);
     static Sheet* presentContent(QWidget* host, QWidget* content, QSize size,
@@ -66,6 +75,7 @@ private:
     bool dismissedOnce = false;
     QPointer<QWidget> focusBefore;
     QPointer<QWidget> focusInside;
+    QPointer<QWidget> localeHost;
     bool keepingInput = false;
 
     void place();

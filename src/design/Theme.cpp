@@ -1,5 +1,6 @@
 #include "design/Theme.h"
 
+#include "design/AccessibleControls.h"
 #include "design/Fonts.h"
 #include "design/Palette.h"
 
@@ -54,6 +55,7 @@ void applyTheme(QApplication& application) {
         colours.setColor(QPalette::Disabled, role, Palette::alpha(Palette::ink, 0.45));
     QApplication::setPalette(colours);
     application.setFont(Fonts::system(13));
+    installAccessibleControls();
 }
 
 } // namespace kestrin

@@ -1,5 +1,7 @@
 #include "shell/AppWindow.h"
 
+#include "design/Metrics.h"
+#include "design/Sheet.h"
 #include "state/AppStore.h"
 
 #include <QVBoxLayout>
@@ -12,7 +14,7 @@ AppWindow::AppWindow(AppStore* store, const std::function<QWidget*(AppStore*, QW
     setObjectName(QStringLiteral("kestrin-window"));
     // The title and the command are given as written, not translated.
     setWindowTitle(QStringLiteral("kestrin"));
-    resize(1180, 820);
+    resize(Metrics::windowWidth, Metrics::windowHeight);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(root(store, this));
@@ -21,10 +23,13 @@ AppWindow::AppWindow(AppStore* store, const std::function<QWidget*(AppStore*, QW
     refresh->setObjectName(QStringLiteral("refresh-workspace"));
     refresh->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
     refresh->setShortcutContext(Qt::WindowShortcut);
-    connect(refresh, &QAction::triggered, this, [guarded = this->store] {
+    connect(refresh, &QAction::triggered, this, [this] {
+        // An open sheet holds the window: the screens beneath it are not refreshed under it.
+        if (Sheet::current(this))
+            return;
         // The store decides whether a refresh runs (not while busy or refreshing).
-        if (guarded)
-            guarded->refresh();
+        if (this->store)
+            this->store->refresh();
     });
     addAction(refresh);
 }

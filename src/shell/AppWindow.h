@@ -11,8 +11,8 @@ namespace kestrin {
 class AppStore;
 
 // The application's one window: titled "kestrin", 1180 × 820 by default, showing the root view.
-// It carries the "Refresh workspace" command (Ctrl+R) and brings the application to the front
-// whenever it is shown.
+// It carries the "Refresh workspace" command (Ctrl+R), which does nothing while a sheet is open
+// over the window, and brings the application to the front whenever it is shown.
 class AppWindow : public QWidget {
     Q_OBJECT
 public:

@@ -1,0 +1,20 @@
+#pragma once
+
+class QAbstractButton;
+
+namespace kestrin {
+
+// The kit's accessibility for buttons. Every button, the kit's and Qt's own, is read and pressed
+// through assistive technologies as Qt reads and presses it (role, name, checked state, Press
+// and Toggle), with two differences:
+// - a button beneath an open sheet refuses every action, as it refuses clicks and keys;
+// - a button marked expandable (a disclosure's header) reads as a button that is expanded while
+//   checked and collapsed otherwise.
+// Installed once the application object exists (applyTheme and the first sheet install it
+// too); an accessible interface of your own for a control checks Sheet::blocks() before it acts.
+void installAccessibleControls();
+
+// Marks a checkable button as the header of a section that opens and closes.
+void markExpandable(QAbstractButton* button);
+
+} // namespace kestrin
