@@ -9,6 +9,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -32,7 +33,7 @@ QWidget* labelledRow(const QString& label, const QString& value, const QString& 
     row->setObjectName(name);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(16);
+    line->setSpacing(Metrics::groupSpacing);
     auto* caption = textLabel(label, TextRole::body, row);
     caption->setWordWrap(false);
     auto* shown = textLabel(value, TextRole::secondary, row);
@@ -118,14 +119,14 @@ void AccountView::rebuild() {
     content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     auto* title = styled(new LText("Your account", content), TextRole::largeTitle);
     column->addWidget(title);
     column->addWidget(buildCard(), 0, Qt::AlignLeft);
 
     auto* links = new QHBoxLayout;
-    links->setSpacing(12);
+    links->setSpacing(Metrics::controlSpacing);
     auto* profileLink =
         compactButton(L("Manage my website profile ↗"), QStringLiteral("account-profile"), content);
     auto* privacyLink =
@@ -139,7 +140,7 @@ void AccountView::rebuild() {
     column->addLayout(links);
 
     auto* actions = new QHBoxLayout;
-    actions->setSpacing(12);
+    actions->setSpacing(Metrics::controlSpacing);
     exportButton =
         compactButton(L("Export my account data"), QStringLiteral("account-export"), content);
     deleteButton =
@@ -189,7 +190,7 @@ QWidget* AccountView::buildCard() {
     card->setObjectName(QStringLiteral("account-card"));
     card->setFixedWidth(cardWidth);
     auto* column = card->column();
-    column->setSpacing(15);
+    column->setSpacing(Metrics::cardRowSpacing);
     const auto& profile = workspace.profile;
 
     portrait = nullptr;

@@ -1,6 +1,7 @@
 #include "design/Confirmation.h"
 
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -18,8 +19,9 @@ Sheet* confirm(QWidget* host, const QString& title, const QString& message, cons
     sheet->setObjectName(QStringLiteral("confirmation"));
     auto* content = sheet->content();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
     auto* heading = styled(new QLabel(title, content), TextRole::dialogTitle);
     heading->setObjectName(QStringLiteral("confirmation-title"));
     heading->setWordWrap(true);

@@ -48,7 +48,16 @@ void DatePicker::changeEvent(QEvent* event) {
     QDateEdit::changeEvent(event);
 }
 
+void DatePicker::setFormat(const QString& format) {
+    fixedFormat = format;
+    applyLocaleFormat();
+}
+
 void DatePicker::applyLocaleFormat() {
+    if (!fixedFormat.isEmpty()) {
+        setDisplayFormat(fixedFormat);
+        return;
+    }
     // The date as the interface language writes it, with a four-digit year.
     QString format = locale().dateFormat(QLocale::ShortFormat);
     if (!format.contains(QStringLiteral("yyyy")))

@@ -4,12 +4,21 @@
 
 namespace kestrin {
 
-// A date (the athlete's date of birth), drawn like the kit's fields: the date can be typed, and
-// the chevron opens a calendar. The date is shown in the widget's locale.
+// A date (the athlete's date of birth, an event's day), drawn like the kit's fields: the date
+// can be typed, and the chevron opens a calendar. The date is shown as the widget's locale
+// writes it, with a four-digit year, unless setFormat() fixes a format ("yyyy-MM-dd").
+// dateChanged() reports every change, however it was made: typed, chosen in the calendar, set by
+// the program or through the accessibility interface (its value is the date). A date and a time
+// together are a DatePicker and a TimePicker side by side.
 class DatePicker : public QDateEdit {
     Q_OBJECT
+    // The value assistive technologies read and set.
+    Q_PROPERTY(QDate value READ date WRITE setDate)
 public:
     explicit DatePicker(QWidget* parent = nullptr);
+
+    // A fixed display format; empty follows the locale.
+    void setFormat(const QString& format);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -20,6 +29,7 @@ protected:
 
 private:
     void applyLocaleFormat();
+    QString fixedFormat;
 };
 
 } // namespace kestrin

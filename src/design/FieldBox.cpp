@@ -3,6 +3,7 @@
 #include "design/FocusRing.h"
 #include "design/Palette.h"
 
+#include <QApplication>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -13,7 +14,18 @@ namespace {
 constexpr qreal disabledBoxOpacity = Metrics::disabledOpacity + 0.2;
 } // namespace
 
-FieldBox::FieldBox(QWidget* parent, qreal radius) : QWidget(parent), radius(radius) {}
+FieldBox::FieldBox(QWidget* parent, qreal radius) : QWidget(parent), radius(radius) {
+    // The ring follows the focus of the input inside.
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget* before, QWidget* now) {
+        if ((before && isAncestorOf(before)) || (now && isAncestorOf(now)))
+            update();
+    });
+}
+
+bool FieldBox::showsFocusRing() const {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused && isAncestorOf(focused) && FocusRing::shows(focused);
+}
 
 void FieldBox::paint(QPainter& painter, const QRectF& rect, bool focused, bool enabled,
                      qreal radius) {
@@ -44,8 +56,8 @@ void FieldBox::dressInput(QWidget* input) {
 
 void FieldBox::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    // A text field marks its focus with its caret: the box keeps its outline.
-    paint(painter, QRectF(rect()), false, isEnabled(), radius);
+    // The input inside has the focus the keyboard moved there: the box shows the ring.
+    paint(painter, QRectF(rect()), showsFocusRing(), isEnabled(), radius);
 }
 
 } // namespace kestrin

@@ -1,7 +1,9 @@
 #include "design/PasswordSheet.h"
 
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "state/AppLanguage.h"
 
 #include <QAbstractButton>
 #include <QHBoxLayout>
@@ -10,20 +12,36 @@
 
 namespace kestrin {
 
-namespace {
-constexpr int scaffoldPadding = 24;
-constexpr int scaffoldSpacing = 20;
-} // namespace
-
 PasswordSheet::PasswordSheet(const QString& title, const QString& explanation, QWidget* parent)
-    : QWidget(parent), column(new QVBoxLayout(this)) {
-    column->setContentsMargins(scaffoldPadding, scaffoldPadding, scaffoldPadding, scaffoldPadding);
-    column->setSpacing(scaffoldSpacing);
-    auto* heading = textLabel(title, TextRole::cardTitle, this);
+    : QWidget(parent), titleSource(title), explanationSource(explanation),
+      column(new QVBoxLayout(this)) {
+    column->setContentsMargins(Metrics::compactSheetPadding, Metrics::compactSheetPadding,
+                               Metrics::compactSheetPadding, Metrics::compactSheetPadding);
+    column->setSpacing(Metrics::sheetSpacing);
+    heading = textLabel(QString(), TextRole::cardTitle, this);
     heading->setObjectName(QStringLiteral("password-sheet-title"));
     column->addWidget(heading);
-    if (!explanation.isEmpty())
-        column->addWidget(textLabel(explanation, TextRole::body, this));
+    if (!explanation.isEmpty()) {
+        explanationLabel = textLabel(QString(), TextRole::body, this);
+        column->addWidget(explanationLabel);
+    }
+    translateScaffold();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        translateScaffold();
+        retranslate();
+    });
+}
+
+void PasswordSheet::translateScaffold() {
+    const QString title = L(titleSource);
+    heading->setText(title);
+    heading->setAccessibleName(title);
+    if (explanationLabel) {
+        explanationLabel->setText(L(explanationSource));
+        explanationLabel->setAccessibleName(explanationLabel->text());
+    }
+    if (auto* sheet = Sheet::enclosing(this))
+        sheet->setAccessibleName(title);
 }
 
 void PasswordSheet::addRow(QWidget* row) {
@@ -40,11 +58,11 @@ void PasswordSheet::addButtons(QAbstractButton* cancel, QAbstractButton* action)
     column->addLayout(row);
 }
 
-Sheet* PasswordSheet::presentOver(QWidget* host, int width, const QString& accessibleTitle,
+Sheet* PasswordSheet::presentOver(QWidget* host, int width,
                                   const std::function<void(bool)>& showMessageRoom) {
     if (showMessageRoom)
         showMessageRoom(true);
-    auto* sheet = Sheet::presentContent(host, this, width, accessibleTitle);
+    auto* sheet = Sheet::presentContent(host, this, width, heading->text());
     if (showMessageRoom)
         showMessageRoom(false);
     return sheet;

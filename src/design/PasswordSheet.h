@@ -5,6 +5,7 @@
 #include <functional>
 
 class QAbstractButton;
+class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -16,7 +17,11 @@ class Sheet;
 // explanation, the form (fields, notes, the message line) and, at the bottom, the cancel button
 // on the leading side and the sheet's action on the trailing side. The room a message needs is
 // measured in when the sheet is presented, so that the buttons keep their place when a message
-// appears. The caller translates every text.
+// appears.
+//
+// The title and the explanation are English source texts: the scaffold shows them in the
+// interface language and follows a change of it, and then calls retranslate(), where a sheet
+// sets the texts of its own rows and buttons again.
 class PasswordSheet : public QWidget {
     Q_OBJECT
 public:
@@ -30,14 +35,23 @@ protected:
 
     // Shows this scaffold as the content of a new sheet over `host`'s window, `width` wide and as
     // high as the form needs with the longest message: `showMessageRoom(true)` fills the message
-    // line for the measure, `showMessageRoom(false)` empties it again.
-    Sheet* presentOver(QWidget* host, int width, const QString& accessibleTitle,
-                       const std::function<void(bool)>& showMessageRoom);
+    // line for the measure, `showMessageRoom(false)` empties it again. The sheet is read out by
+    // the scaffold's title.
+    Sheet* presentOver(QWidget* host, int width, const std::function<void(bool)>& showMessageRoom);
 
     // Closes the sheet this scaffold stands in, if any.
     void closeSheet();
 
+    // The interface language changed: set the sheet's own texts again.
+    virtual void retranslate() {}
+
 private:
+    void translateScaffold();
+
+    QString titleSource;
+    QString explanationSource;
+    QLabel* heading;
+    QLabel* explanationLabel = nullptr;
     QVBoxLayout* column;
 };
 

@@ -9,6 +9,7 @@
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -27,10 +28,11 @@ namespace kestrin {
 
 namespace {
 
-constexpr int recoveryPadding = 28;
-constexpr int recoverySpacing = 18;
-constexpr int inputPadding = 12;
-constexpr qreal inputRadius = 12;
+constexpr int recoveryPadding = Metrics::sheetPadding;
+constexpr int recoverySpacing = Metrics::formSpacing;
+// The address box is drawn as the recovery page draws it: a little roomier than a Field.
+constexpr int inputPadding = Metrics::controlSpacing;
+constexpr qreal inputRadius = Metrics::tileRadius;
 
 LText* text(const QString& value, TextRole role, QWidget* parent) {
     auto* label = styled(new LText(value, parent), role);
@@ -117,7 +119,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     auto* group = new QWidget(enteringBlock);
     auto* groupColumn = new QVBoxLayout(group);
     groupColumn->setContentsMargins(0, 0, 0, 0);
-    groupColumn->setSpacing(8);
+    groupColumn->setSpacing(Metrics::captionSpacing);
     groupColumn->addWidget(text(LKey("Account email"), TextRole::caption, group));
     auto* box = new FieldBox(group, inputRadius);
     auto* boxRow = new QHBoxLayout(box);

@@ -4,6 +4,7 @@
 #include "design/Brand.h"
 #include "design/Eyebrow.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -18,14 +19,14 @@ namespace kestrin {
 
 namespace {
 
-constexpr int introSpacing = 24;
+constexpr int introSpacing = Metrics::pageSpacing;
 
 // A caption with its symbol before it.
 QWidget* badge(const char* symbol, LText* label, QWidget* parent) {
     auto* item = new QWidget(parent);
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(5);
+    row->setSpacing(Metrics::labelSpacing);
     label->setParent(item);
     styled(label, TextRole::caption);
     const int side = QFontMetrics(label->font()).height();
@@ -84,7 +85,7 @@ LoginIntro::LoginIntro(QWidget* parent) : QWidget(parent) {
 
     auto* badges = new QHBoxLayout;
     badges->setContentsMargins(0, 0, 0, 0);
-    badges->setSpacing(20);
+    badges->setSpacing(Metrics::sheetSpacing);
     badges->addWidget(badge("macwindow", new LText("Native desktop app"), this));
     badges->addWidget(badge("person.crop.circle", new LText("Your kestrin account"), this));
     badges->addStretch(1);

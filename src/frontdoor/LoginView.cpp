@@ -44,7 +44,7 @@ namespace {
 constexpr int pageMargin = 50;
 constexpr int columnSpacing = 70;
 constexpr int formWidth = 360;
-constexpr int formSpacing = 18;
+constexpr int formSpacing = Metrics::formSpacing;
 constexpr int symbolSide = 14;
 
 void setShown(QLabel* label, const QString& text) {

@@ -3,6 +3,7 @@
 #include "client/Text.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -19,7 +20,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr int searchSpacing = 10;
+constexpr int searchSpacing = Metrics::rowSpacing;
 constexpr int checkSide = 14;
 const char* const teamIdProperty = "kestrinTeamId";
 

@@ -6,6 +6,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -40,7 +41,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     setObjectName(QStringLiteral("TeamView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     title = styled(new LText(QString(), this), TextRole::largeTitle);
     title->setObjectName(QStringLiteral("team-title"));
@@ -63,7 +64,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
 
     joinPanel = new Glass(this);
     joinPanel->setObjectName(QStringLiteral("team-join-panel"));
-    joinPanel->column()->setSpacing(18);
+    joinPanel->column()->setSpacing(Metrics::formSpacing);
     joinPanel->column()->addWidget(
         styled(new LText("Find your team", joinPanel), TextRole::groupTitle));
     search = new TeamSearchView(store, std::nullopt, joinPanel);
@@ -89,7 +90,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     applicants->setObjectName(QStringLiteral("team-applicants"));
     applicantRows = new QVBoxLayout(applicants);
     applicantRows->setContentsMargins(0, 0, 0, 0);
-    applicantRows->setSpacing(22);
+    applicantRows->setSpacing(Metrics::sectionSpacing);
     column->addWidget(applicants);
 
     // The teammates list, for those who may see it; an athlete it opens brings the window up.
@@ -177,9 +178,9 @@ void TeamView::rebuildApplicants() {
         auto* row = new Glass(applicants);
         row->setObjectName(QStringLiteral("team-applicant-") + request.id);
         auto* line = new QHBoxLayout;
-        line->setSpacing(12);
+        line->setSpacing(Metrics::controlSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        texts->setSpacing(Metrics::lineSpacing);
         texts->addWidget(styled(
             new LText(request.name ? *request.name : QString::fromUtf8(LKey("Applicant")), row),
             TextRole::heading));

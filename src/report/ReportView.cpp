@@ -5,6 +5,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "report/ReportEditor.h"
@@ -50,7 +51,7 @@ void ReportView::rebuild() {
     content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     column->addWidget(new Eyebrow(L("Your season report"), content));
     shared = sharedWithStaff();
@@ -111,7 +112,7 @@ QWidget* ReportView::buildRows(const Report& report) {
     rows->setObjectName(QStringLiteral("report-rows"));
     auto* column = new QVBoxLayout(rows);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
     // The questions of the report's own role; answers to other keys are not shown.
     for (const auto& page : questions(report.role)) {
         for (const auto& question : page) {
@@ -120,7 +121,7 @@ QWidget* ReportView::buildRows(const Report& report) {
                 continue;
             auto* panel = new Glass(rows);
             panel->setObjectName(QStringLiteral("report-row-") + question.key);
-            panel->column()->setSpacing(10);
+            panel->column()->setSpacing(Metrics::rowSpacing);
             auto* label = styled(new LText(question.label, panel), TextRole::secondary);
             label->setWordWrap(true);
             auto* value = styled(new LText(answer, panel), TextRole::heading);

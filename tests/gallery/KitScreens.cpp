@@ -6,9 +6,14 @@
 #include "design/AlpineEmblem.h"
 #include "design/Atmosphere.h"
 #include "design/Brand.h"
+#include "design/CaptionedControl.h"
+#include "design/ChoicePicker.h"
+#include "design/DatePicker.h"
+#include "design/Disclosure.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
 #include "design/Fonts.h"
+#include "design/FormSheet.h"
 #include "design/Glass.h"
 #include "design/KestrinSymbol.h"
 #include "design/LiquidButton.h"
@@ -17,6 +22,10 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextArea.h"
+#include "design/TimePicker.h"
+#include "design/TitledControl.h"
+#include "state/AppLanguage.h"
 
 #include <QApplication>
 #include <QEnterEvent>
@@ -382,6 +391,73 @@ QWidget* narrowScene() {
     return window;
 }
 
+// The kit's sections and inputs: a disclosure open and one closed, a titled picker, a date with
+// a time, and a multi-line field.
+QWidget* pieces() {
+    QVBoxLayout* column = nullptr;
+    auto* window = stage(&column);
+    auto* panel = new Glass;
+    panel->column()->setSpacing(Metrics::formSpacing);
+    auto* open = new Disclosure(L(QStringLiteral("Schedule and session notes")));
+    open->body()->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
+    open->body()->setSpacing(Metrics::captionSpacing);
+    open->body()->addWidget(caption(QStringLiteral("Slalom gates · 09:30 Tarvisio")));
+    open->body()->addWidget(caption(QStringLiteral("Giant slalom · 14:00 Sella Nevea")));
+    open->setOpen(true);
+    panel->column()->addWidget(open);
+    panel->column()->addWidget(
+        new Disclosure(L(QStringLiteral("Athlete goals and season report"))));
+    auto* season = new ChoicePicker;
+    season->setOptions({QStringLiteral("2025"), QStringLiteral("2026")},
+                       {QStringLiteral("2025–26"), QStringLiteral("2026–27")});
+    season->setValue(QStringLiteral("2026"));
+    auto* titled = new TitledControl(L(QStringLiteral("Season")), season);
+    titled->setControlMaximumWidth(220);
+    panel->column()->addWidget(titled);
+    auto* when = new QWidget;
+    auto* row = new QHBoxLayout(when);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(Metrics::rowSpacing);
+    auto* day = new DatePicker;
+    day->setFormat(QStringLiteral("yyyy-MM-dd"));
+    day->setDate(QDate(2026, 1, 17));
+    auto* time = new TimePicker;
+    time->setFormat(QStringLiteral("HH:mm"));
+    time->setTime(QTime(9, 30));
+    row->addWidget(day);
+    row->addWidget(time);
+    row->addStretch(1);
+    panel->column()->addWidget(new CaptionedControl(L(QStringLiteral("Starts")), when));
+    auto* note = new TextArea(L(QStringLiteral("Note")));
+    note->setValue(QStringLiteral("Keep the hands forward through the last gates.\nVideo from the "
+                                  "second run follows."));
+    panel->column()->addWidget(note);
+    column->addWidget(panel);
+    column->addStretch(1);
+    return window;
+}
+
+// An editor sheet on the kit's scaffold, with a message at its foot.
+QWidget* formSheet() {
+    QVBoxLayout* column = nullptr;
+    auto* window = stage(&column);
+    column->addWidget(samplePanel(QStringLiteral("This week"), QStringLiteral("5 sessions")));
+    column->addStretch(1);
+    return window;
+}
+
+void presentFormSheet(QWidget* window) {
+    auto* form = new FormSheet(QStringLiteral("Team settings"));
+    auto* name = new Field(L(QStringLiteral("Team name")), false, form);
+    name->setValue(QStringLiteral("Sci Club Tarvisio"));
+    form->addRow(name);
+    auto* note = new TextArea(L(QStringLiteral("Note")), form);
+    note->setLines(3);
+    form->addRow(note);
+    form->setMessage(QStringLiteral("Training periods must have valid, non-overlapping dates."));
+    form->presentOver(window, QSize(520, 520));
+}
+
 const bool registered = gallery::add({
     {QStringLiteral("kit-colours"), {900, 330}, colours},
     {QStringLiteral("kit-type"), {640, 520}, type},
@@ -396,6 +472,8 @@ const bool registered = gallery::add({
              field->setPasswordVisible(true);
      }},
     {QStringLiteral("kit-notice"), {640, 240}, notices},
+    {QStringLiteral("kit-pieces"), {640, 620}, pieces},
+    {QStringLiteral("kit-form-sheet"), {760, 640}, formSheet, 0, {}, {}, presentFormSheet},
     {QStringLiteral("kit-glass"), {900, 340}, glass, 900, {}, {}, hoverPanel},
     {QStringLiteral("kit-buttons"), {900, 460}, buttons, 600, {}, {}, pressButtons},
     {QStringLiteral("kit-orb"), {720, 300}, orbs},

@@ -1,0 +1,121 @@
+#include "design/Disclosure.h"
+
+#include "design/AccessibleControls.h"
+#include "design/FocusRing.h"
+#include "design/Metrics.h"
+#include "design/Palette.h"
+#include "design/SymbolIcon.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+constexpr int disclosureChevronSide = 14;
+constexpr int disclosurePadding = Metrics::lineSpacing;
+} // namespace
+
+// The header: chevron and title, with the focus ring; checked means open.
+class DisclosureHeader : public QAbstractButton {
+public:
+    DisclosureHeader(TextRole role, QWidget* parent) : QAbstractButton(parent), role(role) {
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setFont(TextRoles::font(role));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        markExpandable(this);
+    }
+
+    void setTitle(const QString& title) {
+        // "&" in a name is a character, not a mnemonic.
+        setText(QString(title).replace(u'&', QStringLiteral("&&")));
+        setAccessibleName(title);
+        updateGeometry();
+        update();
+    }
+
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {disclosureChevronSide + Metrics::captionSpacing +
+                    metrics.horizontalAdvance(accessibleName()) + 2 * disclosurePadding,
+                std::max(metrics.height(), disclosureChevronSide) + 2 * disclosurePadding};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (!isEnabled())
+            painter.setOpacity(Metrics::disabledOpacity);
+        const QRect chevron(disclosurePadding, (height() - disclosureChevronSide) / 2,
+                            disclosureChevronSide, disclosureChevronSide);
+        painter.drawPixmap(chevron,
+                           SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                                          : QStringLiteral("chevron.right"),
+                                              Palette::muted, disclosureChevronSide,
+                                              devicePixelRatioF()));
+        painter.setFont(font());
+        painter.setPen(TextRoles::colour(role));
+        const QRect words = rect().adjusted(chevron.right() + 1 + Metrics::captionSpacing, 0,
+                                            -disclosurePadding, 0);
+        painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(accessibleName(), Qt::ElideRight, words.width()));
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                            Metrics::ringRadius);
+        FocusRing::paint(painter, ring, this);
+    }
+
+private:
+    TextRole role;
+};
+
+Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
+    : QWidget(parent), toggle(new DisclosureHeader(role, this)), inside(new QWidget(this)),
+      content(new QVBoxLayout(inside)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(toggle, 0, Qt::AlignLeft);
+    column->addWidget(inside);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    inside->hide();
+    toggle->setTitle(title);
+    connect(toggle, &QAbstractButton::toggled, this, [this](bool open) {
+        inside->setVisible(open);
+        Q_EMIT openChanged(open);
+    });
+    connect(this, &QObject::objectNameChanged, toggle, [this](const QString& name) {
+        toggle->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-toggle"));
+    });
+}
+
+QString Disclosure::title() const {
+    return toggle->accessibleName();
+}
+
+void Disclosure::setTitle(const QString& title) {
+    toggle->setTitle(title);
+}
+
+bool Disclosure::isOpen() const {
+    return toggle->isChecked();
+}
+
+void Disclosure::setOpen(bool open) {
+    toggle->setChecked(open);
+}
+
+QAbstractButton* Disclosure::header() const {
+    return toggle;
+}
+
+} // namespace kestrin

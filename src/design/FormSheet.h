@@ -1,0 +1,98 @@
+#pragma once
+
+#include <QSize>
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QScrollArea;
+class QVBoxLayout;
+
+namespace kestrin {
+
+class LiquidButton;
+class Notice;
+class Sheet;
+
+// The scaffold of an editor sheet: its title, the form's rows, a Notice at the foot for what
+// went wrong, then "Cancel" on the leading side and the save button ("Save changes" unless
+// titled otherwise) on the trailing side. The rows scroll when they do not fit the sheet.
+//
+//   class NoteEditor : public FormSheet {
+//   public:
+//       NoteEditor(...) : FormSheet(QStringLiteral("Write coach note")) {
+//           addRow(body);                                  // between the title and the notice
+//           setSaveTitle(QStringLiteral("Save note"));
+//           connect(this, &FormSheet::saveRequested, this, &NoteEditor::save);
+//           connect(body, &TextArea::valueChanged, this, [this] { setSaveEnabled(valid()); });
+//       }
+//       void save() { setBusy(true); ... on success: closeSheet(); on failure: setBusy(false),
+//                     setMessage(failure); }
+//   };
+//   Sheet* sheet = (new NoteEditor(...))->presentOver(host, QSize(550, 560));
+//
+// Texts: the title, the save title and the message are English source texts; the sheet shows
+// them, and its own "Cancel", "Save changes" and "Saving…", in the interface language and
+// follows a change of it. The sheet's other rows are the caller's to translate.
+// State: setSaveEnabled() says whether the form may be saved now; setBusy(true) while the save
+// runs disables the save button and titles it "Saving…". "Cancel" and Escape close the sheet
+// (cancelled() is emitted for "Cancel"); the save button emits saveRequested() and closes
+// nothing: the editor calls closeSheet() once its change went through.
+class FormSheet : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormSheet(const QString& title, QWidget* parent = nullptr);
+
+    QString title() const { return titleSource; }
+    void setTitle(const QString& title);
+    QLabel* titleLabel() const { return heading; }
+
+    // Rows of the form, under the rows already there.
+    void addRow(QWidget* row, Qt::Alignment alignment = {});
+    void addLayout(QLayout* layout);
+    QVBoxLayout* form() const { return rows; }
+
+    // The notice at the foot: shown with the translated text, hidden while the text is empty.
+    void setMessage(const QString& text);
+    QString message() const { return messageSource; }
+    Notice* notice() const { return foot; }
+
+    LiquidButton* cancelButton() const { return cancel; }
+    LiquidButton* saveButton() const { return save; }
+    void setSaveTitle(const QString& title);
+    void setSaveEnabled(bool enabled);
+    void setBusy(bool busy);
+    bool isBusy() const { return busy; }
+
+    // Shows the scaffold as the content of a new sheet over `host`'s window: of a fixed size,
+    // or `width` wide and as high as the form needs (the window bounds both). The sheet's
+    // accessible title is the form's title.
+    Sheet* presentOver(QWidget* host, QSize size);
+    Sheet* presentOver(QWidget* host, int width);
+    // Closes the sheet this scaffold stands in, if any.
+    void closeSheet();
+
+Q_SIGNALS:
+    void saveRequested();
+    void cancelled();
+
+private:
+    void retranslate();
+    void refreshSave();
+
+    QString titleSource;
+    QString saveSource;
+    QString messageSource;
+    bool saveAllowed = true;
+    bool busy = false;
+
+    QScrollArea* scroll;
+    QWidget* body;
+    QLabel* heading;
+    QVBoxLayout* rows;
+    Notice* foot;
+    LiquidButton* cancel;
+    LiquidButton* save;
+};
+
+} // namespace kestrin

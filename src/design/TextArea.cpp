@@ -1,0 +1,88 @@
+#include "design/TextArea.h"
+
+#include "design/FieldBox.h"
+#include "design/Fonts.h"
+#include "design/Metrics.h"
+#include "design/TextRole.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+constexpr int textAreaDefaultLines = 4;
+} // namespace
+
+TextArea::TextArea(const QString& label, QWidget* parent)
+    : QWidget(parent), caption(label), captionLabel(new QLabel(this)), box(new FieldBox(this)),
+      edit(new QPlainTextEdit(box)) {
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Metrics::fieldCaptionSpacing);
+    TextRoles::apply(captionLabel, TextRole::fieldCaption);
+    captionLabel->setBuddy(edit);
+    column->addWidget(captionLabel);
+    column->addWidget(box);
+
+    auto* row = new QHBoxLayout(box);
+    // The text's own document margin adds a little: the box keeps the field's padding.
+    const int inset = Metrics::fieldPadding - 4;
+    row->setContentsMargins(inset, inset, inset, inset);
+    edit->setFrameShape(QFrame::NoFrame);
+    edit->setFont(Fonts::style(Fonts::TextStyle::Body));
+    edit->setTabChangesFocus(true);
+    edit->setBackgroundVisible(false);
+    edit->viewport()->setAutoFillBackground(false);
+    edit->setAutoFillBackground(false);
+    edit->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    FieldBox::dressInput(edit);
+    FieldBox::dressInput(edit->viewport());
+    row->addWidget(edit);
+    connect(edit, &QPlainTextEdit::textChanged, this,
+            [this] { Q_EMIT valueChanged(edit->toPlainText()); });
+    connect(this, &QObject::objectNameChanged, edit, [this](const QString& name) {
+        edit->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-input"));
+    });
+    setLines(textAreaDefaultLines);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    refreshTexts();
+}
+
+void TextArea::setLabel(const QString& label) {
+    if (label == caption)
+        return;
+    caption = label;
+    refreshTexts();
+}
+
+void TextArea::setCaptionShown(bool shown) {
+    captionLabel->setVisible(shown);
+}
+
+QString TextArea::value() const {
+    return edit->toPlainText();
+}
+
+void TextArea::setValue(const QString& value) {
+    if (value != edit->toPlainText())
+        edit->setPlainText(value);
+}
+
+void TextArea::setLines(int lines) {
+    const int text = QFontMetrics(edit->font()).lineSpacing() * qMax(1, lines);
+    const int document = 2 * int(edit->document()->documentMargin());
+    const auto margins = box->layout()->contentsMargins();
+    box->setFixedHeight(text + document + margins.top() + margins.bottom());
+}
+
+void TextArea::refreshTexts() {
+    captionLabel->setText(caption);
+    edit->setPlaceholderText(caption);
+    edit->setAccessibleName(caption);
+}
+
+} // namespace kestrin

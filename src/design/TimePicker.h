@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QTimeEdit>
+
+namespace kestrin {
+
+// A time of day (hours and minutes) drawn like the kit's fields: the field box with the focus
+// ring; the hours and minutes are typed, or stepped with the arrow keys. It shows the time as
+// the widget's locale writes it, without seconds, unless setFormat() fixes a format.
+//
+//   auto* starts = new TimePicker(parent);
+//   starts->setTime(QTime(9, 30));
+//   connect(starts, &QTimeEdit::timeChanged, this, &Editor::takeTime);
+//
+// timeChanged() reports every change, however it was made: typed, stepped, set by the program or
+// through the accessibility interface (its value is the time). A date and a time together are a
+// DatePicker and a TimePicker side by side.
+class TimePicker : public QTimeEdit {
+    Q_OBJECT
+    // The value assistive technologies read and set.
+    Q_PROPERTY(QTime value READ time WRITE setTime)
+public:
+    explicit TimePicker(QWidget* parent = nullptr);
+
+    // A fixed display format ("HH:mm"); empty follows the locale.
+    void setFormat(const QString& format);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    void applyFormat();
+    QString fixedFormat;
+};
+
+} // namespace kestrin

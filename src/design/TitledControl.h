@@ -1,0 +1,45 @@
+#pragma once
+
+#include "design/TextRole.h"
+
+#include <QWidget>
+
+class QHBoxLayout;
+class QLabel;
+
+namespace kestrin {
+
+// A control with its title before it on the same line: a filter's picker, an editor's date. The
+// title (in `role`, secondary text by default) is the control's buddy and its accessible name;
+// the control takes the rest of the row. Beside CaptionedControl, which puts the caption above.
+//
+//   auto* season = new TitledControl(L("Season"), seasonPicker, parent);
+//   season->setControlMaximumWidth(220); // the row leaves the rest free
+//   season->setTitleWidth(130);          // rows under each other line their controls up
+//   ...
+//   season->setTitle(L("Season"));       // after a language change
+//
+// The caller translates the title.
+class TitledControl : public QWidget {
+    Q_OBJECT
+public:
+    TitledControl(const QString& title, QWidget* control, QWidget* parent = nullptr,
+                  TextRole role = TextRole::secondary);
+
+    QWidget* control() const { return inner; }
+    QLabel* titleLabel() const { return label; }
+    QString title() const;
+    void setTitle(const QString& title);
+
+    // The title's least width, so that several rows line up their controls.
+    void setTitleWidth(int width);
+    // The control's most width; the row leaves what is left after it empty.
+    void setControlMaximumWidth(int width);
+
+private:
+    QLabel* label;
+    QWidget* inner;
+    QHBoxLayout* row;
+};
+
+} // namespace kestrin

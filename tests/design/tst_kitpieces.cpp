@@ -1,0 +1,314 @@
+#include "ScreenDriver.h"
+#include "TestSupport.h"
+#include "design/ChartViewSetup.h"
+#include "design/Disclosure.h"
+#include "design/Field.h"
+#include "design/FieldBox.h"
+#include "design/FormSheet.h"
+#include "design/Layouts.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/Palette.h"
+#include "design/Sheet.h"
+#include "design/TextArea.h"
+#include "design/Theme.h"
+#include "design/TimePicker.h"
+#include "design/TitledControl.h"
+#include "state/AppLanguage.h"
+
+#include <QAccessible>
+#include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kestrin;
+
+namespace {
+
+QAccessibleInterface* accessible(QWidget* widget) {
+    return QAccessible::queryAccessibleInterface(widget);
+}
+
+// A shown, active window holding `content`, for keys and focus.
+struct Window {
+    QWidget widget;
+    QVBoxLayout* column = new QVBoxLayout(&widget);
+    bool show() {
+        widget.resize(600, 500);
+        widget.show();
+        widget.activateWindow();
+        return QTest::qWaitForWindowActive(&widget);
+    }
+};
+
+} // namespace
+
+class KitPiecesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { applyTheme(*qApp); }
+    void cleanup() { AppLanguage::selection().setCode(QStringLiteral("en")); }
+
+    // Closed at first; a click, Space and the accessibility actions open and close it, and
+    // assistive technologies read whether it is open.
+    void disclosureOpensByEveryPath() {
+        Window window;
+        auto* section = new Disclosure(QStringLiteral("Notes & links"));
+        section->setObjectName(QStringLiteral("notes"));
+        auto* row = new QLabel(QStringLiteral("A row"));
+        section->body()->addWidget(row);
+        window.column->addWidget(section);
+        window.column->addStretch(1);
+        QVERIFY(window.show());
+        QAbstractButton* header = section->header();
+        QCOMPARE(header->objectName(), QStringLiteral("notes-toggle"));
+        QVERIFY(!section->isOpen());
+        QVERIFY(!row->isVisible());
+        QSignalSpy changes(section, &Disclosure::openChanged);
+
+        QTest::mouseClick(header, Qt::LeftButton);
+        QVERIFY(row->isVisible());
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, Qt::Key_Space);
+        QVERIFY(!row->isVisible());
+
+        QAccessibleInterface* face = accessible(header);
+        QCOMPARE(face->role(), QAccessible::Button);
+        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Notes & links"));
+        QVERIFY(face->state().expandable && face->state().collapsed && !face->state().expanded);
+        face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+        QVERIFY(section->isOpen() && row->isVisible());
+        QVERIFY(face->state().expanded && !face->state().collapsed);
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] { return !section->isOpen(); }));
+        QCOMPARE(changes.size(), 4);
+        QCOMPARE(changes.last().first().toBool(), false);
+    }
+
+    // The title stands before the control on the same line and names it for screen readers.
+    void titledControlNamesItsControl() {
+        Window window;
+        auto* input = new QLineEdit;
+        auto* titled = new TitledControl(QStringLiteral("Season"), input);
+        titled->setTitleWidth(130);
+        titled->setControlMaximumWidth(200);
+        window.column->addWidget(titled);
+        QVERIFY(window.show());
+        QCOMPARE(input->accessibleName(), QStringLiteral("Season"));
+        QCOMPARE(titled->titleLabel()->buddy(), input);
+        const QRect title = titled->titleLabel()->geometry();
+        QVERIFY(title.width() >= 130);
+        QVERIFY(input->geometry().left() > title.right());
+        QCOMPARE(input->geometry().center().y(), title.center().y());
+        QVERIFY(input->width() <= 200);
+        titled->setTitle(QStringLiteral("Saison"));
+        QCOMPARE(titled->titleLabel()->text(), QStringLiteral("Saison"));
+        QCOMPARE(accessible(input)->text(QAccessible::Name), QStringLiteral("Saison"));
+    }
+
+    // The scaffold saves and closes as the editor says, shows its busy state and message, follows
+    // the interface language, and fits its form when it is presented by width.
+    void formSheetScaffold() {
+        Window window;
+        QVERIFY(window.show());
+        auto* form = new FormSheet(QStringLiteral("Team settings"));
+        auto* name = new Field(QStringLiteral("Team name"), false, form);
+        form->addRow(name);
+        int saves = 0;
+        int cancels = 0;
+        connect(form, &FormSheet::saveRequested, &window.widget, [&saves] { ++saves; });
+        connect(form, &FormSheet::cancelled, &window.widget, [&cancels] { ++cancels; });
+        QPointer<Sheet> sheet = form->presentOver(&window.widget, 460);
+        QCOMPARE(sheet->accessibleName(), QStringLiteral("Team settings"));
+        QCOMPARE(form->titleLabel()->text(), QStringLiteral("Team settings"));
+        // Fitted: everything shows without scrolling.
+        auto* scroll = form->findChild<QScrollArea*>();
+        QVERIFY(test::waitUntil([&] { return scroll->widget()->height() > 0; }));
+        QCOMPARE(scroll->verticalScrollBar()->maximum(), 0);
+        QCOMPARE(form->saveButton()->label(), QStringLiteral("Save changes"));
+        QVERIFY(!form->notice()->isVisible());
+
+        form->setSaveEnabled(false);
+        test::click(form->saveButton());
+        QCOMPARE(saves, 0);
+        form->setSaveEnabled(true);
+        test::click(form->saveButton());
+        QCOMPARE(saves, 1);
+        QVERIFY(sheet && !sheet->isDismissed()); // saving closes nothing by itself
+        form->setBusy(true);
+        QCOMPARE(form->saveButton()->label(), QStringLiteral("Saving…"));
+        QVERIFY(!form->saveButton()->isEnabled());
+        test::click(form->saveButton());
+        QCOMPARE(saves, 1);
+        form->setBusy(false);
+        form->setMessage(QStringLiteral("Team settings"));
+        QVERIFY(form->notice()->isVisible());
+
+        AppLanguage::selection().setCode(QStringLiteral("de"));
+        QCOMPARE(form->cancelButton()->label(), L(QStringLiteral("Cancel")));
+        QVERIFY(form->cancelButton()->label() != QStringLiteral("Cancel"));
+        QCOMPARE(form->saveButton()->label(), L(QStringLiteral("Save changes")));
+        QCOMPARE(form->titleLabel()->text(), L(QStringLiteral("Team settings")));
+        QCOMPARE(form->notice()->text(), L(QStringLiteral("Team settings")));
+        QCOMPARE(sheet->accessibleName(), form->titleLabel()->text());
+
+        test::click(form->cancelButton());
+        QCOMPARE(cancels, 1);
+        QVERIFY(test::waitUntil([&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return sheet.isNull();
+        }));
+    }
+
+    // A row's own button may clear the list it is in; the old rows leave at once and are deleted
+    // later, nested layouts included.
+    void clearLayoutFromInsideARow() {
+        Window window;
+        auto* rows = new QVBoxLayout;
+        window.column->addLayout(rows);
+        auto* clear = new QPushButton(QStringLiteral("Clear"));
+        clear->setObjectName(QStringLiteral("clear"));
+        rows->addWidget(clear);
+        auto* inner = new QHBoxLayout;
+        auto* nested = new QLabel(QStringLiteral("Nested"));
+        nested->setObjectName(QStringLiteral("nested"));
+        inner->addWidget(nested);
+        rows->addLayout(inner);
+        rows->addStretch(1);
+        QVERIFY(window.show());
+        QPointer<QPushButton> button(clear);
+        QPointer<QLabel> label(nested);
+        connect(clear, &QAbstractButton::clicked, &window.widget, [rows] {
+            clearLayout(rows);
+            rows->addWidget(new QLabel(QStringLiteral("Fresh")));
+        });
+        test::click(clear);
+        QCOMPARE(rows->count(), 1);
+        QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("clear")));
+        QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("nested")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(button.isNull() && label.isNull());
+    }
+
+    // A time reports every change: typed, stepped, set by the program, set through the
+    // accessibility interface.
+    void timePickerReportsEveryChange() {
+        Window window;
+        auto* picker = new TimePicker;
+        picker->setFormat(QStringLiteral("HH:mm"));
+        picker->setTime(QTime(9, 30));
+        window.column->addWidget(picker);
+        QVERIFY(window.show());
+        QSignalSpy changes(picker, &QTimeEdit::timeChanged);
+
+        // Typed section by section, as a user does after Tab selected the hours.
+        picker->setFocus(Qt::OtherFocusReason);
+        picker->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(picker, QStringLiteral("11"));
+        picker->setSelectedSection(QDateTimeEdit::MinuteSection);
+        QTest::keyClicks(picker, QStringLiteral("45"));
+        QCOMPARE(picker->time(), QTime(11, 45));
+        QTest::keyClick(picker, Qt::Key_Up); // the minutes the cursor is in
+        QCOMPARE(picker->time(), QTime(11, 46));
+
+        QAccessibleInterface* face = accessible(picker);
+        QVERIFY(face->valueInterface());
+        QCOMPARE(face->valueInterface()->currentValue().toTime(), QTime(11, 46));
+        face->valueInterface()->setCurrentValue(QTime(7, 5));
+        QCOMPARE(picker->time(), QTime(7, 5));
+        picker->setTime(QTime(18, 0));
+        QVERIFY(changes.size() >= 4);
+        QCOMPARE(changes.last().first().toTime(), QTime(18, 0));
+        QCOMPARE(picker->text(), QStringLiteral("18:00"));
+
+        // Without a fixed format it writes the locale's clock, without seconds.
+        picker->setFormat(QString());
+        picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(picker->displayFormat(), QStringLiteral("HH:mm"));
+    }
+
+    // A multi-line field reports typed, programmatic and accessibility text, lets Tab move on,
+    // and shows the focus ring only when the keyboard brought the focus.
+    void textAreaTakesTextAnyWay() {
+        Window window;
+        auto* note = new TextArea(QStringLiteral("Note"));
+        note->setObjectName(QStringLiteral("note"));
+        auto* after = new QPushButton(QStringLiteral("Next"));
+        window.column->addWidget(note);
+        window.column->addWidget(after);
+        QVERIFY(window.show());
+        QCOMPARE(note->input()->objectName(), QStringLiteral("note-input"));
+        QCOMPARE(accessible(note->input())->text(QAccessible::Name), QStringLiteral("Note"));
+        QSignalSpy changes(note, &TextArea::valueChanged);
+
+        QTest::mouseClick(note->input()->viewport(), Qt::LeftButton);
+        QVERIFY(note->input()->hasFocus());
+        auto* box = note->findChild<FieldBox*>();
+        QVERIFY(!box->showsFocusRing());
+        QTest::keyClicks(note->input(), QStringLiteral("Edge"));
+        QCOMPARE(note->value(), QStringLiteral("Edge"));
+        QTest::keyClick(note->input(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        QCOMPARE(note->value(), QStringLiteral("Edge"));
+        QTest::keyClick(after, Qt::Key_Backtab);
+        QVERIFY(note->input()->hasFocus());
+        QVERIFY(box->showsFocusRing());
+
+        QAccessibleInterface* face = accessible(note->input());
+        QVERIFY(face->editableTextInterface());
+        face->editableTextInterface()->insertText(4, QStringLiteral(" work"));
+        QCOMPARE(note->value(), QStringLiteral("Edge work"));
+        note->setValue(QStringLiteral("Set"));
+        QCOMPARE(changes.last().first().toString(), QStringLiteral("Set"));
+        QVERIFY(changes.size() >= 6);
+    }
+
+    // A field's box shows the ring when Tab brought the focus into it, not after a click.
+    void fieldShowsTheRingForTheKeyboard() {
+        Window window;
+        auto* first = new QPushButton(QStringLiteral("First"));
+        auto* field = new Field(QStringLiteral("Email"));
+        window.column->addWidget(first);
+        window.column->addWidget(field);
+        QVERIFY(window.show());
+        auto* box = field->findChild<FieldBox*>();
+        QTest::mouseClick(field->input(), Qt::LeftButton);
+        QVERIFY(field->input()->hasFocus());
+        QVERIFY(!box->showsFocusRing());
+        first->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(first, Qt::Key_Tab);
+        QVERIFY(field->input()->hasFocus());
+        QVERIFY(box->showsFocusRing());
+    }
+
+    // A chart view set up by the kit is out of the Tab order and lets the panel behind show
+    // through.
+    void chartViewShowsThePanelBehind() {
+        Window window;
+        window.widget.setAutoFillBackground(true);
+        QPalette colours = window.widget.palette();
+        colours.setColor(QPalette::Window, Palette::opaqueSurface);
+        window.widget.setPalette(colours);
+        auto* view = new QChartView(new QChart);
+        setUpChartView(view, ChartPointer::tracked);
+        window.column->addWidget(view);
+        QVERIFY(window.show());
+        QCOMPARE(view->focusPolicy(), Qt::NoFocus);
+        QVERIFY(view->viewport()->hasMouseTracking());
+        const QImage shot = window.widget.grab().toImage();
+        const QPoint inside = view->geometry().topLeft() + QPoint(2, 2);
+        QCOMPARE(QColor(shot.pixel(inside)), Palette::opaqueSurface);
+    }
+};
+
+QTEST_MAIN(KitPiecesTest)
+#include "tst_kitpieces.moc"
