@@ -29,17 +29,17 @@ AccountExportView::SaveChooser& defaultChooser() {
 } // namespace
 
 AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChooser chooser)
-    : PasswordSheet(L("Export my account data"),
-                    L("Confirm your password to download the personal data held for your "
-                      "account. The JSON file contains private information: save it only "
-                      "somewhere you trust."),
+    : PasswordSheet(QStringLiteral("Export my account data"),
+                    QStringLiteral("Confirm your password to download the personal data held for "
+                                   "your account. The JSON file contains private information: "
+                                   "save it only somewhere you trust."),
                     parent),
       store(store), chooser(std::move(chooser)) {
     setObjectName(QStringLiteral("AccountExportView"));
     if (!this->chooser)
         this->chooser = defaultChooser() ? defaultChooser() : fileDialogChooser();
 
-    password = new Field(L("Current password"), true, this);
+    password = new Field(QString(), true, this);
     password->input()->setObjectName(QStringLiteral("export-password"));
     addRow(password);
 
@@ -48,7 +48,7 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
     errorLine->hide();
     addRow(errorLine);
 
-    auto* cancel = new LiquidButton(L("Cancel"), this);
+    cancel = new LiquidButton(QString(), this);
     cancel->setObjectName(QStringLiteral("export-cancel"));
     saveButton = new LiquidButton(QString(), true, false, this);
     saveButton->setObjectName(QStringLiteral("export-save"));
@@ -63,6 +63,13 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
     });
     if (store)
         connect(store, &AppStore::busyChanged, this, [this] { refreshButtons(); });
+    retranslate();
+}
+
+void AccountExportView::retranslate() {
+    password->setLabel(L("Current password"));
+    cancel->setLabel(L("Cancel"));
+    setError(errorSource);
     refreshButtons();
 }
 
@@ -73,10 +80,9 @@ AccountExportView::~AccountExportView() {
 Sheet* AccountExportView::present(AppStore* store, QWidget* host) {
     auto* view = new AccountExportView(store);
     // Measured with the longest error line shown, which the stretch above the buttons absorbs.
-    auto* sheet =
-        view->presentOver(host, sheetWidth, L("Export my account data"), [view](bool measuring) {
-            view->setError(measuring ? L(saveFailed) : QString());
-        });
+    auto* sheet = view->presentOver(host, sheetWidth, [view](bool measuring) {
+        view->setError(measuring ? QString::fromUtf8(saveFailed) : QString());
+    });
     connect(sheet, &Sheet::dismissed, view, [view] { view->disappear(); });
     return sheet;
 }
@@ -86,8 +92,10 @@ QString AccountExportView::error() const {
 }
 
 void AccountExportView::setError(const QString& text) {
-    errorLine->setText(text);
-    errorLine->setAccessibleName(text);
+    errorSource = text;
+    const QString shown = L(text);
+    errorLine->setText(shown);
+    errorLine->setAccessibleName(shown);
     errorLine->setVisible(!text.isEmpty());
 }
 
@@ -123,7 +131,7 @@ QCoro::Task<> AccountExportView::exportFlow(QPointer<AccountExportView> self,
         co_return;
     if (exported.failed()) {
         if (!isCancellation(exported.failure))
-            self->setError(L(AppStore::describe(exported.failure)));
+            self->setError(AppStore::describe(exported.failure));
         co_return;
     }
     self->receive(std::move(*exported));
@@ -151,7 +159,7 @@ void AccountExportView::finishSaving(std::optional<QString> path) {
     if (!path || !written)
         return;
     if (!written->write(*path)) {
-        setError(L(saveFailed));
+        setError(QString::fromUtf8(saveFailed));
         return;
     }
     close();

@@ -58,7 +58,9 @@ private:
     void start();
     void receive(QByteArray bytes);
     void finishSaving(std::optional<QString> path);
+    // Shows the error (English source text) in the interface language; empty hides it.
     void setError(const QString& text);
+    void retranslate() override;
     void refreshButtons();
     void disappear();
     void close();
@@ -67,6 +69,8 @@ private:
     SaveChooser chooser;
     Field* password;
     QLabel* errorLine;
+    QString errorSource;
+    LiquidButton* cancel;
     LiquidButton* saveButton;
     std::optional<AccountExportDocument> document;
     bool saving = false;

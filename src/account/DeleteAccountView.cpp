@@ -2,6 +2,7 @@
 
 #include "design/Field.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -20,15 +21,15 @@ constexpr int confirmationWidth = 440;
 } // namespace
 
 DeleteAccountView::DeleteAccountView(AppStore* store, QWidget* parent)
-    : PasswordSheet(L("Delete your kestrin account?"),
-                    L("This permanently removes your account and associated data and signs out "
-                      "your devices. Team ownership may need reassignment first. Download an "
-                      "export first if you need a copy."),
+    : PasswordSheet(QStringLiteral("Delete your kestrin account?"),
+                    QStringLiteral("This permanently removes your account and associated data and "
+                                   "signs out your devices. Team ownership may need reassignment "
+                                   "first. Download an export first if you need a copy."),
                     parent),
       store(store) {
     setObjectName(QStringLiteral("DeleteAccountView"));
 
-    password = new Field(L("Current password"), true, this);
+    password = new Field(QString(), true, this);
     password->input()->setObjectName(QStringLiteral("delete-password"));
     addRow(password);
 
@@ -36,9 +37,9 @@ DeleteAccountView::DeleteAccountView(AppStore* store, QWidget* parent)
     notice->setObjectName(QStringLiteral("delete-notice"));
     addRow(notice);
 
-    auto* cancel = new LiquidButton(L("Cancel"), this);
+    cancel = new LiquidButton(QString(), this);
     cancel->setObjectName(QStringLiteral("delete-cancel"));
-    deleteButton = LiquidButton::destructive(L("Delete my account…"), this);
+    deleteButton = LiquidButton::destructive(QString(), this);
     deleteButton->setObjectName(QStringLiteral("delete-account"));
     addButtons(cancel, deleteButton);
 
@@ -49,6 +50,13 @@ DeleteAccountView::DeleteAccountView(AppStore* store, QWidget* parent)
         connect(store, &AppStore::busyChanged, this, [this] { refresh(); });
         connect(store, &AppStore::messageChanged, this, [this] { refresh(); });
     }
+    retranslate();
+}
+
+void DeleteAccountView::retranslate() {
+    password->setLabel(L("Current password"));
+    cancel->setLabel(L("Cancel"));
+    deleteButton->setLabel(L("Delete my account…"));
     refresh();
 }
 
@@ -60,16 +68,15 @@ DeleteAccountView::~DeleteAccountView() {
 Sheet* DeleteAccountView::present(AppStore* store, QWidget* host) {
     auto* view = new DeleteAccountView(store);
     // Measured with room for two lines of status, which the stretch above the buttons absorbs.
-    auto* sheet = view->presentOver(
-        host, sheetWidth, L("Delete your kestrin account?"), [view](bool measuring) {
-            if (!measuring) {
-                view->refresh();
-                return;
-            }
-            const QString shown = view->notice->text();
-            view->notice->setText(shown.isEmpty() ? QStringLiteral("—\n—") : shown);
-            view->notice->show();
-        });
+    auto* sheet = view->presentOver(host, sheetWidth, [view](bool measuring) {
+        if (!measuring) {
+            view->refresh();
+            return;
+        }
+        const QString shown = view->notice->text();
+        view->notice->setText(shown.isEmpty() ? QStringLiteral("—\n—") : shown);
+        view->notice->show();
+    });
     connect(sheet, &Sheet::dismissed, view, [view] { view->password->setValue(QString()); });
     return sheet;
 }
@@ -88,8 +95,9 @@ void DeleteAccountView::confirm() {
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("delete-confirmation"));
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 24, 24);
-    column->setSpacing(20);
+    column->setContentsMargins(Metrics::compactSheetPadding, Metrics::compactSheetPadding,
+                               Metrics::compactSheetPadding, Metrics::compactSheetPadding);
+    column->setSpacing(Metrics::sheetSpacing);
     column->addWidget(
         textLabel(L("Permanently delete your kestrin account? This cannot be undone."),
                   TextRole::heading, content));

@@ -38,10 +38,12 @@ private:
     void deletePermanently();
     void refresh();
     void close();
+    void retranslate() override;
 
     QPointer<AppStore> store;
     Field* password;
     Notice* notice;
+    LiquidButton* cancel;
     LiquidButton* deleteButton;
     QPointer<Sheet> confirmSheet;
 };

@@ -5,7 +5,6 @@
 #include "client/Failure.h"
 #include "client/Text.h"
 #include "design/Field.h"
-#include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
@@ -13,22 +12,23 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
+#include <QLabel>
 #include <QLineEdit>
 
 namespace kestrin {
 
 PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
-    : PasswordSheet(L("Change password"), QString(), parent), store(store) {
+    : PasswordSheet(QStringLiteral("Change password"), QString(), parent), store(store) {
     setObjectName(QStringLiteral("PasswordEditor"));
 
-    current = new Field(L("Current password"), true, this);
+    current = new Field(QString(), true, this);
     current->setObjectName(QStringLiteral("password-current"));
     addRow(current);
-    next = new Field(L("New password · at least 15 characters"), true, this);
+    next = new Field(QString(), true, this);
     next->setObjectName(QStringLiteral("password-new"));
     addRow(next);
 
-    auto* note = styled(new LText("Other sessions will be signed out.", this), TextRole::secondary);
+    note = styled(new QLabel(this), TextRole::secondary);
     note->setWordWrap(true);
     addRow(note);
 
@@ -37,9 +37,9 @@ PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
     notice->hide();
     addRow(notice);
 
-    auto* cancel = new LiquidButton(L("Cancel"), this);
+    cancel = new LiquidButton(QString(), this);
     cancel->setObjectName(QStringLiteral("password-cancel"));
-    saveButton = new LiquidButton(L("Save password"), true, false, this);
+    saveButton = new LiquidButton(QString(), true, false, this);
     saveButton->setObjectName(QStringLiteral("password-save"));
     addButtons(cancel, saveButton);
 
@@ -54,13 +54,24 @@ PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
                 save();
         });
     }
+    retranslate();
     refresh();
+}
+
+void PasswordEditor::retranslate() {
+    current->setLabel(L("Current password"));
+    next->setLabel(L("New password · at least 15 characters"));
+    note->setText(L("Other sessions will be signed out."));
+    note->setAccessibleName(note->text());
+    cancel->setLabel(L("Cancel"));
+    saveButton->setLabel(L("Save password"));
+    notice->setText(L(failure));
 }
 
 Sheet* PasswordEditor::present(AppStore* store, QWidget* host) {
     auto* editor = new PasswordEditor(store);
     // Measured with room for a two-line error, which the stretch above the buttons absorbs.
-    return editor->presentOver(host, sheetWidth, L("Change password"), [editor](bool measuring) {
+    return editor->presentOver(host, sheetWidth, [editor](bool measuring) {
         editor->notice->setText(measuring ? QStringLiteral("—\n—") : QString());
         editor->notice->setVisible(measuring);
     });
@@ -109,12 +120,13 @@ QCoro::Task<> PasswordEditor::change(QPointer<PasswordEditor> self, QPointer<App
     }
     // A cancelled request (the session was dropped meanwhile) has nothing to report.
     if (!isCancellation(changed.failure))
-        self->fail(L(AppStore::describe(changed.failure)));
+        self->fail(AppStore::describe(changed.failure));
     self->refresh();
 }
 
 void PasswordEditor::fail(const QString& text) {
-    notice->setText(text);
+    failure = text;
+    notice->setText(L(text));
     notice->setVisible(!text.isEmpty());
 }
 

@@ -5,6 +5,8 @@
 #include <QCoro/QCoroTask>
 #include <QPointer>
 
+class QLabel;
+
 namespace kestrin {
 
 class AppStore;
@@ -39,14 +41,19 @@ private:
                                 QString current, QString next);
 
     void save();
+    // Shows the failure's text (English source) in the notice; empty hides it.
     void fail(const QString& text);
     void refresh();
+    void retranslate() override;
 
     QPointer<AppStore> store;
     Field* current;
     Field* next;
+    QLabel* note;
     Notice* notice;
+    LiquidButton* cancel;
     LiquidButton* saveButton;
+    QString failure;
     bool busy = false;
 };
 

@@ -7,12 +7,14 @@
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -25,9 +27,10 @@ namespace kestrin {
 
 namespace {
 
+// The editor's own inset (a fixed size of the questionnaire sheet, not a step of the scale).
 constexpr int inset = 35;
 // The scroll bar stays clear of the sheet's rounded corners; the content keeps its inset.
-constexpr int scrollMargin = 18;
+constexpr int scrollMargin = Metrics::formSpacing;
 
 LText* mutedText(const QString& value, TextRole role, QWidget* parent) {
     auto* label = styled(new LText(value, parent), role);
@@ -151,7 +154,30 @@ const Workspace* ReportEditor::currentWorkspace() const {
     return store && store->workspace() ? &*store->workspace() : nullptr;
 }
 
+QString ReportEditor::focusedControl() const {
+    QWidget* focused = QApplication::focusWidget();
+    if (!content || !focused || !content->isAncestorOf(focused))
+        return {};
+    for (QWidget* up = focused; up && up != content; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            return up->objectName();
+    }
+    return {};
+}
+
+void ReportEditor::refocus(const QString& name, bool byKeyboard) {
+    auto* target = name.isEmpty() ? nullptr : content->findChild<QWidget*>(name);
+    if (!target)
+        return;
+    if (auto* field = qobject_cast<Field*>(target))
+        target = field->input();
+    target->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+}
+
 void ReportEditor::rebuild() {
+    // The control that had the keyboard keeps it in the new content, when it is there again.
+    const QString focused = focusedControl();
+    const bool byKeyboard = window()->testAttribute(Qt::WA_KeyboardFocusChange);
     shownRole = role();
     shownShared = sharedWithStaff(currentWorkspace());
     // Rebuilt also from a click inside the old content: it leaves at once, and goes later.
@@ -164,7 +190,7 @@ void ReportEditor::rebuild() {
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(inset, inset - scrollMargin, inset - scrollMargin / 3,
                                inset - scrollMargin);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     column->addWidget(new Brand(content), 0, Qt::AlignLeft);
     auto* eyebrow = new Eyebrow(
@@ -246,6 +272,7 @@ void ReportEditor::rebuild() {
     // The sheet's own background shows through.
     content->setAutoFillBackground(false);
     refreshState();
+    refocus(focused, byKeyboard);
 }
 
 void ReportEditor::buildPage(QVBoxLayout* column) {
@@ -258,7 +285,7 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
     block->setObjectName(QStringLiteral("question-") + question.key);
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(8);
+    stack->setSpacing(Metrics::captionSpacing);
     const QString label = L(question.label);
     const QString key = question.key;
     if (!question.options.isEmpty()) {
@@ -276,7 +303,10 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
         picker->setPlaceholderText(L("Choose an answer"));
         picker->setCurrentIndex(index);
         caption->setBuddy(picker);
-        connect(picker, &QComboBox::activated, this, [this, picker, key](int chosen) {
+        // Every choice counts, however it was made (the mouse, keys, an assistive technology).
+        connect(picker, &QComboBox::currentIndexChanged, this, [this, picker, key](int chosen) {
+            if (chosen < 0)
+                return;
             edited.insert(key, picker->itemData(chosen).toString());
             refreshState();
         });
@@ -286,8 +316,9 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
         auto* field = new Field(shown, false, block);
         field->setObjectName(QStringLiteral("answer-") + key);
         field->setValue(edited.value(key));
-        // Only what the user types is an answer; an emptied field keeps an empty entry.
-        connect(field->input(), &QLineEdit::textEdited, this, [this, key](const QString& text) {
+        // Every text the field takes is the answer, however it was set (typed, pasted, set
+        // through the accessibility interface); an emptied field keeps an empty entry.
+        connect(field, &Field::valueChanged, this, [this, key](const QString& text) {
             edited.insert(key, text);
             refreshState();
         });
@@ -312,7 +343,7 @@ void ReportEditor::buildReview(QVBoxLayout* column) {
             block->setObjectName(QStringLiteral("review-") + question.key);
             auto* stack = new QVBoxLayout(block);
             stack->setContentsMargins(0, 0, 0, 0);
-            stack->setSpacing(5);
+            stack->setSpacing(Metrics::labelSpacing);
             stack->addWidget(mutedText(question.label, TextRole::secondary, block));
             const auto answer = edited.constFind(question.key);
             auto* value = styled(new LText(answer == edited.constEnd()

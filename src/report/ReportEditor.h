@@ -65,6 +65,9 @@ private:
     void buildReview(QVBoxLayout* column);
     void buildQuestion(QVBoxLayout* column, const Question& question);
     void refreshState();
+    // The name of the control (or its named holder) that has the focus in the content.
+    QString focusedControl() const;
+    void refocus(const QString& name, bool byKeyboard);
     void advance();
     void dismiss();
 
