@@ -1,18 +1,26 @@
 #include "Gallery.h"
 
 #include "TestPaths.h"
+#include "design/Decorative.h"
 #include "design/Theme.h"
 #include "platform/AccessibilitySettings.h"
+#include "state/AppLanguage.h"
 
 #include "PrivateBus.h"
 #include "SessionMain.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTextDocumentFragment>
 #include <QWidget>
 
 #include <cstdio>
@@ -27,12 +35,26 @@ std::vector<Screen>& registry() {
     return all;
 }
 
+std::unique_ptr<QWidget> open(const Screen& screen, bool quick);
+
 // Renders one screen; false when it could not be saved.
 bool render(const Screen& screen, const QDir& out, bool quick, std::optional<bool> motion,
             std::optional<bool> transparency) {
     auto& settings = AccessibilitySettings::instance();
     settings.setOverrides(screen.reduceMotion ? screen.reduceMotion : motion,
                           screen.reduceTransparency ? screen.reduceTransparency : transparency);
+    std::unique_ptr<QWidget> widget = open(screen, quick);
+    const QImage picture = widget->grab().toImage();
+    const QString path = out.filePath(screen.name + QStringLiteral(".png"));
+    const bool saved = picture.save(path);
+    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    widget.reset();
+    settings.setOverrides(motion, transparency);
+    return saved;
+}
+
+// Builds and shows a screen as render() does, ready for its picture or its check.
+std::unique_ptr<QWidget> open(const Screen& screen, bool quick) {
     std::unique_ptr<QWidget> widget(screen.build());
     widget->setWindowTitle(screen.name);
     widget->resize(screen.size);
@@ -45,16 +67,115 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
     if (screen.prepare)
         screen.prepare(widget.get());
     QTest::qWait(quick ? 20 : qMax(60, screen.settleMs));
-    const QImage picture = widget->grab().toImage();
-    const QString path = out.filePath(screen.name + QStringLiteral(".png"));
-    const bool saved = picture.save(path);
-    std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    return widget;
+}
+
+// "&&" is an ampersand on a button; a single "&" marks a mnemonic.
+QString buttonText(const QString& text) {
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&' && i + 1 < text.size())
+            ++i;
+        shown.append(text.at(i));
+    }
+    return shown;
+}
+
+// The texts a widget shows itself (not those of its children).
+QStringList shownTexts(const QWidget* widget) {
+    QStringList texts;
+    if (auto* label = qobject_cast<const QLabel*>(widget)) {
+        const bool rich =
+            label->textFormat() == Qt::RichText ||
+            (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(label->text()));
+        texts << (rich ? QTextDocumentFragment::fromHtml(label->text()).toPlainText()
+                       : label->text());
+    } else if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+        // Kit buttons draw their title, which is also their accessible name.
+        texts << buttonText(button->text()) << button->accessibleName();
+    } else if (auto* edit = qobject_cast<const QLineEdit*>(widget)) {
+        if (edit->text().isEmpty())
+            texts << edit->placeholderText();
+    } else if (auto* area = qobject_cast<const QPlainTextEdit*>(widget)) {
+        if (area->toPlainText().isEmpty())
+            texts << area->placeholderText();
+    } else if (auto* picker = qobject_cast<const QComboBox*>(widget)) {
+        texts << (picker->currentIndex() < 0 ? picker->placeholderText() : picker->currentText());
+    }
+    return texts;
+}
+
+// Spins the event loop until nothing more is posted (rebuilds that run later, deleted rows),
+// without waiting for any time to pass.
+void settleEvents() {
+    for (int round = 0; round < 8; ++round) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+// Switches the interface language as the application does: the selection, and the locale of
+// every widget that was given one (the root view's stack, the sheets, the staged screens).
+void switchLanguage(QWidget* window, const QString& code) {
+    AppLanguage::selection().setCode(code);
+    const QLocale locale(code);
+    if (window->testAttribute(Qt::WA_SetLocale) || window->locale().language() != locale.language())
+        window->setLocale(locale);
+    for (QWidget* each : window->findChildren<QWidget*>()) {
+        if (each->testAttribute(Qt::WA_SetLocale))
+            each->setLocale(locale);
+    }
+    settleEvents();
+}
+
+// Checks one screen; prints every offender; false when there is one.
+bool checkLanguage(const Screen& screen, bool quick) {
+    std::unique_ptr<QWidget> widget = open(screen, quick);
+    switchLanguage(widget.get(), QStringLiteral("de"));
+    const auto offenders = untranslatedTexts(widget.get());
+    for (const auto& offender : offenders)
+        std::printf("%s: \"%s\" stays English (%s)\n", qPrintable(screen.name),
+                    qPrintable(offender.text), qPrintable(offender.widget));
     widget.reset();
-    settings.setOverrides(motion, transparency);
-    return saved;
+    AppLanguage::selection().setCode(QStringLiteral("en"));
+    settleEvents();
+    return offenders.empty();
 }
 
 } // namespace
+
+std::vector<Untranslated> untranslatedTexts(QWidget* window) {
+    std::vector<Untranslated> found;
+    const Catalog& catalog = AppLanguage::catalog();
+    QSet<QString> seen;
+    const auto look = [&](const QWidget* widget) {
+        if (!widget->isVisibleTo(window) || isHiddenFromAccessibility(widget))
+            return;
+        for (const QString& text : shownTexts(widget)) {
+            const QString key = catalogKey(text);
+            if (key.isEmpty())
+                continue;
+            const auto entry = catalog.constFind(key);
+            if (entry == catalog.constEnd())
+                continue;
+            const QString german = entry->value(QStringLiteral("de"));
+            if (german.isEmpty() || german == key)
+                continue;
+            const QString where =
+                QString::fromLatin1(widget->metaObject()->className()) +
+                (widget->objectName().isEmpty() ? QString()
+                                                : QStringLiteral(" ") + widget->objectName());
+            if (seen.contains(key + where))
+                continue;
+            seen.insert(key + where);
+            found.push_back({text, where});
+        }
+    };
+    look(window);
+    for (const QWidget* each : window->findChildren<QWidget*>())
+        look(each);
+    return found;
+}
 
 bool add(std::vector<Screen> screens) {
     for (auto& screen : screens)
@@ -101,7 +222,11 @@ int main(int argc, char** argv) {
         QStringLiteral("Render only every n-th screen, from the i-th on (0-based), so that the "
                        "test suite renders the gallery in parallel parts."),
         QStringLiteral("i/n"));
-    parser.addOptions({outOption, quickOption, listOption, shardOption});
+    const QCommandLineOption languageOption(
+        QStringLiteral("check-language"),
+        QStringLiteral("Render nothing: switch each screen to German and fail on every visible "
+                       "text that stays English although the catalog translates it."));
+    parser.addOptions({outOption, quickOption, listOption, shardOption, languageOption});
     parser.addPositionalArgument(QStringLiteral("pattern"),
                                  QStringLiteral("Render only screens whose names match."),
                                  QStringLiteral("[pattern…]"));
@@ -153,6 +278,21 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    if (parser.isSet(languageOption)) {
+        int checked = 0;
+        int offending = 0;
+        int index = -1;
+        for (const auto& screen : gallery::screens()) {
+            if (!wanted(screen.name) || ++index % shards != shard)
+                continue;
+            ++checked;
+            if (!gallery::checkLanguage(screen, parser.isSet(quickOption)))
+                ++offending;
+        }
+        std::printf("%d screens checked in German, %d with English texts\n", checked, offending);
+        return checked > 0 && offending == 0 ? 0 : 1;
+    }
+
     int rendered = 0;
     int failed = 0;
     int index = -1;

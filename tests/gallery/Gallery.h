@@ -32,4 +32,15 @@ bool add(std::vector<Screen> screens);
 
 const std::vector<Screen>& screens();
 
+// One visible text of a screen that stays English after a switch to German although the catalog
+// translates it: the text and the widget that shows it.
+struct Untranslated {
+    QString text;
+    QString widget;
+};
+
+// The visible texts of `window` (labels, buttons, placeholders, chosen picker items, sheets
+// included) that equal an English catalog key whose German differs.
+std::vector<Untranslated> untranslatedTexts(QWidget* window);
+
 } // namespace kestrin::gallery
