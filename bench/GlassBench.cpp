@@ -63,13 +63,14 @@ GlassBenchFigures measureGlassCard(int height, int runs) {
 
     QElapsedTimer clock;
     GlassBenchFigures figures;
+    // The whole window painted, as the screen shows it.
     clock.start();
-    window.repaint();
+    window.grab();
     figures.first = double(clock.nsecsElapsed()) / 1e6;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         clock.start();
-        window.repaint();
+        window.grab();
         times.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
     std::sort(times.begin(), times.end());

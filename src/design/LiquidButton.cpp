@@ -50,6 +50,7 @@ LiquidButton* LiquidButton::destructive(const QString& text, QWidget* parent, bo
     auto* made = new LiquidButton(text, false, compact, parent);
     // The capsule stays the kit's; its title is drawn by a label in the destructive red.
     auto* title = new QLabel(text, made);
+    title->setObjectName(QStringLiteral("destructive-title"));
     title->setTextFormat(Qt::PlainText);
     title->setAttribute(Qt::WA_TransparentForMouseEvents);
     title->setAlignment(Qt::AlignCenter);
@@ -92,6 +93,10 @@ void LiquidButton::setLabel(const QString& text) {
     title = text;
     setText(escaped(text));
     setAccessibleName(text);
+    // A destructive button draws its title with a label of its own.
+    if (auto* drawn =
+            findChild<QLabel*>(QStringLiteral("destructive-title"), Qt::FindDirectChildrenOnly))
+        drawn->setText(text);
     updateGeometry();
     refresh();
 }

@@ -211,6 +211,34 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, qreal corner,
     // Lines repeated as they are, with no seams between the pieces.
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    if (ratio == 1 && painter.transform().type() <= QTransform::TxTranslate) {
+        // The corners are copied; the stretched pieces are filled with their one line as a
+        // pattern, which is as cheap as a plain fill however long the sides are.
+        qreal y = origin.y();
+        for (const Slice& line : lines) {
+            qreal x = origin.x();
+            for (const Slice& column : columns) {
+                if (line.length > 0 && column.length > 0) {
+                    const QRectF target(x, y, column.shown, line.shown);
+                    const QRect source(column.from, line.from, column.length, line.length);
+                    if (column.shown == column.length && line.shown == line.length) {
+                        painter.drawImage(target.topLeft(), image, source);
+                    } else if (source.width() == 1 && source.height() == 1) {
+                        // The middle is one colour: a plain fill.
+                        painter.fillRect(target, QColor::fromRgba(qUnpremultiply(
+                                                     image.pixel(source.topLeft()))));
+                    } else {
+                        painter.setBrushOrigin(target.topLeft());
+                        painter.fillRect(target, QBrush(image.copy(source)));
+                    }
+                }
+                x += column.shown;
+            }
+            y += line.shown;
+        }
+        painter.restore();
+        return;
+    }
     qreal y = origin.y();
     for (const Slice& line : lines) {
         qreal x = origin.x();

@@ -291,8 +291,10 @@ void AccountRecoveryView::render() {
     notice->setVisible(!failure.isEmpty());
     notice->setText(L(failure));
     sendButton->setEnabled(!busy);
-    sendTitle->setValue(busy ? LKey("Please wait…") : LKey("Request recovery link"));
-    sendButton->setAccessibleName(sendTitle->text());
+    const char* const sendKey = busy ? LKey("Please wait…") : LKey("Request recovery link");
+    sendTitle->setValue(QString::fromUtf8(sendKey));
+    // In the interface language now: the title follows the locale, which may change after this.
+    sendButton->setAccessibleName(L(QString::fromUtf8(sendKey)));
     spinner->setVisible(busy);
     backButton->setLabel(L("Back to sign in"));
     websiteLink->setLabel(L("Open recovery on the website"));

@@ -9,6 +9,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/Shadows.h"
 #include "design/Sheet.h"
 #include "design/TextArea.h"
 #include "design/Theme.h"
@@ -22,6 +23,8 @@
 #include <QChartView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -29,6 +32,8 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <memory>
 
 using namespace kestrin;
 
@@ -288,6 +293,62 @@ private Q_SLOTS:
         QTest::keyClick(first, Qt::Key_Tab);
         QVERIFY(field->input()->hasFocus());
         QVERIFY(box->showsFocusRing());
+    }
+
+    // A rounded rectangle's shadow, drawn from the pieces of a smaller one, matches the shadow
+    // blurred at the full size, for tall, wide and small panels.
+    void shadowPiecesMatchTheWholeShadow_data() {
+        QTest::addColumn<QSizeF>("size");
+        QTest::addColumn<qreal>("corner");
+        QTest::newRow("tall glass") << QSizeF(372, 1600) << qreal(28);
+        QTest::newRow("wide glass") << QSizeF(1100, 240) << qreal(28);
+        QTest::newRow("capsule") << QSizeF(420, 44) << qreal(22);
+        QTest::newRow("small") << QSizeF(120, 90) << qreal(28);
+    }
+    void shadowPiecesMatchTheWholeShadow() {
+        QFETCH(QSizeF, size);
+        QFETCH(qreal, corner);
+        const ShadowStyle style{Palette::alpha(Palette::purple, 0.4), 16, {0, 8}};
+        const QRectF rect(QPointF(70, 60), size);
+        const auto paint = [&](bool whole) {
+            QImage image((rect.size() + QSizeF(140, 140)).toSize(),
+                         QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            if (whole) {
+                QPainterPath path;
+                path.addRoundedRect(rect, corner, corner);
+                Shadows::paintPath(
+                    painter, path,
+                    QStringLiteral("whole-%1x%2").arg(size.width()).arg(size.height()), style);
+            } else {
+                Shadows::paintRoundedRect(painter, rect, corner, style);
+            }
+            return image;
+        };
+        const QImage pieces = paint(false);
+        const QImage whole = paint(true);
+        int worst = 0;
+        for (int y = 0; y < whole.height(); ++y) {
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb a = pieces.pixel(x, y);
+                const QRgb b = whole.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+    }
+
+    // A destructive button's red title follows a new label (a language change).
+    void destructiveButtonTakesANewTitle() {
+        std::unique_ptr<LiquidButton> button(LiquidButton::destructive(QStringLiteral("Delete")));
+        button->setLabel(QStringLiteral("Löschen"));
+        QStringList drawn;
+        for (auto* label : button->findChildren<QLabel*>())
+            drawn << label->text();
+        QCOMPARE(drawn, QStringList{QStringLiteral("Löschen")});
     }
 
     // A chart view set up by the kit is out of the Tab order and lets the panel behind show

@@ -224,8 +224,9 @@ int main(int argc, char** argv) {
         QStringLiteral("i/n"));
     const QCommandLineOption languageOption(
         QStringLiteral("check-language"),
-        QStringLiteral("Render nothing: switch each screen to German and fail on every visible "
-                       "text that stays English although the catalog translates it."));
+        QStringLiteral("Render nothing: switch each screen (not the kit's own pictures) to German "
+                       "and fail on every visible text that stays English although the catalog "
+                       "translates it."));
     parser.addOptions({outOption, quickOption, listOption, shardOption, languageOption});
     parser.addPositionalArgument(QStringLiteral("pattern"),
                                  QStringLiteral("Render only screens whose names match."),
@@ -282,8 +283,13 @@ int main(int argc, char** argv) {
         int checked = 0;
         int offending = 0;
         int index = -1;
+        // The kit's own pictures show components with the gallery's words, not a screen's.
+        const auto demo = [](const QString& name) {
+            return name.startsWith(u"kit-") || name.startsWith(u"atmosphere-") ||
+                   name.startsWith(u"reduce-transparency-");
+        };
         for (const auto& screen : gallery::screens()) {
-            if (!wanted(screen.name) || ++index % shards != shard)
+            if (!wanted(screen.name) || demo(screen.name) || ++index % shards != shard)
                 continue;
             ++checked;
             if (!gallery::checkLanguage(screen, parser.isSet(quickOption)))
