@@ -225,8 +225,9 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, qreal corner,
                         painter.drawImage(target.topLeft(), image, source);
                     } else if (source.width() == 1 && source.height() == 1) {
                         // The middle is one colour: a plain fill.
-                        painter.fillRect(target, QColor::fromRgba(qUnpremultiply(
-                                                     image.pixel(source.topLeft()))));
+                        QColor middle;
+                        middle.setRgba(qUnpremultiply(image.pixel(source.topLeft())));
+                        painter.fillRect(target, middle);
                     } else {
                         painter.setBrushOrigin(target.topLeft());
                         painter.fillRect(target, QBrush(image.copy(source)));
