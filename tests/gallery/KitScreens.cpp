@@ -421,6 +421,7 @@ QWidget* pieces() {
     auto* day = new DatePicker;
     day->setFormat(QStringLiteral("yyyy-MM-dd"));
     day->setDate(QDate(2026, 1, 17));
+    day->setMinimumWidth(180);
     auto* time = new TimePicker;
     time->setFormat(QStringLiteral("HH:mm"));
     time->setTime(QTime(9, 30));
