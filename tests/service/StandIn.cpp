@@ -223,6 +223,10 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
 }
 
 StandIn::~StandIn() {
+    stop();
+}
+
+void StandIn::stop() {
     impl->stopping = true;
     impl->server.stop();
     if (impl->thread.joinable())

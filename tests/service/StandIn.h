@@ -37,11 +37,11 @@ struct Reply {
     QList<std::pair<QByteArray, QByteArray>> headers; // repeated names allowed (Set-Cookie)
     QByteArray body;
     QByteArray contentType = "application/json";
-    int delayMs = 0;                       // wait before the head is sent
-    bool chunked = false;                  // send the body in chunks, without a length
-    qint64 generatedSize = -1;             // send this many bytes of 'x' instead of `body`
-    std::optional<qint64> declaredLength;  // Content-Length to declare, whatever is sent
-    bool hangAfterHead = false;            // the head arrives, the body never does
+    int delayMs = 0;                      // wait before the head is sent
+    bool chunked = false;                 // send the body in chunks, without a length
+    qint64 generatedSize = -1;            // send this many bytes of 'x' instead of `body`
+    std::optional<qint64> declaredLength; // Content-Length to declare, whatever is sent
+    bool hangAfterHead = false;           // the head arrives, the body never does
 
     static Reply json(const QByteArray& body, int status = 200);
     static Reply json(const QJsonValue& value, int status = 200);
@@ -71,6 +71,9 @@ public:
     void onRequest(const QByteArray& method, const QByteArray& path, Handler handler);
     void setFallback(Handler handler);
     void reset(); // forgets scripts and received requests
+    // Stops serving and waits until every request under way has been answered, so that nothing a
+    // handler uses is needed afterwards. The destructor stops too.
+    void stop();
 
     QList<RecordedRequest> requests() const;
     QList<RecordedRequest> requests(const QByteArray& method, const QByteArray& path) const;

@@ -16,6 +16,8 @@ StoreFixture::StoreFixture(int pageSize)
 
 StoreFixture::~StoreFixture() {
     store.reset();
+    // The demo's handlers run on the service's threads: they end before the demo goes.
+    service.stop();
     if (api)
         SecretStore::remove(api->vault.service, api->vault.account);
     api.reset();
