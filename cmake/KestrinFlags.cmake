@@ -58,3 +58,37 @@ function(kestrin_library name)
         endif()
     endif()
 endfunction()
+
+# The layers below the screens (platform, client, state) use no widgets and no charts, and the
+# build refuses them. Qt's include root is on every target's path, so <QtWidgets/QWidget> would
+# compile anywhere; these targets find cmake/no-widgets first, where each widget or chart module's
+# exports header (which every header of the module includes) stops the compile with a message.
+set(KESTRIN_NO_WIDGETS_DIR ${PROJECT_SOURCE_DIR}/cmake/no-widgets)
+function(kestrin_refuse_widgets name)
+    target_include_directories(${name} BEFORE PRIVATE ${KESTRIN_NO_WIDGETS_DIR})
+endfunction()
+
+# Proves the refusal once per build tree: behind the guard a widget header fails to compile and a
+# QtGui header compiles.
+function(kestrin_check_widget_guard)
+    if(KESTRIN_WIDGET_GUARD_CHECKED)
+        return()
+    endif()
+    set(probes ${CMAKE_BINARY_DIR}/widget-guard)
+    file(WRITE ${probes}/refused.cpp "#include <QtWidgets/QWidget>\nint probe() { return 0; }\n")
+    file(WRITE ${probes}/allowed.cpp
+        "#include <QtGui/QColor>\n#include <QtCore/QObject>\nint probe() { return 0; }\n")
+    set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
+    foreach(probe refused allowed)
+        try_compile(${probe}_compiles ${probes}/${probe} SOURCES ${probes}/${probe}.cpp
+            CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${KESTRIN_NO_WIDGETS_DIR}"
+            LINK_LIBRARIES Qt6::Gui Qt6::Widgets
+            CXX_STANDARD 20
+            OUTPUT_VARIABLE ${probe}_output)
+    endforeach()
+    if(refused_compiles OR NOT allowed_compiles OR NOT refused_output MATCHES "use no widgets")
+        message(FATAL_ERROR "The guard in cmake/no-widgets does not keep widgets out of the lower "
+            "layers.\nA widget header:\n${refused_output}\nA QtGui header:\n${allowed_output}")
+    endif()
+    set(KESTRIN_WIDGET_GUARD_CHECKED ON CACHE INTERNAL "The widget guard was proven")
+endfunction()

@@ -5,7 +5,6 @@
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
-#include "platform/Clock.h"
 #include "platform/Sleep.h"
 #include "shell/WorkspaceContent.h"
 #include "shell/WorkspaceHeader.h"
@@ -25,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace kestrin {
 
@@ -34,61 +34,32 @@ constexpr int columnPadding = 32;
 constexpr int contentSpacing = 24;
 constexpr int columnMaxWidth = 1200;
 constexpr int scrollMs = 200;
-// An expiry time beyond any real one (even an infinite one) is waited for this long at most.
-constexpr double longestExpiryWaitMs = 100.0 * 365 * 24 * 3600 * 1000;
 
-QCoro::Task<> refreshPeriodically(QPointer<WorkspaceView> view, QPointer<AppStore> store,
-                                  std::chrono::milliseconds interval, CancelToken token) {
-    const std::chrono::nanoseconds wait = interval;
-    while (!token.isCancelled()) {
-        try {
-            co_await sleepFor(wait, token);
-        } catch (const CancellationError&) {
-        }
-        if (token.isCancelled() || !view || !store)
-            co_return;
-        if (view->isSceneActive()) {
-            AppStore* const target = store;
-            co_await target->refresh();
-        }
-    }
-}
-
-// Waits until the permission to see teammates runs out, removes their data from the workspace
-// on screen at once and asks the service for the rest.
-QCoro::Task<> expireVisibility(QPointer<AppStore> store, CancelToken token) {
-    if (!store)
-        co_return;
-    const auto& workspace = store->workspace();
-    if (!workspace || !workspace->visibilityRefreshAt)
-        co_return;
-    if (workspace->profile && workspace->profile->requested_role != Role::athlete)
-        co_return;
-    const double refreshAt = *workspace->visibilityRefreshAt;
-    const double left = refreshAt - nowInMilliseconds();
-    const double waitMs = left > 0 ? std::min(left, longestExpiryWaitMs) : 0;
-    // Rounded up, so that the wall clock has reached the expiry when the sleep ends.
-    const QDateTime deadline = Clock::now().addMSecs(qint64(std::ceil(waitMs)));
-    try {
-        co_await sleepUntilWall(deadline, token);
-    } catch (const CancellationError&) {
-    }
-    if (token.isCancelled() || !store)
-        co_return;
-    // The grant has ended: no new test of the time.
-    store->restrictVisibility(std::max(nowInMilliseconds(), refreshAt));
+// Refreshes, then starts the wait for the next refresh if the view is still there.
+QCoro::Task<> refreshThenWait(QPointer<AppStore> store, QPointer<QTimer> tick) {
     AppStore* const target = store;
     co_await target->refresh();
+    if (tick)
+        tick->start();
 }
 
 } // namespace
 
 WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
                              std::chrono::milliseconds refreshInterval)
-    : QWidget(parent), store(store), interval(refreshInterval),
-      top(new WorkspaceHeader(store, this)), scroll(new QScrollArea(this)), status(new Notice),
-      loading(new QWidget), sectionScreen(new WorkspaceContent(store)), expiry(lifetime.child()) {
+    : QWidget(parent), store(store), top(new WorkspaceHeader(store, this)),
+      scroll(new QScrollArea(this)), status(new Notice), loading(new QWidget),
+      sectionScreen(new WorkspaceContent(store)), tick(new QTimer(this)),
+      expiryTimer(new QTimer(this)) {
     setObjectName(QStringLiteral("WorkspaceView"));
+    tick->setSingleShot(true);
+    tick->setTimerType(Qt::PreciseTimer);
+    tick->setInterval(
+        int(std::clamp<qint64>(refreshInterval.count(), 1, std::numeric_limits<int>::max())));
+    connect(tick, &QTimer::timeout, this, &WorkspaceView::refreshWhenActive);
+    expiryTimer->setSingleShot(true);
+    expiryTimer->setTimerType(Qt::PreciseTimer);
+    connect(expiryTimer, &QTimer::timeout, this, &WorkspaceView::checkVisibilityExpiry);
 
     // The content column: at most 1200 pt wide, centred, its content at the leading edge.
     auto* canvas = new QWidget;
@@ -178,9 +149,7 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     showLoading();
 }
 
-WorkspaceView::~WorkspaceView() {
-    lifetime.cancel();
-}
+WorkspaceView::~WorkspaceView() = default;
 
 bool WorkspaceView::isSceneActive() const {
     return isVisible() && isActiveWindow();
@@ -243,17 +212,50 @@ void WorkspaceView::showLoading() {
     sectionScreen->setVisible(!missing);
 }
 
+void WorkspaceView::refreshWhenActive() {
+    if (!store)
+        return;
+    if (!isSceneActive()) {
+        tick->start();
+        return;
+    }
+    refreshThenWait(store, tick);
+}
+
 void WorkspaceView::watchVisibilityExpiry() {
     if (!started || !store)
         return;
     const auto& workspace = store->workspace();
     const std::optional<double> key = workspace ? workspace->visibilityRefreshAt : std::nullopt;
-    if (key == expiryKey && !expiry.isCancelled())
+    if (expiryWatched && key == expiryKey)
         return;
+    expiryWatched = true;
     expiryKey = key;
-    expiry.cancel();
-    expiry = lifetime.child();
-    expireVisibility(store, expiry);
+    expiryTimer->stop();
+    expiresAt.reset();
+    if (!key || (workspace->profile && workspace->profile->requested_role != Role::athlete))
+        return;
+    expiresAt = key;
+    checkVisibilityExpiry();
+}
+
+// Waits until the permission to see teammates runs out, then removes their data from the
+// workspace on screen at once and asks the service for the rest. The wall clock is read again
+// after every wait (it may jump, and a far end is longer than one timer waits).
+void WorkspaceView::checkVisibilityExpiry() {
+    if (!store || !expiresAt)
+        return;
+    const double end = *expiresAt;
+    const double left = end - nowInMilliseconds();
+    if (left > 0) {
+        // Rounded up, so that the wall clock has reached the end when the wait is over.
+        expiryTimer->start(int(std::clamp(std::ceil(left), 1.0, double(sleepChunkMilliseconds))));
+        return;
+    }
+    expiresAt.reset();
+    // The grant has ended: no new test of the time.
+    store->restrictVisibility(std::max(nowInMilliseconds(), end));
+    store->refresh();
 }
 
 void WorkspaceView::showEvent(QShowEvent* event) {
@@ -266,8 +268,7 @@ void WorkspaceView::showEvent(QShowEvent* event) {
         return;
     started = true;
     wasActive = isActiveWindow();
-    refreshPeriodically(this, store, interval, lifetime);
-    expiry.cancel();
+    tick->start();
     watchVisibilityExpiry();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/CancelToken.h"
-
 #include <QPointer>
 #include <QWidget>
 
@@ -10,6 +8,7 @@
 
 class QAbstractButton;
 class QScrollArea;
+class QTimer;
 
 namespace kestrin {
 
@@ -25,8 +24,9 @@ class WorkspaceMenuLayer;
 //
 // It keeps the workspace fresh while it is on screen: a refresh when it appears without a
 // workspace, one whenever the window becomes active, one every `refreshInterval` while the
-// window is active (the loop sleeps first), and for athletes one when a permission to see
-// teammates runs out, after removing the teammates' data at once. Its loops end with it.
+// window is active (the first one interval after it appeared; the next one interval after the
+// last ended), and for athletes one when a permission to see teammates runs out, after removing
+// the teammates' data at once. It waits on timers of its own, which go with it.
 class WorkspaceView : public QWidget {
     Q_OBJECT
 public:
@@ -57,12 +57,13 @@ protected:
 private:
     void chooseSection(const QString& title);
     void scrollToRegion(const QString& identifier, bool animated);
+    void refreshWhenActive();
     void watchVisibilityExpiry();
+    void checkVisibilityExpiry();
     void showStatus();
     void showLoading();
 
     QPointer<AppStore> store;
-    std::chrono::milliseconds interval;
     bool expanded = false;
     qint64 requests = 0;
 
@@ -73,9 +74,11 @@ private:
     WorkspaceContent* sectionScreen;
     WorkspaceMenuLayer* layer;
 
-    CancelToken lifetime;
-    CancelToken expiry;
+    QTimer* tick;        // the wait before the next periodic refresh
+    QTimer* expiryTimer; // the wait for the end of the permission to see teammates
+    bool expiryWatched = false;
     std::optional<double> expiryKey;
+    std::optional<double> expiresAt; // the end waited for (wall clock, ms since 1970)
     bool started = false;
     bool wasActive = false;
 };

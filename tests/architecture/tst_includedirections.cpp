@@ -1,13 +1,21 @@
-// The architecture, checked: which folder's code may include which. The rules below are the
-// project's layers (docs/ARCHITECTURE.md); a new include that runs against them fails here.
+// The architecture, checked: which folder's code may include which, which layers stay free of
+// widgets, where colours come from and where failures are caught. The rules below are the
+// project's layers (docs/ARCHITECTURE.md); code that runs against them fails here. Each check
+// reads one file's text, so the checks are themselves tested on small files written below.
 
 #include "TestPaths.h"
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QHash>
+#include <QLibraryInfo>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 #include <QtTest>
+
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -42,6 +50,11 @@ const QHash<Layer, QList<Layer>> allowed = {
       Layer::client, Layer::platform}},
 };
 
+// The layers beneath the screens never use widgets (nor charts): they are built and tested
+// without them.
+const QList<Layer> widgetFree = {Layer::platform, Layer::client, Layer::model, Layer::state,
+                                 Layer::controller};
+
 // A feature's screens may use another feature's widgets, in one direction only: these are the
 // uses. Add a line for a new one; the reverse direction then stays closed.
 struct Use {
@@ -62,6 +75,22 @@ const QList<Use> featureUses = {
     {"team", "membership"},      // a dashboard without a team to manage shows the join screen
     {"team", "training"},        // the dashboard plans sessions
 };
+
+// Failures are caught whole (`catch (...)`) and the account's epoch is compared only in the
+// client and the store, where StoreFlow and KeyedLoad do it once for every flow. The files below
+// did it themselves before those existed; while this switch is on they are let through (and
+// named in the test's output) and every other file fails. Turn it off once the list is empty.
+constexpr bool flowRuleAllowsTheListed = true;
+const QStringList flowRuleListed = {
+    "src/calendar/controller/CalendarImportModel.cpp", // where the file below is moving
+    "src/calendar/controller/PersonalCalendarController.cpp",
+    "src/calendar/controller/UpcomingCalendarController.cpp",
+    "src/calendar/model/CalendarImportModel.cpp",
+    "src/frontdoor/AccountRecoveryView.cpp",
+};
+
+// The one file that writes colours.
+const QString paletteFile = QStringLiteral("src/design/Palette.h");
 
 // The folder that a path under the repository belongs to, with its layer: "client",
 // "calendar/model", "athlete", "shell"… Nothing for a path outside the code.
@@ -113,48 +142,364 @@ bool permitted(const Unit& from, const Unit& to) {
     return allowed.value(from.layer).contains(to.layer);
 }
 
-struct Include {
-    QString file; // relative to the repository
-    int line;
-    QString target; // as written
-};
-
 QString root() {
     return kestrin::test::sourceDir();
 }
 
-QList<Include> projectIncludes() {
-    static const QRegularExpression include(QStringLiteral("^\\s*#\\s*include\\s+\"([^\"]+)\""));
-    QList<Include> found;
-    for (const QString& folder : {QStringLiteral("src"), QStringLiteral("app")}) {
-        QDirIterator files(root() + u'/' + folder, {QStringLiteral("*.h"), QStringLiteral("*.cpp")},
-                           QDir::Files, QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            QFile file(path);
-            if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-                qFatal("cannot read %s", qPrintable(path));
-            const QString relative = path.mid(root().size() + 1);
-            int number = 0;
-            while (!file.atEnd()) {
-                ++number;
-                const auto match = include.match(QString::fromUtf8(file.readLine()));
-                if (match.hasMatch())
-                    found.append({relative, number, match.captured(1)});
-            }
+// ---- Reading a file ----
+
+struct Include {
+    int line;
+    QString target; // as written
+    bool angled;    // <...> rather than "..."
+};
+
+struct Literal {
+    int line;
+    QString text; // between the quotes, escapes as written
+};
+
+// A file as the checks read it: its includes, its code with comments removed and string
+// literals emptied (so that neither a comment nor a text can break a rule), and its literals.
+struct Source {
+    QString path; // relative to the repository
+    QList<Include> includes;
+    QStringList code; // one entry a line
+    QList<Literal> literals;
+};
+
+bool identifierCharacter(QChar c) {
+    return c.isLetterOrNumber() || c == u'_';
+}
+
+Source read(const QString& path, const QString& text) {
+    Source source{path, {}, {}, {}};
+    static const QRegularExpression include(
+        QStringLiteral("^\\s*#\\s*include\\s*(?:\"([^\"]+)\"|<([^>]+)>)"));
+    const QStringList lines = text.split(u'\n');
+    for (int i = 0; i < lines.size(); ++i) {
+        const auto match = include.match(lines.at(i));
+        if (match.hasMatch()) {
+            const bool angled = match.captured(1).isEmpty();
+            source.includes.append({i + 1, match.captured(angled ? 2 : 1), angled});
         }
     }
-    return found;
+
+    enum class Mode { code, lineComment, blockComment, string, character, raw };
+    Mode mode = Mode::code;
+    QString line;
+    QString literal;
+    QString rawEnd;
+    int literalLine = 1;
+    int number = 1;
+    const auto endLine = [&] {
+        source.code.append(line);
+        line.clear();
+        ++number;
+    };
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const QChar next = i + 1 < text.size() ? text.at(i + 1) : QChar();
+        switch (mode) {
+        case Mode::code:
+            if (c == u'/' && next == u'/') {
+                mode = Mode::lineComment;
+                ++i;
+            } else if (c == u'/' && next == u'*') {
+                mode = Mode::blockComment;
+                ++i;
+            } else if (c == u'"') {
+                line += u'"';
+                literal.clear();
+                literalLine = number;
+                // R"delimiter( ... )delimiter", with or without an encoding prefix.
+                qsizetype start = i;
+                while (start > 0 && identifierCharacter(text.at(start - 1)))
+                    --start;
+                static const QStringList rawPrefixes = {"R", "u8R", "uR", "UR", "LR"};
+                if (rawPrefixes.contains(text.mid(start, i - start))) {
+                    const qsizetype open = text.indexOf(u'(', i + 1);
+                    if (open < 0)
+                        break;
+                    rawEnd = u')' + text.mid(i + 1, open - i - 1) + u'"';
+                    i = open;
+                    mode = Mode::raw;
+                } else {
+                    mode = Mode::string;
+                }
+            } else if (c == u'\'') {
+                // A digit separator (60'000) or a character literal.
+                qsizetype start = i;
+                while (start > 0 && (identifierCharacter(text.at(start - 1)) ||
+                                     text.at(start - 1) == u'\'' || text.at(start - 1) == u'.'))
+                    --start;
+                if (start < i && text.at(start).isDigit()) {
+                    line += c;
+                } else {
+                    line += u'\'';
+                    mode = Mode::character;
+                }
+            } else if (c == u'\n') {
+                endLine();
+            } else {
+                line += c;
+            }
+            break;
+        case Mode::lineComment:
+            if (c == u'\n') {
+                mode = Mode::code;
+                endLine();
+            }
+            break;
+        case Mode::blockComment:
+            if (c == u'*' && next == u'/') {
+                mode = Mode::code;
+                ++i;
+            } else if (c == u'\n') {
+                endLine();
+            }
+            break;
+        case Mode::string:
+        case Mode::character:
+            if (c == u'\\') {
+                literal += c;
+                if (i + 1 < text.size())
+                    literal += text.at(++i);
+            } else if ((mode == Mode::string && c == u'"') ||
+                       (mode == Mode::character && c == u'\'')) {
+                line += c;
+                if (mode == Mode::string)
+                    source.literals.append({literalLine, literal});
+                mode = Mode::code;
+            } else if (c == u'\n') { // not valid C++; end it here rather than lose the file
+                mode = Mode::code;
+                endLine();
+            } else {
+                literal += c;
+            }
+            break;
+        case Mode::raw:
+            if (text.mid(i, rawEnd.size()) == rawEnd) {
+                source.literals.append({literalLine, literal});
+                line += u'"';
+                i += rawEnd.size() - 1;
+                mode = Mode::code;
+            } else if (c == u'\n') {
+                literal += c;
+                endLine();
+            } else {
+                literal += c;
+            }
+            break;
+        }
+    }
+    source.code.append(line);
+    return source;
+}
+
+// ---- The checks ----
+
+// What the checks need to know about the world beyond one file.
+struct Context {
+    QSet<QString> projectFolders;               // the top folders of src/ ("client", "state", …)
+    QSet<QString> widgetHeaders;                // every header of Qt's widget and chart modules
+    std::function<bool(const QString&)> exists; // a path relative to the repository
+    bool flowRuleAllowsTheListed = true;
+};
+
+QString at(const Source& source, int line) {
+    return source.path + u':' + QString::number(line);
+}
+
+// Where a project include points, if it is one: "state/AppStore.h" for <state/AppStore.h>.
+bool projectInclude(const Include& include, const Context& context) {
+    if (!include.angled)
+        return true;
+    return context.projectFolders.contains(include.target.section(u'/', 0, 0)) &&
+           include.target.contains(u'/');
+}
+
+bool widgetHeader(const QString& target, const Context& context) {
+    static const QStringList modules = {"QtWidgets",      "QtCharts",        "QtSvgWidgets",
+                                        "QtPrintSupport", "QtOpenGLWidgets", "QtQuickWidgets"};
+    const QString module = target.section(u'/', 0, 0);
+    return modules.contains(module) || context.widgetHeaders.contains(target);
+}
+
+QStringList includeProblems(const Source& source, const Context& context) {
+    QStringList problems;
+    const auto from = unitOf(source.path);
+    for (const auto& include : source.includes) {
+        if (from && widgetFree.contains(from->layer) && include.angled &&
+            widgetHeader(include.target, context)) {
+            problems.append(QStringLiteral("%1 includes <%2>: %3 (%4) uses no widgets")
+                                .arg(at(source, include.line), include.target, from->name,
+                                     layerName(from->layer)));
+            continue;
+        }
+        if (!projectInclude(include, context))
+            continue;
+        if (include.angled) {
+            problems.append(QStringLiteral("%1 includes <%2>: a project header is included "
+                                           "with quotes, \"%2\"")
+                                .arg(at(source, include.line), include.target));
+        }
+        if (include.target == u"BuildConfig.h") // generated settings of the build
+            continue;
+        const QString resolved = QStringLiteral("src/") + include.target;
+        const auto to = unitOf(resolved);
+        if (!from || !to || !context.exists(resolved)) {
+            problems.append(QStringLiteral("%1 includes \"%2\", which is not a path under src/")
+                                .arg(at(source, include.line), include.target));
+            continue;
+        }
+        if (!permitted(*from, *to))
+            problems.append(QStringLiteral("%1 includes %2: %3 (%4) may not include %5 (%6)")
+                                .arg(at(source, include.line), include.target, from->name,
+                                     layerName(from->layer), to->name, layerName(to->layer)));
+    }
+    return problems;
+}
+
+// Colours written in code: a colour made from numbers or a name written there, or one of Qt's
+// fixed colours. (Pixel arithmetic on a palette colour, qRgba(red * a / 255, …), makes none.)
+const QRegularExpression colourInCode(QStringLiteral(
+    "(?:\\bQColor(?:\\s+\\w+)?\\s*[({]|\\bQColor::from\\w+\\s*\\(|\\bqRgba?(?:64)?\\s*\\(|"
+    "\\.setNamedColor\\s*\\(|\\bset(?:Rgb|RgbF|Rgba|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)\\s*\\()"
+    "\\s*(?:[-+(]*\\s*\\.?\\d|(?:u8|u|U|L)?\"|(?:QStringLiteral|QLatin1String|QLatin1StringView|"
+    "QString|QStringView|QAnyStringView)\\s*\\(\\s*(?:u8|u|U|L)?\")|\\bQt::(?:black|white|red|"
+    "green|blue|gray|darkGray|lightGray|cyan|magenta|yellow|darkRed|darkGreen|darkBlue|darkCyan|"
+    "darkMagenta|darkYellow|color0|color1)\\b"));
+
+// Colours written in texts (style sheets, colour names): a hex colour, a colour function, or a
+// named colour given to a colour property.
+const QRegularExpression colourInText(QStringLiteral(
+    "(?<![&\\w])#(?:[0-9a-fA-F]{3,4}|[0-9a-fA-F]{6}|[0-9a-fA-F]{8})\\b|\\b(?:rgba?|hsla?|hsva?)"
+    "\\s*\\(|(?:^|[\\s;{])(?:color|background|background-color|border|border-(?:top|bottom|left|"
+    "right)|border(?:-(?:top|bottom|left|right))?-color|selection-color|selection-background-"
+    "color|alternate-background-color|gridline-color|outline|outline-color)\\s*:[^;}]*\\b(?:"
+    "black|white|red|green|blue|gray|grey|silver|maroon|purple|fuchsia|lime|olive|yellow|navy|"
+    "teal|aqua|orange|pink|brown|gold|cyan|magenta|violet|indigo|beige|coral|crimson|khaki|"
+    "lavender|salmon|tan|tomato|turquoise|wheat|ivory|linen|snow|azure|chocolate|orchid|plum|"
+    "sienna|lightgray|lightgrey|darkgray|darkgrey|dimgray|dimgrey|lightblue|darkblue|skyblue|"
+    "steelblue|royalblue|midnightblue|darkred|darkgreen|lightgreen|forestgreen|seagreen|"
+    "limegreen|firebrick|goldenrod|slategray|slategrey|whitesmoke|gainsboro)\\b|^(?:black|white|"
+    "red|green|blue|gray|grey|yellow|orange|purple|pink|cyan|magenta|transparent)$"));
+
+// One problem a line at most.
+QStringList colourProblems(const Source& source) {
+    if (source.path == paletteFile)
+        return {};
+    QMap<int, QString> found; // line: the text that holds the colour, if a text does
+    for (const auto& literal : source.literals) {
+        if (colourInText.match(literal.text).hasMatch())
+            found.insert(literal.line, literal.text.simplified().left(60));
+    }
+    for (int i = 0; i < source.code.size(); ++i) {
+        if (!found.contains(i + 1) && colourInCode.match(source.code.at(i)).hasMatch())
+            found.insert(i + 1, QString());
+    }
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it) {
+        problems.append(
+            QStringLiteral("%1: a colour outside the palette").arg(at(source, it.key())) +
+            (it.value().isEmpty() ? QString() : QStringLiteral(" (\"%1\")").arg(it.value())));
+    }
+    return problems;
+}
+
+// A `catch (...)` or an account-epoch check outside the client and the store.
+QStringList flowProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->name == u"client" || unit->name == u"state")
+        return {};
+    if (context.flowRuleAllowsTheListed && flowRuleListed.contains(source.path))
+        return {};
+    static const QRegularExpression catchAll(QStringLiteral("\\bcatch\\s*\\(\\s*\\.\\.\\.\\s*\\)"));
+    static const QRegularExpression epoch(QStringLiteral("\\baccountEpoch\\s*\\("));
+    QStringList problems;
+    for (int i = 0; i < source.code.size(); ++i) {
+        if (catchAll.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: catch (...) outside the client and the store "
+                                           "(settle, KeyedLoad or StoreTicket hand failures on)")
+                                .arg(at(source, i + 1)));
+        if (epoch.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: an account-epoch check outside the client and the "
+                                           "store (StoreTicket and KeyedLoad check the account)")
+                                .arg(at(source, i + 1)));
+    }
+    return problems;
+}
+
+QStringList problemsOf(const Source& source, const Context& context) {
+    return includeProblems(source, context) + colourProblems(source) +
+           flowProblems(source, context);
+}
+
+// ---- The tree ----
+
+QSet<QString> widgetHeaders() {
+    QSet<QString> names;
+    QSet<QString> others; // a name that a module of its own has too stays allowed
+    const QDir headers(QLibraryInfo::path(QLibraryInfo::HeadersPath));
+    for (const QString& module : headers.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        const bool widgets = module == u"QtWidgets" || module == u"QtCharts" ||
+                             module == u"QtSvgWidgets" || module == u"QtPrintSupport" ||
+                             module == u"QtOpenGLWidgets" || module == u"QtQuickWidgets";
+        for (const QString& file : QDir(headers.filePath(module)).entryList(QDir::Files))
+            (widgets ? names : others).insert(file);
+    }
+    return names - others;
+}
+
+const Context& treeContext() {
+    static const Context context = [] {
+        Context made;
+        for (const QString& folder :
+             QDir(root() + QStringLiteral("/src")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            made.projectFolders.insert(folder);
+        made.widgetHeaders = widgetHeaders();
+        made.exists = [](const QString& path) {
+            return QFile::exists(root() + u'/' + path);
+        };
+        made.flowRuleAllowsTheListed = flowRuleAllowsTheListed;
+        return made;
+    }();
+    return context;
+}
+
+QList<Source> sources() {
+    static const QList<Source> all = [] {
+        QList<Source> found;
+        for (const QString& folder : {QStringLiteral("src"), QStringLiteral("app")}) {
+            QDirIterator files(root() + u'/' + folder,
+                               {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
+                               QDirIterator::Subdirectories);
+            while (files.hasNext()) {
+                const QString path = files.next();
+                QFile file(path);
+                if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+                    qFatal("cannot read %s", qPrintable(path));
+                found.append(read(path.mid(root().size() + 1), QString::fromUtf8(file.readAll())));
+            }
+        }
+        return found;
+    }();
+    return all;
 }
 
 // The unit graph as the code has it: which folders include which.
-QHash<QString, QSet<QString>> graphOf(const QList<Include>& includes) {
+QHash<QString, QSet<QString>> graphOf(const QList<Source>& files) {
     QHash<QString, QSet<QString>> graph;
-    for (const auto& include : includes) {
-        const auto from = unitOf(include.file);
-        const auto to = unitOf(QStringLiteral("src/") + include.target);
-        if (from && to && from->name != to->name)
-            graph[from->name].insert(to->name);
+    for (const auto& source : files) {
+        const auto from = unitOf(source.path);
+        for (const auto& include : source.includes) {
+            if (!projectInclude(include, treeContext()))
+                continue;
+            const auto to = unitOf(QStringLiteral("src/") + include.target);
+            if (from && to && from->name != to->name)
+                graph[from->name].insert(to->name);
+        }
     }
     return graph;
 }
@@ -189,6 +534,11 @@ QString cycleIn(const QHash<QString, QSet<QString>>& graph) {
         }
     }
     return {};
+}
+
+void failWith(const QString& heading, const QStringList& problems) {
+    if (!problems.isEmpty())
+        QFAIL(qPrintable(heading + u'\n' + problems.join(u'\n')));
 }
 
 } // namespace
@@ -231,6 +581,134 @@ private Q_SLOTS:
         QCOMPARE(permitted(*unitOf(from), *unitOf(to)), allowedInclude);
     }
 
+    // The checks on small files: each wrong line is found, and the right ones pass.
+    void checksFindEachKind_data() {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found"); // a part of the one problem expected; empty: none
+        const auto row = [](const char* name, const char* path, const char* text,
+                            const char* found) {
+            QTest::newRow(name) << QString::fromLatin1(path) << QString::fromUtf8(text)
+                                << QString::fromUtf8(found);
+        };
+        // Includes.
+        row("quoted include up", "src/client/A.cpp", "#include \"state/AppStore.h\"\n",
+            "client (client) may not include state (state)");
+        row("quoted include down", "src/state/A.cpp", "#include \"client/API.h\"\n", "");
+        row("include of no project path", "src/state/A.cpp", "#include \"nowhere/Thing.h\"\n",
+            "not a path under src/");
+        row("angle-bracket project include", "src/state/A.cpp", "#  include <client/API.h>\n",
+            "is included with quotes");
+        row("system and Qt headers", "src/client/A.cpp",
+            "#include <vector>\n#include <QtCore/QString>\n#include <QJsonObject>\n", "");
+        row("widgets module in the store", "src/state/A.cpp", "#include <QtWidgets/QWidget>\n",
+            "state (state) uses no widgets");
+        row("widgets module whole", "src/platform/A.cpp", "#include <QtWidgets>\n",
+            "uses no widgets");
+        row("widget class header in a controller", "src/team/controller/A.h",
+            "#include <QComboBox>\n", "team/controller (controller) uses no widgets");
+        row("widget header by file name in the client", "src/client/A.cpp", "#include <qlabel.h>\n",
+            "uses no widgets");
+        row("chart header in a model", "src/insights/model/A.cpp", "#include <QChartView>\n",
+            "uses no widgets");
+        row("widgets in a screen", "src/team/A.cpp", "#include <QComboBox>\n", "");
+        row("QtGui in the store", "src/state/A.cpp", "#include <QGuiApplication>\n", "");
+        // Colours.
+        row("QColor from numbers", "src/team/A.cpp", "auto c = QColor(12, 34, 56);\n",
+            "a colour outside the palette");
+        row("QColor braced", "src/team/A.cpp", "const QColor c{0x20, 0x30, 0x40};\n",
+            "a colour outside the palette");
+        row("QColor::fromRgb", "src/design/A.cpp", "auto c = QColor::fromRgb(1, 2, 3);\n",
+            "a colour outside the palette");
+        row("qRgb", "src/insights/A.cpp", "const QRgb c = qRgb(1, 2, 3);\n",
+            "a colour outside the palette");
+        row("qRgba", "src/insights/A.cpp", "image.fill(qRgba(0, 0, 0, 0));\n",
+            "a colour outside the palette");
+        row("setRgb", "src/insights/A.cpp", "color.setRgb(10, 20, 30);\n",
+            "a colour outside the palette");
+        row("pixel arithmetic on a palette colour", "src/design/A.cpp",
+            "to[x] = qRgba(red * a / 255, green * a / 255, blue * a / 255, a);\n", "");
+        row("a Qt colour", "src/shell/A.cpp", "painter.setPen(Qt::red);\n",
+            "a colour outside the palette");
+        row("QColor from a name", "src/team/A.cpp", "QColor c(\"red\");\n",
+            "a colour outside the palette");
+        row("QColor from a wrapped name", "src/team/A.cpp",
+            "QColor c(QStringLiteral(\"#336699\"));\n", "a colour outside the palette");
+        row("hex in a style sheet", "src/team/A.cpp",
+            "w->setStyleSheet(\"QLabel { background: #a1b2c3; }\");\n", "background: #a1b2c3");
+        row("named colour in a style sheet", "src/team/A.cpp",
+            "w->setStyleSheet(QStringLiteral(\"QFrame{border: 1px solid gray}\"));\n",
+            "a colour outside the palette");
+        row("rgba() in a raw style sheet", "src/team/A.cpp",
+            "w->setStyleSheet(R\"css(\nQFrame { color: rgba(0, 0, 0, 40%); }\n)css\");\n",
+            "a colour outside the palette");
+        row("a colour name given whole", "src/team/A.cpp", "setColor(u\"white\"_s);\n",
+            "a colour outside the palette");
+        row("the palette itself", "src/design/Palette.h",
+            "inline const QColor ink = QColor(12, 34, 56);\n", "");
+        row("a colour in a comment", "src/team/A.cpp",
+            "// not QColor(1, 2, 3) nor \"#fff\"\n/* Qt::red\n qRgb(1, 2, 3) */\nint a = 1;\n", "");
+        row("texts that are no colours", "src/team/A.cpp",
+            "label(\"Race #12 · Red team\");\nlabel(\"border: 1px solid\");\n"
+            "text(\"&#123; entity\");\nint n = 60'000;\nchar c = '\"';\n",
+            "");
+        row("a palette colour", "src/team/A.cpp", "painter.setPen(palette::ink);\n", "");
+        // Failures and the account epoch.
+        row("catch-all in a screen", "src/team/A.cpp", "try { f(); } catch ( ... ) { }\n",
+            "catch (...) outside the client and the store");
+        row("catch-all in a controller", "src/team/controller/A.cpp", "} catch (...) {\n",
+            "catch (...) outside the client and the store");
+        row("epoch check in a controller", "src/calendar/controller/A.cpp",
+            "if (store->accountEpoch() != epoch)\n", "account-epoch check");
+        row("catch-all in the store", "src/state/A.cpp", "} catch (...) {\n", "");
+        row("epoch in the client", "src/client/A.cpp", "return accountEpoch();\n", "");
+        row("a typed catch in a screen", "src/team/A.cpp", "} catch (const APIError& error) {\n",
+            "");
+        row("catch-all in a comment", "src/team/A.cpp", "// no catch (...) here\n", "");
+    }
+    void checksFindEachKind() {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        Context context = treeContext();
+        context.exists = [](const QString& file) {
+            return file == u"src/client/API.h" || file == u"src/state/AppStore.h";
+        };
+        context.flowRuleAllowsTheListed = false;
+        const QStringList problems = problemsOf(read(path, text), context);
+        if (found.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        } else {
+            QVERIFY2(problems.size() == 1 && problems.first().contains(found),
+                     qPrintable(QStringLiteral("expected one problem with \"%1\", got:\n%2")
+                                    .arg(found, problems.join(u'\n'))));
+            QVERIFY2(problems.first().startsWith(path + u':'), qPrintable(problems.first()));
+        }
+    }
+
+    // The reader keeps line numbers through comments and raw strings.
+    void problemsNameTheirLine() {
+        const auto source = read(QStringLiteral("src/team/A.cpp"),
+                                 QStringLiteral("/* a\n comment */\nauto s = R\"(one\ntwo)\";\n"
+                                                "auto c = QColor(1, 2, 3);\n"));
+        QCOMPARE(colourProblems(source),
+                 QStringList{QStringLiteral("src/team/A.cpp:5: a colour outside the palette")});
+    }
+
+    // The listed files are let through while the switch is on, and only they.
+    void flowRuleLetsOnlyTheListedThrough() {
+        Context context = treeContext();
+        const QString listed = flowRuleListed.first();
+        const auto catchAll = [&](const QString& path) {
+            return flowProblems(read(path, QStringLiteral("} catch (...) {\n")), context);
+        };
+        context.flowRuleAllowsTheListed = true;
+        QVERIFY(catchAll(listed).isEmpty());
+        QCOMPARE(catchAll(QStringLiteral("src/team/Other.cpp")).size(), 1);
+        context.flowRuleAllowsTheListed = false;
+        QCOMPARE(catchAll(listed).size(), 1);
+    }
+
     // The feature uses point one way: no feature reaches itself through them.
     void featureUsesHaveNoCycle() {
         QHash<QString, QSet<QString>> graph;
@@ -241,65 +719,43 @@ private Q_SLOTS:
 
     // Every include of the code keeps to the rules.
     void includesKeepTheDirections() {
-        const auto includes = projectIncludes();
-        QVERIFY(includes.size() > 100);
-        QStringList broken;
-        for (const auto& include : includes) {
-            const auto from = unitOf(include.file);
-            if (include.target == u"BuildConfig.h") // generated settings of the build
-                continue;
-            const QString resolved = QStringLiteral("src/") + include.target;
-            const auto to = unitOf(resolved);
-            if (!from || !to || !QFile::exists(root() + u'/' + resolved)) {
-                broken.append(QStringLiteral("%1:%2 includes \"%3\", which is not a path under "
-                                             "src/")
-                                  .arg(include.file)
-                                  .arg(include.line)
-                                  .arg(include.target));
-                continue;
-            }
-            if (!permitted(*from, *to))
-                broken.append(QStringLiteral("%1:%2 includes %3: %4 (%5) may not include %6 (%7)")
-                                  .arg(include.file)
-                                  .arg(include.line)
-                                  .arg(include.target, from->name, layerName(from->layer), to->name,
-                                       layerName(to->layer)));
+        QStringList problems;
+        int includes = 0;
+        for (const auto& source : sources()) {
+            includes += int(source.includes.size());
+            problems += includeProblems(source, treeContext());
         }
-        if (!broken.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("\n") + broken.join(u'\n')));
+        QVERIFY(includes > 100);
+        failWith(QStringLiteral("includes against the layers:"), problems);
     }
 
     // Nor do the folders reach themselves in a circle (models may include models, and a screen
     // may use a listed feature: these must not close a loop).
-    void foldersHaveNoCycle() { QCOMPARE(cycleIn(graphOf(projectIncludes())), QString()); }
+    void foldersHaveNoCycle() { QCOMPARE(cycleIn(graphOf(sources())), QString()); }
 
     // The colours come from the kit's palette only.
     void coloursComeFromThePalette() {
-        static const QRegularExpression literal(QStringLiteral(
-            "\\bQColor\\s*[({]\\s*\\d|QColor::from(Rgb|Hsv|Hsl|String)|\\bQt::(black|white|red|"
-            "green|"
-            "blue|gray|darkGray|lightGray|cyan|magenta|yellow|darkRed|darkGreen|darkBlue)\\b|"
-            "\"#[0-9a-fA-F]{3,8}\""));
-        QStringList found;
-        QDirIterator files(root() + QStringLiteral("/src"),
-                           {QStringLiteral("*.h"), QStringLiteral("*.cpp")}, QDir::Files,
-                           QDirIterator::Subdirectories);
-        while (files.hasNext()) {
-            const QString path = files.next();
-            const QString relative = path.mid(root().size() + 1);
-            if (relative == u"src/design/Palette.h")
-                continue;
-            QFile file(path);
-            QVERIFY(file.open(QIODevice::ReadOnly | QIODevice::Text));
-            int number = 0;
-            while (!file.atEnd()) {
-                ++number;
-                if (literal.match(QString::fromUtf8(file.readLine())).hasMatch())
-                    found.append(relative + u':' + QString::number(number));
+        QStringList problems;
+        for (const auto& source : sources())
+            problems += colourProblems(source);
+        failWith(QStringLiteral("colours outside the palette:"), problems);
+    }
+
+    // Failures are caught and the account checked in the client and the store only.
+    void failuresAndTheAccountStayInTheStore() {
+        QStringList problems;
+        QStringList listed;
+        for (const auto& source : sources()) {
+            problems += flowProblems(source, treeContext());
+            if (flowRuleAllowsTheListed && flowRuleListed.contains(source.path)) {
+                Context strict = treeContext();
+                strict.flowRuleAllowsTheListed = false;
+                listed += flowProblems(source, strict);
             }
         }
-        if (!found.isEmpty())
-            QFAIL(qPrintable(QStringLiteral("colours outside the palette:\n") + found.join(u'\n')));
+        if (!listed.isEmpty())
+            qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
+        failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/AccountRecoveryClient.h"
@@ -197,26 +198,29 @@ private Q_SLOTS:
         SessionConfiguration quick = test::StandIn::sessionConfiguration();
         quick.idleTimeoutSeconds = 1;
         AccountRecoveryClient client(standIn.origin(), quick);
-        auto stalledHead = test::Reply::json(QByteArray(R"({"status":true})"));
-        stalledHead.delayMs = 3000;
+        // The head held until the test ends, then the body never sent.
+        test::HeldReply stalledHead(test::Reply::json(QByteArray(R"({"status":true})")));
+        standIn.onRequest("POST", endpoint, stalledHead.handler());
+        QCOMPARE(failureKind(test::failureOf(client.requestLink(u"a@b.co"_s))),
+                 AccountRecoveryError::connection);
+        standIn.reset();
         auto stalledBody = test::Reply::json(QByteArray(R"({"status":true})"));
         stalledBody.hangAfterHead = true;
-        for (const auto& stalled : {stalledHead, stalledBody}) {
-            standIn.on("POST", endpoint, stalled, 1);
-            QCOMPARE(failureKind(test::failureOf(client.requestLink(u"a@b.co"_s))),
-                     AccountRecoveryError::connection);
-        }
+        standIn.on("POST", endpoint, stalledBody, 1);
+        QCOMPARE(failureKind(test::failureOf(client.requestLink(u"a@b.co"_s))),
+                 AccountRecoveryError::connection);
     }
 
     void cancellingIsNeverAConnectionFailure() {
         test::StandIn standIn;
-        auto slow = test::Reply::json(QByteArray(R"({"status":true})"));
-        slow.delayMs = 2000;
-        standIn.on("POST", endpoint, slow);
+        test::HeldReply held(test::Reply::json(QByteArray(R"({"status":true})")));
+        standIn.onRequest("POST", endpoint, held.handler());
         AccountRecoveryClient client(standIn.origin(), test::StandIn::sessionConfiguration());
         CancelToken token;
-        QTimer::singleShot(100, [token] { token.cancel(); });
-        const auto failure = test::failureOf(client.requestLink(u"a@b.co"_s, token));
+        auto request = client.requestLink(u"a@b.co"_s, token);
+        QVERIFY(held.arrived());
+        token.cancel();
+        const auto failure = test::failureOf(std::move(request));
         QVERIFY(test::as<CancellationError>(failure));
 
         CancelToken early;
@@ -227,13 +231,14 @@ private Q_SLOTS:
 
     void clientGoingAwayCancelsItsRequest() {
         test::StandIn standIn;
-        auto slow = test::Reply::json(QByteArray(R"({"status":true})"));
-        slow.delayMs = 2000;
-        standIn.on("POST", endpoint, slow);
+        test::HeldReply held(test::Reply::json(QByteArray(R"({"status":true})")));
+        standIn.onRequest("POST", endpoint, held.handler());
         auto* client =
             new AccountRecoveryClient(standIn.origin(), test::StandIn::sessionConfiguration());
-        QTimer::singleShot(100, [client] { delete client; });
-        QVERIFY(test::as<CancellationError>(test::failureOf(client->requestLink(u"a@b.co"_s))));
+        auto request = client->requestLink(u"a@b.co"_s);
+        QVERIFY(held.arrived());
+        delete client;
+        QVERIFY(test::as<CancellationError>(test::failureOf(std::move(request))));
     }
 };
 

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/API.h"
@@ -191,11 +192,14 @@ private Q_SLOTS:
 
     void clearDiscardsARequestUnderWay() {
         Reply late = Reply::json(QByteArray("{}"));
-        late.delayMs = 400;
         late.cookie("late=1; Secure; Path=/");
-        service->on("GET", "/api/slow", late);
-        QTimer::singleShot(100, api.get(), [this] { api->clear(); });
-        QVERIFY(isCancellation(test::failureOf(api->data("/api/slow"))));
+        test::HeldReply held(late);
+        service->onRequest("GET", "/api/slow", held.handler());
+        auto request = api->data("/api/slow");
+        QVERIFY(held.arrived());
+        api->clear();
+        held.release(); // its cookie arrives too late to count
+        QVERIFY(isCancellation(test::failureOf(std::move(request))));
         QVERIFY(api->cookies.isEmpty());
         // The new session works.
         service->on("GET", "/api/after", Reply::json(QByteArray("{}")));
@@ -208,15 +212,14 @@ private Q_SLOTS:
         QVERIFY(test::as<CancellationError>(test::failureOf(api->data("/api/x", {}, {}, {}, {}, {}, before))));
         QVERIFY(service->requests().isEmpty());
 
-        Reply slow = Reply::json(QByteArray("{}"));
-        slow.delayMs = 2000;
-        service->on("GET", "/api/slow", slow);
+        // The answer is held until the test ends: only the cancellation can end the wait.
+        test::HeldReply held(Reply::json(QByteArray("{}")));
+        service->onRequest("GET", "/api/slow", held.handler());
         CancelToken during;
-        QTimer::singleShot(100, [during] { during.cancel(); });
-        QElapsedTimer timer;
-        timer.start();
-        QVERIFY(isCancellation(test::failureOf(api->data("/api/slow", {}, {}, {}, {}, {}, during))));
-        QVERIFY(timer.elapsed() < 1500);
+        auto request = api->data("/api/slow", {}, {}, {}, {}, {}, during);
+        QVERIFY(held.arrived());
+        during.cancel();
+        QVERIFY(isCancellation(test::failureOf(std::move(request))));
     }
 
     // A service that stalls, before its head or inside its body, ends the request with the
@@ -238,13 +241,18 @@ private Q_SLOTS:
         configuration.idleTimeoutSeconds = idleSeconds;
         configuration.transferTimeoutSeconds = transferSeconds;
         API client(service->origin(), false, configuration);
+        // The head held until the test ends, or the body never sent.
         Reply stalled = Reply::json(QByteArray("{}"));
-        if (headStalls)
-            stalled.delayMs = 3000;
-        else
-            stalled.hangAfterHead = true;
-        service->on("GET", "/api/workspace?history=1", stalled);
-        service->on("POST", "/api/workspace", stalled);
+        stalled.hangAfterHead = !headStalls;
+        test::HeldReply held(stalled);
+        for (const auto& [method, path] :
+             {std::pair<QByteArray, QByteArray>("GET", "/api/workspace?history=1"),
+              std::pair<QByteArray, QByteArray>("POST", "/api/workspace")}) {
+            if (headStalls)
+                service->onRequest(method, path, held.handler());
+            else
+                service->on(method, path, stalled);
+        }
 
         const auto load = test::failureOf(client.workspace());
         const auto write = test::failureOf(

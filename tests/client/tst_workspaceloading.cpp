@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/API.h"
@@ -347,11 +348,13 @@ private Q_SLOTS:
         session.signIn();
         Page page;
         page.history = history(true, {});
-        auto slow = test::Reply::json(bodyOf(page));
-        slow.delayMs = 400;
-        session.standIn.on("GET", first, slow);
-        QTimer::singleShot(100, &session.api, [&session] { session.api.clear(); });
-        const auto failure = test::failureOf(session.api.workspace());
+        test::HeldReply held(test::Reply::json(bodyOf(page)));
+        session.standIn.onRequest("GET", first, held.handler());
+        auto load = session.api.workspace();
+        QVERIFY(held.arrived());
+        session.api.clear();
+        held.release();
+        const auto failure = test::failureOf(std::move(load));
         const bool cancelled = test::as<CancellationError>(failure).has_value() ||
                                (test::as<TransportError>(failure) &&
                                 test::as<TransportError>(failure)->isCancellation());

@@ -4,12 +4,26 @@
 
 #include <QDBusConnection>
 #include <QDBusMetaType>
+#include <QDBusPendingCall>
 #include <QSignalSpy>
 #include <QtTest>
 
 using namespace kestrin;
 
 using PortalValues = QMap<QString, QVariantMap>;
+
+namespace {
+// Returns once the bus has answered every call `bus` sent before (it answers one sender in
+// order) and the handlers of those answers have run.
+bool answered(const QDBusConnection& bus) {
+    const QDBusPendingCall call = QDBusConnection(bus).asyncCall(QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("GetId")));
+    const bool done = test::waitUntil([&call] { return call.isFinished(); });
+    test::flushEvents();
+    return done && !call.isError();
+}
+} // namespace
 
 // A settings portal on the test's own bus, answering ReadAll.
 class FakePortal : public QObject {
@@ -146,7 +160,7 @@ private Q_SLOTS:
         AccessibilitySettings settings{QProcessEnvironment()};
         QSignalSpy changed(&settings, &AccessibilitySettings::changed);
         settings.watch(clientBus);
-        test::spin(300);
+        QVERIFY(answered(clientBus));
         QVERIFY(!settings.reduceMotion());
         QVERIFY(!settings.reduceTransparency());
         QCOMPARE(changed.count(), 0);

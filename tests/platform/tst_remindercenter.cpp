@@ -59,7 +59,7 @@ private Q_SLOTS:
         center.add(request(QStringLiteral("r-1"), 0.3, QStringLiteral("Race <GS>"),
                            QStringLiteral("Pista <b>Nera</b> & \"Co\"")));
         QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("r-1")});
-        QVERIFY(test::waitUntil([&] { return !peer.shown.isEmpty(); }, 5000));
+        QVERIFY(test::waitUntil([&] { return !peer.shown.isEmpty(); }));
         QVERIFY2(elapsed.elapsed() >= 300, "posted before its interval had passed");
         const auto shown = peer.shown.first();
         QCOMPARE(shown.appName, QStringLiteral("kestrin"));
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(center.pendingIdentifiers().isEmpty());
         QVERIFY(test::waitUntil([&] { return !center.deliveredIdentifiers().isEmpty(); }));
         QCOMPARE(center.deliveredIdentifiers(), QStringList{QStringLiteral("r-1")});
-        test::spin(100);
+        QVERIFY(peer.caughtUp());
         QCOMPARE(peer.shown.size(), 1);
     }
 
@@ -99,7 +99,7 @@ private Q_SLOTS:
         center.removeAllDelivered();
         QVERIFY(center.deliveredIdentifiers().isEmpty());
         QVERIFY(test::waitUntil([&] { return peer.closeRequests.size() == 2; }));
-        test::spin(50);
+        QVERIFY(peer.caughtUp());
         QCOMPARE(peer.shown.size(), 2);
     }
 
@@ -126,7 +126,7 @@ private Q_SLOTS:
         peer.dismiss(peer.shown.first().id);
         QVERIFY(test::waitUntil([&] { return center.deliveredIdentifiers().isEmpty(); }));
         center.remove({QStringLiteral("dismissed")});
-        test::spin(50);
+        QVERIFY(peer.caughtUp());
         QVERIFY(peer.closeRequests.isEmpty());
     }
 
@@ -134,18 +134,30 @@ private Q_SLOTS:
         test::NotificationPeer peer(busAddress);
         QVERIFY(peer.start());
         QDateTime now = QDateTime(QDate(2026, 1, 10), QTime(12, 0), QTimeZone::utc());
-        Clock::setNowOverride([&now] { return now; });
+        int reads = 0; // each wake of a waiting request reads the clock
+        Clock::setNowOverride([&now, &reads] {
+            ++reads;
+            return now;
+        });
         SystemPersonalReminderCenter center(QDBusConnection::sessionBus(), 20);
         const double thirtyDays = 30.0 * 86400;
         center.add(request(QStringLiteral("far"), thirtyDays));
         center.add(request(QStringLiteral("beyond every date"), 1e300));
-        test::spin(150);
+        // Woken and waiting again: still pending, nothing posted.
+        const auto wokenAfter = [&reads](int before) {
+            return test::waitUntil([&reads, before] { return reads >= before + 6; });
+        };
+        QVERIFY(wokenAfter(reads));
+        QVERIFY(peer.caughtUp());
         QVERIFY(peer.shown.isEmpty());
+        QCOMPARE(center.pendingIdentifiers().size(), 2);
         now = now.addSecs(static_cast<qint64>(thirtyDays) - 1);
-        test::spin(150);
+        QVERIFY(wokenAfter(reads));
+        QVERIFY(peer.caughtUp());
         QVERIFY2(peer.shown.isEmpty(), "posted a second early");
+        QCOMPARE(center.pendingIdentifiers().size(), 2);
         now = now.addSecs(1);
-        QVERIFY(test::waitUntil([&] { return peer.shown.size() == 1; }, 2000));
+        QVERIFY(test::waitUntil([&] { return peer.shown.size() == 1; }));
         QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("beyond every date")});
     }
 

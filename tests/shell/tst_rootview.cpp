@@ -37,7 +37,7 @@ struct App {
               return new RootView(store, parent);
           }) {
         window.show();
-        if (!QTest::qWaitForWindowExposed(&window))
+        if (!QTest::qWaitForWindowExposed(&window, test::watchdogMs))
             qFatal("the window was not exposed");
     }
 
@@ -48,7 +48,7 @@ struct App {
 
 void activate(QWidget* window) {
     window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window))
+    if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
         qFatal("the window did not become active");
 }
 
@@ -63,9 +63,9 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         App app(fixture);
         QVERIFY(app.screen<LoginView>());
-        test::spin(100);
-        QVERIFY(fixture.service.requests().isEmpty());
+        test::flushEvents(); // what the launch queued
         QVERIFY(!fixture.store->refreshing());
+        QVERIFY(fixture.service.requests().isEmpty());
     }
 
     void rememberedSessionOpensTheWorkspaceWithoutTheForm() {
@@ -213,7 +213,8 @@ private Q_SLOTS:
         activate(&app.window);
         activate(&other);
         activate(&app.window);
-        test::spin(50);
+        test::flushEvents();
+        QVERIFY(!fixture.store->refreshing());
         QVERIFY(fixture.service.requests().isEmpty());
 
         fixture.signIn(test::athlete);

@@ -1,4 +1,5 @@
 #include "SessionMain.h"
+#include "TestSupport.h"
 #include "platform/AccessibilitySettings.h"
 #include "shell/WorkspaceMenuPanel.h"
 #include "shell/WorkspaceMenuPlacement.h"
@@ -69,16 +70,17 @@ private Q_SLOTS:
 
         panel.resize(290, int(panel.panelHeight()));
         panel.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&panel));
-        QTRY_COMPARE(panel.contentHeight(), 300.0);
+        QVERIFY(QTest::qWaitForWindowExposed(&panel, test::watchdogMs));
+        QVERIFY(test::waitUntil([&] { return panel.contentHeight() == 300.0; }));
         QCOMPARE(panel.height(), 300);
         QCOMPARE(panel.scrollArea()->verticalScrollBar()->maximum(), 0);
 
         // Taller content than the room: the room, and it scrolls.
         rows->setFixedHeight(800);
-        QTRY_COMPARE(panel.contentHeight(), 800.0);
+        QVERIFY(test::waitUntil([&] { return panel.contentHeight() == 800.0; }));
         QCOMPARE(panel.height(), 500);
-        QTRY_VERIFY(panel.scrollArea()->verticalScrollBar()->maximum() > 0);
+        QVERIFY(test::waitUntil(
+            [&] { return panel.scrollArea()->verticalScrollBar()->maximum() > 0; }));
     }
 
     void measurementsThatAreKept() {

@@ -71,7 +71,7 @@ struct Window {
         frame->resize(1180, 820);
         frame->show();
         frame->activateWindow();
-        if (!QTest::qWaitForWindowActive(frame.get()))
+        if (!QTest::qWaitForWindowActive(frame.get(), test::watchdogMs))
             qWarning("the workspace window did not become active");
     }
 
@@ -282,29 +282,37 @@ private Q_SLOTS:
         fixture.service.clearRequests();
         Window window(fixture.store.get(), 120ms);
         QVERIFY(window.view->isSceneActive());
-        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 2; }, 5000));
+        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 2; }));
 
         // Another window in front: the loop keeps sleeping and refreshes nothing.
         QWidget other;
         other.resize(200, 200);
         other.show();
         other.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&other));
+        QVERIFY(QTest::qWaitForWindowActive(&other, test::watchdogMs));
         QVERIFY(!window.view->isSceneActive());
         QVERIFY(test::waitUntil([&] { return !fixture.store->refreshing(); }));
         fixture.service.clearRequests();
-        test::spin(500);
+        // The loop is asleep (or about to be): every wake within three intervals has passed.
+        test::flushEvents();
+        test::passTimers(3 * 120);
+        QVERIFY(!fixture.store->refreshing());
         QCOMPARE(workspaceLoads(fixture), 0);
 
         // Back in front: one refresh at once, then the loop goes on.
         window.frame->activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(window.frame.get()));
-        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 1; }, 3000));
-        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 3; }, 5000));
+        QVERIFY(QTest::qWaitForWindowActive(window.frame.get(), test::watchdogMs));
+        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 1; }));
+        QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) >= 3; }));
     }
 
     void teammatesDisappearWhenTheirVisibilityEnds() {
         test::StoreFixture fixture(1000);
+        // The wall clock stands still until the test moves it, so that no end passes unseen on
+        // a slow machine.
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        Clock::setNowOverride([&now] { return now; });
+        const auto realClock = qScopeGuard([] { Clock::setNowOverride({}); });
         auto refreshAt = std::make_shared<std::atomic<double>>(nowInMilliseconds() + 3600'000);
         editWorkspace(fixture, [refreshAt](QJsonObject& w) {
             auto members = w["members"].toArray();
@@ -322,7 +330,7 @@ private Q_SLOTS:
         fixture.signIn(test::athlete);
         auto* store = fixture.store.get();
         Window window(store);
-        test::spin(150);
+        test::flushEvents();
         QCOMPARE(store->workspace()->teammatesAllowed, std::optional<bool>(true));
 
         // A refresh brings a nearer end: the long wait gives way to the new one.
@@ -340,7 +348,8 @@ private Q_SLOTS:
         refreshAt->store(nowInMilliseconds() + 400);
         test::await(store->refresh());
         QCOMPARE(store->workspace()->members.size(), 2);
-        QVERIFY(test::waitUntil([&] { return loadsAtStrip >= 0; }, 5000));
+        now = now.addMSecs(400);
+        QVERIFY(test::waitUntil([&] { return loadsAtStrip >= 0; }));
         QVERIFY(strippedAt >= refreshAt->load());
         QVERIFY(!refreshingAtStrip);
         // Stripped at once, before the service was asked again.
@@ -351,8 +360,10 @@ private Q_SLOTS:
         QCOMPARE(workspace.members.first().user_id, QStringLiteral("u-giulia"));
         QCOMPARE(workspace.recordings.keys(), QStringList{"u-giulia"});
         // The same end time does not start the wait again.
+        // (A wait for an end already past would strip and refresh at once.)
         const int loads = workspaceLoads(fixture);
-        test::spin(300);
+        test::flushEvents();
+        QVERIFY(!store->refreshing());
         QCOMPARE(workspaceLoads(fixture), loads);
     }
 
@@ -364,7 +375,8 @@ private Q_SLOTS:
         const auto members = fixture.store->workspace()->members.size();
         fixture.service.clearRequests();
         Window window(fixture.store.get());
-        test::spin(300);
+        test::flushEvents();
+        QVERIFY(!fixture.store->refreshing());
         QCOMPARE(workspaceLoads(fixture), 0);
         QCOMPARE(fixture.store->workspace()->members.size(), members);
     }
@@ -451,7 +463,7 @@ private Q_SLOTS:
         QVERIFY(layer->panel()->scrollArea()->verticalScrollBar()->maximum() > 0);
         window.view->setRailExpanded(false);
         QVERIFY(layer->isVisible()); // fading out
-        QVERIFY(test::waitUntil([&] { return !layer->isVisible(); }, 2000));
+        QVERIFY(test::waitUntil([&] { return !layer->isVisible(); }));
         AccessibilitySettings::instance().setOverrides(true, std::nullopt);
     }
 
@@ -477,23 +489,21 @@ private Q_SLOTS:
         QCOMPARE(dashboard->navigationTarget(), QStringLiteral("Categories"));
         QCOMPARE(dashboard->navigationRequest(), 1);
         QCOMPARE(qobject_cast<TeamManagementDashboard*>(window.screen()), dashboard);
-        QVERIFY(
-            test::waitUntil([&] { return bar->value() > 0 && bar->value() == regionTop(); }, 2000));
+        QVERIFY(test::waitUntil([&] { return bar->value() > 0 && bar->value() == regionTop(); }));
         // The same choice again scrolls again.
         bar->setValue(0);
         QTest::mouseClick(window.row("Categories"), Qt::LeftButton);
         QCOMPARE(dashboard->navigationRequest(), 2);
-        QVERIFY(test::waitUntil([&] { return bar->value() == regionTop(); }, 2000));
+        QVERIFY(test::waitUntil([&] { return bar->value() == regionTop(); }));
         // Another region is scrolled to in the same way, once the board it opens is built.
         QTest::mouseClick(window.row("Team tools"), Qt::LeftButton);
-        QVERIFY(test::waitUntil(
-            [&] {
+        QVERIFY(
+            test::waitUntil([&] {
                 auto* tools = dashboard->findChild<QWidget*>("team-workspace");
                 return tools && tools->isVisibleTo(dashboard) &&
                        bar->value() ==
                            tools->mapTo(window.view->scrollArea()->widget(), QPoint(0, 0)).y();
-            },
-            2000));
+            }));
         QCOMPARE(dashboard->navigationTarget(), QStringLiteral("Team tools"));
     }
 };

@@ -10,20 +10,12 @@ using namespace kestrin;
 
 namespace {
 
-QCoro::Task<> forward(OneShot from, OneShot to) {
-    co_await from;
-    to.fire();
-}
-
 // A request of the test's own: it answers `value` (or throws `failure`) once its gate opens,
-// and ends with CancellationError when its token is cancelled first.
+// and ends with CancellationError when its token is cancelled first (which opens the gate, so
+// that no request is left waiting).
 QCoro::Task<int> gated(OneShot gate, CancelToken token, int value, std::exception_ptr failure) {
-    OneShot cancelled;
-    auto registration = token.onCancel([cancelled] { cancelled.fire(); });
-    OneShot either;
-    forward(gate, either);
-    forward(cancelled, either);
-    co_await either;
+    auto registration = token.onCancel([gate] { gate.fire(); });
+    co_await gate;
     token.throwIfCancelled();
     if (failure)
         std::rethrow_exception(failure);

@@ -135,7 +135,7 @@ private Q_SLOTS:
         QCOMPARE(center->removals, QList<QStringList>{{QStringLiteral("lirmane-event-OLD-0")}});
         QVERIFY(center->added.isEmpty());
         // A delivered reminder whose request is no longer pending is left on screen.
-        test::spin(100);
+        QVERIFY(peer->caughtUp());
         QVERIFY(peer->closeRequests.isEmpty());
         QCOMPARE(system->deliveredIdentifiers(),
                  QStringList{QStringLiteral("lirmane-event-OLD-1")});
@@ -287,7 +287,7 @@ private Q_SLOTS:
         soon.location = QStringLiteral("Pila, Aosta");
         test::await(schedulePersonalReminders({soon}, nullptr, {}));
         QCOMPARE(runIds(shared.pendingIdentifiers()).size(), 1);
-        QVERIFY(test::waitUntil([&] { return !peer->shown.isEmpty(); }, 8000));
+        QVERIFY(test::waitUntil([&] { return !peer->shown.isEmpty(); }));
         const auto shown = peer->shown.first();
         QCOMPARE(shown.summary, QStringLiteral("Slalom training"));
         QCOMPARE(shown.body, QStringLiteral("Pila, Aosta"));

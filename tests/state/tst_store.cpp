@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "NotificationPeer.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -132,18 +133,25 @@ private Q_SLOTS:
         fixture->store = std::make_unique<AppStore>(fixture->api.get(), fixture->settings.get(), [] {});
         fixture->signIn(test::teamLeader);
         const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
-        Reply stalledHead = Reply::json(QByteArray("{}"));
-        stalledHead.delayMs = 3000;
+        // The head held until the test ends, or the body never sent.
+        test::HeldReply stalledHead(Reply::json(QByteArray("{}")));
         Reply stalledBody = Reply::json(QByteArray("{}"));
         stalledBody.hangAfterHead = true;
-        for (const auto& stalled : {stalledHead, stalledBody}) {
-            service().on("GET", "/api/workspace?history=1", stalled, 1);
+        const auto script = [&](const QByteArray& method, const QByteArray& path, bool head) {
+            if (head)
+                service().onRequest(method, path, stalledHead.handler());
+            else
+                service().on(method, path, stalledBody, 1);
+        };
+        for (const bool head : {true, false}) {
+            service().reset();
+            script("GET", "/api/workspace?history=1", head);
             store().setMessage(QString());
             test::await(store().refresh());
             QCOMPARE(store().message(), timedOut);
             QVERIFY(!store().refreshing());
 
-            service().on("POST", "/api/workspace", stalled, 1);
+            script("POST", "/api/workspace", head);
             store().setMessage(QString());
             const auto outcome = test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
             QCOMPARE(outcome, MutationOutcome::failed);
@@ -170,16 +178,14 @@ private Q_SLOTS:
 
     void aRefreshRacingAWriteShowsOnlyTheReloadAfterTheWrite() {
         fixture->signIn(test::teamLeader);
-        // The refresh's load is slow; the write and its reload overtake it.
-        int seen = 0;
-        service().onRequest("GET", "/api/workspace?history=1", [this, &seen](const test::RecordedRequest& request) {
-            auto reply = fixture->demo.handle(request);
-            if (seen++ == 0)
-                reply->delayMs = 600;
-            return reply;
-        });
+        // The refresh's load is answered before the write and held at the stand-in until the write
+        // and its reload have overtaken it.
+        test::HeldReply stale(
+            [this](const test::RecordedRequest& request) { return fixture->demo.handle(request); },
+            1);
+        service().onRequest("GET", "/api/workspace?history=1", stale.handler());
         auto refreshing = store().refresh();
-        test::spin(50);
+        QVERIFY(stale.arrived());
         const auto outcome = test::await(store().mutate({{"action", "createSession"}, {"id", ""}, {"expectedUpdatedAt", 0},
                                                           {"timeZone", "Europe/Rome"}, {"name", "Race prep"},
                                                           {"venue", "Tarvisio"}, {"course", ""}, {"focus", ""},
@@ -187,6 +193,7 @@ private Q_SLOTS:
                                                           {"discipline", "Slalom"}, {"block", "Winter"},
                                                           {"athletes", QJsonArray{"u-giulia"}}}));
         QCOMPARE(outcome, MutationOutcome::published);
+        stale.release();
         test::await(std::move(refreshing));
         const auto& sessions = store().workspace()->sessions;
         QVERIFY(std::any_of(sessions.begin(), sessions.end(), [](const Plan& p) { return p.name == "Race prep"; }));

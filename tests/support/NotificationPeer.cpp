@@ -1,5 +1,9 @@
 #include "NotificationPeer.h"
 
+#include "TestSupport.h"
+
+#include <QDBusPendingCall>
+
 #include <QUuid>
 
 namespace kestrin::test {
@@ -46,6 +50,17 @@ void NotificationPeer::releaseNotify() {
 
 void NotificationPeer::dismiss(uint id) {
     Q_EMIT NotificationClosed(id, 2);
+}
+
+bool NotificationPeer::caughtUp(QDBusConnection sender) {
+    for (int round = 0; round < 2; ++round) {
+        const QDBusPendingCall call = sender.asyncCall(QDBusMessage::createMethodCall(
+            serverName, serverPath, serverName, QStringLiteral("GetServerInformation")));
+        if (!waitUntil([&call] { return call.isFinished(); }) || call.isError())
+            return false;
+        flushEvents(); // the sender's handlers of the answers it had before this one
+    }
+    return true;
 }
 
 QStringList NotificationPeer::GetCapabilities() {

@@ -49,6 +49,11 @@ public:
     // The server closes a notification on its own (the user dismissed it).
     void dismiss(uint id);
 
+    // Returns once the server has handled every call that `sender` sent it so far, and the calls
+    // that their answers led to: a round trip on the bus behind them (the bus keeps one sender's
+    // messages in order), twice. False when a round trip failed.
+    bool caughtUp(QDBusConnection sender = QDBusConnection::sessionBus());
+
 public Q_SLOTS:
     QStringList GetCapabilities();
     uint Notify(const QString& appName, uint replacesId, const QString& appIcon,

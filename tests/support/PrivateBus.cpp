@@ -1,12 +1,61 @@
 #include "PrivateBus.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QThread>
 
 namespace kestrin::test {
 
+namespace {
+
+// The guard: reads the ids of the daemons, one a line, until its input ends. Only the test
+// process holds that input open, so the end comes when the test process is gone (a normal end
+// stops the guard first). Then it ends the daemons, waits for them and removes the scratch
+// folder. Signals of the terminal and of a group kill leave it running until it is done.
+const char* const guardScript = R"(
+trap '' INT HUP TERM
+pids=
+while read -r pid; do pids="$pids $pid"; done
+if [ -n "$pids" ]; then
+    kill -TERM $pids 2>/dev/null
+    tries=0
+    while [ $tries -lt 100 ]; do
+        alive=
+        for pid in $pids; do kill -0 "$pid" 2>/dev/null && alive="$alive $pid"; done
+        [ -z "$alive" ] && break
+        tries=$((tries + 1))
+        sleep 0.05
+    done
+    [ -n "$alive" ] && kill -KILL $alive 2>/dev/null
+fi
+rm -rf "$1"
+)";
+
+constexpr int startLimitMs = 120000;
+
+void stop(QProcess* process) {
+    if (!process || process->state() == QProcess::NotRunning)
+        return;
+    process->terminate();
+    if (!process->waitForFinished(10000)) {
+        process->kill();
+        process->waitForFinished(10000);
+    }
+}
+
+} // namespace
+
 PrivateBus::PrivateBus() {
+    if (!scratch.isValid())
+        return;
+    guardian = std::make_unique<QProcess>();
+    guardian->setStandardOutputFile(QProcess::nullDevice());
+    guardian->setStandardErrorFile(QProcess::nullDevice());
+    guardian->start(QStringLiteral("sh"), {QStringLiteral("-c"), QString::fromLatin1(guardScript),
+                                           QStringLiteral("kestrin-bus-guard"), scratch.path()});
+    if (!guardian->waitForStarted(10000))
+        return;
     const QString config = scratch.filePath(QStringLiteral("session.conf"));
     QFile file(config);
     if (!file.open(QIODevice::WriteOnly))
@@ -27,24 +76,39 @@ PrivateBus::PrivateBus() {
                    QStringLiteral("--print-address=1")});
     if (!daemon->waitForStarted(10000))
         return;
+    guard(*daemon);
+    // Generous limits throughout: a loaded machine starts the daemons slowly.
+    const QDeadlineTimer deadline(startLimitMs);
     QByteArray line;
-    for (int i = 0; i < 200 && !line.contains('\n'); ++i) {
-        daemon->waitForReadyRead(50);
+    while (!line.contains('\n') && !deadline.hasExpired() && daemon->state() == QProcess::Running) {
+        daemon->waitForReadyRead(100);
         line += daemon->readAllStandardOutput();
     }
     busAddress = QString::fromUtf8(line).trimmed();
 }
 
 PrivateBus::~PrivateBus() {
-    for (auto* process : {keyring.get(), daemon.get()}) {
-        if (process && process->state() != QProcess::NotRunning) {
-            process->terminate();
-            if (!process->waitForFinished(3000)) {
-                process->kill();
-                process->waitForFinished(3000);
-            }
-        }
+    // The guard goes first, so that it never signals an id the system may have handed on.
+    if (guardian) {
+        guardian->kill();
+        guardian->waitForFinished(10000);
     }
+    stop(keyring.get());
+    stop(daemon.get());
+}
+
+void PrivateBus::guard(const QProcess& process) {
+    guardian->write(QByteArray::number(process.processId()) + '\n');
+    guardian->waitForBytesWritten(10000);
+}
+
+QList<qint64> PrivateBus::processIds() const {
+    QList<qint64> ids;
+    for (const auto* process : {guardian.get(), daemon.get(), keyring.get()}) {
+        if (process && process->state() != QProcess::NotRunning)
+            ids.append(process->processId());
+    }
+    return ids;
 }
 
 QProcessEnvironment PrivateBus::environment() const {
@@ -73,11 +137,13 @@ bool PrivateBus::startKeyring() {
                     QStringLiteral("--components=secrets")});
     if (!keyring->waitForStarted(10000))
         return false;
+    guard(*keyring);
     keyring->write("kestrin-test-keyring");
     keyring->waitForBytesWritten(5000);
     keyring->closeWriteChannel();
     // Ready once the Secret Service name is owned on the bus.
-    for (int i = 0; i < 100; ++i) {
+    const QDeadlineTimer deadline(startLimitMs);
+    while (!deadline.hasExpired() && keyring->state() == QProcess::Running) {
         QProcess probe;
         probe.setProcessEnvironment(environment());
         probe.start(QStringLiteral("dbus-send"),
@@ -85,7 +151,7 @@ bool PrivateBus::startKeyring() {
                      QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
                      QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
                      QStringLiteral("string:org.freedesktop.secrets")});
-        probe.waitForFinished(5000);
+        probe.waitForFinished(30000);
         if (probe.readAllStandardOutput().contains("boolean true"))
             return true;
         QThread::msleep(50);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -11,6 +12,10 @@ namespace kestrin::test {
 
 // A D-Bus session bus of the test's own, without service activation, optionally with an unlocked
 // gnome-keyring. Child processes reach it through environment().
+//
+// Nothing it starts outlives the test process: a guard process ends the daemons and removes the
+// scratch folder as soon as this process is gone, however it ends (a failed check, an abort, a
+// crash, SIGKILL).
 class PrivateBus {
 public:
     PrivateBus();
@@ -29,8 +34,16 @@ public:
     int run(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
             QString* output = nullptr) const;
 
+    // The processes running that it started (the guard, the bus, the keyring) and its scratch
+    // folder.
+    QList<qint64> processIds() const;
+    QString scratchPath() const { return scratch.path(); }
+
 private:
+    void guard(const QProcess& process);
+
     QTemporaryDir scratch;
+    std::unique_ptr<QProcess> guardian;
     std::unique_ptr<QProcess> daemon;
     std::unique_ptr<QProcess> keyring;
     QString busAddress;

@@ -1,31 +1,85 @@
 #pragma once
 
-// Drives screens from outside as a user would: finds controls by object name anywhere in the
-// window (sheets included), types into fields and clicks buttons.
+// Drives screens from outside as a user would: finds controls by object name in the window
+// (the open sheet first), types into fields and clicks buttons.
 
 #include "TestSupport.h"
 #include "design/Field.h"
+#include "design/Sheet.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QObject>
 #include <QTest>
 #include <QWidget>
 
+#include <type_traits>
+
 namespace kestrin::test {
 
+namespace detail {
+// Whether deleteLater() was called on the object: Qt marks it in the object's data, which QObject
+// keeps protected (a pointer to the member, taken here, reads it on any object).
+struct DeletionMark : QObject {
+    static bool scheduled(const QObject* object) {
+        constexpr auto data = &DeletionMark::d_ptr;
+        return (object->*data)->deleteLaterCalled;
+    }
+};
+} // namespace detail
+
+// Whether a widget is still part of its window for a user: neither it nor a parent is about to be
+// deleted, and it is not inside a dismissed sheet.
+inline bool isLive(const QWidget* widget) {
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (detail::DeletionMark::scheduled(up))
+            return false;
+        if (const auto* sheet = qobject_cast<const Sheet*>(up); sheet && sheet->isDismissed())
+            return false;
+    }
+    return true;
+}
+
+// The live control of that name, or nothing: in the sheet open over the screen's window if it
+// has one, else in the whole window (a control beneath the sheet). Among several, one that is on
+// screen comes first.
+template <class T = QWidget> T* lookup(QWidget* screen, const QString& name) {
+    static_assert(std::is_base_of_v<QWidget, T>, "controls are widgets");
+    QWidget* window = screen->window();
+    QList<QWidget*> scopes;
+    if (Sheet* sheet = Sheet::current(window))
+        scopes.append(sheet);
+    scopes.append(window);
+    for (QWidget* scope : scopes) {
+        QList<T*> candidates = scope->findChildren<T*>(name);
+        if (auto* itself = qobject_cast<T*>(scope); itself && scope->objectName() == name)
+            candidates.prepend(itself);
+        T* hidden = nullptr;
+        for (T* candidate : candidates) {
+            if (!isLive(candidate))
+                continue;
+            if (candidate->isVisibleTo(window))
+                return candidate;
+            if (!hidden)
+                hidden = candidate;
+        }
+        if (hidden)
+            return hidden;
+    }
+    return nullptr;
+}
+
 template <class T = QWidget> T* find(QWidget* screen, const QString& name) {
-    auto* found = screen->window()->findChild<T*>(name);
-    if (!found && screen->objectName() == name)
-        found = qobject_cast<T*>(screen);
+    T* found = lookup<T>(screen, name);
     if (!found)
-        qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        qFatal("no live %s named %s", T::staticMetaObject.className(), qPrintable(name));
     return found;
 }
 
 // Whether a control is on screen now (it and every ancestor shown).
 inline bool shows(QWidget* screen, const QString& name) {
-    auto* found = screen->window()->findChild<QWidget*>(name);
+    auto* found = lookup(screen, name);
     return found && found->isVisibleTo(found->window());
 }
 

@@ -1,5 +1,7 @@
 #include "SessionMain.h"
 
+#include "TestSupport.h"
+
 namespace kestrin::test {
 
 QString& sessionBusAddress() {
@@ -13,7 +15,12 @@ int runWithPrivateSession(int, char**, const std::function<int()>& run) {
         qFatal("could not start a private D-Bus session with a keyring");
     sessionBusAddress() = bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
-    return run();
+    const int result = run();
+    // What the tests queued on their way out (a coroutine resumed by a reply that its fixture
+    // aborted) runs to its end now rather than being dropped with the application.
+    flushEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
 
 } // namespace kestrin::test

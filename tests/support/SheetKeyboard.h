@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestSupport.h"
 #include "design/Sheet.h"
 
 #include <QAbstractButton>
@@ -37,7 +38,7 @@ inline void checkSheetKeepsKeyboard(Sheet* sheet, QAbstractButton* beneath) {
     const auto counter =
         QObject::connect(beneath, &QAbstractButton::pressed, beneath, [&pressed] { ++pressed; });
     beneath->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY2(focusInside(), "focus moved beneath the sheet stays there");
+    QVERIFY2(waitUntil(focusInside), "focus moved beneath the sheet stays there");
     QTest::keyClick(beneath, Qt::Key_Space);
     QTest::keyClick(beneath, Qt::Key_Return);
     QTest::mouseClick(beneath, Qt::LeftButton);

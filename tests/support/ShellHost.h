@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ScreenDriver.h"
 #include "TestSupport.h"
 #include "design/Sheet.h"
 
@@ -22,7 +23,7 @@ struct ShellHost {
         layout->addWidget(screen);
         window->resize(size);
         window->show();
-        if (!QTest::qWaitForWindowExposed(window.get()))
+        if (!QTest::qWaitForWindowExposed(window.get(), test::watchdogMs))
             qFatal("the test window was not exposed");
         return screen;
     }
@@ -30,7 +31,8 @@ struct ShellHost {
     // The sheet shown over the window now, if any.
     Sheet* sheet() const { return Sheet::current(window.get()); }
 
-    template <class T> T* find(const QString& name) const { return window->findChild<T*>(name); }
+    // The live control of that name (the open sheet's first), or nothing.
+    template <class T> T* find(const QString& name) const { return lookup<T>(window.get(), name); }
 };
 
 // Whether a sheet was dismissed (it deletes itself soon after).

@@ -3,14 +3,16 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
+#include <QTimer>
 
 namespace kestrin::test {
 
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
+bool waitUntil(const std::function<bool()>& condition, int limitMs) {
+    const int limit = std::max(limitMs, watchdogMs);
     QElapsedTimer timer;
     timer.start();
     while (!condition()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > limit)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
@@ -18,13 +20,33 @@ bool waitUntil(const std::function<bool()>& condition, int timeoutMs) {
     return true;
 }
 
+void flushEvents() {
+    // Events posted while the queue is worked off wait for the next round.
+    for (int round = 0; round < 20; ++round) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+    }
+}
+
+void passTimers(int ms) {
+    bool fired = false;
+    QTimer probe;
+    probe.setSingleShot(true);
+    probe.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&probe, &QTimer::timeout, [&fired] { fired = true; });
+    probe.start(ms);
+    if (!waitUntil([&fired] { return fired; }))
+        qFatal("watchdog: a timer of %d ms did not fire within %d ms", ms, watchdogMs);
+    flushEvents();
+}
+
 void spin(int ms) {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < ms) {
+    do {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         QThread::msleep(1);
-    }
+    } while (timer.elapsed() < ms);
 }
 
 } // namespace kestrin::test

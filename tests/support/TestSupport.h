@@ -5,11 +5,18 @@
 #include <QTimer>
 #include <QtGlobal>
 
+#include <algorithm>
+
 #include <exception>
 #include <functional>
 #include <optional>
 
 namespace kestrin::test {
+
+// Every limit of the helpers below is a watchdog: it turns a hang into a failure and never proves
+// anything, so it is long enough for a machine busy with other builds. A shorter limit asked for
+// is raised to it (ctest's per-test timeout stays above it).
+inline constexpr int watchdogMs = 120000;
 
 namespace detail {
 template <class T, class Result>
@@ -31,12 +38,13 @@ QCoro::Task<> capture(QCoro::Task<T> task, Result* result, std::exception_ptr* e
 // Runs a task to its end in a nested event loop and rethrows what it threw (QCoro's own waitFor
 // never returns from a task that throws). A task that does not end within the watchdog fails
 // the test (it aborts with a message) instead of hanging the suite.
-template <class T> T await(QCoro::Task<T> task, int watchdogMs = 20000) {
+template <class T> T await(QCoro::Task<T> task, int limitMs = watchdogMs) {
+    const int limit = std::max(limitMs, watchdogMs);
     QTimer watchdog;
     watchdog.setSingleShot(true);
     QObject::connect(&watchdog, &QTimer::timeout,
-                     [watchdogMs] { qFatal("watchdog: a task did not end within %d ms", watchdogMs); });
-    watchdog.start(watchdogMs);
+                     [limit] { qFatal("watchdog: a task did not end within %d ms", limit); });
+    watchdog.start(limit);
     QEventLoop loop;
     bool done = false;
     std::exception_ptr error;
@@ -52,9 +60,9 @@ template <class T> T await(QCoro::Task<T> task, int watchdogMs = 20000) {
 }
 
 // Runs a task and returns what it threw (nothing when it succeeded).
-template <class T> std::exception_ptr failureOf(QCoro::Task<T> task, int watchdogMs = 20000) {
+template <class T> std::exception_ptr failureOf(QCoro::Task<T> task, int limitMs = watchdogMs) {
     try {
-        await(std::move(task), watchdogMs);
+        await(std::move(task), limitMs);
     } catch (...) {
         return std::current_exception();
     }
@@ -74,10 +82,22 @@ template <class E> std::optional<E> as(std::exception_ptr failure) {
     return std::nullopt;
 }
 
-// Spins the event loop until the condition holds or the time is up; returns the condition.
-bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 10000);
+// Spins the event loop until the condition holds or the watchdog runs out; returns the condition.
+bool waitUntil(const std::function<bool()>& condition, int limitMs = watchdogMs);
 
-// A short spin of the event loop.
+// Runs what the event loop holds now: the events posted so far and the timers already due, and
+// what they post in turn for a few rounds. Code queued before the call has run when it returns;
+// nothing outside the thread is waited for.
+void flushEvents();
+
+// Lets every timer of this thread that falls due within `ms` fire, and runs what they queue:
+// waits for a precise timer of that length, which the event loop fires only after every timer
+// due before it. A proof that a sleep of at most `ms` begun before the call has ended.
+void passTimers(int ms);
+
+// Spins the event loop for about `ms` of wall-clock time. Never a proof on its own: a loaded
+// machine may run no event in that time. Use it only to give something that is known to have
+// happened a chance to go wrong.
 void spin(int ms);
 
 } // namespace kestrin::test

@@ -28,7 +28,8 @@ KESTRIN_RECORD_DECODER(CompleteAthleteResponse, completeAthleteFields)
 QString athleteDetailPath(const QString& athleteId) {
     QString encoded;
     for (const char32_t c : athleteId.toUcs4()) {
-        const QString character = QString::fromUcs4(&c, 1);
+        // (QString::fromUcs4 would drop a U+FEFF as a byte-order mark.)
+        const QString character = QStringView(QChar::fromUcs4(c)).toString();
         if (keptInAthleteQuery(c)) {
             encoded += character;
             continue;

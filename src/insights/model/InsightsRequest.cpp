@@ -16,12 +16,15 @@ QString encodedAthlete(const QString& id) {
             ++i;
         } else if (QChar::isSurrogate(c))
             c = U'\uFFFD';
+        // (QString::fromUcs4 would drop a U+FEFF as a byte-order mark.)
+        const auto units = QChar::fromUcs4(c);
+        const QStringView character = units;
         if (QChar::isLetterOrNumber(c) || QChar::isMark(c)) {
-            result.append(QString::fromUcs4(&c, 1));
+            result.append(character);
             continue;
         }
         static constexpr char hex[] = "0123456789ABCDEF";
-        for (const char byte : QString::fromUcs4(&c, 1).toUtf8()) {
+        for (const char byte : character.toUtf8()) {
             result.append(u'%');
             result.append(QLatin1Char(hex[uchar(byte) >> 4]));
             result.append(QLatin1Char(hex[uchar(byte) & 0xF]));

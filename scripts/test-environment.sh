@@ -1,0 +1,7 @@
+# The environment the tests run in (sourced by test.sh and stress-tests.sh): screens off screen,
+# and the sanitizers ending a test at its first report, leaks included. Only other projects'
+# leaks are suppressed, each with its reason, in scripts/lsan.supp.
+export QT_QPA_PLATFORM=offscreen
+export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1"
+export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
