@@ -227,4 +227,13 @@ QString placingMean(const QList<double>& placings) {
     return QString::asprintf("%.1f", sum / double(placings.size()));
 }
 
+QString teamLoadNote(const QString& pointsFailure, const std::optional<QString>& historyNote) {
+    const QString note = historyNote.value_or(QString());
+    if (pointsFailure.isEmpty())
+        return note;
+    if (note.isEmpty() || note == pointsFailure)
+        return pointsFailure;
+    return pointsFailure + QStringLiteral(" · ") + note;
+}
+
 } // namespace kestrin
