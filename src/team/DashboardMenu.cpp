@@ -30,6 +30,12 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
         current = chosen;
         Q_EMIT valueChanged(current);
     });
+    // The caption and the options follow the language in place: the picker keeps the focus.
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        captionLabel->setText(L(caption));
+        box->setAccessibleName(L(caption));
+        refresh();
+    });
     refresh();
 }
 

@@ -3,6 +3,7 @@
 #include "client/Workspace.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QGridLayout;
@@ -56,8 +57,12 @@ private:
     QString age;
     QString category;
     QWidget* body = nullptr;
+    // The tiles' texts in order (title, value, detail of each); the same again builds nothing.
+    QStringList shown;
 
-    void rebuild();
+    QStringList view() const;
+    void follow();
+    QWidget* build();
 };
 
 } // namespace kestrin

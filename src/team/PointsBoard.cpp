@@ -11,6 +11,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamFocus.h"
 #include "team/model/TeamFederation.h"
 
 #include <QEvent>
@@ -64,8 +65,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QColor colour = isDown() ? Palette::alpha(Palette::purple, 0.7) : Palette::purple;
-        const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), colour, 13,
-                                                  devicePixelRatioF());
+        const QPixmap symbol =
+            SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), colour, 13, devicePixelRatioF());
         const QSizeF side = QSizeF(symbol.size()) / symbol.devicePixelRatio();
         painter.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2),
                            symbol);
@@ -82,18 +83,6 @@ protected:
 QString pointsBoardTitle(const QString& federation) {
     return federation == QStringLiteral("FISI") ? L("FISI points · higher is better")
                                                 : L("FIS list points");
-}
-
-void pointsBoardClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            pointsBoardClear(inner);
-        }
-        delete item;
-    }
 }
 
 } // namespace
@@ -114,7 +103,8 @@ struct PointsBoardTasks {
     }
 };
 
-RaceRefreshButton::RaceRefreshButton(QWidget* parent) : LiquidButton(QString(), false, false, parent) {
+RaceRefreshButton::RaceRefreshButton(QWidget* parent)
+    : LiquidButton(QString(), false, false, parent) {
     setObjectName(QStringLiteral("race-refresh"));
     setSymbol(QStringLiteral("arrow.clockwise"));
     refreshTitle();
@@ -142,25 +132,57 @@ void RaceRefreshButton::refreshTitle() {
 
 PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), store(store) {
     setObjectName(QStringLiteral("points-boards"));
-    column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
     if (store)
         connect(store, &AppStore::busyChanged, this, &PointsBoard::applyBusy);
-    rebuild();
+    follow();
 }
 
 void PointsBoard::setInputs(const QList<Profile>& athletes, int season, const TeamRaceTable& data) {
     members = athletes;
     year = season;
     raceData = data;
-    rebuild();
+    follow();
 }
 
 void PointsBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
-        rebuild();
+        follow();
+}
+
+PointsBoard::View PointsBoard::view() const {
+    View wanted;
+    wanted.language = AppLanguage::selection().code();
+    for (const auto& member : std::as_const(members)) {
+        const auto entry = raceData.constFind(member.user_id);
+        if (entry != raceData.constEnd() && !entry->error.isEmpty())
+            wanted.errors.append(member.name + QStringLiteral(": ") + entry->error);
+    }
+    wanted.missing = missingFISRecords(members, year);
+    for (const auto& federation : boardFederations(members, year)) {
+        Board board{federation, {}};
+        for (const auto& code : boardDisciplines(members, year, federation)) {
+            QList<TeamStanding> standings =
+                boardStandings(members, raceData, year, federation, code);
+            if (standings.size() > 3)
+                standings.resize(3);
+            board.cells.append({code, std::move(standings)});
+        }
+        wanted.boards.append(std::move(board));
+    }
+    return wanted;
+}
+
+// Every page of the federation load lands here: the boards are built anew only when what they
+// show changed.
+void PointsBoard::follow() {
+    View wanted = view();
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(this, body, [this] { return build(); });
 }
 
 void PointsBoard::applyBusy() {
@@ -171,22 +193,23 @@ void PointsBoard::applyBusy() {
     }
 }
 
-void PointsBoard::rebuild() {
-    pointsBoardClear(column);
+QWidget* PointsBoard::build() {
     findButtons.clear();
+    auto* made = new QWidget(this);
+    layout()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
 
-    for (const auto& member : std::as_const(members)) {
-        const auto entry = raceData.constFind(member.user_id);
-        if (entry == raceData.constEnd() || entry->error.isEmpty())
-            continue;
-        auto* line = textLabel(member.name + QStringLiteral(": ") + entry->error, TextRole::caption);
+    for (const auto& error : std::as_const(shown.errors)) {
+        auto* line = textLabel(error, TextRole::caption, made);
         line->setObjectName(QStringLiteral("points-load-error"));
         column->addWidget(line);
     }
 
-    for (const auto& member : missingFISRecords(members, year)) {
-        auto* find =
-            new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name, false, false);
+    for (const auto& member : std::as_const(shown.missing)) {
+        auto* find = new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name,
+                                      false, false, made);
         find->setObjectName(QStringLiteral("find-fis-record"));
         find->setAccessibleName(find->label());
         const QString id = member.user_id;
@@ -200,17 +223,19 @@ void PointsBoard::rebuild() {
     }
     applyBusy();
 
-    for (const auto& federation : boardFederations(members, year))
-        column->addWidget(buildBoard(federation));
+    for (const auto& board : std::as_const(shown.boards))
+        column->addWidget(buildBoard(board, made));
 
     auto* caption = textLabel(
         L("Points stay separate by federation and discipline. Missing values are not zero."),
-        TextRole::caption);
+        TextRole::caption, made);
     caption->setObjectName(QStringLiteral("points-caption"));
     column->addWidget(caption);
+    return made;
 }
 
-QWidget* PointsBoard::buildBoard(const QString& federation) {
+QWidget* PointsBoard::buildBoard(const Board& board, QWidget* parent) {
+    const QString& federation = board.federation;
     auto* content = new QWidget;
     content->setObjectName(QStringLiteral("points-board-") + federation);
     auto* inner = new QVBoxLayout(content);
@@ -223,18 +248,18 @@ QWidget* PointsBoard::buildBoard(const QString& federation) {
     auto* grid = new QGridLayout;
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setHorizontalSpacing(14);
-    QStringList codes = boardDisciplines(members, year, federation);
-    if (codes.isEmpty())
+    if (board.cells.isEmpty())
         grid->setColumnStretch(0, 1);
-    for (int i = 0; i < codes.size(); ++i) {
-        grid->addWidget(buildCell(federation, codes[i]), 0, i, Qt::AlignTop);
+    for (int i = 0; i < board.cells.size(); ++i) {
+        grid->addWidget(buildCell(board.cells[i]), 0, i, Qt::AlignTop);
         grid->setColumnStretch(i, 1);
     }
     inner->addLayout(grid);
-    return dashboardGlass(content);
+    return dashboardGlass(content, parent);
 }
 
-QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) {
+QWidget* PointsBoard::buildCell(const Cell& shownCell) {
+    const QString& code = shownCell.code;
     auto* cell = new PointsBoardCell;
     cell->setObjectName(QStringLiteral("points-cell-") + code);
     // Equal columns that may shrink to nothing, whatever the names inside need.
@@ -248,9 +273,10 @@ QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) 
     inner->addWidget(title);
     inner->addWidget(new Divider(cell));
 
-    const auto standings = boardStandings(members, raceData, year, federation, code);
+    const QList<TeamStanding>& standings = shownCell.rows;
     if (standings.isEmpty()) {
-        auto* none = textLabel(L("No published points for this selection."), TextRole::caption, cell);
+        auto* none =
+            textLabel(L("No published points for this selection."), TextRole::caption, cell);
         none->setObjectName(QStringLiteral("points-none"));
         inner->addWidget(none);
     }
@@ -269,8 +295,8 @@ QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) 
                 [this, athlete] { Q_EMIT athletePicked(athlete); });
         line->addWidget(name, 1, Qt::AlignVCenter);
         line->addSpacing(4);
-        auto* value = styled(new QLabel(QString::asprintf("%.2f", standing.value), row),
-                             TextRole::message);
+        auto* value =
+            styled(new QLabel(QString::asprintf("%.2f", standing.value), row), TextRole::message);
         QFont strong = value->font();
         strong.setWeight(QFont::DemiBold);
         value->setFont(strong);
@@ -278,7 +304,8 @@ QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) 
         line->addWidget(value, 0, Qt::AlignVCenter);
         if (const auto url = officialRaceURL(standing.url)) {
             auto* link = new PointsBoardLink(row);
-            connect(link, &QAbstractButton::clicked, link, [target = *url] { openWebPage(target); });
+            connect(link, &QAbstractButton::clicked, link,
+                    [target = *url] { openWebPage(target); });
             line->addWidget(link, 0, Qt::AlignVCenter);
         }
         inner->addWidget(row);

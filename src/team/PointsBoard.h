@@ -3,9 +3,11 @@
 #include "client/Profile.h"
 #include "design/LiquidButton.h"
 #include "team/model/TeamRaceData.h"
+#include "team/model/TeamStanding.h"
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -60,16 +62,38 @@ protected:
 private:
     friend struct PointsBoardTasks;
 
+    // What the boards show; the same again builds nothing.
+    struct Cell {
+        QString code;
+        QList<TeamStanding> rows; // the first three
+        bool operator==(const Cell&) const = default;
+    };
+    struct Board {
+        QString federation;
+        QList<Cell> cells;
+        bool operator==(const Board&) const = default;
+    };
+    struct View {
+        QString language;
+        QStringList errors;
+        QList<Profile> missing;
+        QList<Board> boards;
+        bool operator==(const View&) const = default;
+    };
+
     QPointer<AppStore> store;
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
-    QVBoxLayout* column;
+    QWidget* body = nullptr;
+    View shown;
     QList<QPointer<QWidget>> findButtons;
 
-    void rebuild();
-    QWidget* buildBoard(const QString& federation);
-    QWidget* buildCell(const QString& federation, const QString& code);
+    View view() const;
+    void follow();
+    QWidget* build();
+    QWidget* buildBoard(const Board& board, QWidget* parent);
+    QWidget* buildCell(const Cell& cell);
     void applyBusy();
 };
 

@@ -7,6 +7,7 @@
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
+#include "team/TeamFocus.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
@@ -21,18 +22,6 @@ namespace {
 
 const QStringList raceStandingsCodes = {QStringLiteral("SL"), QStringLiteral("GS"),
                                         QStringLiteral("SG"), QStringLiteral("DH")};
-
-void raceStandingsClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            raceStandingsClear(inner);
-        }
-        delete item;
-    }
-}
 
 // "Classified results: 4", as it reads on a class or athlete row.
 QString raceStandingsCount(qsizetype count) {
@@ -56,13 +45,13 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     heading->addWidget(refresh);
     column->addLayout(heading);
 
-    picker = new DashboardMenu(QStringLiteral("Discipline"), raceStandingsCodes, discipline, {},
-                               this);
+    picker =
+        new DashboardMenu(QStringLiteral("Discipline"), raceStandingsCodes, discipline, {}, this);
     picker->setObjectName(QStringLiteral("race-standings-discipline"));
     picker->setMaximumWidth(220);
     connect(picker, &DashboardMenu::valueChanged, this, [this](const QString& chosen) {
         discipline = chosen;
-        rebuildRows();
+        followRows();
         Q_EMIT codeChosen(chosen);
     });
     column->addWidget(picker);
@@ -79,17 +68,16 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     description->setWordWrap(true);
     column->addWidget(description);
 
-    auto* rowHost = new QWidget(this);
-    rows = new QVBoxLayout(rowHost);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(18);
+    rowHost = new QWidget(this);
+    auto* rowColumn = new QVBoxLayout(rowHost);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(rowHost);
 
     boards = new PointsBoard(store, this);
     connect(boards, &PointsBoard::athletePicked, this, &RaceStandings::athletePicked);
     connect(boards, &PointsBoard::retryRequested, this, &RaceStandings::retryRequested);
     column->addWidget(boards);
-    rebuildRows();
+    followRows();
 }
 
 void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
@@ -97,7 +85,7 @@ void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
     members = athletes;
     year = season;
     raceData = data;
-    rebuildRows();
+    followRows();
     boards->setInputs(members, year, raceData);
 }
 
@@ -106,7 +94,7 @@ void RaceStandings::setCode(const QString& code) {
         return;
     discipline = code;
     picker->setValue(code);
-    rebuildRows();
+    followRows();
 }
 
 void RaceStandings::setRaceBusy(bool busy) {
@@ -116,15 +104,54 @@ void RaceStandings::setRaceBusy(bool busy) {
 void RaceStandings::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
-        rebuildRows();
+        followRows();
 }
 
-void RaceStandings::rebuildRows() {
-    raceStandingsClear(rows);
-    auto* host = rows->parentWidget();
+RaceStandings::View RaceStandings::view() const {
+    View wanted;
+    wanted.language = AppLanguage::selection().code();
+    const QList<Profile> eligible = standingsAthletes(members, year, discipline);
+    for (const QString& ageClass : standingsClasses(eligible, year)) {
+        QList<double> placings;
+        for (const auto& athlete : eligible) {
+            if (teamCategory(athlete, year) != ageClass)
+                continue;
+            const auto entry = raceData.constFind(athlete.user_id);
+            placings.append(
+                teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline));
+        }
+        wanted.classes.append({L(ageClass), raceStandingsCount(placings.size()),
+                               placingMean(placings), std::nullopt});
+    }
+    for (const auto& athlete : standingsByName(eligible)) {
+        const auto entry = raceData.constFind(athlete.user_id);
+        const QList<double> placings =
+            teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
+        wanted.athletes.append(
+            {athlete.name, raceStandingsCount(placings.size()), placingMean(placings), athlete});
+    }
+    return wanted;
+}
+
+// The rows are built anew only when what they show changed (most pages of a federation load
+// change nothing here).
+void RaceStandings::followRows() {
+    View wanted = view();
+    if (rowBody && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    rowBody = replaceContent(rowHost, rowBody, [this] { return buildRows(); });
+}
+
+QWidget* RaceStandings::buildRows() {
+    auto* host = new QWidget(rowHost);
+    rowHost->layout()->addWidget(host);
+    auto* rows = new QVBoxLayout(host);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(18);
 
     // One row: a title (text or the athlete's name button) over the count line, then the mean.
-    const auto addRow = [&](QWidget* title, const QList<double>& placings, const QString& name) {
+    const auto addRow = [&](QWidget* title, const Line& shownLine, const QString& name) {
         auto* row = new QWidget(host);
         row->setObjectName(name);
         auto* line = new QHBoxLayout(row);
@@ -133,51 +160,41 @@ void RaceStandings::rebuildRows() {
         texts->setSpacing(4);
         title->setParent(row);
         texts->addWidget(title, 0, Qt::AlignLeft);
-        auto* count = textLabel(raceStandingsCount(placings.size()), TextRole::caption, row);
+        auto* count = textLabel(shownLine.count, TextRole::caption, row);
         count->setObjectName(QStringLiteral("standings-count"));
         texts->addWidget(count);
         line->addLayout(texts, 1);
-        auto* mean = styled(new QLabel(placingMean(placings), row), TextRole::figure);
+        auto* mean = styled(new QLabel(shownLine.mean, row), TextRole::figure);
         mean->setObjectName(QStringLiteral("standings-mean"));
         line->addWidget(mean, 0, Qt::AlignVCenter);
         rows->addWidget(row);
     };
 
-    const QList<Profile> eligible = standingsAthletes(members, year, discipline);
-    if (eligible.isEmpty()) {
-        auto* none = textLabel(L("No eligible athletes for this discipline."), TextRole::secondary,
-                               host);
+    if (shown.athletes.isEmpty()) {
+        auto* none =
+            textLabel(L("No eligible athletes for this discipline."), TextRole::secondary, host);
         none->setObjectName(QStringLiteral("standings-none"));
         rows->addWidget(none);
-        return;
+        return host;
     }
 
-    for (const QString& ageClass : standingsClasses(eligible, year)) {
-        QList<double> placings;
-        for (const auto& athlete : eligible) {
-            if (teamCategory(athlete, year) != ageClass)
-                continue;
-            const auto entry = raceData.constFind(athlete.user_id);
-            placings.append(teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year,
-                                         discipline));
-        }
-        auto* title = textLabel(L(ageClass), TextRole::body);
+    for (const Line& classLine : std::as_const(shown.classes)) {
+        auto* title = textLabel(classLine.title, TextRole::body);
         title->setObjectName(QStringLiteral("standings-class-name"));
-        addRow(title, placings, QStringLiteral("standings-class"));
+        addRow(title, classLine, QStringLiteral("standings-class"));
     }
 
     rows->addWidget(new Divider(host));
 
-    for (const auto& athlete : standingsByName(eligible)) {
-        const auto entry = raceData.constFind(athlete.user_id);
-        const QList<double> placings =
-            teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
+    for (const Line& athleteLine : std::as_const(shown.athletes)) {
+        const Profile athlete = *athleteLine.athlete;
         auto* name = new RankingNameButton(athlete.name);
         name->setObjectName(QStringLiteral("standings-name"));
         connect(name, &QAbstractButton::clicked, this,
                 [this, athlete] { Q_EMIT athletePicked(athlete); });
-        addRow(name, placings, QStringLiteral("standings-athlete"));
+        addRow(name, athleteLine, QStringLiteral("standings-athlete"));
     }
+    return host;
 }
 
 } // namespace kestrin

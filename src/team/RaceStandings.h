@@ -7,6 +7,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
 class QVBoxLayout;
 
 namespace kestrin {
@@ -46,6 +48,23 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One row of the standings: an age class or an athlete (with the profile), its count line
+    // and mean.
+    struct Line {
+        QString title;
+        QString count;
+        QString mean;
+        std::optional<Profile> athlete;
+        bool operator==(const Line&) const = default;
+    };
+    // What the rows show; the same again builds nothing.
+    struct View {
+        QString language;
+        QList<Line> classes;
+        QList<Line> athletes;
+        bool operator==(const View&) const = default;
+    };
+
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
@@ -53,10 +72,14 @@ private:
 
     RaceRefreshButton* refresh;
     DashboardMenu* picker;
-    QVBoxLayout* rows;
+    QWidget* rowHost;
+    QWidget* rowBody = nullptr;
+    View shown;
     PointsBoard* boards;
 
-    void rebuildRows();
+    View view() const;
+    void followRows();
+    QWidget* buildRows();
 };
 
 } // namespace kestrin

@@ -12,6 +12,7 @@
 #include "team/DashboardGlass.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
+#include "team/TeamFocus.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
@@ -41,20 +42,8 @@ protected:
     }
 };
 
-void seasonLeadersClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            seasonLeadersClear(inner);
-        }
-        delete item;
-    }
-}
-
 // A leader panel's rows under its title, in the dashboard's glass.
-QWidget* seasonLeadersPanel(const QString& title, const QString& name, QVBoxLayout*& rows,
+QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*& rows,
                             QLabel* caption = nullptr) {
     auto* content = new QWidget;
     content->setObjectName(name);
@@ -66,11 +55,10 @@ QWidget* seasonLeadersPanel(const QString& title, const QString& name, QVBoxLayo
         caption->setParent(content);
         column->addWidget(caption);
     }
-    auto* host = new QWidget(content);
-    rows = new QVBoxLayout(host);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(12);
-    column->addWidget(host);
+    rows = new QWidget(content);
+    auto* rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(rows);
     return dashboardGlass(content);
 }
 
@@ -146,9 +134,9 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     auto* pair = new DashboardColumns(0.5, 20, panels);
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Most training sessions"),
                                        QStringLiteral("leaders-sessions"), sessionRows));
-    auto* resultsCaption = styled(
-        new LText(QStringLiteral("Best season placing · alphabetical order for ties")),
-        TextRole::caption);
+    auto* resultsCaption =
+        styled(new LText(QStringLiteral("Best season placing · alphabetical order for ties")),
+               TextRole::caption);
     resultsCaption->setWordWrap(true);
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Best available results"),
                                        QStringLiteral("leaders-results"), resultRows,
@@ -156,8 +144,8 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     column->addWidget(panels);
 
     refreshHeading();
-    rebuildSessions();
-    rebuildResults();
+    followSessions();
+    followResults();
 }
 
 void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athletes, int season,
@@ -173,8 +161,8 @@ void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athl
     refreshHeading();
     boards->setInputs(members, year, raceData);
     rebuildComparison();
-    rebuildSessions();
-    rebuildResults();
+    followSessions();
+    followResults();
 }
 
 void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
@@ -182,15 +170,15 @@ void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
     refresh->setLoading(raceBusy);
     boards->setInputs(members, year, raceData);
     // Every page of the federation load lands here: the training sessions stay as they are.
-    rebuildResults();
+    followResults();
 }
 
 void SeasonLeaders::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         refreshHeading();
-        rebuildSessions();
-        rebuildResults();
+        followSessions();
+        followResults();
     }
 }
 
@@ -213,11 +201,8 @@ void SeasonLeaders::rebuildComparison() {
         return;
     }
     comparisonScope = scope;
-    if (compared) {
-        compared->hide();
-        compared->deleteLater();
-        compared = nullptr;
-    }
+    retireWidget(compared);
+    compared = nullptr;
     if (!store)
         return;
     PerformanceScope filters;
@@ -259,29 +244,52 @@ QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, con
     return row;
 }
 
-void SeasonLeaders::rebuildSessions() {
-    seasonLeadersClear(sessionRows);
-    const QList<Profile> ranked = sessionRanking(workspace, members, year);
-    for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
-        leaderRow(sessionRows, ranked[i],
-                  QString::number(teamRecords(workspace, ranked[i], year).size()),
-                  QStringLiteral("leaders-sessions-row"));
-    if (ranked.isEmpty())
-        sessionRows->addWidget(seasonLeadersEmpty(L("No completed training records yet."),
-                                                  QStringLiteral("leaders-sessions-none"),
-                                                  sessionRows->parentWidget()));
+// A leader panel's rows, built anew only when they show something else: most pages of a
+// federation load change neither panel.
+QWidget* SeasonLeaders::replaceRows(QWidget* host, QWidget* old, const Leaders& leaders,
+                                    const QString& rowName, const QString& empty,
+                                    const QString& emptyName) {
+    return replaceContent(host, old, [&] {
+        auto* made = new QWidget(host);
+        host->layout()->addWidget(made);
+        auto* rows = new QVBoxLayout(made);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(12);
+        for (const auto& [athlete, figure] : leaders.rows)
+            leaderRow(rows, athlete, figure, rowName);
+        if (leaders.rows.isEmpty())
+            rows->addWidget(seasonLeadersEmpty(empty, emptyName, made));
+        return made;
+    });
 }
 
-void SeasonLeaders::rebuildResults() {
-    seasonLeadersClear(resultRows);
+void SeasonLeaders::followSessions() {
+    Leaders wanted;
+    wanted.language = AppLanguage::selection().code();
+    const QList<Profile> ranked = sessionRanking(workspace, members, year);
+    for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
+        wanted.rows.append(
+            {ranked[i], QString::number(teamRecords(workspace, ranked[i], year).size())});
+    if (sessionBody && wanted == sessionsShown)
+        return;
+    sessionsShown = std::move(wanted);
+    sessionBody = replaceRows(
+        sessionRows, sessionBody, sessionsShown, QStringLiteral("leaders-sessions-row"),
+        L("No completed training records yet."), QStringLiteral("leaders-sessions-none"));
+}
+
+void SeasonLeaders::followResults() {
+    Leaders wanted;
+    wanted.language = AppLanguage::selection().code();
     const QList<TeamStanding> best = bestResults(members, raceData, year);
     for (qsizetype i = 0; i < best.size() && i < 3; ++i)
-        leaderRow(resultRows, best[i].member, u'#' + QString::number(qint64(best[i].value)),
-                  QStringLiteral("leaders-results-row"));
-    if (best.isEmpty())
-        resultRows->addWidget(
-            seasonLeadersEmpty(L("No race results available for this selection."),
-                               QStringLiteral("leaders-results-none"), resultRows->parentWidget()));
+        wanted.rows.append({best[i].member, u'#' + QString::number(qint64(best[i].value))});
+    if (resultBody && wanted == resultsShown)
+        return;
+    resultsShown = std::move(wanted);
+    resultBody = replaceRows(
+        resultRows, resultBody, resultsShown, QStringLiteral("leaders-results-row"),
+        L("No race results available for this selection."), QStringLiteral("leaders-results-none"));
 }
 
 } // namespace kestrin

@@ -11,6 +11,7 @@
 #include "design/WebPage.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamFocus.h"
 #include "team/TeamNoteEditor.h"
 #include "team/TeamSessionDetails.h"
 #include "team/model/TeamRules.h"
@@ -33,8 +34,8 @@ TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, 
     panel = new Glass(this);
     layout->addWidget(panel);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &TeamScheduleCard::rebuild);
-    rebuild();
+            &TeamScheduleCard::follow);
+    follow();
 }
 
 TeamScheduleCard::~TeamScheduleCard() {
@@ -46,26 +47,48 @@ TeamScheduleCard::~TeamScheduleCard() {
 
 void TeamScheduleCard::setWorkspace(const Workspace& newer) {
     workspace = newer;
-    rebuild();
+    follow();
 }
 
-void TeamScheduleCard::rebuild() {
-    delete body;
-    body = new QWidget(panel);
-    panel->column()->addWidget(body);
-    auto* column = new QVBoxLayout(body);
+TeamScheduleCard::View TeamScheduleCard::view() const {
+    View wanted;
+    wanted.upcoming = workspace.upcoming();
+    wanted.notes = workspace.notes.value_or(QList<TeamNote>{});
+    for (const auto& member : workspace.members)
+        wanted.members.append({member.user_id, member.name});
+    wanted.canManage = workspace.canManage();
+    wanted.userId = workspace.userId;
+    if (workspace.profile)
+        wanted.role = workspace.profile->requested_role;
+    wanted.language = AppLanguage::selection().code();
+    return wanted;
+}
+
+// Built anew only when the sessions, the notes or the people change (an identical refresh and
+// the dashboard's search change nothing here); the athlete rows that were open stay open.
+void TeamScheduleCard::follow() {
+    View wanted = view();
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(panel, body, [this] { return build(); });
+}
+
+QWidget* TeamScheduleCard::build() {
+    auto* made = new QWidget(panel);
+    panel->column()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(L("Your team Session"), TextRole::cardTitle, body));
-    titles->addWidget(
-        textLabel(L("Upcoming sessions · all categories"), TextRole::detail, body));
+    titles->addWidget(textLabel(L("Your team Session"), TextRole::cardTitle, made));
+    titles->addWidget(textLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
     header->addLayout(titles, 1);
     if (workspace.canManage()) {
-        auto* planning = new LiquidButton(L("New session"), false, false, body);
+        auto* planning = new LiquidButton(L("New session"), false, false, made);
         planning->setObjectName(QStringLiteral("schedule-new-session"));
         planning->setSymbol(QStringLiteral("plus"));
         connect(planning, &QAbstractButton::clicked, this, &TeamScheduleCard::planningRequested);
@@ -74,18 +97,19 @@ void TeamScheduleCard::rebuild() {
     column->addLayout(header);
 
     // Every upcoming session, whatever the dashboard's season and filters.
-    const QList<Plan> upcoming = workspace.upcoming();
+    const QList<Plan>& upcoming = shown.upcoming;
     if (upcoming.isEmpty()) {
-        auto* none = textLabel(L("No upcoming team sessions."), TextRole::secondary, body);
+        auto* none = textLabel(L("No upcoming team sessions."), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("schedule-empty"));
         none->setContentsMargins(0, 24, 0, 24);
         column->addWidget(none);
     }
     for (const auto& group : planGroups(upcoming)) {
-        column->addWidget(planGroupHeading(group.category, group.date, body));
+        column->addWidget(planGroupHeading(group.category, group.date, made));
         for (const auto& plan : group.plans)
-            column->addWidget(sessionBlock(plan, body));
+            column->addWidget(sessionBlock(plan, made));
     }
+    return made;
 }
 
 QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
@@ -95,9 +119,9 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(10);
     lines->addWidget(textLabel(plan.name, TextRole::heading, block));
-    lines->addWidget(textLabel(QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(
-                                   QStringLiteral(" · ")),
-                               TextRole::caption, block));
+    lines->addWidget(textLabel(
+        QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(QStringLiteral(" · ")),
+        TextRole::caption, block));
     if (plan.focus && !plan.focus->isEmpty()) {
         auto* focus = textLabel(*plan.focus, TextRole::notice, block);
         focus->setWordWrap(true);
@@ -106,7 +130,7 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     lines->addWidget(new TeamSessionDetails(plan, block));
     auto* actions = new PlannedSessionActions(store, workspace, plan, block);
     connect(actions, &PlannedSessionActions::sheetOpened, this,
-            [this](Sheet* sheet) { sheets.append(sheet); });
+            [this](Sheet* sheet) { keepSheet(sheet); });
     lines->addWidget(actions);
     for (const auto& member : workspace.members) {
         if (plan.athletes.contains(member.user_id))
@@ -118,7 +142,8 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
 
 QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id);
+    const QString rowName = QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id;
+    row->setObjectName(rowName);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -174,20 +199,33 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     connect(write, &QAbstractButton::clicked, this,
             [this, member, plan] { writeNote(member, plan); });
     inner->addWidget(write, 0, Qt::AlignLeft);
-    content->setVisible(false);
+    const bool open = openRows.contains(rowName);
+    disclosure->setChecked(open);
+    disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
+    content->setVisible(open);
     column->addWidget(content);
-    connect(disclosure, &QToolButton::toggled, content, [disclosure, content](bool open) {
-        disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        content->setVisible(open);
-    });
+    connect(disclosure, &QToolButton::toggled, content,
+            [this, disclosure, content, rowName](bool on) {
+                disclosure->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
+                content->setVisible(on);
+                if (on)
+                    openRows.insert(rowName);
+                else
+                    openRows.remove(rowName);
+            });
     return row;
+}
+
+void TeamScheduleCard::keepSheet(Sheet* sheet) {
+    sheets.removeIf([](const QPointer<Sheet>& kept) { return !kept; });
+    sheets.append(sheet);
 }
 
 void TeamScheduleCard::writeNote(const Profile& member, const Plan& plan) {
     if (!store || (noteEditor && !noteEditor->isDismissed()))
         return;
     noteEditor = TeamNoteEditor::present(this, store, workspace, member, plan);
-    sheets.append(noteEditor);
+    keepSheet(noteEditor);
 }
 
 } // namespace kestrin
