@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardFiltersGrid.h"
@@ -12,7 +13,6 @@
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 
 namespace kestrin {
 
@@ -148,14 +148,9 @@ CategoryCards::CategoryCards(const Workspace& workspace, int year, const QString
     eyebrow = new Eyebrow(QString(), this);
     heading->addWidget(eyebrow, 0, Qt::AlignVCenter);
     heading->addStretch(1);
-    all = new QPushButton(this);
+    // A plain text button, which shows the keyboard's focus like the kit's other links.
+    all = new TextLink(QString(), this);
     all->setObjectName(QStringLiteral("categories-all"));
-    all->setFlat(true);
-    all->setCursor(Qt::PointingHandCursor);
-    all->setFont(TextRoles::font(TextRole::accent));
-    QPalette colours = all->palette();
-    colours.setColor(QPalette::ButtonText, TextRoles::colour(TextRole::accent));
-    all->setPalette(colours);
     connect(all, &QAbstractButton::clicked, this, &CategoryCards::allCategoriesChosen);
     heading->addWidget(all, 0, Qt::AlignVCenter);
     column->addLayout(heading);
@@ -201,7 +196,7 @@ void CategoryCards::refresh() {
 
 void CategoryCards::retranslate() {
     eyebrow->setSource(L("THE NEXT GENERATION"));
-    all->setText(L("All categories"));
+    all->setLabel(L("All categories"));
     title->setText(L("Team categories"));
 }
 

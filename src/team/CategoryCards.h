@@ -7,11 +7,11 @@
 #include <QWidget>
 
 class QLabel;
-class QPushButton;
 
 namespace kestrin {
 
 class Eyebrow;
+class TextLink;
 
 // One age class's card: its position, name and number of athletes in the season. Drawn stronger
 // while the dashboard shows that class.
@@ -63,7 +63,7 @@ private:
     int year;
     QString age;
     Eyebrow* eyebrow;
-    QPushButton* all;
+    TextLink* all;
     QLabel* title;
     QList<CategoryCard*> shownCards;
 

@@ -33,6 +33,7 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
     // The caption and the options follow the language in place: the picker keeps the focus.
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
         captionLabel->setText(L(caption));
+        captionLabel->setAccessibleName(L(caption));
         box->setAccessibleName(L(caption));
         refresh();
     });

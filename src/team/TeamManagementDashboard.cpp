@@ -390,8 +390,10 @@ void TeamManagementDashboard::retranslate() {
     if (tabSwitcher)
         tabSwitcher->setAccessibleName(L("Team dashboard sections"));
     if (board) {
-        if (auto* hint = board->findChild<QLabel*>(QStringLiteral("roster-hint")))
+        if (auto* hint = board->findChild<QLabel*>(QStringLiteral("roster-hint"))) {
             hint->setText(L("Select a team category to view its athletes."));
+            hint->setAccessibleName(hint->text());
+        }
     }
 }
 

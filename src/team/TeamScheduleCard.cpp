@@ -2,10 +2,13 @@
 
 #include "athlete/model/PlanGroups.h"
 #include "design/Divider.h"
+#include "design/FocusRing.h"
+#include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/SymbolIcon.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -19,11 +22,62 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace kestrin {
+
+namespace {
+
+constexpr int scheduleChevronSide = 12;
+constexpr int scheduleChevronGap = 6;
+
+// An athlete row's disclosure: a chevron and the athlete's name as written, checked while the
+// row is open; the kit's focus ring shows while the keyboard is on it.
+class TeamScheduleDisclosure : public QAbstractButton {
+public:
+    TeamScheduleDisclosure(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setFont(TextRoles::font(TextRole::body));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        // The name is a name, not a text with a keyboard shortcut in it.
+        setText(QString(name).replace(u'&', QStringLiteral("&&")));
+        setAccessibleName(name);
+        connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {scheduleChevronSide + scheduleChevronGap +
+                    metrics.horizontalAdvance(accessibleName()) + 8,
+                metrics.height() + 6};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int middle = height() / 2;
+        painter.drawPixmap(
+            QRect(4, middle - scheduleChevronSide / 2, scheduleChevronSide, scheduleChevronSide),
+            SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                           : QStringLiteral("chevron.right"),
+                               Palette::muted, scheduleChevronSide, devicePixelRatioF()));
+        painter.setFont(font());
+        painter.setPen(Palette::ink);
+        painter.drawText(rect().adjusted(4 + scheduleChevronSide + scheduleChevronGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, accessibleName());
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        FocusRing::paint(painter, outline, this);
+    }
+};
+
+} // namespace
 
 TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, int year,
                                    QWidget* parent)
@@ -148,19 +202,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // A disclosure: the athlete's name as written, collapsed at first.
-    auto* disclosure = new QToolButton(row);
+    auto* disclosure = new TeamScheduleDisclosure(member.name, row);
     disclosure->setObjectName(QStringLiteral("schedule-disclosure"));
-    disclosure->setText(member.name);
-    disclosure->setAccessibleName(member.name);
-    disclosure->setCheckable(true);
-    disclosure->setAutoRaise(true);
-    disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    disclosure->setArrowType(Qt::RightArrow);
-    disclosure->setFont(TextRoles::font(TextRole::body));
-    disclosure->setCursor(Qt::PointingHandCursor);
-    disclosure->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
-            .arg(Palette::ink.name()));
     column->addWidget(disclosure, 0, Qt::AlignLeft);
 
     auto* content = new QWidget(row);
@@ -201,18 +244,15 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     inner->addWidget(write, 0, Qt::AlignLeft);
     const bool open = openRows.contains(rowName);
     disclosure->setChecked(open);
-    disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
     content->setVisible(open);
     column->addWidget(content);
-    connect(disclosure, &QToolButton::toggled, content,
-            [this, disclosure, content, rowName](bool on) {
-                disclosure->setArrowType(on ? Qt::DownArrow : Qt::RightArrow);
-                content->setVisible(on);
-                if (on)
-                    openRows.insert(rowName);
-                else
-                    openRows.remove(rowName);
-            });
+    connect(disclosure, &QAbstractButton::toggled, content, [this, content, rowName](bool on) {
+        content->setVisible(on);
+        if (on)
+            openRows.insert(rowName);
+        else
+            openRows.remove(rowName);
+    });
     return row;
 }
 
