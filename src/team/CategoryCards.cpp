@@ -9,6 +9,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardFiltersGrid.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
@@ -154,7 +155,7 @@ CategoryCards::CategoryCards(const Workspace& workspace, int year, const QString
     connect(all, &QAbstractButton::clicked, this, &CategoryCards::allCategoriesChosen);
     heading->addWidget(all, 0, Qt::AlignVCenter);
     column->addLayout(heading);
-    title = textLabel(QString(), TextRole::cardTitle, this);
+    title = teamLabel(QString(), TextRole::cardTitle, this);
     column->addWidget(title);
 
     auto* grid = new DashboardFiltersGrid(categoryCardMinimum, categoryCardMaximum, 10, true);

@@ -11,6 +11,7 @@
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -107,8 +108,8 @@ QWidget* CoachCategoryCard::build() {
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(textLabel(shown.at(0), TextRole::detail, made));
-    auto* category = textLabel(shown.at(1), TextRole::heading, made);
+    texts->addWidget(teamLabel(shown.at(0), TextRole::detail, made));
+    auto* category = teamLabel(shown.at(1), TextRole::heading, made);
     category->setObjectName(QStringLiteral("coach-category"));
     texts->addWidget(category);
     row->addLayout(texts, 1);
@@ -164,10 +165,10 @@ QWidget* CoachProfileCard::build() {
                    0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    auto* name = textLabel(shown.at(0), TextRole::cardTitle, content);
+    auto* name = teamLabel(shown.at(0), TextRole::cardTitle, content);
     name->setObjectName(QStringLiteral("coach-name"));
     texts->addWidget(name);
-    auto* role = textLabel(shown.at(1), TextRole::secondary, content);
+    auto* role = teamLabel(shown.at(1), TextRole::secondary, content);
     role->setObjectName(QStringLiteral("coach-team"));
     texts->addWidget(role);
     row->addLayout(texts, 1);

@@ -7,6 +7,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -90,15 +91,15 @@ QWidget* DashboardHeader::build() {
     eyebrow->setObjectName(QStringLiteral("header-eyebrow"));
     texts->addWidget(eyebrow);
 
-    auto* heading = textLabel(shown.title, TextRole::largeTitle, made);
+    auto* heading = teamLabel(shown.title, TextRole::largeTitle, made);
     heading->setObjectName(QStringLiteral("header-title"));
     heading->setFont(Fonts::system(34, QFont::DemiBold));
     texts->addWidget(heading);
-    auto* subtitle = textLabel(shown.subtitle, TextRole::secondary, made);
+    auto* subtitle = teamLabel(shown.subtitle, TextRole::secondary, made);
     subtitle->setObjectName(QStringLiteral("header-subtitle"));
     texts->addWidget(subtitle);
     if (!shown.location.isEmpty()) {
-        auto* location = textLabel(shown.location, TextRole::detail, made);
+        auto* location = teamLabel(shown.location, TextRole::detail, made);
         location->setObjectName(QStringLiteral("header-location"));
         texts->addWidget(location);
     }

@@ -7,6 +7,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
@@ -84,7 +85,7 @@ DashboardMetric::DashboardMetric(const QString& title, const QString& symbol, co
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
-    auto* heading = textLabel(title, TextRole::notice, this);
+    heading = teamLabel(title, TextRole::notice, this);
     heading->setObjectName(QStringLiteral("metric-title"));
     top->addWidget(heading, 1);
     auto* icon = new QLabel(this);
@@ -96,7 +97,7 @@ DashboardMetric::DashboardMetric(const QString& title, const QString& symbol, co
     figure = new Value(value, this);
     figure->setObjectName(QStringLiteral("metric-value"));
     column->addWidget(figure);
-    auto* note = textLabel(detail, TextRole::caption, this);
+    note = teamLabel(detail, TextRole::caption, this);
     note->setObjectName(QStringLiteral("metric-detail"));
     column->addWidget(note);
     column->addStretch(1);
@@ -104,6 +105,21 @@ DashboardMetric::DashboardMetric(const QString& title, const QString& symbol, co
 
 QString DashboardMetric::value() const {
     return figure->text;
+}
+
+void DashboardMetric::setTexts(const QString& title, const QString& value, const QString& detail) {
+    for (const auto& [label, text] : {std::pair{heading, title}, std::pair{note, detail}}) {
+        if (label->text() != text) {
+            label->setText(text);
+            label->setAccessibleName(text);
+        }
+    }
+    if (figure->text != value) {
+        figure->text = value;
+        figure->setAccessibleName(value);
+        figure->updateGeometry();
+        figure->update();
+    }
 }
 
 DashboardMetrics::DashboardMetrics(int columns, const Workspace& workspace, int year,
@@ -146,12 +162,19 @@ QStringList DashboardMetrics::view() const {
             L("Team athletes · finished timed runs only")};
 }
 
+// The tiles stay; only their texts change (the four are always the same tiles).
 void DashboardMetrics::follow() {
     QStringList wanted = view();
     if (body && wanted == shown)
         return;
     shown = std::move(wanted);
-    body = replaceContent(this, body, [this] { return build(); });
+    if (!body) {
+        body = replaceContent(this, body, [this] { return build(); });
+        return;
+    }
+    const QList<DashboardMetric*> tiles = body->findChildren<DashboardMetric*>();
+    for (qsizetype i = 0; i < tiles.size(); ++i)
+        tiles[i]->setTexts(shown.at(3 * i), shown.at(3 * i + 1), shown.at(3 * i + 2));
 }
 
 QWidget* DashboardMetrics::build() {

@@ -7,6 +7,7 @@
 #include <QWidget>
 
 class QGridLayout;
+class QLabel;
 
 namespace kestrin {
 
@@ -31,10 +32,14 @@ public:
                     const QString& detail, QWidget* parent = nullptr);
 
     QString value() const;
+    // New texts for the same tile.
+    void setTexts(const QString& title, const QString& value, const QString& detail);
 
 private:
     class Value;
+    QLabel* heading;
     Value* figure;
+    QLabel* note;
 };
 
 // The four tiles of the dashboard over the athletes in view: athletes, completed sessions,

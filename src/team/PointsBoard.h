@@ -10,11 +10,14 @@
 #include <QStringList>
 #include <QWidget>
 
-class QVBoxLayout;
+#include <array>
+
+class QLabel;
 
 namespace kestrin {
 
 class AppStore;
+class TeamNameButton;
 
 // The button that loads every athlete's federation results again: "Refresh federation results",
 // or "Loading…" and disabled while a load runs.
@@ -85,15 +88,37 @@ private:
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
-    QWidget* body = nullptr;
+    // The widgets of a cell's rows, which take new texts in place.
+    struct RowWidgets {
+        QWidget* row = nullptr;
+        TeamNameButton* name = nullptr;
+        QLabel* value = nullptr;
+        QAbstractButton* link = nullptr;
+    };
+    struct CellWidgets {
+        QLabel* none = nullptr;
+        std::array<RowWidgets, 3> rows;
+    };
+
+    bool built = false;
     View shown;
+    QWidget* errorHost;
+    QList<QLabel*> errorLabels;
+    QWidget* findHost;
+    QWidget* findBody = nullptr;
     QList<QPointer<QWidget>> findButtons;
+    QWidget* boardHost;
+    QWidget* boardBody = nullptr;
+    QList<CellWidgets> cells; // in the order of the view's boards and cells
+    QLabel* caption;
 
     View view() const;
+    static QStringList boardShape(const View& view);
     void follow();
-    QWidget* build();
-    QWidget* buildBoard(const Board& board, QWidget* parent);
-    QWidget* buildCell(const Cell& cell);
+    QWidget* buildFind();
+    QWidget* buildBoards();
+    QWidget* buildCell(const QString& code);
+    void fillCells();
     void applyBusy();
 };
 

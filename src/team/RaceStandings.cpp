@@ -3,11 +3,12 @@
 #include "design/Divider.h"
 #include "design/LText.h"
 #include "design/TextRole.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
@@ -28,7 +29,64 @@ QString raceStandingsCount(qsizetype count) {
     return L("Classified results") + QStringLiteral(": ") + QString::number(count);
 }
 
+void raceStandingsText(QLabel* label, const QString& text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
 } // namespace
+
+// One row of the standings: an age class, or an athlete's name to click, over the count line,
+// and the mean beside them. Rows are kept and take new texts, so that a filter or the data of
+// another page changes texts rather than building the rows again.
+class RaceStandings::Row : public QWidget {
+public:
+    Row(bool forAthlete, QWidget* parent) : QWidget(parent) {
+        setObjectName(forAthlete ? QStringLiteral("standings-athlete")
+                                 : QStringLiteral("standings-class"));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        if (forAthlete) {
+            name = new TeamNameButton(QString(), this);
+            name->setObjectName(QStringLiteral("standings-name"));
+            texts->addWidget(name, 0, Qt::AlignLeft);
+        } else {
+            title = teamLabel(QString(), TextRole::body, this);
+            title->setObjectName(QStringLiteral("standings-class-name"));
+            title->setWordWrap(false);
+            texts->addWidget(title, 0, Qt::AlignLeft);
+        }
+        count = teamLabel(QString(), TextRole::caption, this);
+        count->setObjectName(QStringLiteral("standings-count"));
+        count->setWordWrap(false);
+        texts->addWidget(count);
+        line->addLayout(texts, 1);
+        mean = styled(new QLabel(this), TextRole::figure);
+        mean->setObjectName(QStringLiteral("standings-mean"));
+        line->addWidget(mean, 0, Qt::AlignVCenter);
+    }
+
+    void setLine(const Line& shown) {
+        if (name) {
+            athlete = shown.athlete;
+            name->setName(shown.title);
+        } else {
+            raceStandingsText(title, shown.title);
+        }
+        raceStandingsText(count, shown.count);
+        raceStandingsText(mean, shown.mean);
+    }
+
+    TeamNameButton* name = nullptr;
+    QLabel* title = nullptr;
+    QLabel* count;
+    QLabel* mean;
+    std::optional<Profile> athlete;
+};
 
 RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("race-standings"));
@@ -37,7 +95,8 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     column->setSpacing(18);
 
     auto* heading = new QHBoxLayout;
-    auto* title = styled(new LText(QStringLiteral("Race standings"), this), TextRole::cardTitle);
+    auto* title =
+        styled(new TeamLText(QStringLiteral("Race standings"), this), TextRole::cardTitle);
     heading->addWidget(title);
     heading->addStretch(1);
     refresh = new RaceRefreshButton(this);
@@ -56,21 +115,38 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     });
     column->addWidget(picker);
 
-    column->addWidget(
-        styled(new LText(QStringLiteral("Average classified placing"), this), TextRole::heading));
-    auto* description = styled(
-        new LText(QStringLiteral("Descriptive averages from each athlete’s available races. Race "
-                                 "fields, conditions and sample sizes differ. Athletes are listed "
-                                 "alphabetically; use Training and racing for shared-race "
-                                 "comparisons."),
-                  this),
-        TextRole::caption);
+    column->addWidget(styled(new TeamLText(QStringLiteral("Average classified placing"), this),
+                             TextRole::heading));
+    auto* description =
+        styled(new TeamLText(
+                   QStringLiteral("Descriptive averages from each athlete’s available races. Race "
+                                  "fields, conditions and sample sizes differ. Athletes are listed "
+                                  "alphabetically; use Training and racing for shared-race "
+                                  "comparisons."),
+                   this),
+               TextRole::caption);
     description->setWordWrap(true);
     column->addWidget(description);
 
     rowHost = new QWidget(this);
     auto* rowColumn = new QVBoxLayout(rowHost);
     rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(18);
+    const auto rowList = [&] {
+        auto* list = new QWidget(rowHost);
+        auto* listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 0, 0);
+        listColumn->setSpacing(18);
+        rowColumn->addWidget(list);
+        return list;
+    };
+    classHost = rowList();
+    divider = new Divider(rowHost);
+    rowColumn->addWidget(divider);
+    athleteHost = rowList();
+    none = teamLabel(QString(), TextRole::secondary, rowHost);
+    none->setObjectName(QStringLiteral("standings-none"));
+    rowColumn->addWidget(none);
     column->addWidget(rowHost);
 
     boards = new PointsBoard(store, this);
@@ -133,68 +209,49 @@ RaceStandings::View RaceStandings::view() const {
     return wanted;
 }
 
-// The rows are built anew only when what they show changed (most pages of a federation load
-// change nothing here).
+// The rows follow what they show in place: rows are added or taken away only where their number
+// changed, and the keyboard stays on the control it was on.
 void RaceStandings::followRows() {
     View wanted = view();
-    if (rowBody && wanted == shown)
+    if (rowsBuilt && wanted == shown)
         return;
+    rowsBuilt = true;
     shown = std::move(wanted);
-    rowBody = replaceContent(rowHost, rowBody, [this] { return buildRows(); });
+    const FocusPlace focus = FocusPlace::of(rowHost);
+    const bool added = syncRows(classRows, classHost, shown.classes, false) |
+                       syncRows(athleteRows, athleteHost, shown.athletes, true);
+    const bool any = !shown.athletes.isEmpty();
+    classHost->setVisible(any);
+    divider->setVisible(any);
+    athleteHost->setVisible(any);
+    raceStandingsText(none, L("No eligible athletes for this discipline."));
+    none->setVisible(!any);
+    if (added)
+        orderFocus(rowHost);
+    focus.restore(rowHost);
 }
 
-QWidget* RaceStandings::buildRows() {
-    auto* host = new QWidget(rowHost);
-    rowHost->layout()->addWidget(host);
-    auto* rows = new QVBoxLayout(host);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(18);
-
-    // One row: a title (text or the athlete's name button) over the count line, then the mean.
-    const auto addRow = [&](QWidget* title, const Line& shownLine, const QString& name) {
-        auto* row = new QWidget(host);
-        row->setObjectName(name);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        title->setParent(row);
-        texts->addWidget(title, 0, Qt::AlignLeft);
-        auto* count = textLabel(shownLine.count, TextRole::caption, row);
-        count->setObjectName(QStringLiteral("standings-count"));
-        texts->addWidget(count);
-        line->addLayout(texts, 1);
-        auto* mean = styled(new QLabel(shownLine.mean, row), TextRole::figure);
-        mean->setObjectName(QStringLiteral("standings-mean"));
-        line->addWidget(mean, 0, Qt::AlignVCenter);
-        rows->addWidget(row);
-    };
-
-    if (shown.athletes.isEmpty()) {
-        auto* none =
-            textLabel(L("No eligible athletes for this discipline."), TextRole::secondary, host);
-        none->setObjectName(QStringLiteral("standings-none"));
-        rows->addWidget(none);
-        return host;
+bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,
+                             bool forAthletes) {
+    bool added = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == rows.size()) {
+            auto* row = new Row(forAthletes, host);
+            if (row->name)
+                connect(row->name, &QAbstractButton::clicked, this, [this, row] {
+                    if (row->athlete)
+                        Q_EMIT athletePicked(*row->athlete);
+                });
+            host->layout()->addWidget(row);
+            row->show();
+            rows.append(row);
+            added = true;
+        }
+        rows[i]->setLine(lines[i]);
     }
-
-    for (const Line& classLine : std::as_const(shown.classes)) {
-        auto* title = textLabel(classLine.title, TextRole::body);
-        title->setObjectName(QStringLiteral("standings-class-name"));
-        addRow(title, classLine, QStringLiteral("standings-class"));
-    }
-
-    rows->addWidget(new Divider(host));
-
-    for (const Line& athleteLine : std::as_const(shown.athletes)) {
-        const Profile athlete = *athleteLine.athlete;
-        auto* name = new RankingNameButton(athlete.name);
-        name->setObjectName(QStringLiteral("standings-name"));
-        connect(name, &QAbstractButton::clicked, this,
-                [this, athlete] { Q_EMIT athletePicked(athlete); });
-        addRow(name, athleteLine, QStringLiteral("standings-athlete"));
-    }
-    return host;
+    while (rows.size() > lines.size())
+        retireWidget(rows.takeLast());
+    return added;
 }
 
 } // namespace kestrin

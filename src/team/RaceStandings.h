@@ -9,6 +9,7 @@
 
 #include <optional>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -71,15 +72,24 @@ private:
     QString discipline = QStringLiteral("GS");
 
     RaceRefreshButton* refresh;
+    class Row;
+
     DashboardMenu* picker;
     QWidget* rowHost;
-    QWidget* rowBody = nullptr;
+    QWidget* classHost;
+    QWidget* divider;
+    QWidget* athleteHost;
+    QLabel* none;
+    QList<Row*> classRows;
+    QList<Row*> athleteRows;
+    bool rowsBuilt = false;
     View shown;
     PointsBoard* boards;
 
     View view() const;
     void followRows();
-    QWidget* buildRows();
+    // Gives `rows` the lines, adding and taking away rows at the end; whether any was added.
+    bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes);
 };
 
 } // namespace kestrin

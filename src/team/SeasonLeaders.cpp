@@ -6,13 +6,14 @@
 #include "design/LText.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardColumns.h"
 #include "team/DashboardGlass.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
@@ -50,7 +51,7 @@ QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*&
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(styled(new LText(title, content), TextRole::cardTitle));
+    column->addWidget(styled(new TeamLText(title, content), TextRole::cardTitle));
     if (caption) {
         caption->setParent(content);
         column->addWidget(caption);
@@ -64,7 +65,7 @@ QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*&
 
 // The muted text of a leader panel without rows.
 QLabel* seasonLeadersEmpty(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = textLabel(text, TextRole::secondary, parent);
+    auto* label = teamLabel(text, TextRole::secondary, parent);
     label->setObjectName(name);
     label->setContentsMargins(0, 32, 0, 32);
     return label;
@@ -85,10 +86,10 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     eyebrow->setObjectName(QStringLiteral("leaders-season"));
     titles->addWidget(eyebrow);
     titles->addWidget(
-        styled(new LText(QStringLiteral("Season leaders"), this), TextRole::cardTitle));
+        styled(new TeamLText(QStringLiteral("Season leaders"), this), TextRole::cardTitle));
     auto* lead = styled(
-        new LText(QStringLiteral("Standings based on available data for the selected category"),
-                  this),
+        new TeamLText(QStringLiteral("Standings based on available data for the selected category"),
+                      this),
         TextRole::detail);
     lead->setWordWrap(true);
     titles->addWidget(lead);
@@ -135,7 +136,7 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Most training sessions"),
                                        QStringLiteral("leaders-sessions"), sessionRows));
     auto* resultsCaption =
-        styled(new LText(QStringLiteral("Best season placing · alphabetical order for ties")),
+        styled(new TeamLText(QStringLiteral("Best season placing · alphabetical order for ties")),
                TextRole::caption);
     resultsCaption->setWordWrap(true);
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Best available results"),
@@ -232,7 +233,7 @@ QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, con
     row->setObjectName(name);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* button = new RankingNameButton(athlete.name, row);
+    auto* button = new TeamNameButton(athlete.name, row);
     button->setObjectName(QStringLiteral("leaders-name"));
     connect(button, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT athletePicked(athlete); });

@@ -2,10 +2,11 @@
 
 #include "design/LText.h"
 #include "design/TextRole.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
 
@@ -34,7 +35,7 @@ SessionPodium::SessionPodium(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(
-        styled(new LText(QStringLiteral("Session podium"), this), TextRole::cardTitle));
+        styled(new TeamLText(QStringLiteral("Session podium"), this), TextRole::cardTitle));
     // The picker stays while the podium changes under it: it keeps the keyboard.
     picker = new DashboardMenu(
         QStringLiteral("Podium session"), {}, QString(),
@@ -51,10 +52,10 @@ SessionPodium::SessionPodium(QWidget* parent) : QWidget(parent) {
     auto* rowColumn = new QVBoxLayout(rowHost);
     rowColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(rowHost);
-    auto* caption = styled(new LText(QStringLiteral("Team athletes · finished timed runs only. "
-                                                    "Separate sessions or course versions are "
-                                                    "never ranked together."),
-                                     this),
+    auto* caption = styled(new TeamLText(QStringLiteral("Team athletes · finished timed runs only. "
+                                                        "Separate sessions or course versions are "
+                                                        "never ranked together."),
+                                         this),
                            TextRole::caption);
     caption->setWordWrap(true);
     caption->setObjectName(QStringLiteral("podium-caption"));
@@ -133,11 +134,11 @@ QWidget* SessionPodium::buildRows() {
         row->setObjectName(QStringLiteral("podium-row"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* rank = textLabel(shownRow.rank, TextRole::secondary, row);
+        auto* rank = teamLabel(shownRow.rank, TextRole::secondary, row);
         rank->setObjectName(QStringLiteral("podium-rank"));
         rank->setWordWrap(false);
         line->addWidget(rank, 0, Qt::AlignVCenter);
-        auto* name = new RankingNameButton(shownRow.athlete.name, row);
+        auto* name = new TeamNameButton(shownRow.athlete.name, row);
         name->setObjectName(QStringLiteral("podium-name"));
         const Profile athlete = shownRow.athlete;
         connect(name, &QAbstractButton::clicked, this,
@@ -149,7 +150,7 @@ QWidget* SessionPodium::buildRows() {
         body->addWidget(row);
     }
     if (rowsShown.rows.isEmpty()) {
-        auto* none = textLabel(L("No comparable completed laps yet."), TextRole::secondary, host);
+        auto* none = teamLabel(L("No comparable completed laps yet."), TextRole::secondary, host);
         none->setObjectName(QStringLiteral("podium-none"));
         body->addWidget(none);
     }

@@ -7,6 +7,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/TeamManagementDashboard.h"
 
 #include <QHBoxLayout>
@@ -100,35 +101,35 @@ QWidget* TeamDashboard::buildPanel() {
     column->setSpacing(24);
     column->addWidget(new Eyebrow(L("YOUR COACH WORKSPACE"), host));
     const QString name = snapshot.profile ? snapshot.profile->name : QString();
-    auto* welcome = textLabel(L("Welcome back,") + u' ' + name, TextRole::largeTitle, host);
+    auto* welcome = teamLabel(L("Welcome back,") + u' ' + name, TextRole::largeTitle, host);
     welcome->setWordWrap(true);
     column->addWidget(welcome);
 
     auto* glass = new Glass(host);
     auto* inside = glass->column();
     inside->setSpacing(16);
-    auto* heading = textLabel(L(coachHeading(snapshot)), TextRole::cardTitle, glass);
+    auto* heading = teamLabel(L(coachHeading(snapshot)), TextRole::cardTitle, glass);
     heading->setObjectName(QStringLiteral("coach-heading"));
     heading->setWordWrap(true);
     inside->addWidget(heading);
     if (snapshot.joinRequest) {
         const QString team = snapshot.joinRequest->team_name.value_or(QString());
         auto* teamLine =
-            textLabel(team.isEmpty() ? L("Your ski team") : team, TextRole::heading, glass);
+            teamLabel(team.isEmpty() ? L("Your ski team") : team, TextRole::heading, glass);
         teamLine->setObjectName(QStringLiteral("coach-team"));
         inside->addWidget(teamLine);
     }
-    auto* explanation = textLabel(L(coachExplanation(snapshot)), TextRole::secondary, glass);
+    auto* explanation = teamLabel(L(coachExplanation(snapshot)), TextRole::secondary, glass);
     explanation->setObjectName(QStringLiteral("coach-explanation"));
     explanation->setWordWrap(true);
     inside->addWidget(explanation);
 
     auto* categoryRow = new QHBoxLayout;
-    categoryRow->addWidget(textLabel(L("Coaching category"), TextRole::body, glass));
+    categoryRow->addWidget(teamLabel(L("Coaching category"), TextRole::body, glass));
     categoryRow->addStretch(1);
     const std::optional<QString> coaching =
         snapshot.profile ? snapshot.profile->coaching_category : std::nullopt;
-    auto* category = textLabel(coaching ? *coaching : L("Not set"), TextRole::secondary, glass);
+    auto* category = teamLabel(coaching ? *coaching : L("Not set"), TextRole::secondary, glass);
     category->setObjectName(QStringLiteral("coach-category"));
     categoryRow->addWidget(category);
     inside->addLayout(categoryRow);

@@ -17,6 +17,7 @@
 #include "team/RaceStandings.h"
 #include "team/SeasonLeaders.h"
 #include "team/SessionPodium.h"
+#include "team/TeamLabel.h"
 #include "team/TeamRequests.h"
 #include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"
@@ -247,8 +248,10 @@ void TeamManagementDashboard::rebuild() {
     tabArea = nullptr;
     tabContent = nullptr;
     tabShape.clear();
+    tabParts.clear();
     leadersArea = nullptr;
     leadersSlot = nullptr;
+    parkedLeaders = nullptr;
     const Workspace& workspace = state->workspace();
     if (!state->managesTeam()) {
         auto* join = new TeamView(appStore, workspace, this);
@@ -353,32 +356,61 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     return built;
 }
 
+// Each make-up of the tab's content is built once and kept while the board stands: choosing a
+// tab or a class again shows what was built (with its open rows and scroll place) and feeds it the
+// current state, rather than building it anew.
 void TeamManagementDashboard::rebuildTab() {
     if (!tabArea)
         return;
+    if (tabContent) {
+        tabParts.insert(tabShape,
+                        {tabContent, roster, podium, standings, scheduleCard, accessBlock});
+        // Without the focus first: hiding the focused control would hand the focus on.
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && tabContent->isAncestorOf(focused))
+            focused->clearFocus();
+        tabContent->hide();
+    }
     tabShape = contentOfTab();
-    retireWidget(tabContent);
-    roster = nullptr;
-    podium = nullptr;
-    standings = nullptr;
-    scheduleCard = nullptr;
-    accessBlock = nullptr;
-    tabContent = buildTabContent(tabArea);
-    tabArea->layout()->addWidget(tabContent);
+    const TabParts kept = tabParts.take(tabShape);
+    if (kept.content) {
+        tabContent = kept.content;
+        roster = kept.roster;
+        podium = kept.podium;
+        standings = kept.standings;
+        scheduleCard = kept.schedule;
+        accessBlock = kept.access;
+    } else {
+        roster = nullptr;
+        podium = nullptr;
+        standings = nullptr;
+        scheduleCard = nullptr;
+        accessBlock = nullptr;
+        tabContent = buildTabContent(tabArea);
+        tabArea->layout()->addWidget(tabContent);
+    }
     tabContent->show();
 }
 
+// The season leaders are built once as well; without a class chosen they are only hidden.
 void TeamManagementDashboard::followLeaders() {
     if (!leadersArea)
         return;
-    if (state->showLeaders() && !leadersSlot) {
-        leadersSlot =
-            teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), leadersArea);
-        leadersArea->layout()->addWidget(leadersSlot);
+    if (state->showLeaders() && !leaders) {
+        if (parkedLeaders) {
+            leaders = parkedLeaders;
+            parkedLeaders = nullptr;
+        } else {
+            leadersSlot =
+                teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), leadersArea);
+            leadersArea->layout()->addWidget(leadersSlot);
+        }
         leadersArea->setVisible(true);
-    } else if (!state->showLeaders() && leadersSlot) {
-        retireWidget(leadersSlot);
-        leadersSlot = nullptr;
+    } else if (!state->showLeaders() && leaders) {
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && leadersArea->isAncestorOf(focused))
+            focused->clearFocus();
+        parkedLeaders = leaders;
         leaders = nullptr;
         leadersArea->setVisible(false);
     }
@@ -390,7 +422,7 @@ void TeamManagementDashboard::retranslate() {
     if (tabSwitcher)
         tabSwitcher->setAccessibleName(L("Team dashboard sections"));
     if (board) {
-        if (auto* hint = board->findChild<QLabel*>(QStringLiteral("roster-hint"))) {
+        for (auto* hint : board->findChildren<QLabel*>(QStringLiteral("roster-hint"))) {
             hint->setText(L("Select a team category to view its athletes."));
             hint->setAccessibleName(hint->text());
         }
@@ -424,7 +456,7 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
             column->addWidget(
                 teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), built));
         } else {
-            auto* line = textLabel(L("Select a team category to view its athletes."),
+            auto* line = teamLabel(L("Select a team category to view its athletes."),
                                    TextRole::secondary, built);
             line->setObjectName(QStringLiteral("roster-hint"));
             line->setContentsMargins(0, 12, 0, 12);

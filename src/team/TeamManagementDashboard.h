@@ -8,6 +8,7 @@
 #include "team/TeamScheduleCard.h"
 #include "team/TeammateAccessManagement.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -73,8 +74,19 @@ private:
     QPointer<QWidget> tabArea;
     QPointer<QWidget> tabContent;
     QString tabShape;
+    // The parts of a make-up of the tab's content that is not shown now.
+    struct TabParts {
+        QPointer<QWidget> content;
+        QPointer<TeamRoster> roster;
+        QPointer<SessionPodium> podium;
+        QPointer<RaceStandings> standings;
+        QPointer<TeamScheduleCard> schedule;
+        QPointer<TeammateAccessManagement> access;
+    };
+    QHash<QString, TabParts> tabParts;
     QPointer<QWidget> leadersArea;
     QPointer<QWidget> leadersSlot;
+    QPointer<SeasonLeaders> parkedLeaders;
     // Where the keyboard was when a profile opened, for when the dashboard comes back.
     FocusPlace opener;
     bool tearingDown = false;

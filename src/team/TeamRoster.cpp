@@ -10,6 +10,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
@@ -239,8 +240,8 @@ QWidget* TeamRoster::build() {
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(shown.texts.at(0), TextRole::cardTitle, made));
-    auto* count = textLabel(shown.texts.at(1), TextRole::detail, made);
+    titles->addWidget(teamLabel(shown.texts.at(0), TextRole::cardTitle, made));
+    auto* count = teamLabel(shown.texts.at(1), TextRole::detail, made);
     count->setObjectName(QStringLiteral("roster-count"));
     titles->addWidget(count);
     titleRow->addLayout(titles, 1);
@@ -272,7 +273,7 @@ QWidget* TeamRoster::build() {
     column->addWidget(band);
 
     if (shown.rows.isEmpty()) {
-        auto* none = textLabel(shown.texts.at(6), TextRole::secondary, made);
+        auto* none = teamLabel(shown.texts.at(6), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("roster-empty"));
         none->setContentsMargins(0, 24, 0, 24);
         column->addWidget(none);

@@ -15,6 +15,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/TeamNoteEditor.h"
 #include "team/TeamSessionDetails.h"
 #include "team/model/TeamRules.h"
@@ -138,8 +139,8 @@ QWidget* TeamScheduleCard::build() {
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(L("Your team Session"), TextRole::cardTitle, made));
-    titles->addWidget(textLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
+    titles->addWidget(teamLabel(L("Your team Session"), TextRole::cardTitle, made));
+    titles->addWidget(teamLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
     header->addLayout(titles, 1);
     if (workspace.canManage()) {
         auto* planning = new LiquidButton(L("New session"), false, false, made);
@@ -153,7 +154,7 @@ QWidget* TeamScheduleCard::build() {
     // Every upcoming session, whatever the dashboard's season and filters.
     const QList<Plan>& upcoming = shown.upcoming;
     if (upcoming.isEmpty()) {
-        auto* none = textLabel(L("No upcoming team sessions."), TextRole::secondary, made);
+        auto* none = teamLabel(L("No upcoming team sessions."), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("schedule-empty"));
         none->setContentsMargins(0, 24, 0, 24);
         column->addWidget(none);
@@ -172,12 +173,12 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(10);
-    lines->addWidget(textLabel(plan.name, TextRole::heading, block));
-    lines->addWidget(textLabel(
+    lines->addWidget(teamLabel(plan.name, TextRole::heading, block));
+    lines->addWidget(teamLabel(
         QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(QStringLiteral(" · ")),
         TextRole::caption, block));
     if (plan.focus && !plan.focus->isEmpty()) {
-        auto* focus = textLabel(*plan.focus, TextRole::notice, block);
+        auto* focus = teamLabel(*plan.focus, TextRole::notice, block);
         focus->setWordWrap(true);
         lines->addWidget(focus);
     }
@@ -211,7 +212,7 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 8, 0, 8);
     inner->setSpacing(8);
-    inner->addWidget(textLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
+    inner->addWidget(teamLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
                                                                      : L("Awaiting confirmation"),
                                TextRole::caption, content));
     for (const auto& note : workspace.notes.value_or(QList<TeamNote>{})) {
@@ -224,8 +225,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
                 break;
             }
         }
-        inner->addWidget(textLabel(author, TextRole::caption, content));
-        auto* noteBody = textLabel(note.body, TextRole::notice, content);
+        inner->addWidget(teamLabel(author, TextRole::caption, content));
+        auto* noteBody = teamLabel(note.body, TextRole::notice, content);
         noteBody->setWordWrap(true);
         inner->addWidget(noteBody);
         // Only a link the note editor would accept opens: https, a host, no user information.

@@ -18,6 +18,7 @@
 #include "state/StoreFlow.h"
 #include "team/TeamChanges.h"
 #include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/model/VisibilityGrants.h"
 
 #include <QCheckBox>
@@ -75,10 +76,10 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    title = textLabel(QString(), TextRole::cardTitle, panel);
+    title = teamLabel(QString(), TextRole::cardTitle, panel);
     title->setObjectName(QStringLiteral("visibility-title"));
     titles->addWidget(title);
-    lead = textLabel(QString(), TextRole::detail, panel);
+    lead = teamLabel(QString(), TextRole::detail, panel);
     lead->setWordWrap(true);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
@@ -91,7 +92,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(18);
-    hint = textLabel(QString(), TextRole::caption, form);
+    hint = teamLabel(QString(), TextRole::caption, form);
     hint->setWordWrap(true);
     formColumn->addWidget(hint);
     candidateScroll = new QScrollArea(form);
@@ -110,9 +111,9 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     candidateScroll->setWidget(candidateHost);
     candidateHost->setAutoFillBackground(false); // set by the scroll area; the panel shows through
     formColumn->addWidget(candidateScroll);
-    emptyNote = textLabel(QString(), TextRole::secondary, form);
+    emptyNote = teamLabel(QString(), TextRole::secondary, form);
     formColumn->addWidget(emptyNote);
-    countLine = textLabel(QString(), TextRole::caption, form);
+    countLine = teamLabel(QString(), TextRole::caption, form);
     countLine->setObjectName(QStringLiteral("visibility-count"));
     formColumn->addWidget(countLine);
 
@@ -121,7 +122,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     const auto dateField = [&](QLabel*& caption, QDateTimeEdit*& edit, const char* name) {
         auto* box = new QVBoxLayout;
         box->setSpacing(6);
-        caption = textLabel(QString(), TextRole::fieldCaption, form);
+        caption = teamLabel(QString(), TextRole::fieldCaption, form);
         edit = new QDateTimeEdit(form);
         edit->setObjectName(QLatin1String(name));
         edit->setCalendarPopup(true);
@@ -142,12 +143,12 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         startEdit->setDateTime(from.toLocalTime());
         endEdit->setDateTime(until.toLocalTime());
     }
-    zoneLine = textLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
+    zoneLine = teamLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
     zoneLine->setObjectName(QStringLiteral("visibility-zone"));
     formColumn->addWidget(zoneLine);
-    categoryWarning = textLabel(QString(), TextRole::detail, form);
+    categoryWarning = teamLabel(QString(), TextRole::detail, form);
     formColumn->addWidget(categoryWarning);
-    timeWarning = textLabel(QString(), TextRole::detail, form);
+    timeWarning = teamLabel(QString(), TextRole::detail, form);
     formColumn->addWidget(timeWarning);
     createButton = new LiquidButton(QString(), true, false, form);
     createButton->setObjectName(QStringLiteral("visibility-create"));
@@ -161,7 +162,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* check = new QLabel(savedNote);
     check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle"), Palette::muted, 16));
     savedRow->addWidget(check);
-    savedLabel = textLabel(QString(), TextRole::secondary, savedNote);
+    savedLabel = teamLabel(QString(), TextRole::secondary, savedNote);
     savedRow->addWidget(savedLabel);
     savedRow->addStretch(1);
     column->addWidget(savedNote);
@@ -336,7 +337,7 @@ void TeammateAccessManagement::rebuildCandidates() {
             box->setChecked(selected.contains(participant.id));
             line->addWidget(box);
             line->addStretch(1);
-            line->addWidget(textLabel(L(participant.category), TextRole::secondary, row));
+            line->addWidget(teamLabel(L(participant.category), TextRole::secondary, row));
             const QString id = participant.id;
             connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setSelected(id, on); });
             boxes.append(box);
@@ -399,14 +400,14 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
             if (group.athleteIds.contains(participant.id))
                 names.append(participant.name);
         }
-        auto* namesLine = textLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
+        auto* namesLine = teamLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
         namesLine->setWordWrap(true);
         texts->addWidget(namesLine);
-        texts->addWidget(textLabel(visibilityInstant(group.startsAt, locale()) +
+        texts->addWidget(teamLabel(visibilityInstant(group.startsAt, locale()) +
                                        QStringLiteral(" – ") +
                                        visibilityInstant(group.endsAt, locale()),
                                    TextRole::detail, entry));
-        texts->addWidget(textLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
+        texts->addWidget(teamLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
                                    TextRole::caption, entry));
         row->addLayout(texts, 1);
         if (teamAccount || group.grantedBy == workspace.userId) {

@@ -266,12 +266,16 @@ private Q_SLOTS:
         age->setFocus(Qt::TabFocusReason);
         test::choose(age, u"Allievi"_s);
         QCOMPARE(state->age(), u"Allievi"_s);
-        QVERIFY(screen.board->findChild<QWidget*>(u"season-leaders"_s));
+        const auto leadersShown = [&] {
+            auto* leaders = screen.board->findChild<QWidget*>(u"season-leaders"_s);
+            return leaders && leaders->isVisibleTo(screen.board);
+        };
+        QVERIFY(leadersShown());
         QCOMPARE(QApplication::focusWidget(), age);
         QCOMPARE(age->value(), u"Allievi"_s);
         chooseWithMouse(age, u"All classes"_s);
         QCOMPARE(state->age(), u"All classes"_s);
-        QVERIFY(!screen.board->findChild<QWidget*>(u"season-leaders"_s));
+        QVERIFY(!leadersShown());
         chooseWithMouse(age, u"Giovani"_s);
         QCOMPARE(state->age(), u"Giovani"_s);
         test::choose(age, u"All classes"_s);

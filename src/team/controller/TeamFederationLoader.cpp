@@ -45,6 +45,13 @@ void TeamFederationLoader::cancel() {
     runs.cancel();
 }
 
+void TeamFederationLoader::present(TeamRaceTable data) {
+    runs.cancel();
+    table = std::move(data);
+    running = false;
+    Q_EMIT changed();
+}
+
 void TeamFederationLoader::load(const Workspace& workspace, int year, const QString& age,
                                 const QString& tab) {
     auto next = std::make_shared<Run>(Run{runs.renew(), std::nullopt, {}, year});

@@ -34,6 +34,9 @@ public:
     void load(const Workspace& workspace, int year, const QString& age, const QString& tab);
     // Stops the running load; it writes nothing more.
     void cancel();
+    // Shows federation data gathered elsewhere (a benchmark's or a gallery's fixture) as the
+    // outcome of a finished load: the running load is dropped, the next one starts empty again.
+    void present(TeamRaceTable data);
 
     const TeamRaceTable& raceData() const { return table; }
     bool busy() const { return running; }
