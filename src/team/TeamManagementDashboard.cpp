@@ -273,7 +273,9 @@ void TeamManagementDashboard::rebuild() {
     }
     stack->addWidget(content);
     content->show();
-    orderFocus(this);
+    // The board's own order; a profile or the join screen keeps the order its screen gave it.
+    if (board)
+        orderFocus(board);
 }
 
 TeamScheduleCard* TeamManagementDashboard::buildSchedule(QWidget* parent) {

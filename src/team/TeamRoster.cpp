@@ -74,11 +74,16 @@ protected:
 };
 
 // The athlete's name as a plain button: the text alone, underlined under the pointer or the
-// keyboard focus.
+// keyboard focus. The name is shown as written: "&" is a character, not a shortcut.
+QString teamRosterEscaped(const QString& name) {
+    return QString(name).replace(u'&', QStringLiteral("&&"));
+}
+
 class TeamRosterNameButton : public QAbstractButton {
 public:
     TeamRosterNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setText(name);
+        setText(teamRosterEscaped(name));
+        setAccessibleName(name);
         setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -86,7 +91,7 @@ public:
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        return QFontMetrics(font()).size(Qt::TextSingleLine, text()) + QSize(2, 2);
+        return QFontMetrics(font()).size(Qt::TextSingleLine, accessibleName()) + QSize(2, 2);
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -98,7 +103,7 @@ protected:
         painter.setFont(face);
         painter.setPen(Palette::ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(face).elidedText(text(), Qt::ElideRight, width()));
+                         QFontMetrics(face).elidedText(accessibleName(), Qt::ElideRight, width()));
     }
 };
 
@@ -308,7 +313,8 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     auto* who = new QVBoxLayout;
     who->setSpacing(6);
     if (shown.selecting) {
-        auto* box = new QCheckBox(athlete.name, row);
+        auto* box = new QCheckBox(teamRosterEscaped(athlete.name), row);
+        box->setAccessibleName(athlete.name);
         box->setObjectName(QStringLiteral("roster-select"));
         box->setProperty("userId", athlete.user_id);
         box->setChecked(chosen.contains(athlete.user_id));

@@ -330,7 +330,10 @@ void TeammateAccessManagement::rebuildCandidates() {
             auto* row = new QWidget(made);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            auto* box = new QCheckBox(participant.name, row);
+            // A name is a name: "&" is a character, not a keyboard shortcut.
+            auto* box =
+                new QCheckBox(QString(participant.name).replace(u'&', QStringLiteral("&&")), row);
+            box->setAccessibleName(participant.name);
             box->setObjectName(QStringLiteral("visibility-candidate-") + participant.id);
             box->setFont(TextRoles::font(TextRole::body));
             box->setProperty("participant", participant.id);

@@ -15,12 +15,15 @@
 #include "team/DashboardHeader.h"
 #include "team/DashboardMenu.h"
 #include "team/DashboardMetrics.h"
+#include "team/RaceStandings.h"
 #include "team/TeamRoster.h"
+#include "team/TeammateAccessManagement.h"
 #include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -387,6 +390,33 @@ private Q_SLOTS:
 
         roster.setInputs(workspace, 2026, {}, u"Overview"_s, {});
         QVERIFY(visibleTexts(&roster).contains(u"No athletes match these filters."_s));
+    }
+
+    // Names from the service are names: "&" shows as written and makes no keyboard shortcut, on
+    // the roster's name buttons and check boxes, the standings' names and the visibility boxes.
+    void ampersandsInNames() {
+        Workspace workspace = smallTeam();
+        workspace.members[1].name = u"Anna & Marco"_s;
+        workspace.teammateVisibilityCandidates =
+            QList<TeammateVisibilityCandidate>{{u"u-anna"_s, u"Anna & Marco"_s, u"Ragazzi"_s, {}}};
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QList<QAbstractButton*> buttons;
+        TeamRoster names(nullptr, workspace, 2026, members, u"Overview"_s, {});
+        buttons += names.findChildren<QAbstractButton*>(u"roster-name"_s);
+        TeamRoster boxes(nullptr, workspace, 2026, members, u"Athletes"_s, {});
+        buttons += boxes.findChildren<QAbstractButton*>(u"roster-select"_s);
+        RaceStandings standings(nullptr);
+        standings.setInputs(members, 2026, {});
+        buttons += standings.findChildren<QAbstractButton*>(u"standings-name"_s);
+        TeammateAccessManagement access(nullptr, workspace);
+        buttons += access.findChildren<QAbstractButton*>(u"visibility-candidate-u-anna"_s);
+        int named = 0;
+        for (auto* button : std::as_const(buttons)) {
+            QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+            if (button->accessibleName() == u"Anna & Marco"_s)
+                ++named;
+        }
+        QCOMPARE(named, 4);
     }
 
     void coachSelectsAthletesToPlan() {
