@@ -1,20 +1,27 @@
-// The team dashboard loading the federation data of 60 athletes (points lists and race histories,
-// the FISI histories page by page) from the loopback stand-in: the time of the whole load, the
-// most requests outstanding at once, and the longest stall of the GUI thread meanwhile.
+// The team dashboard, shown on its race standings, loading the federation data of 60 athletes
+// (points lists and race histories, the FISI histories page by page) from the loopback stand-in:
+// the time of the whole load, the most requests outstanding at once, and the longest stall of
+// the GUI thread meanwhile, while the shown boards follow every page and are painted.
 //
 //   team-dashboard-bench [runs]   (Release build; offscreen platform)
 
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/Metrics.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamManagementDashboard.h"
 #include "team/controller/TeamDashboardController.h"
 #include "team/controller/TeamFederationLoader.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QScrollArea>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <cstdio>
@@ -69,7 +76,8 @@ struct BenchStallMeter {
 int runTeamBench(int runs) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    test::StoreFixture fixture;
+    // The demo team's recordings come in a few large pages; the sign-in is not measured.
+    test::StoreFixture fixture(1000);
     fixture.signIn({QStringLiteral("stefano.zardini@tarvisio.test"),
                     QStringLiteral("snowline-team-coach"), QStringLiteral("u-tcoach1")});
     AppLanguage::selection().setCode(QStringLiteral("en"));
@@ -86,27 +94,44 @@ int runTeamBench(int runs) {
         copy.user_id += QStringLiteral("-copy");
         athletes.append(copy);
         workspace.members.append(copy);
+        workspace.recordings.insert(copy.user_id,
+                                    workspace.recordings.value(athletes.at(i).user_id));
     }
 
     std::printf("team dashboard: federation data of %d athletes from the loopback stand-in\n",
                 int(athletes.size()));
     BenchStallMeter meter;
     for (int run = 0; run < runs; ++run) {
-        // A fresh dashboard each run: it opens on "Overview" with every class (nothing loads),
-        // then the race standings tab loads the whole team.
-        TeamDashboardController controller(fixture.store.get(), workspace);
-        controller.start();
+        // A fresh dashboard each run, shown as the app shows it: it opens on "Overview" with
+        // every class (nothing loads), then the race standings tab loads the whole team.
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        auto* board = new TeamManagementDashboard(fixture.store.get(), workspace,
+                                                  QStringLiteral("Overview"), 0);
+        scroll->setWidget(board);
+        layout->addWidget(scroll);
+        window.resize(Metrics::windowWidth, Metrics::windowHeight);
+        window.show();
+        QCoreApplication::processEvents();
+        TeamDashboardController& controller = *board->controller();
         const auto before = fixture.service.requests().size();
-        QElapsedTimer total;
-        meter.start();
-        total.start();
         QEventLoop loop;
-        const auto ended = QObject::connect(&controller, &TeamDashboardController::raceDataChanged,
-                                            &loop, [&] {
-                                                if (!controller.raceBusy())
-                                                    loop.quit();
-                                            });
-        controller.setTab(QStringLiteral("Race standings"));
+        const auto ended =
+            QObject::connect(&controller, &TeamDashboardController::raceDataChanged, &loop, [&] {
+                if (!controller.raceBusy())
+                    loop.quit();
+            });
+        // The tab itself is built and painted first (that is the tab's cost, measured by
+        // teamboards_bench); the stall meter follows the load from there.
+        QElapsedTimer total;
+        total.start();
+        board->tabs()->button(QStringLiteral("Race standings"))->click();
+        QCoreApplication::sendPostedEvents();
+        window.repaint();
+        meter.start();
         if (controller.raceBusy())
             loop.exec();
         QObject::disconnect(ended);

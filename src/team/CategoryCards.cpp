@@ -5,14 +5,15 @@
 #include "design/Fonts.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardFiltersGrid.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
 #include <QPainter>
-#include <QPushButton>
 
 namespace kestrin {
 
@@ -43,6 +44,9 @@ CategoryCard::CategoryCard(int position, const QString& ageClass, qsizetype coun
     : QAbstractButton(parent), name(ageClass), athletes(count), selected(selected) {
     setText(QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
     setAccessibleName(ageClass + QStringLiteral(", ") + QString::number(count));
+    // The class name and "Athletes" are drawn in the language of the moment.
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            qOverload<>(&QWidget::update));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Preferred);
@@ -50,11 +54,20 @@ CategoryCard::CategoryCard(int position, const QString& ageClass, qsizetype coun
     setSizePolicy(policy);
 }
 
+void CategoryCard::setState(qsizetype count, bool chosen) {
+    if (count == athletes && chosen == selected)
+        return;
+    athletes = count;
+    selected = chosen;
+    setAccessibleName(name + QStringLiteral(", ") + QString::number(count));
+    update();
+}
+
 int CategoryCard::heightForWidth(int) const {
     const int position = QFontMetrics(categoryCardPositionFont()).height();
     const int count = QFontMetrics(categoryCardCountFont()).height();
-    return categoryCardPadding * 2 + std::max(position, categoryCardSymbol) + 10 +
-           categoryCardGap + 10 + categoryCardNameHeight + 10 + 1 + 10 + count;
+    return categoryCardPadding * 2 + std::max(position, categoryCardSymbol) + 10 + categoryCardGap +
+           10 + categoryCardNameHeight + 10 + 1 + 10 + count;
 }
 
 QSize CategoryCard::sizeHint() const {
@@ -82,8 +95,8 @@ void CategoryCard::paintEvent(QPaintEvent*) {
     const int topRow = std::max(QFontMetrics(positionFont).height(), categoryCardSymbol);
     painter.setFont(positionFont);
     painter.setPen(Palette::muted);
-    painter.drawText(QRect(inner.left(), y, inner.width(), topRow), Qt::AlignLeft | Qt::AlignVCenter,
-                     text());
+    painter.drawText(QRect(inner.left(), y, inner.width(), topRow),
+                     Qt::AlignLeft | Qt::AlignVCenter, text());
     const QPixmap arrow = SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), Palette::muted,
                                              categoryCardSymbol, devicePixelRatioF());
     painter.drawPixmap(inner.right() + 1 - categoryCardSymbol,
@@ -128,61 +141,64 @@ CategoryCards::CategoryCards(const Workspace& workspace, int year, const QString
                              QWidget* parent)
     : QWidget(parent), workspace(workspace), year(year), age(age) {
     setObjectName(QStringLiteral("CategoryCards"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(14);
+
+    auto* heading = new QHBoxLayout;
+    eyebrow = new Eyebrow(QString(), this);
+    heading->addWidget(eyebrow, 0, Qt::AlignVCenter);
+    heading->addStretch(1);
+    // A plain text button, which shows the keyboard's focus like the kit's other links.
+    all = new TextLink(QString(), this);
+    all->setObjectName(QStringLiteral("categories-all"));
+    connect(all, &QAbstractButton::clicked, this, &CategoryCards::allCategoriesChosen);
+    heading->addWidget(all, 0, Qt::AlignVCenter);
+    column->addLayout(heading);
+    title = teamLabel(QString(), TextRole::cardTitle, this);
+    column->addWidget(title);
+
+    auto* grid = new DashboardFiltersGrid(categoryCardMinimum, categoryCardMaximum, 10, true);
+    for (qsizetype i = 0; i < categories.size(); ++i) {
+        const QString& ageClass = categories.at(i);
+        auto* card = new CategoryCard(int(i) + 1, ageClass, 0, false, this);
+        card->setObjectName(QStringLiteral("category-card-") + QString::number(i + 1));
+        connect(card, &QAbstractButton::clicked, this,
+                [this, ageClass] { Q_EMIT ageClassChosen(ageClass); });
+        grid->addWidget(card);
+        shownCards.append(card);
+    }
+    column->addLayout(grid);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &CategoryCards::rebuild);
-    rebuild();
+            &CategoryCards::retranslate);
+    retranslate();
+    refresh();
 }
 
 void CategoryCards::setInputs(const Workspace& newer, int newYear, const QString& newAge) {
     workspace = newer;
     year = newYear;
     age = newAge;
-    rebuild();
+    refresh();
 }
 
 QList<CategoryCard*> CategoryCards::cards() const {
-    return body ? body->findChildren<CategoryCard*>() : QList<CategoryCard*>{};
+    return shownCards;
 }
 
-void CategoryCards::rebuild() {
-    delete body;
-    body = new QWidget(this);
-    layout()->addWidget(body);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
-
-    auto* heading = new QHBoxLayout;
-    heading->addWidget(new Eyebrow(L("THE NEXT GENERATION"), body), 0, Qt::AlignVCenter);
-    heading->addStretch(1);
-    auto* all = new QPushButton(L("All categories"), body);
-    all->setObjectName(QStringLiteral("categories-all"));
-    all->setFlat(true);
-    all->setCursor(Qt::PointingHandCursor);
-    all->setFont(TextRoles::font(TextRole::accent));
-    QPalette colours = all->palette();
-    colours.setColor(QPalette::ButtonText, TextRoles::colour(TextRole::accent));
-    all->setPalette(colours);
-    connect(all, &QAbstractButton::clicked, this, &CategoryCards::allCategoriesChosen);
-    heading->addWidget(all, 0, Qt::AlignVCenter);
-    column->addLayout(heading);
-    column->addWidget(textLabel(L("Team categories"), TextRole::cardTitle, body));
-
-    auto* grid = new DashboardFiltersGrid(categoryCardMinimum, categoryCardMaximum, 10, true);
-    for (qsizetype i = 0; i < categories.size(); ++i) {
-        const QString& ageClass = categories.at(i);
-        const qsizetype count =
-            teamAthletes(workspace, year, ageClass, allCategories, QString()).size();
-        auto* card = new CategoryCard(int(i) + 1, ageClass, count, age == ageClass, body);
-        card->setObjectName(QStringLiteral("category-card-") + QString::number(i + 1));
-        connect(card, &QAbstractButton::clicked, this,
-                [this, ageClass] { Q_EMIT ageClassChosen(ageClass); });
-        grid->addWidget(card);
+// The cards stay: the one the keyboard is on keeps the focus when a class is chosen.
+void CategoryCards::refresh() {
+    for (auto* card : std::as_const(shownCards)) {
+        const QString& ageClass = card->ageClass();
+        card->setState(teamAthletes(workspace, year, ageClass, allCategories, QString()).size(),
+                       age == ageClass);
     }
-    column->addLayout(grid);
-    body->show();
+}
+
+void CategoryCards::retranslate() {
+    eyebrow->setSource(L("THE NEXT GENERATION"));
+    all->setLabel(L("All categories"));
+    title->setText(L("Team categories"));
 }
 
 } // namespace kestrin

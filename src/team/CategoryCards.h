@@ -6,7 +6,12 @@
 #include <QList>
 #include <QWidget>
 
+class QLabel;
+
 namespace kestrin {
+
+class Eyebrow;
+class TextLink;
 
 // One age class's card: its position, name and number of athletes in the season. Drawn stronger
 // while the dashboard shows that class.
@@ -19,6 +24,7 @@ public:
     QString ageClass() const { return name; }
     qsizetype count() const { return athletes; }
     bool isSelected() const { return selected; }
+    void setState(qsizetype count, bool selected);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -56,9 +62,13 @@ private:
     Workspace workspace;
     int year;
     QString age;
-    QWidget* body = nullptr;
+    Eyebrow* eyebrow;
+    TextLink* all;
+    QLabel* title;
+    QList<CategoryCard*> shownCards;
 
-    void rebuild();
+    void refresh();
+    void retranslate();
 };
 
 } // namespace kestrin

@@ -10,6 +10,8 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -68,13 +70,21 @@ CoachCategoryCard::CoachCategoryCard(const Workspace& workspace, QWidget* parent
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(16, 16, 16, 16);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &CoachCategoryCard::rebuild);
-    rebuild();
+            &CoachCategoryCard::follow);
+    follow();
 }
 
 void CoachCategoryCard::setInputs(const Workspace& newer) {
     workspace = newer;
-    rebuild();
+    follow();
+}
+
+void CoachCategoryCard::follow() {
+    QStringList wanted{L("Coaching category"), L(value())};
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(this, body, [this] { return build(); });
 }
 
 QString CoachCategoryCard::value() const {
@@ -85,26 +95,25 @@ QString CoachCategoryCard::value() const {
     return QStringLiteral("Not assigned");
 }
 
-void CoachCategoryCard::rebuild() {
-    delete body;
-    body = new QWidget(this);
-    layout()->addWidget(body);
-    auto* row = new QHBoxLayout(body);
+QWidget* CoachCategoryCard::build() {
+    auto* made = new QWidget(this);
+    layout()->addWidget(made);
+    auto* row = new QHBoxLayout(made);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(14);
-    auto* icon = new QLabel(body);
+    auto* icon = new QLabel(made);
     const int side = int(Fonts::sizeOf(Fonts::TextStyle::Title2));
-    icon->setPixmap(SymbolIcon::pixmap(QStringLiteral("flag"), Palette::muted, side,
-                                       devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("flag"), Palette::muted, side, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(4);
-    texts->addWidget(textLabel(L("Coaching category"), TextRole::detail, body));
-    auto* shown = textLabel(L(value()), TextRole::heading, body);
-    shown->setObjectName(QStringLiteral("coach-category"));
-    texts->addWidget(shown);
+    texts->addWidget(teamLabel(shown.at(0), TextRole::detail, made));
+    auto* category = teamLabel(shown.at(1), TextRole::heading, made);
+    category->setObjectName(QStringLiteral("coach-category"));
+    texts->addWidget(category);
     row->addLayout(texts, 1);
-    body->show();
+    return made;
 }
 
 void CoachCategoryCard::paintEvent(QPaintEvent*) {
@@ -122,50 +131,57 @@ CoachProfileCard::CoachProfileCard(AppStore* store, const Workspace& workspace, 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &CoachProfileCard::rebuild);
+            &CoachProfileCard::follow);
     if (store)
-        connect(store, &AppStore::portraitChanged, this, &CoachProfileCard::rebuild);
-    rebuild();
+        connect(store, &AppStore::portraitChanged, this, &CoachProfileCard::follow);
+    follow();
 }
 
 void CoachProfileCard::setInputs(const Workspace& newer) {
     workspace = newer;
-    rebuild();
+    follow();
 }
 
-void CoachProfileCard::rebuild() {
-    delete body;
+void CoachProfileCard::follow() {
+    const std::optional<QImage> portrait = store ? store->portrait() : std::nullopt;
+    QStringList wanted{workspace.profile ? workspace.profile->name : L("Coach"),
+                       L("Coach") + QStringLiteral(" · ") +
+                           (workspace.team ? workspace.team->name : QString()),
+                       L("Edit profile"), QString::number(portrait ? portrait->cacheKey() : 0)};
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(this, body, [this] { return build(); });
+}
+
+QWidget* CoachProfileCard::build() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(18);
-    const QString initials = workspace.profile ? teammateInitials(workspace.profile->name)
-                                               : QString();
-    row->addWidget(new CoachCardAvatar(store ? store->portrait() : std::nullopt, initials,
-                                       content),
+    const QString initials =
+        workspace.profile ? teammateInitials(workspace.profile->name) : QString();
+    row->addWidget(new CoachCardAvatar(store ? store->portrait() : std::nullopt, initials, content),
                    0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(8);
-    auto* name = textLabel(workspace.profile ? workspace.profile->name : L("Coach"),
-                           TextRole::cardTitle, content);
+    auto* name = teamLabel(shown.at(0), TextRole::cardTitle, content);
     name->setObjectName(QStringLiteral("coach-name"));
     texts->addWidget(name);
-    auto* role = textLabel(L("Coach") + QStringLiteral(" · ") +
-                               (workspace.team ? workspace.team->name : QString()),
-                           TextRole::secondary, content);
+    auto* role = teamLabel(shown.at(1), TextRole::secondary, content);
     role->setObjectName(QStringLiteral("coach-team"));
     texts->addWidget(role);
     row->addLayout(texts, 1);
-    auto* edit = new LiquidButton(L("Edit profile"), false, false, content);
+    auto* edit = new LiquidButton(shown.at(2), false, false, content);
     edit->setObjectName(QStringLiteral("coach-edit-profile"));
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (store)
             store->setSelection(QStringLiteral("Account"));
     });
     row->addWidget(edit, 0, Qt::AlignVCenter);
-    body = dashboardGlass(content, this);
-    layout()->addWidget(body);
-    body->show();
+    QWidget* made = dashboardGlass(content, this);
+    layout()->addWidget(made);
+    return made;
 }
 
 } // namespace kestrin

@@ -3,6 +3,7 @@
 #include "client/Workspace.h"
 
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 namespace kestrin {
@@ -25,8 +26,10 @@ protected:
 private:
     Workspace workspace;
     QWidget* body = nullptr;
+    QStringList shown;
 
-    void rebuild();
+    void follow();
+    QWidget* build();
 };
 
 // The coach's own card: portrait or initials, name, "Coach · team", and "Edit profile", which
@@ -42,8 +45,10 @@ private:
     QPointer<AppStore> store;
     Workspace workspace;
     QWidget* body = nullptr;
+    QStringList shown;
 
-    void rebuild();
+    void follow();
+    QWidget* build();
 };
 
 } // namespace kestrin

@@ -40,17 +40,17 @@ DashboardFilters::DashboardFilters(const QList<int>& years, int year, const QStr
     setObjectName(QStringLiteral("DashboardFilters"));
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
+    build();
+    // The menus follow the language themselves; the search keeps its text and cursor.
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &DashboardFilters::rebuild);
-    rebuild();
+            [this] { search->setLabel(L("Find an athlete")); });
 }
 
-void DashboardFilters::rebuild() {
-    delete body;
+void DashboardFilters::build() {
     body = new QWidget(this);
     layout()->addWidget(body);
-    auto* grid = new DashboardFiltersGrid(dashboardFiltersColumn, 0, dashboardFiltersSpacing,
-                                          false, body);
+    auto* grid =
+        new DashboardFiltersGrid(dashboardFiltersColumn, 0, dashboardFiltersSpacing, false, body);
     // An option that does not read as a season number shows as the season in view.
     season = new DashboardMenu(
         QStringLiteral("Season"), dashboardFiltersYearTexts(years), QString::number(year),
@@ -87,7 +87,6 @@ void DashboardFilters::rebuild() {
         Q_EMIT queryEdited(value);
     });
     grid->addWidget(search);
-    body->show();
 }
 
 void DashboardFilters::setInputs(const QList<int>& newYears, int newYear, const QString& newAge,

@@ -14,8 +14,8 @@ class Field;
 class DashboardFilters : public QWidget {
     Q_OBJECT
 public:
-    DashboardFilters(const QList<int>& years, int year, const QString& age,
-                     const QString& category, const QString& query, QWidget* parent = nullptr);
+    DashboardFilters(const QList<int>& years, int year, const QString& age, const QString& category,
+                     const QString& query, QWidget* parent = nullptr);
 
     void setInputs(const QList<int>& years, int year, const QString& age, const QString& category,
                    const QString& query);
@@ -47,7 +47,7 @@ private:
     DashboardMenu* kind = nullptr;
     Field* search = nullptr;
 
-    void rebuild();
+    void build();
 };
 
 } // namespace kestrin

@@ -6,6 +6,8 @@
 #include "design/LiquidButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -26,57 +28,78 @@ DashboardHeader::DashboardHeader(const Workspace& workspace, int year, QWidget* 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 8, 0, 8);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &DashboardHeader::rebuild);
-    rebuild();
+            &DashboardHeader::follow);
+    follow();
 }
 
 void DashboardHeader::setInputs(const Workspace& newer, int newYear) {
     workspace = newer;
     year = newYear;
-    rebuild();
+    follow();
 }
 
-void DashboardHeader::rebuild() {
-    delete body;
-    body = new QWidget(this);
-    layout()->addWidget(body);
-    const bool teamAccount = dashboardHeaderHasRole(workspace, Role::team);
+DashboardHeader::View DashboardHeader::view() const {
+    View shown;
+    shown.teamAccount = dashboardHeaderHasRole(workspace, Role::team);
     const bool coach = dashboardHeaderHasRole(workspace, Role::coach);
+    shown.eyebrow = (coach ? L("COACH CONTROL") : L("TEAM INTELLIGENCE")) + QStringLiteral(" / ") +
+                    teamSeasonLabel(year);
+    if (coach) {
+        shown.title = workspace.profile->name + QStringLiteral(" · ") +
+                      (workspace.team ? workspace.team->name : QString());
+    } else {
+        shown.title = workspace.team ? workspace.team->name : L("Your ski team");
+    }
+    shown.subtitle = coach ? L("Plan the work. Follow the progress. Find the next improvement.")
+                           : L("Your athletes. One shared direction.");
+    if (workspace.team)
+        shown.location = workspace.team->location;
+    if (shown.teamAccount) {
+        qsizetype pending = 0;
+        for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>{}))
+            pending += request.status == QStringLiteral("pending") ? 1 : 0;
+        shown.requests = L("Join requests") + QStringLiteral(" · ") + QString::number(pending);
+        shown.settings = L("Team settings");
+    }
+    if (workspace.canManage())
+        shown.create = L("Create session");
+    return shown;
+}
 
-    QBoxLayout* outer = teamAccount ? static_cast<QBoxLayout*>(new QVBoxLayout(body))
-                                    : static_cast<QBoxLayout*>(new QHBoxLayout(body));
+void DashboardHeader::follow() {
+    View wanted = view();
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(this, body, [this] { return build(); });
+}
+
+QWidget* DashboardHeader::build() {
+    auto* made = new QWidget(this);
+    layout()->addWidget(made);
+    const bool teamAccount = shown.teamAccount;
+
+    QBoxLayout* outer = teamAccount ? static_cast<QBoxLayout*>(new QVBoxLayout(made))
+                                    : static_cast<QBoxLayout*>(new QHBoxLayout(made));
     outer->setContentsMargins(0, 0, 0, 0);
     if (teamAccount)
         outer->setSpacing(20);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(10);
-    auto* eyebrow = new Eyebrow(
-        (coach ? L("COACH CONTROL") : L("TEAM INTELLIGENCE")) + QStringLiteral(" / ") +
-            teamSeasonLabel(year),
-        body);
+    auto* eyebrow = new Eyebrow(shown.eyebrow, made);
     eyebrow->setObjectName(QStringLiteral("header-eyebrow"));
     texts->addWidget(eyebrow);
 
-    QString title;
-    if (coach) {
-        title = workspace.profile->name + QStringLiteral(" · ") +
-                (workspace.team ? workspace.team->name : QString());
-    } else {
-        title = workspace.team ? workspace.team->name : L("Your ski team");
-    }
-    auto* heading = textLabel(title, TextRole::largeTitle, body);
+    auto* heading = teamLabel(shown.title, TextRole::largeTitle, made);
     heading->setObjectName(QStringLiteral("header-title"));
     heading->setFont(Fonts::system(34, QFont::DemiBold));
     texts->addWidget(heading);
-    const QString line = coach
-                             ? L("Plan the work. Follow the progress. Find the next improvement.")
-                             : L("Your athletes. One shared direction.");
-    auto* subtitle = textLabel(line, TextRole::secondary, body);
+    auto* subtitle = teamLabel(shown.subtitle, TextRole::secondary, made);
     subtitle->setObjectName(QStringLiteral("header-subtitle"));
     texts->addWidget(subtitle);
-    if (workspace.team && !workspace.team->location.isEmpty()) {
-        auto* location = textLabel(workspace.team->location, TextRole::detail, body);
+    if (!shown.location.isEmpty()) {
+        auto* location = teamLabel(shown.location, TextRole::detail, made);
         location->setObjectName(QStringLiteral("header-location"));
         texts->addWidget(location);
     }
@@ -86,24 +109,19 @@ void DashboardHeader::rebuild() {
     buttons->setSpacing(10);
     const Qt::Alignment side = teamAccount ? Qt::AlignLeft : Qt::AlignRight;
     if (teamAccount) {
-        qsizetype pending = 0;
-        for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>{}))
-            pending += request.status == QStringLiteral("pending") ? 1 : 0;
-        auto* requests = new LiquidButton(
-            L("Join requests") + QStringLiteral(" · ") + QString::number(pending), false, false,
-            body);
+        auto* requests = new LiquidButton(shown.requests, false, false, made);
         requests->setObjectName(QStringLiteral("header-requests"));
         requests->setSymbol(QStringLiteral("bell"));
         connect(requests, &QAbstractButton::clicked, this, &DashboardHeader::requestsRequested);
         buttons->addWidget(requests, 0, side);
-        auto* settings = new LiquidButton(L("Team settings"), false, false, body);
+        auto* settings = new LiquidButton(shown.settings, false, false, made);
         settings->setObjectName(QStringLiteral("header-settings"));
         settings->setSymbol(QStringLiteral("slider.horizontal.3"));
         connect(settings, &QAbstractButton::clicked, this, &DashboardHeader::settingsRequested);
         buttons->addWidget(settings, 0, side);
     }
-    if (workspace.canManage()) {
-        auto* create = new LiquidButton(L("Create session"), true, false, body);
+    if (!shown.create.isEmpty()) {
+        auto* create = new LiquidButton(shown.create, true, false, made);
         create->setObjectName(QStringLiteral("header-create"));
         create->setSymbol(QStringLiteral("plus"));
         connect(create, &QAbstractButton::clicked, this, &DashboardHeader::planningRequested);
@@ -114,7 +132,7 @@ void DashboardHeader::rebuild() {
     outer->addLayout(buttons);
     if (teamAccount)
         outer->addStretch(1);
-    body->show();
+    return made;
 }
 
 } // namespace kestrin

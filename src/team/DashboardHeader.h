@@ -22,11 +22,27 @@ Q_SIGNALS:
     void planningRequested();
 
 private:
+    // What the header shows; the same again builds nothing.
+    struct View {
+        bool teamAccount = false;
+        QString eyebrow;
+        QString title;
+        QString subtitle;
+        QString location;
+        QString requests;
+        QString settings;
+        QString create;
+        bool operator==(const View&) const = default;
+    };
+
     Workspace workspace;
     int year;
     QWidget* body = nullptr;
+    View shown;
 
-    void rebuild();
+    View view() const;
+    void follow();
+    QWidget* build();
 };
 
 } // namespace kestrin

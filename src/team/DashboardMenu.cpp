@@ -5,6 +5,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamLabel.h"
 
 #include <QLabel>
 #include <QVBoxLayout>
@@ -18,7 +19,7 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    captionLabel = textLabel(L(caption), TextRole::caption, this);
+    captionLabel = teamLabel(L(caption), TextRole::caption, this);
     column->addWidget(captionLabel);
     box = new ChoicePicker(this);
     box->setAccessibleName(L(caption));
@@ -29,6 +30,13 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
             return;
         current = chosen;
         Q_EMIT valueChanged(current);
+    });
+    // The caption and the options follow the language in place: the picker keeps the focus.
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        captionLabel->setText(L(caption));
+        captionLabel->setAccessibleName(L(caption));
+        box->setAccessibleName(L(caption));
+        refresh();
     });
     refresh();
 }

@@ -6,6 +6,8 @@
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
@@ -76,26 +78,26 @@ protected:
     }
 };
 
-DashboardMetric::DashboardMetric(const QString& title, const QString& symbol,
-                                 const QString& value, const QString& detail, QWidget* parent)
+DashboardMetric::DashboardMetric(const QString& title, const QString& symbol, const QString& value,
+                                 const QString& detail, QWidget* parent)
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
     auto* top = new QHBoxLayout;
-    auto* heading = textLabel(title, TextRole::notice, this);
+    heading = teamLabel(title, TextRole::notice, this);
     heading->setObjectName(QStringLiteral("metric-title"));
     top->addWidget(heading, 1);
     auto* icon = new QLabel(this);
-    icon->setPixmap(SymbolIcon::pixmap(symbol, Palette::muted, dashboardMetricSymbolSize,
-                                       devicePixelRatioF()));
+    icon->setPixmap(
+        SymbolIcon::pixmap(symbol, Palette::muted, dashboardMetricSymbolSize, devicePixelRatioF()));
     icon->setAccessibleName(QString());
     top->addWidget(icon, 0, Qt::AlignVCenter);
     column->addLayout(top);
     figure = new Value(value, this);
     figure->setObjectName(QStringLiteral("metric-value"));
     column->addWidget(figure);
-    auto* note = textLabel(detail, TextRole::caption, this);
+    note = teamLabel(detail, TextRole::caption, this);
     note->setObjectName(QStringLiteral("metric-detail"));
     column->addWidget(note);
     column->addStretch(1);
@@ -103,6 +105,21 @@ DashboardMetric::DashboardMetric(const QString& title, const QString& symbol,
 
 QString DashboardMetric::value() const {
     return figure->text;
+}
+
+void DashboardMetric::setTexts(const QString& title, const QString& value, const QString& detail) {
+    for (const auto& [label, text] : {std::pair{heading, title}, std::pair{note, detail}}) {
+        if (label->text() != text) {
+            label->setText(text);
+            label->setAccessibleName(text);
+        }
+    }
+    if (figure->text != value) {
+        figure->text = value;
+        figure->setAccessibleName(value);
+        figure->updateGeometry();
+        figure->update();
+    }
 }
 
 DashboardMetrics::DashboardMetrics(int columns, const Workspace& workspace, int year,
@@ -114,8 +131,8 @@ DashboardMetrics::DashboardMetrics(int columns, const Workspace& workspace, int 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &DashboardMetrics::rebuild);
-    rebuild();
+            &DashboardMetrics::follow);
+    follow();
 }
 
 void DashboardMetrics::setInputs(const Workspace& newer, int newYear,
@@ -126,33 +143,55 @@ void DashboardMetrics::setInputs(const Workspace& newer, int newYear,
     members = newMembers;
     age = newAge;
     category = newCategory;
-    rebuild();
+    follow();
 }
 
-void DashboardMetrics::rebuild() {
-    delete body;
-    body = new QWidget(this);
-    layout()->addWidget(body);
-    auto* grid = new QGridLayout(body);
+QStringList DashboardMetrics::view() const {
+    const DashboardTotals totals = dashboardTotals(workspace, year, members);
+    return {L("Athletes in view"),
+            QString::number(totals.athletes),
+            L(age) + QStringLiteral(" · ") + L(category),
+            L("Completed sessions"),
+            QString::number(totals.sessions),
+            L("Athlete-session total"),
+            L("Training volume"),
+            duration(totals.minutes),
+            L("Team athletes · full sessions including recovery"),
+            L("Completed runs"),
+            QString::number(totals.runs),
+            L("Team athletes · finished timed runs only")};
+}
+
+// The tiles stay; only their texts change (the four are always the same tiles).
+void DashboardMetrics::follow() {
+    QStringList wanted = view();
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    if (!body) {
+        body = replaceContent(this, body, [this] { return build(); });
+        return;
+    }
+    const QList<DashboardMetric*> tiles = body->findChildren<DashboardMetric*>();
+    for (qsizetype i = 0; i < tiles.size(); ++i)
+        tiles[i]->setTexts(shown.at(3 * i), shown.at(3 * i + 1), shown.at(3 * i + 2));
+}
+
+QWidget* DashboardMetrics::build() {
+    auto* made = new QWidget(this);
+    layout()->addWidget(made);
+    auto* grid = new QGridLayout(made);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->setSpacing(14);
     for (int column = 0; column < columns; ++column)
         grid->setColumnStretch(column, 1);
 
-    const DashboardTotals totals = dashboardTotals(workspace, year, members);
-    const QList<DashboardMetric*> tiles{
-        new DashboardMetric(L("Athletes in view"), QStringLiteral("person.2"),
-                            QString::number(totals.athletes),
-                            L(age) + QStringLiteral(" · ") + L(category), body),
-        new DashboardMetric(L("Completed sessions"), QStringLiteral("checkmark"),
-                            QString::number(totals.sessions), L("Athlete-session total"), body),
-        new DashboardMetric(L("Training volume"), QStringLiteral("clock"),
-                            duration(totals.minutes),
-                            L("Team athletes · full sessions including recovery"), body),
-        new DashboardMetric(L("Completed runs"), QStringLiteral("flag"),
-                            QString::number(totals.runs),
-                            L("Team athletes · finished timed runs only"), body),
-    };
+    const QStringList symbols{QStringLiteral("person.2"), QStringLiteral("checkmark"),
+                              QStringLiteral("clock"), QStringLiteral("flag")};
+    QList<DashboardMetric*> tiles;
+    for (qsizetype i = 0; i < symbols.size(); ++i)
+        tiles.append(new DashboardMetric(shown.at(3 * i), symbols.at(i), shown.at(3 * i + 1),
+                                         shown.at(3 * i + 2), made));
     const QStringList names{QStringLiteral("metric-athletes"), QStringLiteral("metric-sessions"),
                             QStringLiteral("metric-volume"), QStringLiteral("metric-runs")};
     for (int i = 0; i < tiles.size(); ++i) {
@@ -161,7 +200,7 @@ void DashboardMetrics::rebuild() {
     }
     // Given more height than the tiles need (beside a taller header), the rows stay together.
     grid->setRowStretch(int((tiles.size() + columns - 1) / columns), 1);
-    body->show();
+    return made;
 }
 
 } // namespace kestrin

@@ -3,9 +3,11 @@
 #include "client/Workspace.h"
 
 #include <QList>
+#include <QStringList>
 #include <QWidget>
 
 class QGridLayout;
+class QLabel;
 
 namespace kestrin {
 
@@ -30,10 +32,14 @@ public:
                     const QString& detail, QWidget* parent = nullptr);
 
     QString value() const;
+    // New texts for the same tile.
+    void setTexts(const QString& title, const QString& value, const QString& detail);
 
 private:
     class Value;
+    QLabel* heading;
     Value* figure;
+    QLabel* note;
 };
 
 // The four tiles of the dashboard over the athletes in view: athletes, completed sessions,
@@ -56,8 +62,12 @@ private:
     QString age;
     QString category;
     QWidget* body = nullptr;
+    // The tiles' texts in order (title, value, detail of each); the same again builds nothing.
+    QStringList shown;
 
-    void rebuild();
+    QStringList view() const;
+    void follow();
+    QWidget* build();
 };
 
 } // namespace kestrin

@@ -7,12 +7,15 @@
 #include "design/TextRole.h"
 #include "design/WebPage.h"
 #include "federation/model/FederationRules.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -64,8 +67,8 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         const QColor colour = isDown() ? Palette::alpha(Palette::purple, 0.7) : Palette::purple;
-        const QPixmap symbol = SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), colour, 13,
-                                                  devicePixelRatioF());
+        const QPixmap symbol =
+            SymbolIcon::pixmap(QStringLiteral("arrow.up.right"), colour, 13, devicePixelRatioF());
         const QSizeF side = QSizeF(symbol.size()) / symbol.devicePixelRatio();
         painter.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2),
                            symbol);
@@ -84,16 +87,11 @@ QString pointsBoardTitle(const QString& federation) {
                                                 : L("FIS list points");
 }
 
-void pointsBoardClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            pointsBoardClear(inner);
-        }
-        delete item;
-    }
+void pointsBoardText(QLabel* label, const QString& text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
 }
 
 } // namespace
@@ -114,7 +112,8 @@ struct PointsBoardTasks {
     }
 };
 
-RaceRefreshButton::RaceRefreshButton(QWidget* parent) : LiquidButton(QString(), false, false, parent) {
+RaceRefreshButton::RaceRefreshButton(QWidget* parent)
+    : LiquidButton(QString(), false, false, parent) {
     setObjectName(QStringLiteral("race-refresh"));
     setSymbol(QStringLiteral("arrow.clockwise"));
     refreshTitle();
@@ -142,25 +141,112 @@ void RaceRefreshButton::refreshTitle() {
 
 PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), store(store) {
     setObjectName(QStringLiteral("points-boards"));
-    column = new QVBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
+    const auto host = [&] {
+        auto* made = new QWidget(this);
+        auto* inner = new QVBoxLayout(made);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(16);
+        column->addWidget(made);
+        return made;
+    };
+    errorHost = host();
+    findHost = host();
+    boardHost = host();
+    caption = teamLabel(QString(), TextRole::caption, this);
+    caption->setObjectName(QStringLiteral("points-caption"));
+    column->addWidget(caption);
     if (store)
         connect(store, &AppStore::busyChanged, this, &PointsBoard::applyBusy);
-    rebuild();
+    follow();
 }
 
 void PointsBoard::setInputs(const QList<Profile>& athletes, int season, const TeamRaceTable& data) {
     members = athletes;
     year = season;
     raceData = data;
-    rebuild();
+    follow();
 }
 
 void PointsBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
-        rebuild();
+        follow();
+}
+
+PointsBoard::View PointsBoard::view() const {
+    View wanted;
+    wanted.language = AppLanguage::selection().code();
+    for (const auto& member : std::as_const(members)) {
+        const auto entry = raceData.constFind(member.user_id);
+        if (entry != raceData.constEnd() && !entry->error.isEmpty())
+            wanted.errors.append(member.name + QStringLiteral(": ") + entry->error);
+    }
+    wanted.missing = missingFISRecords(members, year);
+    for (const auto& federation : boardFederations(members, year)) {
+        Board board{federation, {}};
+        for (const auto& code : boardDisciplines(members, year, federation)) {
+            QList<TeamStanding> standings =
+                boardStandings(members, raceData, year, federation, code);
+            if (standings.size() > 3)
+                standings.resize(3);
+            board.cells.append({code, std::move(standings)});
+        }
+        wanted.boards.append(std::move(board));
+    }
+    return wanted;
+}
+
+// Which boards and cells there are: a change of it builds the boards anew.
+QStringList PointsBoard::boardShape(const View& view) {
+    QStringList shape{view.language};
+    for (const auto& board : view.boards) {
+        shape.append(board.federation);
+        for (const auto& cell : board.cells)
+            shape.append(cell.code);
+    }
+    return shape;
+}
+
+// Every page of the federation load lands here. The error lines, the rows of the cells and
+// their links take the new texts in place; the buttons and the boards are built anew only when
+// the athletes without a FIS record, or the boards and cells, change.
+void PointsBoard::follow() {
+    View wanted = view();
+    if (built && wanted == shown)
+        return;
+    const bool newFind =
+        !built || wanted.missing != shown.missing || wanted.language != shown.language;
+    const bool newBoards = !built || boardShape(wanted) != boardShape(shown);
+    built = true;
+    shown = std::move(wanted);
+    const FocusPlace focus = FocusPlace::of(this);
+
+    while (errorLabels.size() > shown.errors.size())
+        retireWidget(errorLabels.takeLast());
+    for (qsizetype i = 0; i < shown.errors.size(); ++i) {
+        if (i == errorLabels.size()) {
+            auto* line = teamLabel(QString(), TextRole::caption, errorHost);
+            line->setObjectName(QStringLiteral("points-load-error"));
+            errorHost->layout()->addWidget(line);
+            line->show();
+            errorLabels.append(line);
+        }
+        pointsBoardText(errorLabels[i], shown.errors.at(i));
+    }
+    errorHost->setVisible(!shown.errors.isEmpty());
+
+    if (newFind)
+        findBody = replaceContent(findHost, findBody, [this] { return buildFind(); });
+    findHost->setVisible(!shown.missing.isEmpty());
+    if (newBoards)
+        boardBody = replaceContent(boardHost, boardBody, [this] { return buildBoards(); });
+    fillCells();
+    pointsBoardText(caption, L("Points stay separate by federation and discipline. Missing "
+                               "values are not zero."));
+    focus.restore(this);
 }
 
 void PointsBoard::applyBusy() {
@@ -171,22 +257,16 @@ void PointsBoard::applyBusy() {
     }
 }
 
-void PointsBoard::rebuild() {
-    pointsBoardClear(column);
+QWidget* PointsBoard::buildFind() {
     findButtons.clear();
-
-    for (const auto& member : std::as_const(members)) {
-        const auto entry = raceData.constFind(member.user_id);
-        if (entry == raceData.constEnd() || entry->error.isEmpty())
-            continue;
-        auto* line = textLabel(member.name + QStringLiteral(": ") + entry->error, TextRole::caption);
-        line->setObjectName(QStringLiteral("points-load-error"));
-        column->addWidget(line);
-    }
-
-    for (const auto& member : missingFISRecords(members, year)) {
-        auto* find =
-            new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name, false, false);
+    auto* made = new QWidget(findHost);
+    findHost->layout()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    for (const auto& member : std::as_const(shown.missing)) {
+        auto* find = new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name,
+                                      false, false, made);
         find->setObjectName(QStringLiteral("find-fis-record"));
         find->setAccessibleName(find->label());
         const QString id = member.user_id;
@@ -199,42 +279,43 @@ void PointsBoard::rebuild() {
         column->addWidget(find, 0, Qt::AlignLeft);
     }
     applyBusy();
-
-    for (const auto& federation : boardFederations(members, year))
-        column->addWidget(buildBoard(federation));
-
-    auto* caption = textLabel(
-        L("Points stay separate by federation and discipline. Missing values are not zero."),
-        TextRole::caption);
-    caption->setObjectName(QStringLiteral("points-caption"));
-    column->addWidget(caption);
+    return made;
 }
 
-QWidget* PointsBoard::buildBoard(const QString& federation) {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("points-board-") + federation);
-    auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(18);
-    auto* title = textLabel(pointsBoardTitle(federation), TextRole::cardTitle, content);
-    title->setObjectName(QStringLiteral("points-board-title"));
-    inner->addWidget(title);
-
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(14);
-    QStringList codes = boardDisciplines(members, year, federation);
-    if (codes.isEmpty())
-        grid->setColumnStretch(0, 1);
-    for (int i = 0; i < codes.size(); ++i) {
-        grid->addWidget(buildCell(federation, codes[i]), 0, i, Qt::AlignTop);
-        grid->setColumnStretch(i, 1);
+QWidget* PointsBoard::buildBoards() {
+    cells.clear();
+    auto* made = new QWidget(boardHost);
+    boardHost->layout()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(16);
+    for (const auto& board : std::as_const(shown.boards)) {
+        auto* content = new QWidget;
+        content->setObjectName(QStringLiteral("points-board-") + board.federation);
+        auto* inner = new QVBoxLayout(content);
+        inner->setContentsMargins(0, 0, 0, 0);
+        inner->setSpacing(18);
+        auto* title = teamLabel(pointsBoardTitle(board.federation), TextRole::cardTitle, content);
+        title->setObjectName(QStringLiteral("points-board-title"));
+        inner->addWidget(title);
+        auto* grid = new QGridLayout;
+        grid->setContentsMargins(0, 0, 0, 0);
+        grid->setHorizontalSpacing(14);
+        if (board.cells.isEmpty())
+            grid->setColumnStretch(0, 1);
+        for (int i = 0; i < board.cells.size(); ++i) {
+            grid->addWidget(buildCell(board.cells[i].code), 0, i, Qt::AlignTop);
+            grid->setColumnStretch(i, 1);
+        }
+        inner->addLayout(grid);
+        column->addWidget(dashboardGlass(content, made));
     }
-    inner->addLayout(grid);
-    return dashboardGlass(content);
+    return made;
 }
 
-QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) {
+// A cell with room for its three rows; the rows it does not fill stay hidden. A row's name and
+// link read the row as it is shown now, so that the rows keep their place when the data grows.
+QWidget* PointsBoard::buildCell(const QString& code) {
     auto* cell = new PointsBoardCell;
     cell->setObjectName(QStringLiteral("points-cell-") + code);
     // Equal columns that may shrink to nothing, whatever the names inside need.
@@ -248,43 +329,86 @@ QWidget* PointsBoard::buildCell(const QString& federation, const QString& code) 
     inner->addWidget(title);
     inner->addWidget(new Divider(cell));
 
-    const auto standings = boardStandings(members, raceData, year, federation, code);
-    if (standings.isEmpty()) {
-        auto* none = textLabel(L("No published points for this selection."), TextRole::caption, cell);
-        none->setObjectName(QStringLiteral("points-none"));
-        inner->addWidget(none);
-    }
-    for (qsizetype i = 0; i < standings.size() && i < 3; ++i) {
-        const TeamStanding& standing = standings[i];
-        auto* row = new QWidget(cell);
-        row->setObjectName(QStringLiteral("points-row"));
-        auto* line = new QHBoxLayout(row);
+    CellWidgets widgets;
+    widgets.none = teamLabel(QString(), TextRole::caption, cell);
+    widgets.none->setObjectName(QStringLiteral("points-none"));
+    inner->addWidget(widgets.none);
+    const qsizetype at = cells.size();
+    for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
+        RowWidgets& row = widgets.rows[size_t(i)];
+        row.row = new QWidget(cell);
+        row.row->setObjectName(QStringLiteral("points-row"));
+        auto* line = new QHBoxLayout(row.row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(8);
-        auto* name = new RankingNameButton(standing.member.name, row);
-        name->setObjectName(QStringLiteral("points-name"));
-        name->setFont(TextRoles::font(TextRole::caption));
-        const Profile athlete = standing.member;
-        connect(name, &QAbstractButton::clicked, this,
-                [this, athlete] { Q_EMIT athletePicked(athlete); });
-        line->addWidget(name, 1, Qt::AlignVCenter);
+        row.name = new TeamNameButton(QString(), row.row);
+        row.name->setObjectName(QStringLiteral("points-name"));
+        row.name->setFont(TextRoles::font(TextRole::caption));
+        const auto shownRow = [this, at, i]() -> const TeamStanding* {
+            const qsizetype cellAt = at;
+            qsizetype seen = 0;
+            for (const auto& board : std::as_const(shown.boards)) {
+                for (const auto& cellShown : board.cells) {
+                    if (seen++ == cellAt)
+                        return i < cellShown.rows.size() ? &cellShown.rows[i] : nullptr;
+                }
+            }
+            return nullptr;
+        };
+        connect(row.name, &QAbstractButton::clicked, this, [this, shownRow] {
+            if (const TeamStanding* standing = shownRow())
+                Q_EMIT athletePicked(standing->member);
+        });
+        line->addWidget(row.name, 1, Qt::AlignVCenter);
         line->addSpacing(4);
-        auto* value = styled(new QLabel(QString::asprintf("%.2f", standing.value), row),
-                             TextRole::message);
-        QFont strong = value->font();
+        row.value = styled(new QLabel(row.row), TextRole::message);
+        QFont strong = row.value->font();
         strong.setWeight(QFont::DemiBold);
-        value->setFont(strong);
-        value->setObjectName(QStringLiteral("points-value"));
-        line->addWidget(value, 0, Qt::AlignVCenter);
-        if (const auto url = officialRaceURL(standing.url)) {
-            auto* link = new PointsBoardLink(row);
-            connect(link, &QAbstractButton::clicked, link, [target = *url] { openWebPage(target); });
-            line->addWidget(link, 0, Qt::AlignVCenter);
-        }
-        inner->addWidget(row);
+        row.value->setFont(strong);
+        row.value->setObjectName(QStringLiteral("points-value"));
+        line->addWidget(row.value, 0, Qt::AlignVCenter);
+        row.link = new PointsBoardLink(row.row);
+        connect(row.link, &QAbstractButton::clicked, this, [shownRow] {
+            if (const TeamStanding* standing = shownRow()) {
+                if (const auto url = officialRaceURL(standing->url))
+                    openWebPage(*url);
+            }
+        });
+        line->addWidget(row.link, 0, Qt::AlignVCenter);
+        row.row->setVisible(false);
+        inner->addWidget(row.row);
     }
     inner->addStretch(1);
+    cells.append(widgets);
     return cell;
+}
+
+void PointsBoard::fillCells() {
+    qsizetype at = 0;
+    for (const auto& board : std::as_const(shown.boards)) {
+        for (const auto& cell : board.cells) {
+            const CellWidgets& widgets = cells.at(at++);
+            pointsBoardText(widgets.none, L("No published points for this selection."));
+            widgets.none->setVisible(cell.rows.isEmpty());
+            for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
+                const RowWidgets& row = widgets.rows[size_t(i)];
+                if (i >= cell.rows.size()) {
+                    if (QWidget* focused = QApplication::focusWidget();
+                        focused && row.row->isAncestorOf(focused))
+                        focused->clearFocus();
+                    row.row->setVisible(false);
+                    continue;
+                }
+                const TeamStanding& standing = cell.rows[i];
+                row.name->setName(standing.member.name);
+                pointsBoardText(row.value, QString::asprintf("%.2f", standing.value));
+                row.link->setAccessibleName(L("Official result"));
+                row.link->setToolTip(L("Official result"));
+                row.link->setVisible(officialRaceURL(standing.url).has_value());
+                row.row->setVisible(true);
+            }
+        }
+    }
 }
 
 } // namespace kestrin

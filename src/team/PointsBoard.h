@@ -3,16 +3,21 @@
 #include "client/Profile.h"
 #include "design/LiquidButton.h"
 #include "team/model/TeamRaceData.h"
+#include "team/model/TeamStanding.h"
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
-class QVBoxLayout;
+#include <array>
+
+class QLabel;
 
 namespace kestrin {
 
 class AppStore;
+class TeamNameButton;
 
 // The button that loads every athlete's federation results again: "Refresh federation results",
 // or "Loading…" and disabled while a load runs.
@@ -60,16 +65,60 @@ protected:
 private:
     friend struct PointsBoardTasks;
 
+    // What the boards show; the same again builds nothing.
+    struct Cell {
+        QString code;
+        QList<TeamStanding> rows; // the first three
+        bool operator==(const Cell&) const = default;
+    };
+    struct Board {
+        QString federation;
+        QList<Cell> cells;
+        bool operator==(const Board&) const = default;
+    };
+    struct View {
+        QString language;
+        QStringList errors;
+        QList<Profile> missing;
+        QList<Board> boards;
+        bool operator==(const View&) const = default;
+    };
+
     QPointer<AppStore> store;
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
-    QVBoxLayout* column;
-    QList<QPointer<QWidget>> findButtons;
+    // The widgets of a cell's rows, which take new texts in place.
+    struct RowWidgets {
+        QWidget* row = nullptr;
+        TeamNameButton* name = nullptr;
+        QLabel* value = nullptr;
+        QAbstractButton* link = nullptr;
+    };
+    struct CellWidgets {
+        QLabel* none = nullptr;
+        std::array<RowWidgets, 3> rows;
+    };
 
-    void rebuild();
-    QWidget* buildBoard(const QString& federation);
-    QWidget* buildCell(const QString& federation, const QString& code);
+    bool built = false;
+    View shown;
+    QWidget* errorHost;
+    QList<QLabel*> errorLabels;
+    QWidget* findHost;
+    QWidget* findBody = nullptr;
+    QList<QPointer<QWidget>> findButtons;
+    QWidget* boardHost;
+    QWidget* boardBody = nullptr;
+    QList<CellWidgets> cells; // in the order of the view's boards and cells
+    QLabel* caption;
+
+    View view() const;
+    static QStringList boardShape(const View& view);
+    void follow();
+    QWidget* buildFind();
+    QWidget* buildBoards();
+    QWidget* buildCell(const QString& code);
+    void fillCells();
     void applyBusy();
 };
 

@@ -3,10 +3,12 @@
 #include "design/Divider.h"
 #include "design/LText.h"
 #include "design/TextRole.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
@@ -22,24 +24,69 @@ namespace {
 const QStringList raceStandingsCodes = {QStringLiteral("SL"), QStringLiteral("GS"),
                                         QStringLiteral("SG"), QStringLiteral("DH")};
 
-void raceStandingsClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            raceStandingsClear(inner);
-        }
-        delete item;
-    }
-}
-
 // "Classified results: 4", as it reads on a class or athlete row.
 QString raceStandingsCount(qsizetype count) {
     return L("Classified results") + QStringLiteral(": ") + QString::number(count);
 }
 
+void raceStandingsText(QLabel* label, const QString& text) {
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
 } // namespace
+
+// One row of the standings: an age class, or an athlete's name to click, over the count line,
+// and the mean beside them. Rows are kept and take new texts, so that a filter or the data of
+// another page changes texts rather than building the rows again.
+class RaceStandings::Row : public QWidget {
+public:
+    Row(bool forAthlete, QWidget* parent) : QWidget(parent) {
+        setObjectName(forAthlete ? QStringLiteral("standings-athlete")
+                                 : QStringLiteral("standings-class"));
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(4);
+        if (forAthlete) {
+            name = new TeamNameButton(QString(), this);
+            name->setObjectName(QStringLiteral("standings-name"));
+            texts->addWidget(name, 0, Qt::AlignLeft);
+        } else {
+            title = teamLabel(QString(), TextRole::body, this);
+            title->setObjectName(QStringLiteral("standings-class-name"));
+            title->setWordWrap(false);
+            texts->addWidget(title, 0, Qt::AlignLeft);
+        }
+        count = teamLabel(QString(), TextRole::caption, this);
+        count->setObjectName(QStringLiteral("standings-count"));
+        count->setWordWrap(false);
+        texts->addWidget(count);
+        line->addLayout(texts, 1);
+        mean = styled(new QLabel(this), TextRole::figure);
+        mean->setObjectName(QStringLiteral("standings-mean"));
+        line->addWidget(mean, 0, Qt::AlignVCenter);
+    }
+
+    void setLine(const Line& shown) {
+        if (name) {
+            athlete = shown.athlete;
+            name->setName(shown.title);
+        } else {
+            raceStandingsText(title, shown.title);
+        }
+        raceStandingsText(count, shown.count);
+        raceStandingsText(mean, shown.mean);
+    }
+
+    TeamNameButton* name = nullptr;
+    QLabel* title = nullptr;
+    QLabel* count;
+    QLabel* mean;
+    std::optional<Profile> athlete;
+};
 
 RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("race-standings"));
@@ -48,7 +95,8 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     column->setSpacing(18);
 
     auto* heading = new QHBoxLayout;
-    auto* title = styled(new LText(QStringLiteral("Race standings"), this), TextRole::cardTitle);
+    auto* title =
+        styled(new TeamLText(QStringLiteral("Race standings"), this), TextRole::cardTitle);
     heading->addWidget(title);
     heading->addStretch(1);
     refresh = new RaceRefreshButton(this);
@@ -56,40 +104,56 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     heading->addWidget(refresh);
     column->addLayout(heading);
 
-    picker = new DashboardMenu(QStringLiteral("Discipline"), raceStandingsCodes, discipline, {},
-                               this);
+    picker =
+        new DashboardMenu(QStringLiteral("Discipline"), raceStandingsCodes, discipline, {}, this);
     picker->setObjectName(QStringLiteral("race-standings-discipline"));
     picker->setMaximumWidth(220);
     connect(picker, &DashboardMenu::valueChanged, this, [this](const QString& chosen) {
         discipline = chosen;
-        rebuildRows();
+        followRows();
         Q_EMIT codeChosen(chosen);
     });
     column->addWidget(picker);
 
-    column->addWidget(
-        styled(new LText(QStringLiteral("Average classified placing"), this), TextRole::heading));
-    auto* description = styled(
-        new LText(QStringLiteral("Descriptive averages from each athlete’s available races. Race "
-                                 "fields, conditions and sample sizes differ. Athletes are listed "
-                                 "alphabetically; use Training and racing for shared-race "
-                                 "comparisons."),
-                  this),
-        TextRole::caption);
+    column->addWidget(styled(new TeamLText(QStringLiteral("Average classified placing"), this),
+                             TextRole::heading));
+    auto* description =
+        styled(new TeamLText(
+                   QStringLiteral("Descriptive averages from each athlete’s available races. Race "
+                                  "fields, conditions and sample sizes differ. Athletes are listed "
+                                  "alphabetically; use Training and racing for shared-race "
+                                  "comparisons."),
+                   this),
+               TextRole::caption);
     description->setWordWrap(true);
     column->addWidget(description);
 
-    auto* rowHost = new QWidget(this);
-    rows = new QVBoxLayout(rowHost);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(18);
+    rowHost = new QWidget(this);
+    auto* rowColumn = new QVBoxLayout(rowHost);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    rowColumn->setSpacing(18);
+    const auto rowList = [&] {
+        auto* list = new QWidget(rowHost);
+        auto* listColumn = new QVBoxLayout(list);
+        listColumn->setContentsMargins(0, 0, 0, 0);
+        listColumn->setSpacing(18);
+        rowColumn->addWidget(list);
+        return list;
+    };
+    classHost = rowList();
+    divider = new Divider(rowHost);
+    rowColumn->addWidget(divider);
+    athleteHost = rowList();
+    none = teamLabel(QString(), TextRole::secondary, rowHost);
+    none->setObjectName(QStringLiteral("standings-none"));
+    rowColumn->addWidget(none);
     column->addWidget(rowHost);
 
     boards = new PointsBoard(store, this);
     connect(boards, &PointsBoard::athletePicked, this, &RaceStandings::athletePicked);
     connect(boards, &PointsBoard::retryRequested, this, &RaceStandings::retryRequested);
     column->addWidget(boards);
-    rebuildRows();
+    followRows();
 }
 
 void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
@@ -97,7 +161,7 @@ void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
     members = athletes;
     year = season;
     raceData = data;
-    rebuildRows();
+    followRows();
     boards->setInputs(members, year, raceData);
 }
 
@@ -106,7 +170,7 @@ void RaceStandings::setCode(const QString& code) {
         return;
     discipline = code;
     picker->setValue(code);
-    rebuildRows();
+    followRows();
 }
 
 void RaceStandings::setRaceBusy(bool busy) {
@@ -116,68 +180,78 @@ void RaceStandings::setRaceBusy(bool busy) {
 void RaceStandings::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
-        rebuildRows();
+        followRows();
 }
 
-void RaceStandings::rebuildRows() {
-    raceStandingsClear(rows);
-    auto* host = rows->parentWidget();
-
-    // One row: a title (text or the athlete's name button) over the count line, then the mean.
-    const auto addRow = [&](QWidget* title, const QList<double>& placings, const QString& name) {
-        auto* row = new QWidget(host);
-        row->setObjectName(name);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
-        title->setParent(row);
-        texts->addWidget(title, 0, Qt::AlignLeft);
-        auto* count = textLabel(raceStandingsCount(placings.size()), TextRole::caption, row);
-        count->setObjectName(QStringLiteral("standings-count"));
-        texts->addWidget(count);
-        line->addLayout(texts, 1);
-        auto* mean = styled(new QLabel(placingMean(placings), row), TextRole::figure);
-        mean->setObjectName(QStringLiteral("standings-mean"));
-        line->addWidget(mean, 0, Qt::AlignVCenter);
-        rows->addWidget(row);
-    };
-
+RaceStandings::View RaceStandings::view() const {
+    View wanted;
+    wanted.language = AppLanguage::selection().code();
     const QList<Profile> eligible = standingsAthletes(members, year, discipline);
-    if (eligible.isEmpty()) {
-        auto* none = textLabel(L("No eligible athletes for this discipline."), TextRole::secondary,
-                               host);
-        none->setObjectName(QStringLiteral("standings-none"));
-        rows->addWidget(none);
-        return;
-    }
-
     for (const QString& ageClass : standingsClasses(eligible, year)) {
         QList<double> placings;
         for (const auto& athlete : eligible) {
             if (teamCategory(athlete, year) != ageClass)
                 continue;
             const auto entry = raceData.constFind(athlete.user_id);
-            placings.append(teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year,
-                                         discipline));
+            placings.append(
+                teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline));
         }
-        auto* title = textLabel(L(ageClass), TextRole::body);
-        title->setObjectName(QStringLiteral("standings-class-name"));
-        addRow(title, placings, QStringLiteral("standings-class"));
+        wanted.classes.append({L(ageClass), raceStandingsCount(placings.size()),
+                               placingMean(placings), std::nullopt});
     }
-
-    rows->addWidget(new Divider(host));
-
     for (const auto& athlete : standingsByName(eligible)) {
         const auto entry = raceData.constFind(athlete.user_id);
         const QList<double> placings =
             teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
-        auto* name = new RankingNameButton(athlete.name);
-        name->setObjectName(QStringLiteral("standings-name"));
-        connect(name, &QAbstractButton::clicked, this,
-                [this, athlete] { Q_EMIT athletePicked(athlete); });
-        addRow(name, placings, QStringLiteral("standings-athlete"));
+        wanted.athletes.append(
+            {athlete.name, raceStandingsCount(placings.size()), placingMean(placings), athlete});
     }
+    return wanted;
+}
+
+// The rows follow what they show in place: rows are added or taken away only where their number
+// changed, and the keyboard stays on the control it was on.
+void RaceStandings::followRows() {
+    View wanted = view();
+    if (rowsBuilt && wanted == shown)
+        return;
+    rowsBuilt = true;
+    shown = std::move(wanted);
+    const FocusPlace focus = FocusPlace::of(rowHost);
+    const bool added = syncRows(classRows, classHost, shown.classes, false) |
+                       syncRows(athleteRows, athleteHost, shown.athletes, true);
+    const bool any = !shown.athletes.isEmpty();
+    classHost->setVisible(any);
+    divider->setVisible(any);
+    athleteHost->setVisible(any);
+    raceStandingsText(none, L("No eligible athletes for this discipline."));
+    none->setVisible(!any);
+    if (added)
+        orderFocus(rowHost);
+    focus.restore(rowHost);
+}
+
+bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,
+                             bool forAthletes) {
+    bool added = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i == rows.size()) {
+            auto* row = new Row(forAthletes, host);
+            if (row->name)
+                connect(row->name, &QAbstractButton::clicked, this, [this, row] {
+                    if (row->athlete)
+                        Q_EMIT athletePicked(*row->athlete);
+                });
+            host->layout()->addWidget(row);
+            row->show();
+            rows.append(row);
+            added = true;
+        }
+        rows[i]->setLine(lines[i]);
+    }
+    while (rows.size() > lines.size())
+        retireWidget(rows.takeLast());
+    return added;
 }
 
 } // namespace kestrin

@@ -7,6 +7,9 @@
 #include <QString>
 #include <QWidget>
 
+#include <optional>
+
+class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -46,17 +49,47 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // One row of the standings: an age class or an athlete (with the profile), its count line
+    // and mean.
+    struct Line {
+        QString title;
+        QString count;
+        QString mean;
+        std::optional<Profile> athlete;
+        bool operator==(const Line&) const = default;
+    };
+    // What the rows show; the same again builds nothing.
+    struct View {
+        QString language;
+        QList<Line> classes;
+        QList<Line> athletes;
+        bool operator==(const View&) const = default;
+    };
+
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
     QString discipline = QStringLiteral("GS");
 
     RaceRefreshButton* refresh;
+    class Row;
+
     DashboardMenu* picker;
-    QVBoxLayout* rows;
+    QWidget* rowHost;
+    QWidget* classHost;
+    QWidget* divider;
+    QWidget* athleteHost;
+    QLabel* none;
+    QList<Row*> classRows;
+    QList<Row*> athleteRows;
+    bool rowsBuilt = false;
+    View shown;
     PointsBoard* boards;
 
-    void rebuildRows();
+    View view() const;
+    void followRows();
+    // Gives `rows` the lines, adding and taking away rows at the end; whether any was added.
+    bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes);
 };
 
 } // namespace kestrin

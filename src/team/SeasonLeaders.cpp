@@ -6,12 +6,14 @@
 #include "design/LText.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardColumns.h"
 #include "team/DashboardGlass.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
@@ -41,42 +43,29 @@ protected:
     }
 };
 
-void seasonLeadersClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            seasonLeadersClear(inner);
-        }
-        delete item;
-    }
-}
-
 // A leader panel's rows under its title, in the dashboard's glass.
-QWidget* seasonLeadersPanel(const QString& title, const QString& name, QVBoxLayout*& rows,
+QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*& rows,
                             QLabel* caption = nullptr) {
     auto* content = new QWidget;
     content->setObjectName(name);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
-    column->addWidget(styled(new LText(title, content), TextRole::cardTitle));
+    column->addWidget(styled(new TeamLText(title, content), TextRole::cardTitle));
     if (caption) {
         caption->setParent(content);
         column->addWidget(caption);
     }
-    auto* host = new QWidget(content);
-    rows = new QVBoxLayout(host);
-    rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(12);
-    column->addWidget(host);
+    rows = new QWidget(content);
+    auto* rowColumn = new QVBoxLayout(rows);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(rows);
     return dashboardGlass(content);
 }
 
 // The muted text of a leader panel without rows.
 QLabel* seasonLeadersEmpty(const QString& text, const QString& name, QWidget* parent) {
-    auto* label = textLabel(text, TextRole::secondary, parent);
+    auto* label = teamLabel(text, TextRole::secondary, parent);
     label->setObjectName(name);
     label->setContentsMargins(0, 32, 0, 32);
     return label;
@@ -97,10 +86,10 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     eyebrow->setObjectName(QStringLiteral("leaders-season"));
     titles->addWidget(eyebrow);
     titles->addWidget(
-        styled(new LText(QStringLiteral("Season leaders"), this), TextRole::cardTitle));
+        styled(new TeamLText(QStringLiteral("Season leaders"), this), TextRole::cardTitle));
     auto* lead = styled(
-        new LText(QStringLiteral("Standings based on available data for the selected category"),
-                  this),
+        new TeamLText(QStringLiteral("Standings based on available data for the selected category"),
+                      this),
         TextRole::detail);
     lead->setWordWrap(true);
     titles->addWidget(lead);
@@ -146,9 +135,9 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     auto* pair = new DashboardColumns(0.5, 20, panels);
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Most training sessions"),
                                        QStringLiteral("leaders-sessions"), sessionRows));
-    auto* resultsCaption = styled(
-        new LText(QStringLiteral("Best season placing · alphabetical order for ties")),
-        TextRole::caption);
+    auto* resultsCaption =
+        styled(new TeamLText(QStringLiteral("Best season placing · alphabetical order for ties")),
+               TextRole::caption);
     resultsCaption->setWordWrap(true);
     pair->addWidget(seasonLeadersPanel(QStringLiteral("Best available results"),
                                        QStringLiteral("leaders-results"), resultRows,
@@ -156,8 +145,8 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     column->addWidget(panels);
 
     refreshHeading();
-    rebuildSessions();
-    rebuildResults();
+    followSessions();
+    followResults();
 }
 
 void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athletes, int season,
@@ -173,8 +162,8 @@ void SeasonLeaders::setInputs(const Workspace& value, const QList<Profile>& athl
     refreshHeading();
     boards->setInputs(members, year, raceData);
     rebuildComparison();
-    rebuildSessions();
-    rebuildResults();
+    followSessions();
+    followResults();
 }
 
 void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
@@ -182,15 +171,15 @@ void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
     refresh->setLoading(raceBusy);
     boards->setInputs(members, year, raceData);
     // Every page of the federation load lands here: the training sessions stay as they are.
-    rebuildResults();
+    followResults();
 }
 
 void SeasonLeaders::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
         refreshHeading();
-        rebuildSessions();
-        rebuildResults();
+        followSessions();
+        followResults();
     }
 }
 
@@ -213,11 +202,8 @@ void SeasonLeaders::rebuildComparison() {
         return;
     }
     comparisonScope = scope;
-    if (compared) {
-        compared->hide();
-        compared->deleteLater();
-        compared = nullptr;
-    }
+    retireWidget(compared);
+    compared = nullptr;
     if (!store)
         return;
     PerformanceScope filters;
@@ -247,7 +233,7 @@ QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, con
     row->setObjectName(name);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* button = new RankingNameButton(athlete.name, row);
+    auto* button = new TeamNameButton(athlete.name, row);
     button->setObjectName(QStringLiteral("leaders-name"));
     connect(button, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT athletePicked(athlete); });
@@ -259,29 +245,52 @@ QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, con
     return row;
 }
 
-void SeasonLeaders::rebuildSessions() {
-    seasonLeadersClear(sessionRows);
-    const QList<Profile> ranked = sessionRanking(workspace, members, year);
-    for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
-        leaderRow(sessionRows, ranked[i],
-                  QString::number(teamRecords(workspace, ranked[i], year).size()),
-                  QStringLiteral("leaders-sessions-row"));
-    if (ranked.isEmpty())
-        sessionRows->addWidget(seasonLeadersEmpty(L("No completed training records yet."),
-                                                  QStringLiteral("leaders-sessions-none"),
-                                                  sessionRows->parentWidget()));
+// A leader panel's rows, built anew only when they show something else: most pages of a
+// federation load change neither panel.
+QWidget* SeasonLeaders::replaceRows(QWidget* host, QWidget* old, const Leaders& leaders,
+                                    const QString& rowName, const QString& empty,
+                                    const QString& emptyName) {
+    return replaceContent(host, old, [&] {
+        auto* made = new QWidget(host);
+        host->layout()->addWidget(made);
+        auto* rows = new QVBoxLayout(made);
+        rows->setContentsMargins(0, 0, 0, 0);
+        rows->setSpacing(12);
+        for (const auto& [athlete, figure] : leaders.rows)
+            leaderRow(rows, athlete, figure, rowName);
+        if (leaders.rows.isEmpty())
+            rows->addWidget(seasonLeadersEmpty(empty, emptyName, made));
+        return made;
+    });
 }
 
-void SeasonLeaders::rebuildResults() {
-    seasonLeadersClear(resultRows);
+void SeasonLeaders::followSessions() {
+    Leaders wanted;
+    wanted.language = AppLanguage::selection().code();
+    const QList<Profile> ranked = sessionRanking(workspace, members, year);
+    for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
+        wanted.rows.append(
+            {ranked[i], QString::number(teamRecords(workspace, ranked[i], year).size())});
+    if (sessionBody && wanted == sessionsShown)
+        return;
+    sessionsShown = std::move(wanted);
+    sessionBody = replaceRows(
+        sessionRows, sessionBody, sessionsShown, QStringLiteral("leaders-sessions-row"),
+        L("No completed training records yet."), QStringLiteral("leaders-sessions-none"));
+}
+
+void SeasonLeaders::followResults() {
+    Leaders wanted;
+    wanted.language = AppLanguage::selection().code();
     const QList<TeamStanding> best = bestResults(members, raceData, year);
     for (qsizetype i = 0; i < best.size() && i < 3; ++i)
-        leaderRow(resultRows, best[i].member, u'#' + QString::number(qint64(best[i].value)),
-                  QStringLiteral("leaders-results-row"));
-    if (best.isEmpty())
-        resultRows->addWidget(
-            seasonLeadersEmpty(L("No race results available for this selection."),
-                               QStringLiteral("leaders-results-none"), resultRows->parentWidget()));
+        wanted.rows.append({best[i].member, u'#' + QString::number(qint64(best[i].value))});
+    if (resultBody && wanted == resultsShown)
+        return;
+    resultsShown = std::move(wanted);
+    resultBody = replaceRows(
+        resultRows, resultBody, resultsShown, QStringLiteral("leaders-results-row"),
+        L("No race results available for this selection."), QStringLiteral("leaders-results-none"));
 }
 
 } // namespace kestrin

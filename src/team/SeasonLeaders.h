@@ -9,6 +9,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 class QVBoxLayout;
 
 namespace kestrin {
@@ -54,6 +56,13 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // The rows a leader panel shows: the athlete and the figure beside the name.
+    struct Leaders {
+        QString language;
+        QList<std::pair<Profile, QString>> rows;
+        bool operator==(const Leaders&) const = default;
+    };
+
     QPointer<AppStore> store;
     Workspace workspace;
     QList<Profile> members;
@@ -71,13 +80,19 @@ private:
     QWidget* comparisonHost;
     PerformanceComparisonView* compared = nullptr;
     QString comparisonScope;
-    QVBoxLayout* sessionRows;
-    QVBoxLayout* resultRows;
+    QWidget* sessionRows;
+    QWidget* resultRows;
+    QWidget* sessionBody = nullptr;
+    QWidget* resultBody = nullptr;
+    Leaders sessionsShown;
+    Leaders resultsShown;
 
     void refreshHeading();
     void rebuildComparison();
-    void rebuildSessions();
-    void rebuildResults();
+    void followSessions();
+    void followResults();
+    QWidget* replaceRows(QWidget* host, QWidget* old, const Leaders& leaders,
+                         const QString& rowName, const QString& empty, const QString& emptyName);
     QWidget* leaderRow(QVBoxLayout* rows, const Profile& athlete, const QString& figure,
                        const QString& name);
     void selectFromComparison(const QString& userId);

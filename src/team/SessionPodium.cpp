@@ -2,9 +2,11 @@
 
 #include "design/LText.h"
 #include "design/TextRole.h"
-#include "insights/RankingCards.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/TeamNameButton.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
 
@@ -17,18 +19,6 @@
 namespace kestrin {
 
 namespace {
-
-void sessionPodiumClear(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            sessionPodiumClear(inner);
-        }
-        delete item;
-    }
-}
 
 // The picker's text of a session: its day and course (its name without a course).
 QString sessionPodiumLabel(const Recording& recording) {
@@ -45,36 +35,47 @@ SessionPodium::SessionPodium(QWidget* parent) : QWidget(parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
     column->addWidget(
-        styled(new LText(QStringLiteral("Session podium"), this), TextRole::cardTitle));
-    auto* host = new QWidget(this);
-    body = new QVBoxLayout(host);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(16);
-    column->addWidget(host);
-    auto* caption = styled(new LText(QStringLiteral("Team athletes · finished timed runs only. "
-                                                    "Separate sessions or course versions are "
-                                                    "never ranked together."),
-                                     this),
+        styled(new TeamLText(QStringLiteral("Session podium"), this), TextRole::cardTitle));
+    // The picker stays while the podium changes under it: it keeps the keyboard.
+    picker = new DashboardMenu(
+        QStringLiteral("Podium session"), {}, QString(),
+        [this](const QString& key) { return sessionLabels.value(key); }, this);
+    picker->setObjectName(QStringLiteral("podium-session"));
+    connect(picker, &DashboardMenu::valueChanged, this, [this](const QString& key) {
+        chosen = key;
+        Q_EMIT podiumChosen(key);
+        // The rows follow once the picker's own signal has returned.
+        QMetaObject::invokeMethod(this, &SessionPodium::follow, Qt::QueuedConnection);
+    });
+    column->addWidget(picker);
+    rowHost = new QWidget(this);
+    auto* rowColumn = new QVBoxLayout(rowHost);
+    rowColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(rowHost);
+    auto* caption = styled(new TeamLText(QStringLiteral("Team athletes · finished timed runs only. "
+                                                        "Separate sessions or course versions are "
+                                                        "never ranked together."),
+                                         this),
                            TextRole::caption);
     caption->setWordWrap(true);
     caption->setObjectName(QStringLiteral("podium-caption"));
     column->addWidget(caption);
     column->addStretch(1);
-    rebuild();
+    follow();
 }
 
 void SessionPodium::setInputs(const Workspace& value, const QList<Profile>& athletes, int season) {
     workspace = value;
     members = athletes;
     year = season;
-    rebuild();
+    follow();
 }
 
 void SessionPodium::setPodium(const QString& key) {
     if (key == chosen)
         return;
     chosen = key;
-    rebuild();
+    follow();
 }
 
 QList<Recording> SessionPodium::sessions() const {
@@ -91,65 +92,69 @@ QString SessionPodium::shownKey() const {
 void SessionPodium::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
-        rebuild();
+        follow();
 }
 
-void SessionPodium::rebuild() {
-    sessionPodiumClear(body);
-    auto* host = body->parentWidget();
+void SessionPodium::follow() {
     const QList<Recording> offered = sessions();
     const QString shown = shownPodiumKey(chosen, offered);
-
-    if (!offered.isEmpty()) {
-        QStringList keys;
-        QHash<QString, QString> labels;
-        for (const auto& recording : offered) {
-            const QString key = podiumKey(recording);
-            keys.append(key);
-            labels.insert(key, sessionPodiumLabel(recording));
-        }
-        auto* picker = new DashboardMenu(
-            QStringLiteral("Podium session"), keys, shown,
-            [labels](const QString& key) { return labels.value(key); }, host);
-        picker->setObjectName(QStringLiteral("podium-session"));
-        connect(picker, &DashboardMenu::valueChanged, this, [this](const QString& key) {
-            chosen = key;
-            Q_EMIT podiumChosen(key);
-            // Rebuilt after the picker's own signal has returned.
-            QMetaObject::invokeMethod(this, &SessionPodium::rebuild, Qt::QueuedConnection);
-        });
-        body->addWidget(picker);
+    QStringList keys;
+    sessionLabels.clear();
+    for (const auto& recording : offered) {
+        const QString key = podiumKey(recording);
+        keys.append(key);
+        sessionLabels.insert(key, sessionPodiumLabel(recording));
     }
+    picker->setOptions(keys);
+    picker->setValue(shown);
+    picker->setVisible(!keys.isEmpty());
 
+    Rows wanted;
+    wanted.language = AppLanguage::selection().code();
     const QList<TeamStanding> standings =
         shown.isEmpty() ? QList<TeamStanding>() : podiumStandings(workspace, members, year, shown);
     const QList<int> ranks = podiumRanks(standings);
-    for (qsizetype i = 0; i < standings.size() && i < 3; ++i) {
-        const TeamStanding& standing = standings[i];
+    for (qsizetype i = 0; i < standings.size() && i < 3; ++i)
+        wanted.rows.append(
+            {QString::number(ranks.value(i)), standings[i].member, podiumTimeText(standings[i])});
+    if (rowBody && wanted == rowsShown)
+        return;
+    rowsShown = std::move(wanted);
+    rowBody = replaceContent(rowHost, rowBody, [this] { return buildRows(); });
+}
+
+QWidget* SessionPodium::buildRows() {
+    auto* host = new QWidget(rowHost);
+    rowHost->layout()->addWidget(host);
+    auto* body = new QVBoxLayout(host);
+    body->setContentsMargins(0, 0, 0, 0);
+    body->setSpacing(16);
+    for (const Row& shownRow : std::as_const(rowsShown.rows)) {
         auto* row = new QWidget(host);
         row->setObjectName(QStringLiteral("podium-row"));
         auto* line = new QHBoxLayout(row);
         line->setContentsMargins(0, 0, 0, 0);
-        auto* rank = textLabel(QString::number(ranks.value(i)), TextRole::secondary, row);
+        auto* rank = teamLabel(shownRow.rank, TextRole::secondary, row);
         rank->setObjectName(QStringLiteral("podium-rank"));
         rank->setWordWrap(false);
         line->addWidget(rank, 0, Qt::AlignVCenter);
-        auto* name = new RankingNameButton(standing.member.name, row);
+        auto* name = new TeamNameButton(shownRow.athlete.name, row);
         name->setObjectName(QStringLiteral("podium-name"));
-        const Profile athlete = standing.member;
+        const Profile athlete = shownRow.athlete;
         connect(name, &QAbstractButton::clicked, this,
                 [this, athlete] { Q_EMIT athletePicked(athlete); });
         line->addWidget(name, 1, Qt::AlignVCenter);
-        auto* time = styled(new QLabel(podiumTimeText(standing), row), TextRole::figure);
+        auto* time = styled(new QLabel(shownRow.time, row), TextRole::figure);
         time->setObjectName(QStringLiteral("podium-time"));
         line->addWidget(time, 0, Qt::AlignVCenter);
         body->addWidget(row);
     }
-    if (standings.isEmpty()) {
-        auto* none = textLabel(L("No comparable completed laps yet."), TextRole::secondary, host);
+    if (rowsShown.rows.isEmpty()) {
+        auto* none = teamLabel(L("No comparable completed laps yet."), TextRole::secondary, host);
         none->setObjectName(QStringLiteral("podium-none"));
         body->addWidget(none);
     }
+    return host;
 }
 
 } // namespace kestrin

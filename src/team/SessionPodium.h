@@ -4,6 +4,7 @@
 #include "client/Recording.h"
 #include "client/Workspace.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -44,14 +45,32 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    // What the podium rows show; the same again builds nothing.
+    struct Row {
+        QString rank;
+        Profile athlete;
+        QString time;
+        bool operator==(const Row&) const = default;
+    };
+    struct Rows {
+        QString language;
+        QList<Row> rows;
+        bool operator==(const Rows&) const = default;
+    };
+
     Workspace workspace;
     QList<Profile> members;
     int year = 0;
     QString chosen;
 
-    QVBoxLayout* body;
+    DashboardMenu* picker;
+    QHash<QString, QString> sessionLabels;
+    QWidget* rowHost;
+    QWidget* rowBody = nullptr;
+    Rows rowsShown;
 
-    void rebuild();
+    void follow();
+    QWidget* buildRows();
 };
 
 } // namespace kestrin

@@ -6,6 +6,8 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/TeamManagementDashboard.h"
 
 #include <QHBoxLayout>
@@ -31,6 +33,11 @@ TeamDashboard::TeamDashboard(AppStore* store, const Workspace& workspace, QWidge
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(24);
     rebuild();
+    // The coach panel's texts follow the language; the dashboard follows it on its own.
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        if (panel)
+            panel = replaceContent(this, panel, [this] { return buildPanel(); });
+    });
 }
 
 bool TeamDashboard::showsCoachPanel(const Workspace& workspace) {
@@ -69,19 +76,21 @@ void TeamDashboard::setWorkspace(const Workspace& workspace) {
 }
 
 void TeamDashboard::rebuild() {
-    delete panel;
     if (!showsCoachPanel(snapshot)) {
+        retireWidget(panel);
+        panel = nullptr;
         if (!board) {
             // The dashboard branch starts from its own defaults and opens on "Overview".
             board = new TeamManagementDashboard(appStore, snapshot, QStringLiteral("Overview"), 0,
                                                 this);
             stack->addWidget(board);
+            board->show();
         }
         return;
     }
-    delete board;
-    panel = buildPanel();
-    stack->addWidget(panel);
+    retireWidget(board);
+    board = nullptr;
+    panel = replaceContent(this, panel, [this] { return buildPanel(); });
 }
 
 QWidget* TeamDashboard::buildPanel() {
@@ -92,37 +101,35 @@ QWidget* TeamDashboard::buildPanel() {
     column->setSpacing(24);
     column->addWidget(new Eyebrow(L("YOUR COACH WORKSPACE"), host));
     const QString name = snapshot.profile ? snapshot.profile->name : QString();
-    auto* welcome = textLabel(L("Welcome back,") + u' ' + name,
-                              TextRole::largeTitle, host);
+    auto* welcome = teamLabel(L("Welcome back,") + u' ' + name, TextRole::largeTitle, host);
     welcome->setWordWrap(true);
     column->addWidget(welcome);
 
     auto* glass = new Glass(host);
     auto* inside = glass->column();
     inside->setSpacing(16);
-    auto* heading = textLabel(L(coachHeading(snapshot)), TextRole::cardTitle, glass);
+    auto* heading = teamLabel(L(coachHeading(snapshot)), TextRole::cardTitle, glass);
     heading->setObjectName(QStringLiteral("coach-heading"));
     heading->setWordWrap(true);
     inside->addWidget(heading);
     if (snapshot.joinRequest) {
         const QString team = snapshot.joinRequest->team_name.value_or(QString());
-        auto* teamLine = textLabel(team.isEmpty() ? L("Your ski team") : team,
-                                   TextRole::heading, glass);
+        auto* teamLine =
+            teamLabel(team.isEmpty() ? L("Your ski team") : team, TextRole::heading, glass);
         teamLine->setObjectName(QStringLiteral("coach-team"));
         inside->addWidget(teamLine);
     }
-    auto* explanation = textLabel(L(coachExplanation(snapshot)), TextRole::secondary, glass);
+    auto* explanation = teamLabel(L(coachExplanation(snapshot)), TextRole::secondary, glass);
     explanation->setObjectName(QStringLiteral("coach-explanation"));
     explanation->setWordWrap(true);
     inside->addWidget(explanation);
 
     auto* categoryRow = new QHBoxLayout;
-    categoryRow->addWidget(textLabel(L("Coaching category"), TextRole::body, glass));
+    categoryRow->addWidget(teamLabel(L("Coaching category"), TextRole::body, glass));
     categoryRow->addStretch(1);
     const std::optional<QString> coaching =
         snapshot.profile ? snapshot.profile->coaching_category : std::nullopt;
-    auto* category = textLabel(coaching ? *coaching : L("Not set"),
-                               TextRole::secondary, glass);
+    auto* category = teamLabel(coaching ? *coaching : L("Not set"), TextRole::secondary, glass);
     category->setObjectName(QStringLiteral("coach-category"));
     categoryRow->addWidget(category);
     inside->addLayout(categoryRow);
@@ -148,6 +155,7 @@ QWidget* TeamDashboard::buildPanel() {
     });
     column->addWidget(glass);
     column->addStretch(1);
+    stack->addWidget(host);
     return host;
 }
 

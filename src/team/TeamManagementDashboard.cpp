@@ -17,6 +17,7 @@
 #include "team/RaceStandings.h"
 #include "team/SeasonLeaders.h"
 #include "team/SessionPodium.h"
+#include "team/TeamLabel.h"
 #include "team/TeamRequests.h"
 #include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"
@@ -25,6 +26,7 @@
 #include "team/controller/TeamDashboardController.h"
 #include "training/PlanEditor.h"
 
+#include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -112,14 +114,22 @@ TeamManagementDashboard::TeamManagementDashboard(AppStore* store, const Workspac
             &TeamManagementDashboard::athleteOpened);
     connect(state, &TeamDashboardController::raceDataChanged, this,
             &TeamManagementDashboard::feedRaceData);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &TeamManagementDashboard::retranslate);
     rebuild();
 }
 
 TeamManagementDashboard::~TeamManagementDashboard() {
+    // Nothing of the dashboard runs any more: a sheet closed now (here, or by the window going
+    // away) must not reach a screen that is half gone.
+    tearingDown = true;
+    disconnect(state, nullptr, this, nullptr);
     // The sheets live over the window, not inside the dashboard.
     for (const auto& sheet : {planning, settings, requests}) {
-        if (sheet)
-            sheet->dismiss();
+        if (!sheet)
+            continue;
+        disconnect(sheet, nullptr, state, nullptr);
+        sheet->dismiss();
     }
 }
 
@@ -151,49 +161,97 @@ QString TeamManagementDashboard::contentShape() const {
     if (const auto member = state->profileShown())
         return QStringLiteral("profile|") + member->user_id;
     const auto& profile = state->workspace().profile;
-    const QString account = !profile                                ? QStringLiteral("none")
+    const QString account = !profile                                 ? QStringLiteral("none")
                             : profile->requested_role == Role::team  ? QStringLiteral("team")
                             : profile->requested_role == Role::coach ? QStringLiteral("coach")
                                                                      : QStringLiteral("other");
-    return QStringList{QStringLiteral("board"),
-                       account,
-                       QString::number(state->year()),
-                       state->tab(),
+    return QStringLiteral("board|") + account;
+}
+
+QString TeamManagementDashboard::contentOfTab() const {
+    return QStringList{state->tab(),
                        state->age() == QStringLiteral("All classes") ? QStringLiteral("all")
                                                                      : QStringLiteral("class"),
-                       state->showRoster() ? QStringLiteral("roster") : QString(),
-                       state->showLeaders() ? QStringLiteral("leaders") : QString()}
+                       state->showRoster() ? QStringLiteral("roster") : QString()}
         .join(u'|');
 }
 
 void TeamManagementDashboard::refresh() {
-    if (contentShape() != shape) {
+    if (tearingDown)
+        return;
+    const FocusPlace focus = FocusPlace::of(this);
+    const QString wanted = contentShape();
+    if (wanted != shape) {
+        const bool opening = wanted.startsWith(QStringLiteral("profile|")) &&
+                             shape.startsWith(QStringLiteral("board|"));
+        const bool closing = shape.startsWith(QStringLiteral("profile|")) &&
+                             wanted.startsWith(QStringLiteral("board|"));
+        if (opening)
+            opener = focus;
         rebuild();
-    } else {
-        const Workspace& workspace = state->workspace();
-        if (joinScreen)
-            joinScreen->setWorkspace(workspace);
-        if (profileView) {
-            if (const auto member = state->profileShown()) {
-                profileView->setMember(*member);
-                profileView->setRecords(state->recordingsOf(member->user_id));
-            }
+        // Back from a profile, the keyboard returns to the control that opened it.
+        if (closing && !opener.isEmpty() && !focus.isEmpty())
+            opener.restore(this);
+        else
+            focus.restore(this);
+        opener = opening ? opener : FocusPlace();
+        followSheets();
+        return;
+    }
+    const Workspace& workspace = state->workspace();
+    if (joinScreen)
+        joinScreen->setWorkspace(workspace);
+    if (profileView) {
+        if (const auto member = state->profileShown()) {
+            profileView->setMember(*member);
+            profileView->setRecords(state->recordingsOf(member->user_id));
         }
+    }
+    if (board) {
+        if (contentOfTab() != tabShape)
+            rebuildTab();
+        followLeaders();
+        if (tabSwitcher)
+            tabSwitcher->setSelection(state->tab());
         if (scheduleCard)
             scheduleCard->setWorkspace(workspace);
         if (accessBlock)
             accessBlock->setWorkspace(workspace);
-        if (tabSwitcher)
-            tabSwitcher->setSelection(state->tab());
         feedPanels();
+        orderFocus(board);
     }
+    focus.restore(this);
     followSheets();
 }
 
 void TeamManagementDashboard::rebuild() {
     shape = contentShape();
-    delete content;
+    retireWidget(content);
+    // The retired parts stay until the event loop deletes them: nothing feeds them meanwhile.
     content = nullptr;
+    joinScreen = nullptr;
+    profileView = nullptr;
+    board = nullptr;
+    header = nullptr;
+    metrics = nullptr;
+    categoryCard = nullptr;
+    profileCard = nullptr;
+    categoryCards = nullptr;
+    filters = nullptr;
+    tabSwitcher = nullptr;
+    roster = nullptr;
+    podium = nullptr;
+    leaders = nullptr;
+    standings = nullptr;
+    scheduleCard = nullptr;
+    accessBlock = nullptr;
+    tabArea = nullptr;
+    tabContent = nullptr;
+    tabShape.clear();
+    tabParts.clear();
+    leadersArea = nullptr;
+    leadersSlot = nullptr;
+    parkedLeaders = nullptr;
     const Workspace& workspace = state->workspace();
     if (!state->managesTeam()) {
         auto* join = new TeamView(appStore, workspace, this);
@@ -214,6 +272,10 @@ void TeamManagementDashboard::rebuild() {
         content = buildDashboard();
     }
     stack->addWidget(content);
+    content->show();
+    // The board's own order; a profile or the join screen keeps the order its screen gave it.
+    if (board)
+        orderFocus(board);
 }
 
 TeamScheduleCard* TeamManagementDashboard::buildSchedule(QWidget* parent) {
@@ -225,15 +287,16 @@ TeamScheduleCard* TeamManagementDashboard::buildSchedule(QWidget* parent) {
 }
 
 QWidget* TeamManagementDashboard::buildDashboard() {
-    auto* board = new QWidget(this);
-    board->setObjectName(QStringLiteral("team-dashboard"));
-    auto* column = new QVBoxLayout(board);
+    auto* built = new QWidget(this);
+    built->setObjectName(QStringLiteral("team-dashboard"));
+    board = built;
+    auto* column = new QVBoxLayout(built);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     const Workspace& workspace = state->workspace();
 
     if (teamManagementTeamAccount(workspace)) {
-        auto* overview = new QWidget(board);
+        auto* overview = new QWidget(built);
         overview->setObjectName(QStringLiteral("team-overview"));
         overview->setProperty(teamAnchorKey, true);
         overview->setVisible(false);
@@ -246,54 +309,143 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     } else {
         column->addWidget(teamManagementAnchor(
             QStringLiteral("team-overview"),
-            teamManagementPlace(QStringLiteral("DashboardHeader"), makeHeader(), board), board));
+            teamManagementPlace(QStringLiteral("DashboardHeader"), makeHeader(), built), built));
         categoryCard = new CoachCategoryCard(workspace);
         column->addWidget(
-            teamManagementPlace(QStringLiteral("CoachCategoryCard"), categoryCard, board));
+            teamManagementPlace(QStringLiteral("CoachCategoryCard"), categoryCard, built));
         profileCard = new CoachProfileCard(appStore, workspace);
-        column->addWidget(teamManagementPlace(QStringLiteral("CoachProfileCard"), profileCard, board));
+        column->addWidget(
+            teamManagementPlace(QStringLiteral("CoachProfileCard"), profileCard, built));
     }
     column->addWidget(teamManagementAnchor(
         QStringLiteral("team-categories"),
-        teamManagementPlace(QStringLiteral("CategoryCards"), makeCategoryCards(), board), board));
+        teamManagementPlace(QStringLiteral("CategoryCards"), makeCategoryCards(), built), built));
     if (workspace.profile && workspace.profile->requested_role == Role::coach)
         column->addWidget(
-            teamManagementPlace(QStringLiteral("DashboardMetrics"), makeMetrics(4), board));
+            teamManagementPlace(QStringLiteral("DashboardMetrics"), makeMetrics(4), built));
     column->addWidget(teamManagementAnchor(
         QStringLiteral("team-workspace"),
-        teamManagementPlace(QStringLiteral("DashboardFilters"), makeFilters(), board), board));
+        teamManagementPlace(QStringLiteral("DashboardFilters"), makeFilters(), built), built));
 
-    auto* switcher = new WorkspaceSectionSwitcher(TeamDashboardController::tabs(), state->tab(), board);
+    auto* switcher =
+        new WorkspaceSectionSwitcher(TeamDashboardController::tabs(), state->tab(), built);
     switcher->setObjectName(QStringLiteral("team-tabs"));
-    switcher->setAccessibleName(QStringLiteral("team-tabs"));
     connect(switcher, &WorkspaceSectionSwitcher::chosen, state,
             [this](const QString& title) { state->setTab(title); });
     tabSwitcher = switcher;
     column->addWidget(switcher);
 
-    column->addWidget(buildTabContent(board));
-    if (state->showLeaders())
-        column->addWidget(
-            teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), board));
+    // The tab's content and the season leaders change with the tab and the age class; the parts
+    // above stay, so that the controls which change them are never taken down under the user.
+    auto* tabs = new QWidget(built);
+    tabs->setObjectName(QStringLiteral("team-tab-area"));
+    auto* tabColumn = new QVBoxLayout(tabs);
+    tabColumn->setContentsMargins(0, 0, 0, 0);
+    tabArea = tabs;
+    column->addWidget(tabs);
+    auto* leadersHost = new QWidget(built);
+    leadersHost->setObjectName(QStringLiteral("team-leaders-area"));
+    auto* leadersColumn = new QVBoxLayout(leadersHost);
+    leadersColumn->setContentsMargins(0, 0, 0, 0);
+    leadersHost->setVisible(false);
+    leadersArea = leadersHost;
+    column->addWidget(leadersHost);
     column->addStretch(1);
-    return board;
+
+    rebuildTab();
+    followLeaders();
+    retranslate();
+    return built;
+}
+
+// Each make-up of the tab's content is built once and kept while the board stands: choosing a
+// tab or a class again shows what was built (with its open rows and scroll place) and feeds it the
+// current state, rather than building it anew.
+void TeamManagementDashboard::rebuildTab() {
+    if (!tabArea)
+        return;
+    if (tabContent) {
+        tabParts.insert(tabShape,
+                        {tabContent, roster, podium, standings, scheduleCard, accessBlock});
+        // Without the focus first: hiding the focused control would hand the focus on.
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && tabContent->isAncestorOf(focused))
+            focused->clearFocus();
+        tabContent->hide();
+    }
+    tabShape = contentOfTab();
+    const TabParts kept = tabParts.take(tabShape);
+    if (kept.content) {
+        tabContent = kept.content;
+        roster = kept.roster;
+        podium = kept.podium;
+        standings = kept.standings;
+        scheduleCard = kept.schedule;
+        accessBlock = kept.access;
+    } else {
+        roster = nullptr;
+        podium = nullptr;
+        standings = nullptr;
+        scheduleCard = nullptr;
+        accessBlock = nullptr;
+        tabContent = buildTabContent(tabArea);
+        tabArea->layout()->addWidget(tabContent);
+    }
+    tabContent->show();
+}
+
+// The season leaders are built once as well; without a class chosen they are only hidden.
+void TeamManagementDashboard::followLeaders() {
+    if (!leadersArea)
+        return;
+    if (state->showLeaders() && !leaders) {
+        if (parkedLeaders) {
+            leaders = parkedLeaders;
+            parkedLeaders = nullptr;
+        } else {
+            leadersSlot =
+                teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), leadersArea);
+            leadersArea->layout()->addWidget(leadersSlot);
+        }
+        leadersArea->setVisible(true);
+    } else if (!state->showLeaders() && leaders) {
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && leadersArea->isAncestorOf(focused))
+            focused->clearFocus();
+        parkedLeaders = leaders;
+        leaders = nullptr;
+        leadersArea->setVisible(false);
+    }
+}
+
+void TeamManagementDashboard::retranslate() {
+    if (tearingDown)
+        return;
+    if (tabSwitcher)
+        tabSwitcher->setAccessibleName(L("Team dashboard sections"));
+    if (board) {
+        for (auto* hint : board->findChildren<QLabel*>(QStringLiteral("roster-hint"))) {
+            hint->setText(L("Select a team category to view its athletes."));
+            hint->setAccessibleName(hint->text());
+        }
+    }
 }
 
 QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
-    auto* tabContent = new QWidget(parent);
-    tabContent->setObjectName(QStringLiteral("team-tab-content"));
-    auto* column = new QVBoxLayout(tabContent);
+    auto* built = new QWidget(parent);
+    built->setObjectName(QStringLiteral("team-tab-content"));
+    auto* column = new QVBoxLayout(built);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     const QString tab = state->tab();
     if (tab == TeamDashboardController::overviewTab) {
         if (state->showRoster())
             column->addWidget(
-                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), tabContent));
+                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), built));
         if (state->age() == QStringLiteral("All classes")) {
-            column->addWidget(buildSchedule(tabContent));
+            column->addWidget(buildSchedule(built));
         } else {
-            auto* pair = new QWidget(tabContent);
+            auto* pair = new QWidget(built);
             pair->setObjectName(QStringLiteral("schedule-podium"));
             auto* columns = new DashboardColumns(0.62, 20, pair);
             columns->addWidget(buildSchedule(pair));
@@ -304,25 +456,25 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
     } else if (tab == TeamDashboardController::athletesTab) {
         if (state->showRoster()) {
             column->addWidget(
-                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), tabContent));
+                teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), built));
         } else {
-            auto* line = textLabel(L("Select a team category to view its athletes."),
-                                   TextRole::secondary, tabContent);
+            auto* line = teamLabel(L("Select a team category to view its athletes."),
+                                   TextRole::secondary, built);
             line->setObjectName(QStringLiteral("roster-hint"));
             line->setContentsMargins(0, 12, 0, 12);
             line->setWordWrap(true);
             column->addWidget(line);
         }
-        auto* access = new TeammateAccessManagement(appStore, state->workspace(), tabContent);
+        auto* access = new TeammateAccessManagement(appStore, state->workspace(), built);
         accessBlock = access;
         column->addWidget(access);
     } else if (tab == TeamDashboardController::sessionTab) {
-        column->addWidget(buildSchedule(tabContent));
+        column->addWidget(buildSchedule(built));
     } else {
         column->addWidget(
-            teamManagementPlace(QStringLiteral("RaceStandings"), makeStandings(), tabContent));
+            teamManagementPlace(QStringLiteral("RaceStandings"), makeStandings(), built));
     }
-    return tabContent;
+    return built;
 }
 
 DashboardHeader* TeamManagementDashboard::makeHeader() {
@@ -372,7 +524,6 @@ DashboardFilters* TeamManagementDashboard::makeFilters() {
 TeamRoster* TeamManagementDashboard::makeRoster() {
     roster = new TeamRoster(appStore, state->workspace(), state->year(), state->members(),
                             state->tab(), state->selected());
-    rosterKey = teamRosterKey();
     connect(roster, &TeamRoster::profileRequested, state, &TeamDashboardController::openProfile);
     connect(roster, &TeamRoster::selectedChanged, state,
             [this](const QSet<QString>& ids) { state->setSelected(ids); });
@@ -407,20 +558,9 @@ RaceStandings* TeamManagementDashboard::makeStandings() {
     standings->setCode(state->code());
     standings->setRaceBusy(state->raceBusy());
     connect(standings, &RaceStandings::codeChosen, state, &TeamDashboardController::setCode);
-    connect(standings, &RaceStandings::athletePicked, state,
-            &TeamDashboardController::openProfile);
+    connect(standings, &RaceStandings::athletePicked, state, &TeamDashboardController::openProfile);
     connect(standings, &RaceStandings::retryRequested, state, &TeamDashboardController::reload);
     return standings;
-}
-
-// What the roster's rows show; a change of the selection alone keeps the rows (and the focus).
-QString TeamManagementDashboard::teamRosterKey() const {
-    QStringList ids;
-    for (const auto& member : state->members())
-        ids.append(member.user_id);
-    return QStringList{QString::number(state->year()), state->tab(),
-                       QString::number(state->records().size()), ids.join(u',')}
-        .join(u'|');
 }
 
 // The panels of the current shape follow the controller's state.
@@ -440,15 +580,9 @@ void TeamManagementDashboard::feedPanels() {
     if (filters)
         filters->setInputs(state->years(), state->year(), state->age(), state->category(),
                            state->query());
-    if (roster) {
-        const QString key = teamRosterKey();
-        if (key != rosterKey) {
-            rosterKey = key;
-            roster->setInputs(workspace, state->year(), members, state->tab(), state->selected());
-        } else {
-            roster->setSelected(state->selected());
-        }
-    }
+    // The roster builds rows anew only where what they show changed.
+    if (roster)
+        roster->setInputs(workspace, state->year(), members, state->tab(), state->selected());
     if (podium) {
         podium->setInputs(workspace, members, state->year());
         podium->setPodium(state->podium());
@@ -471,7 +605,7 @@ void TeamManagementDashboard::feedRaceData() {
 }
 
 void TeamManagementDashboard::followSheets() {
-    if (!appStore || !isVisible())
+    if (tearingDown || !appStore || !isVisible())
         return;
     const Workspace& workspace = state->workspace();
     if (state->planning() && !planning) {

@@ -4,9 +4,11 @@
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/SectionScreen.h"
 #include "design/Sheet.h"
+#include "team/TeamFocus.h"
 #include "team/TeamScheduleCard.h"
 #include "team/TeammateAccessManagement.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QString>
 
@@ -32,6 +34,10 @@ class TeamRoster;
 // a new section moves the dashboard to the section's tab. Its regions carry the scroll
 // identifiers "team-overview", "team-categories" and "team-workspace". It emits athleteOpened()
 // whenever it opens another athlete's profile. Its state lives in its controller.
+//
+// The panels follow every change in place; only the part whose make-up changed (the tab's
+// content, the season leaders, the whole board for another kind of account or an open profile)
+// is built anew, and the keyboard focus and tab order stay where they were.
 class TeamManagementDashboard : public SectionScreen {
     Q_OBJECT
 public:
@@ -62,8 +68,28 @@ private:
     QPointer<AppStore> appStore;
     TeamDashboardController* state;
     QVBoxLayout* stack;
-    QWidget* content = nullptr;
+    QPointer<QWidget> content;
     QString shape;
+    QPointer<QWidget> board;
+    QPointer<QWidget> tabArea;
+    QPointer<QWidget> tabContent;
+    QString tabShape;
+    // The parts of a make-up of the tab's content that is not shown now.
+    struct TabParts {
+        QPointer<QWidget> content;
+        QPointer<TeamRoster> roster;
+        QPointer<SessionPodium> podium;
+        QPointer<RaceStandings> standings;
+        QPointer<TeamScheduleCard> schedule;
+        QPointer<TeammateAccessManagement> access;
+    };
+    QHash<QString, TabParts> tabParts;
+    QPointer<QWidget> leadersArea;
+    QPointer<QWidget> leadersSlot;
+    QPointer<SeasonLeaders> parkedLeaders;
+    // Where the keyboard was when a profile opened, for when the dashboard comes back.
+    FocusPlace opener;
+    bool tearingDown = false;
     QPointer<AthleteWorkspaceProfile> profileView;
     QPointer<TeamScheduleCard> scheduleCard;
     QPointer<TeammateAccessManagement> accessBlock;
@@ -82,7 +108,6 @@ private:
     QPointer<SessionPodium> podium;
     QPointer<SeasonLeaders> leaders;
     QPointer<RaceStandings> standings;
-    QString rosterKey;
 
     DashboardHeader* makeHeader();
     DashboardMetrics* makeMetrics(int columns);
@@ -92,18 +117,23 @@ private:
     SessionPodium* makePodium();
     SeasonLeaders* makeLeaders();
     RaceStandings* makeStandings();
-    QString teamRosterKey() const;
     void feedPanels();
     void feedRaceData();
 
-    // What decides which parts the content holds; a change rebuilds it.
+    // What decides which content shows (the join screen, a profile or the board, and the board's
+    // kind of account); a change builds it anew.
     QString contentShape() const;
+    // What decides which parts the tab's content holds.
+    QString contentOfTab() const;
     void refresh();
     void rebuild();
     QWidget* buildDashboard();
+    void rebuildTab();
     QWidget* buildTabContent(QWidget* parent);
+    void followLeaders();
     TeamScheduleCard* buildSchedule(QWidget* parent);
     void followSheets();
+    void retranslate();
 };
 
 } // namespace kestrin

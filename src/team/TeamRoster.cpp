@@ -9,6 +9,8 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
 #include <QBoxLayout>
@@ -72,11 +74,16 @@ protected:
 };
 
 // The athlete's name as a plain button: the text alone, underlined under the pointer or the
-// keyboard focus.
+// keyboard focus. The name is shown as written: "&" is a character, not a shortcut.
+QString teamRosterEscaped(const QString& name) {
+    return QString(name).replace(u'&', QStringLiteral("&&"));
+}
+
 class TeamRosterNameButton : public QAbstractButton {
 public:
     TeamRosterNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setText(name);
+        setText(teamRosterEscaped(name));
+        setAccessibleName(name);
         setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -84,7 +91,7 @@ public:
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override {
-        return QFontMetrics(font()).size(Qt::TextSingleLine, text()) + QSize(2, 2);
+        return QFontMetrics(font()).size(Qt::TextSingleLine, accessibleName()) + QSize(2, 2);
     }
     QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
 
@@ -96,7 +103,7 @@ protected:
         painter.setFont(face);
         painter.setPen(Palette::ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(face).elidedText(text(), Qt::ElideRight, width()));
+                         QFontMetrics(face).elidedText(accessibleName(), Qt::ElideRight, width()));
     }
 };
 
@@ -133,10 +140,10 @@ TeamRoster::TeamRoster(AppStore* store, const Workspace& workspace, int year,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &TeamRoster::rebuild);
+            &TeamRoster::follow);
     if (store)
         connect(store, &AppStore::busyChanged, this, &TeamRoster::refreshPlan);
-    rebuild();
+    follow();
 }
 
 bool TeamRoster::selectionMode() const {
@@ -151,7 +158,60 @@ void TeamRoster::setInputs(const Workspace& newer, int newYear, const QList<Prof
     members = newMembers;
     tab = newTab;
     chosen = selected;
-    rebuild();
+    follow();
+}
+
+TeamRoster::View TeamRoster::view() const {
+    View shown;
+    shown.selecting = selectionMode();
+    shown.texts = {L("Your athletes"),
+                   QString::number(members.size()) + QLatin1Char(' ') +
+                       L("athletes · select a profile to explore their season"),
+                   L("Athlete"),
+                   L("Age class"),
+                   L("Sessions"),
+                   L("Training time"),
+                   L("No athletes match these filters."),
+                   L("View profile")};
+    shown.rows.reserve(members.size());
+    for (const auto& athlete : members) {
+        Row row;
+        row.athlete = athlete;
+        QStringList details;
+        for (const auto& part :
+             {athlete.nation.value_or(QString()), athlete.category.value_or(unspecified)}) {
+            if (!part.isEmpty())
+                details.append(L(part));
+        }
+        row.details = details.join(QStringLiteral(" · "));
+        row.ageClass = L(teamCategory(athlete, year));
+        const QList<Recording> records = teamRecords(workspace, athlete, year);
+        double minutes = 0;
+        for (const auto& recording : records)
+            minutes += recording.minutes;
+        row.sessions = QString::number(records.size());
+        row.time = duration(minutes);
+        shown.rows.append(std::move(row));
+    }
+    return shown;
+}
+
+bool TeamRoster::Row::operator==(const Row& other) const {
+    return athlete.user_id == other.athlete.user_id && athlete.name == other.athlete.name &&
+           details == other.details && ageClass == other.ageClass && sessions == other.sessions &&
+           time == other.time;
+}
+
+// Rows are built anew only when what they show changed: a newer workspace with other names,
+// classes or times does, the same one again or another selection does not.
+void TeamRoster::follow() {
+    View wanted = view();
+    if (body && wanted == shown) {
+        setSelected(chosen);
+        return;
+    }
+    shown = std::move(wanted);
+    body = replaceContent(this, body, [this] { return build(); });
 }
 
 void TeamRoster::setSelected(const QSet<QString>& selected) {
@@ -173,33 +233,30 @@ void TeamRoster::refreshPlan() {
     plan->setEnabled(!chosen.isEmpty() && !(store && store->busy()));
 }
 
-void TeamRoster::rebuild() {
-    delete body;
+QWidget* TeamRoster::build() {
     boxes.clear();
     plan = nullptr;
-    body = new QWidget(this);
-    layout()->addWidget(body);
-    auto* column = new QVBoxLayout(body);
+    auto* made = new QWidget(this);
+    layout()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(L("Your athletes"), TextRole::cardTitle, body));
-    auto* count = textLabel(QString::number(members.size()) + QLatin1Char(' ') +
-                                L("athletes · select a profile to explore their season"),
-                            TextRole::detail, body);
+    titles->addWidget(teamLabel(shown.texts.at(0), TextRole::cardTitle, made));
+    auto* count = teamLabel(shown.texts.at(1), TextRole::detail, made);
     count->setObjectName(QStringLiteral("roster-count"));
     titles->addWidget(count);
     titleRow->addLayout(titles, 1);
-    auto* people = new QLabel(body);
-    people->setPixmap(SymbolIcon::pixmap(QStringLiteral("person.2"), Palette::muted, 22,
-                                         devicePixelRatioF()));
+    auto* people = new QLabel(made);
+    people->setPixmap(
+        SymbolIcon::pixmap(QStringLiteral("person.2"), Palette::muted, 22, devicePixelRatioF()));
     titleRow->addWidget(people, 0, Qt::AlignVCenter);
     column->addLayout(titleRow);
 
-    auto* band = new TeamRosterBand(body);
+    auto* band = new TeamRosterBand(made);
     auto* header = new QHBoxLayout(band);
     header->setContentsMargins(10, 10, 10, 10);
     header->setSpacing(12);
@@ -210,40 +267,41 @@ void TeamRoster::rebuild() {
         cell->setFont(headerFont);
         return cell;
     };
-    header->addWidget(headerCell(L("Athlete"), 0, Qt::AlignLeft), 1);
-    header->addWidget(headerCell(L("Age class"), teamRosterClassWidth, Qt::AlignLeft));
-    header->addWidget(headerCell(L("Sessions"), teamRosterSessionsWidth, Qt::AlignHCenter));
-    header->addWidget(headerCell(L("Training time"), teamRosterTimeWidth, Qt::AlignLeft));
+    header->addWidget(headerCell(shown.texts.at(2), 0, Qt::AlignLeft), 1);
+    header->addWidget(headerCell(shown.texts.at(3), teamRosterClassWidth, Qt::AlignLeft));
+    header->addWidget(headerCell(shown.texts.at(4), teamRosterSessionsWidth, Qt::AlignHCenter));
+    header->addWidget(headerCell(shown.texts.at(5), teamRosterTimeWidth, Qt::AlignLeft));
     // An empty cell, not a spacing: the layout puts no gap before a spacing.
     auto* openCell = new QWidget(band);
     openCell->setFixedSize(teamRosterOpenWidth, 1);
     header->addWidget(openCell);
     column->addWidget(band);
 
-    if (members.isEmpty()) {
-        auto* none = textLabel(L("No athletes match these filters."), TextRole::secondary, body);
+    if (shown.rows.isEmpty()) {
+        auto* none = teamLabel(shown.texts.at(6), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("roster-empty"));
         none->setContentsMargins(0, 24, 0, 24);
         column->addWidget(none);
     }
     auto* rows = new QVBoxLayout;
     rows->setSpacing(0);
-    for (const auto& athlete : members)
-        rows->addWidget(athleteRow(athlete, body));
+    for (const auto& row : std::as_const(shown.rows))
+        rows->addWidget(athleteRow(row, made));
     column->addLayout(rows);
 
-    if (selectionMode()) {
-        plan = new LiquidButton(QString(), false, false, body);
+    if (shown.selecting) {
+        plan = new LiquidButton(QString(), false, false, made);
         plan->setObjectName(QStringLiteral("roster-plan"));
         connect(plan, &QAbstractButton::clicked, this, &TeamRoster::planningRequested);
         refreshPlan();
         column->addWidget(plan, 0, Qt::AlignLeft);
     }
     column->addStretch(1);
-    body->show();
+    return made;
 }
 
-QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
+QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
+    const Profile& athlete = shownRow.athlete;
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("roster-row-") + athlete.user_id);
     auto* line = new QHBoxLayout(row);
@@ -254,8 +312,9 @@ QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
 
     auto* who = new QVBoxLayout;
     who->setSpacing(6);
-    if (selectionMode()) {
-        auto* box = new QCheckBox(athlete.name, row);
+    if (shown.selecting) {
+        auto* box = new QCheckBox(teamRosterEscaped(athlete.name), row);
+        box->setAccessibleName(athlete.name);
         box->setObjectName(QStringLiteral("roster-select"));
         box->setProperty("userId", athlete.user_id);
         box->setChecked(chosen.contains(athlete.user_id));
@@ -278,14 +337,7 @@ QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
                 [this, athlete] { Q_EMIT profileRequested(athlete); });
         who->addWidget(name, 0, Qt::AlignLeft);
     }
-    QStringList details;
-    for (const auto& part : {athlete.nation.value_or(QString()),
-                             athlete.category.value_or(unspecified)}) {
-        if (!part.isEmpty())
-            details.append(L(part));
-    }
-    auto* detail = styled(new QLabel(details.join(QStringLiteral(" · ")), row),
-                          TextRole::footnote);
+    auto* detail = styled(new QLabel(shownRow.details, row), TextRole::footnote);
     detail->setObjectName(QStringLiteral("roster-details"));
     who->addWidget(detail);
     line->addLayout(who, 1);
@@ -294,22 +346,18 @@ QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
     classFrame->setFixedWidth(teamRosterClassWidth);
     auto* classLine = new QHBoxLayout(classFrame);
     classLine->setContentsMargins(0, 0, 0, 0);
-    auto* ageClass = new TeamRosterCapsule(L(teamCategory(athlete, year)), classFrame);
+    auto* ageClass = new TeamRosterCapsule(shownRow.ageClass, classFrame);
     ageClass->setObjectName(QStringLiteral("roster-class"));
     classLine->addWidget(ageClass, 0, Qt::AlignLeft | Qt::AlignVCenter);
     classLine->addStretch(1);
     line->addWidget(classFrame);
 
-    const QList<Recording> records = teamRecords(workspace, athlete, year);
-    double minutes = 0;
-    for (const auto& recording : records)
-        minutes += recording.minutes;
-    auto* sessions = teamRosterCell(QString::number(records.size()), TextRole::notice,
-                                    teamRosterSessionsWidth, Qt::AlignHCenter, row);
+    auto* sessions = teamRosterCell(shownRow.sessions, TextRole::notice, teamRosterSessionsWidth,
+                                    Qt::AlignHCenter, row);
     sessions->setObjectName(QStringLiteral("roster-sessions"));
     line->addWidget(sessions);
-    auto* time = teamRosterCell(duration(minutes), TextRole::notice, teamRosterTimeWidth,
-                                Qt::AlignLeft, row);
+    auto* time =
+        teamRosterCell(shownRow.time, TextRole::notice, teamRosterTimeWidth, Qt::AlignLeft, row);
     time->setObjectName(QStringLiteral("roster-time"));
     line->addWidget(time);
 
@@ -319,7 +367,7 @@ QWidget* TeamRoster::athleteRow(const Profile& athlete, QWidget* parent) {
     open->setFixedWidth(teamRosterOpenWidth);
     open->setCursor(Qt::PointingHandCursor);
     open->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.right"), Palette::muted, 14));
-    open->setAccessibleName(L("View profile") + QStringLiteral(" · ") + athlete.name);
+    open->setAccessibleName(shown.texts.at(7) + QStringLiteral(" · ") + athlete.name);
     open->setToolTip(open->accessibleName());
     connect(open, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT profileRequested(athlete); });

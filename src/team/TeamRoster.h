@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QAbstractButton;
@@ -22,9 +23,8 @@ class LiquidButton;
 class TeamRoster : public QWidget {
     Q_OBJECT
 public:
-    TeamRoster(AppStore* store, const Workspace& workspace, int year,
-               const QList<Profile>& members, const QString& tab,
-               const QSet<QString>& selected, QWidget* parent = nullptr);
+    TeamRoster(AppStore* store, const Workspace& workspace, int year, const QList<Profile>& members,
+               const QString& tab, const QSet<QString>& selected, QWidget* parent = nullptr);
 
     void setInputs(const Workspace& workspace, int year, const QList<Profile>& members,
                    const QString& tab, const QSet<QString>& selected);
@@ -43,6 +43,23 @@ Q_SIGNALS:
     void planningRequested();
 
 private:
+    // What one row shows.
+    struct Row {
+        Profile athlete;
+        QString details;
+        QString ageClass;
+        QString sessions;
+        QString time;
+        bool operator==(const Row& other) const;
+    };
+    // What the roster shows, the ticks aside; the same again builds nothing.
+    struct View {
+        bool selecting = false;
+        QStringList texts;
+        QList<Row> rows;
+        bool operator==(const View&) const = default;
+    };
+
     QPointer<AppStore> store;
     Workspace workspace;
     int year;
@@ -52,9 +69,12 @@ private:
     QWidget* body = nullptr;
     QList<QPointer<QCheckBox>> boxes;
     LiquidButton* plan = nullptr;
+    View shown;
 
-    void rebuild();
-    QWidget* athleteRow(const Profile& athlete, QWidget* parent);
+    View view() const;
+    void follow();
+    QWidget* build();
+    QWidget* athleteRow(const Row& row, QWidget* parent);
     void refreshPlan();
 };
 

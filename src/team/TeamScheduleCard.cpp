@@ -2,15 +2,20 @@
 
 #include "athlete/model/PlanGroups.h"
 #include "design/Divider.h"
+#include "design/FocusRing.h"
+#include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/SymbolIcon.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
 #include "team/TeamNoteEditor.h"
 #include "team/TeamSessionDetails.h"
 #include "team/model/TeamRules.h"
@@ -18,11 +23,62 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QToolButton>
+#include <QPainter>
+#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace kestrin {
+
+namespace {
+
+constexpr int scheduleChevronSide = 12;
+constexpr int scheduleChevronGap = 6;
+
+// An athlete row's disclosure: a chevron and the athlete's name as written, checked while the
+// row is open; the kit's focus ring shows while the keyboard is on it.
+class TeamScheduleDisclosure : public QAbstractButton {
+public:
+    TeamScheduleDisclosure(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+        setCheckable(true);
+        setFont(TextRoles::font(TextRole::body));
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::StrongFocus);
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+        // The name is a name, not a text with a keyboard shortcut in it.
+        setText(QString(name).replace(u'&', QStringLiteral("&&")));
+        setAccessibleName(name);
+        connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
+    }
+    QSize sizeHint() const override {
+        const QFontMetrics metrics(font());
+        return {scheduleChevronSide + scheduleChevronGap +
+                    metrics.horizontalAdvance(accessibleName()) + 8,
+                metrics.height() + 6};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const int middle = height() / 2;
+        painter.drawPixmap(
+            QRect(4, middle - scheduleChevronSide / 2, scheduleChevronSide, scheduleChevronSide),
+            SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
+                                           : QStringLiteral("chevron.right"),
+                               Palette::muted, scheduleChevronSide, devicePixelRatioF()));
+        painter.setFont(font());
+        painter.setPen(Palette::ink);
+        painter.drawText(rect().adjusted(4 + scheduleChevronSide + scheduleChevronGap, 0, 0, 0),
+                         Qt::AlignLeft | Qt::AlignVCenter, accessibleName());
+        QPainterPath outline;
+        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        FocusRing::paint(painter, outline, this);
+    }
+};
+
+} // namespace
 
 TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, int year,
                                    QWidget* parent)
@@ -33,8 +89,8 @@ TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, 
     panel = new Glass(this);
     layout->addWidget(panel);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &TeamScheduleCard::rebuild);
-    rebuild();
+            &TeamScheduleCard::follow);
+    follow();
 }
 
 TeamScheduleCard::~TeamScheduleCard() {
@@ -46,26 +102,48 @@ TeamScheduleCard::~TeamScheduleCard() {
 
 void TeamScheduleCard::setWorkspace(const Workspace& newer) {
     workspace = newer;
-    rebuild();
+    follow();
 }
 
-void TeamScheduleCard::rebuild() {
-    delete body;
-    body = new QWidget(panel);
-    panel->column()->addWidget(body);
-    auto* column = new QVBoxLayout(body);
+TeamScheduleCard::View TeamScheduleCard::view() const {
+    View wanted;
+    wanted.upcoming = workspace.upcoming();
+    wanted.notes = workspace.notes.value_or(QList<TeamNote>{});
+    for (const auto& member : workspace.members)
+        wanted.members.append({member.user_id, member.name});
+    wanted.canManage = workspace.canManage();
+    wanted.userId = workspace.userId;
+    if (workspace.profile)
+        wanted.role = workspace.profile->requested_role;
+    wanted.language = AppLanguage::selection().code();
+    return wanted;
+}
+
+// Built anew only when the sessions, the notes or the people change (an identical refresh and
+// the dashboard's search change nothing here); the athlete rows that were open stay open.
+void TeamScheduleCard::follow() {
+    View wanted = view();
+    if (body && wanted == shown)
+        return;
+    shown = std::move(wanted);
+    body = replaceContent(panel, body, [this] { return build(); });
+}
+
+QWidget* TeamScheduleCard::build() {
+    auto* made = new QWidget(panel);
+    panel->column()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(L("Your team Session"), TextRole::cardTitle, body));
-    titles->addWidget(
-        textLabel(L("Upcoming sessions · all categories"), TextRole::detail, body));
+    titles->addWidget(teamLabel(L("Your team Session"), TextRole::cardTitle, made));
+    titles->addWidget(teamLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
     header->addLayout(titles, 1);
     if (workspace.canManage()) {
-        auto* planning = new LiquidButton(L("New session"), false, false, body);
+        auto* planning = new LiquidButton(L("New session"), false, false, made);
         planning->setObjectName(QStringLiteral("schedule-new-session"));
         planning->setSymbol(QStringLiteral("plus"));
         connect(planning, &QAbstractButton::clicked, this, &TeamScheduleCard::planningRequested);
@@ -74,18 +152,19 @@ void TeamScheduleCard::rebuild() {
     column->addLayout(header);
 
     // Every upcoming session, whatever the dashboard's season and filters.
-    const QList<Plan> upcoming = workspace.upcoming();
+    const QList<Plan>& upcoming = shown.upcoming;
     if (upcoming.isEmpty()) {
-        auto* none = textLabel(L("No upcoming team sessions."), TextRole::secondary, body);
+        auto* none = teamLabel(L("No upcoming team sessions."), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("schedule-empty"));
         none->setContentsMargins(0, 24, 0, 24);
         column->addWidget(none);
     }
     for (const auto& group : planGroups(upcoming)) {
-        column->addWidget(planGroupHeading(group.category, group.date, body));
+        column->addWidget(planGroupHeading(group.category, group.date, made));
         for (const auto& plan : group.plans)
-            column->addWidget(sessionBlock(plan, body));
+            column->addWidget(sessionBlock(plan, made));
     }
+    return made;
 }
 
 QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
@@ -94,19 +173,19 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(10);
-    lines->addWidget(textLabel(plan.name, TextRole::heading, block));
-    lines->addWidget(textLabel(QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(
-                                   QStringLiteral(" · ")),
-                               TextRole::caption, block));
+    lines->addWidget(teamLabel(plan.name, TextRole::heading, block));
+    lines->addWidget(teamLabel(
+        QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(QStringLiteral(" · ")),
+        TextRole::caption, block));
     if (plan.focus && !plan.focus->isEmpty()) {
-        auto* focus = textLabel(*plan.focus, TextRole::notice, block);
+        auto* focus = teamLabel(*plan.focus, TextRole::notice, block);
         focus->setWordWrap(true);
         lines->addWidget(focus);
     }
     lines->addWidget(new TeamSessionDetails(plan, block));
     auto* actions = new PlannedSessionActions(store, workspace, plan, block);
     connect(actions, &PlannedSessionActions::sheetOpened, this,
-            [this](Sheet* sheet) { sheets.append(sheet); });
+            [this](Sheet* sheet) { keepSheet(sheet); });
     lines->addWidget(actions);
     for (const auto& member : workspace.members) {
         if (plan.athletes.contains(member.user_id))
@@ -118,24 +197,14 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
 
 QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, QWidget* parent) {
     auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id);
+    const QString rowName = QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id;
+    row->setObjectName(rowName);
     auto* column = new QVBoxLayout(row);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     // A disclosure: the athlete's name as written, collapsed at first.
-    auto* disclosure = new QToolButton(row);
+    auto* disclosure = new TeamScheduleDisclosure(member.name, row);
     disclosure->setObjectName(QStringLiteral("schedule-disclosure"));
-    disclosure->setText(member.name);
-    disclosure->setAccessibleName(member.name);
-    disclosure->setCheckable(true);
-    disclosure->setAutoRaise(true);
-    disclosure->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    disclosure->setArrowType(Qt::RightArrow);
-    disclosure->setFont(TextRoles::font(TextRole::body));
-    disclosure->setCursor(Qt::PointingHandCursor);
-    disclosure->setStyleSheet(
-        QStringLiteral("QToolButton { border: none; background: transparent; color: %1; }")
-            .arg(Palette::ink.name()));
     column->addWidget(disclosure, 0, Qt::AlignLeft);
 
     auto* content = new QWidget(row);
@@ -143,7 +212,7 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     auto* inner = new QVBoxLayout(content);
     inner->setContentsMargins(0, 8, 0, 8);
     inner->setSpacing(8);
-    inner->addWidget(textLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
+    inner->addWidget(teamLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
                                                                      : L("Awaiting confirmation"),
                                TextRole::caption, content));
     for (const auto& note : workspace.notes.value_or(QList<TeamNote>{})) {
@@ -156,8 +225,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
                 break;
             }
         }
-        inner->addWidget(textLabel(author, TextRole::caption, content));
-        auto* noteBody = textLabel(note.body, TextRole::notice, content);
+        inner->addWidget(teamLabel(author, TextRole::caption, content));
+        auto* noteBody = teamLabel(note.body, TextRole::notice, content);
         noteBody->setWordWrap(true);
         inner->addWidget(noteBody);
         // Only a link the note editor would accept opens: https, a host, no user information.
@@ -174,20 +243,30 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     connect(write, &QAbstractButton::clicked, this,
             [this, member, plan] { writeNote(member, plan); });
     inner->addWidget(write, 0, Qt::AlignLeft);
-    content->setVisible(false);
+    const bool open = openRows.contains(rowName);
+    disclosure->setChecked(open);
+    content->setVisible(open);
     column->addWidget(content);
-    connect(disclosure, &QToolButton::toggled, content, [disclosure, content](bool open) {
-        disclosure->setArrowType(open ? Qt::DownArrow : Qt::RightArrow);
-        content->setVisible(open);
+    connect(disclosure, &QAbstractButton::toggled, content, [this, content, rowName](bool on) {
+        content->setVisible(on);
+        if (on)
+            openRows.insert(rowName);
+        else
+            openRows.remove(rowName);
     });
     return row;
+}
+
+void TeamScheduleCard::keepSheet(Sheet* sheet) {
+    sheets.removeIf([](const QPointer<Sheet>& kept) { return !kept; });
+    sheets.append(sheet);
 }
 
 void TeamScheduleCard::writeNote(const Profile& member, const Plan& plan) {
     if (!store || (noteEditor && !noteEditor->isDismissed()))
         return;
     noteEditor = TeamNoteEditor::present(this, store, workspace, member, plan);
-    sheets.append(noteEditor);
+    keepSheet(noteEditor);
 }
 
 } // namespace kestrin

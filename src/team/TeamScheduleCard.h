@@ -4,6 +4,7 @@
 #include "design/Sheet.h"
 
 #include <QPointer>
+#include <QSet>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -33,15 +34,33 @@ Q_SIGNALS:
     void planningRequested();
 
 private:
+    // What the card lists; the same again builds nothing.
+    struct View {
+        QList<Plan> upcoming;
+        QList<TeamNote> notes;
+        QList<std::pair<QString, QString>> members; // id and name
+        bool canManage = false;
+        QString userId;
+        std::optional<Role> role;
+        QString language;
+        bool operator==(const View&) const = default;
+    };
+
     QPointer<AppStore> store;
     Workspace workspace;
     int year;
     Glass* panel;
     QWidget* body = nullptr;
+    View shown;
+    // The athlete rows the user opened, by row name; they stay open when the card is built anew.
+    QSet<QString> openRows;
     QPointer<Sheet> noteEditor;
     QList<QPointer<Sheet>> sheets;
 
-    void rebuild();
+    View view() const;
+    void follow();
+    QWidget* build();
+    void keepSheet(Sheet* sheet);
     QWidget* sessionBlock(const Plan& plan, QWidget* parent);
     QWidget* athleteRow(const Plan& plan, const Profile& member, QWidget* parent);
     void writeNote(const Profile& member, const Plan& plan);

@@ -7,16 +7,19 @@
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
+#include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
-#include "design/Palette.h"
 #include "design/TextRole.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 #include "team/TeamChanges.h"
+#include "team/TeamFocus.h"
+#include "team/TeamLabel.h"
+#include "team/model/VisibilityGrants.h"
 
 #include <QCheckBox>
 #include <QDateTimeEdit>
@@ -42,9 +45,13 @@ QString visibilityClockFormat(const QLocale& locale) {
     return locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
 }
 
-// An abbreviated date with a short time, in the user's locale.
+// An abbreviated date with a short time, in the user's locale; a time that is no number shows
+// as a dash, one beyond the calendar as its first or last day.
 QString visibilityInstant(double millis, const QLocale& locale) {
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(qint64(millis)).toLocalTime();
+    const std::optional<qint64> instant = grantMillis(millis);
+    if (!instant)
+        return QStringLiteral("—");
+    const QDateTime at = QDateTime::fromMSecsSinceEpoch(*instant, Qt::UTC).toLocalTime();
     return locale.toString(at.date(), QStringLiteral("d MMM yyyy")) + u' ' +
            locale.toString(at.time(), visibilityClockFormat(locale));
 }
@@ -55,7 +62,6 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
                                                    QWidget* parent)
     : QWidget(parent), store(store), workspace(workspace) {
     setObjectName(QStringLiteral("teammate-visibility-management"));
-    setAccessibleName(L("Temporary teammate visibility"));
     from = Clock::now();
     until = Clock::now().addSecs(604800);
     athletes = participants(workspace);
@@ -70,10 +76,10 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
     titles->setSpacing(6);
-    titles->addWidget(textLabel(L("Temporary teammate visibility"), TextRole::cardTitle, panel));
-    auto* lead = textLabel(L("Allow selected athletes from different categories to see one another "
-                             "for a limited time."),
-                           TextRole::detail, panel);
+    title = teamLabel(QString(), TextRole::cardTitle, panel);
+    title->setObjectName(QStringLiteral("visibility-title"));
+    titles->addWidget(title);
+    lead = teamLabel(QString(), TextRole::detail, panel);
     lead->setWordWrap(true);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
@@ -86,9 +92,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(18);
-    auto* hint = textLabel(L("Choose approved athletes from your team. Same-category visibility is "
-                             "already available automatically."),
-                           TextRole::caption, form);
+    hint = teamLabel(QString(), TextRole::caption, form);
     hint->setWordWrap(true);
     formColumn->addWidget(hint);
     candidateScroll = new QScrollArea(form);
@@ -99,28 +103,28 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     candidateScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     slimScrollBar(candidateScroll, 0);
     candidateScroll->viewport()->setAutoFillBackground(false);
-    auto* listBody = new QWidget(candidateScroll);
-    candidateList = new QVBoxLayout(listBody);
-    candidateList->setContentsMargins(4, 4, 4, 4);
-    candidateList->setSpacing(14);
-    candidateScroll->setWidget(listBody);
-    listBody->setAutoFillBackground(false); // set by the scroll area; the panel shows through
+    // The scroll area itself takes no Tab stop: its check boxes do.
+    candidateScroll->setFocusPolicy(Qt::NoFocus);
+    candidateHost = new QWidget(candidateScroll);
+    auto* hostColumn = new QVBoxLayout(candidateHost);
+    hostColumn->setContentsMargins(0, 0, 0, 0);
+    candidateScroll->setWidget(candidateHost);
+    candidateHost->setAutoFillBackground(false); // set by the scroll area; the panel shows through
     formColumn->addWidget(candidateScroll);
-    emptyNote = textLabel(L("No approved athletes are available."), TextRole::secondary, form);
+    emptyNote = teamLabel(QString(), TextRole::secondary, form);
     formColumn->addWidget(emptyNote);
-    countLine = textLabel(QString(), TextRole::caption, form);
+    countLine = teamLabel(QString(), TextRole::caption, form);
     countLine->setObjectName(QStringLiteral("visibility-count"));
     formColumn->addWidget(countLine);
 
     dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
     dateRow->setSpacing(24);
-    const auto dateField = [&](const QString& title, QDateTimeEdit*& edit, const char* name) {
+    const auto dateField = [&](QLabel*& caption, QDateTimeEdit*& edit, const char* name) {
         auto* box = new QVBoxLayout;
         box->setSpacing(6);
-        auto* caption = textLabel(title, TextRole::fieldCaption, form);
+        caption = teamLabel(QString(), TextRole::fieldCaption, form);
         edit = new QDateTimeEdit(form);
         edit->setObjectName(QLatin1String(name));
-        edit->setAccessibleName(title);
         edit->setCalendarPopup(true);
         edit->setTimeSpec(Qt::LocalTime);
         caption->setBuddy(edit);
@@ -128,8 +132,8 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         box->addWidget(edit);
         dateRow->addLayout(box);
     };
-    dateField(L("Starts"), startEdit, "visibility-starts");
-    dateField(L("Ends"), endEdit, "visibility-ends");
+    dateField(startCaption, startEdit, "visibility-starts");
+    dateField(endCaption, endEdit, "visibility-ends");
     dateRow->addStretch(1);
     formColumn->addLayout(dateRow);
     applyDateFormats();
@@ -139,15 +143,14 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         startEdit->setDateTime(from.toLocalTime());
         endEdit->setDateTime(until.toLocalTime());
     }
-    zoneLine = textLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
+    zoneLine = teamLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
     zoneLine->setObjectName(QStringLiteral("visibility-zone"));
     formColumn->addWidget(zoneLine);
-    categoryWarning = textLabel(L("Select at least two athletes from different categories."),
-                                TextRole::detail, form);
+    categoryWarning = teamLabel(QString(), TextRole::detail, form);
     formColumn->addWidget(categoryWarning);
-    timeWarning = textLabel(L("The end time must be after the start time."), TextRole::detail, form);
+    timeWarning = teamLabel(QString(), TextRole::detail, form);
     formColumn->addWidget(timeWarning);
-    createButton = new LiquidButton(L("Allow temporary visibility"), true, false, form);
+    createButton = new LiquidButton(QString(), true, false, form);
     createButton->setObjectName(QStringLiteral("visibility-create"));
     formColumn->addWidget(createButton, 0, Qt::AlignLeft);
     column->addWidget(form);
@@ -159,15 +162,17 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* check = new QLabel(savedNote);
     check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle"), Palette::muted, 16));
     savedRow->addWidget(check);
-    savedRow->addWidget(textLabel(L("Temporary visibility saved"), TextRole::secondary, savedNote));
+    savedLabel = teamLabel(QString(), TextRole::secondary, savedNote);
+    savedRow->addWidget(savedLabel);
     savedRow->addStretch(1);
     column->addWidget(savedNote);
 
     refusalNotice = new Notice(QString(), panel);
     column->addWidget(refusalNotice);
-    groupRows = new QVBoxLayout;
-    groupRows->setSpacing(12);
-    column->addLayout(groupRows);
+    groupHost = new QWidget(panel);
+    auto* groupColumn = new QVBoxLayout(groupHost);
+    groupColumn->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(groupHost);
 
     connect(toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded); });
     connect(startEdit, &QDateTimeEdit::dateTimeChanged, this,
@@ -177,6 +182,33 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     connect(createButton, &QAbstractButton::clicked, this, &TeammateAccessManagement::create);
     if (store)
         connect(store, &AppStore::busyChanged, this, &TeammateAccessManagement::refresh);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &TeammateAccessManagement::retranslate);
+    retranslate();
+}
+
+TeammateAccessManagement::~TeammateAccessManagement() {
+    // The confirmation goes with the panel it asks for.
+    if (confirmation)
+        confirmation->dismiss();
+}
+
+void TeammateAccessManagement::retranslate() {
+    setAccessibleName(L("Temporary teammate visibility"));
+    title->setText(L("Temporary teammate visibility"));
+    lead->setText(L("Allow selected athletes from different categories to see one another for a "
+                    "limited time."));
+    hint->setText(L("Choose approved athletes from your team. Same-category visibility is already "
+                    "available automatically."));
+    emptyNote->setText(L("No approved athletes are available."));
+    startCaption->setText(L("Starts"));
+    startEdit->setAccessibleName(L("Starts"));
+    endCaption->setText(L("Ends"));
+    endEdit->setAccessibleName(L("Ends"));
+    categoryWarning->setText(L("Select at least two athletes from different categories."));
+    timeWarning->setText(L("The end time must be after the start time."));
+    createButton->setLabel(L("Allow temporary visibility"));
+    savedLabel->setText(L("Temporary visibility saved"));
     rebuildCandidates();
     rebuildGroups();
 }
@@ -276,46 +308,87 @@ QJsonObject TeammateAccessManagement::createBody() const {
             {QStringLiteral("endsAt"), visibilityMillis(until)}};
 }
 
+// The check boxes are built anew only when the candidates or the language change, so that the
+// one the keyboard is on keeps the focus through a refresh.
 void TeammateAccessManagement::rebuildCandidates() {
-    while (QLayoutItem* item = candidateList->takeAt(0)) {
-        delete item->widget();
-        delete item;
+    QStringList wanted{AppLanguage::selection().code()};
+    for (const auto& participant : std::as_const(athletes))
+        wanted << participant.id << participant.name << participant.category;
+    if (candidateBody && wanted == candidatesShown) {
+        refresh();
+        return;
     }
+    candidatesShown = wanted;
     boxes.clear();
-    for (const auto& participant : std::as_const(athletes)) {
-        auto* row = new QWidget;
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        auto* box = new QCheckBox(participant.name, row);
-        box->setObjectName(QStringLiteral("visibility-candidate-") + participant.id);
-        box->setFont(TextRoles::font(TextRole::body));
-        box->setProperty("participant", participant.id);
-        box->setChecked(selected.contains(participant.id));
-        line->addWidget(box);
-        line->addStretch(1);
-        line->addWidget(textLabel(L(participant.category), TextRole::secondary, row));
-        const QString id = participant.id;
-        connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setSelected(id, on); });
-        boxes.append(box);
-        candidateList->addWidget(row);
-    }
-    candidateList->addStretch(1);
+    candidateBody = replaceContent(candidateHost, candidateBody, [this] {
+        auto* made = new QWidget(candidateHost);
+        candidateHost->layout()->addWidget(made);
+        auto* list = new QVBoxLayout(made);
+        list->setContentsMargins(4, 4, 4, 4);
+        list->setSpacing(14);
+        for (const auto& participant : std::as_const(athletes)) {
+            auto* row = new QWidget(made);
+            auto* line = new QHBoxLayout(row);
+            line->setContentsMargins(0, 0, 0, 0);
+            // A name is a name: "&" is a character, not a keyboard shortcut.
+            auto* box =
+                new QCheckBox(QString(participant.name).replace(u'&', QStringLiteral("&&")), row);
+            box->setAccessibleName(participant.name);
+            box->setObjectName(QStringLiteral("visibility-candidate-") + participant.id);
+            box->setFont(TextRoles::font(TextRole::body));
+            box->setProperty("participant", participant.id);
+            box->setChecked(selected.contains(participant.id));
+            line->addWidget(box);
+            line->addStretch(1);
+            line->addWidget(teamLabel(L(participant.category), TextRole::secondary, row));
+            const QString id = participant.id;
+            connect(box, &QCheckBox::toggled, this, [this, id](bool on) { setSelected(id, on); });
+            boxes.append(box);
+            list->addWidget(row);
+        }
+        list->addStretch(1);
+        return made;
+    });
     refresh();
 }
 
 void TeammateAccessManagement::rebuildGroups() {
-    while (QLayoutItem* item = groupRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    revokeButtons.clear();
     const double now = double(Clock::now().toMSecsSinceEpoch());
     const bool teamAccount = workspace.profile && workspace.profile->requested_role == Role::team;
+    QList<TeammateVisibilityGroup> listed;
     for (const auto& group :
          workspace.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{})) {
-        if (!(group.endsAt > now))
-            continue;
-        auto* entry = new QWidget;
+        if (group.endsAt > now)
+            listed.append(group);
+    }
+    QStringList wanted{AppLanguage::selection().code(), locale().name(),
+                       teamAccount ? QStringLiteral("team") : QString(), workspace.userId};
+    for (const auto& group : std::as_const(listed))
+        wanted << group.id << group.grantedBy << QString::number(group.startsAt, 'g', 17)
+               << QString::number(group.endsAt, 'g', 17) << group.athleteIds.join(u',')
+               << (group.startsAt <= now ? QStringLiteral("active") : QString());
+    for (const auto& participant : std::as_const(athletes))
+        wanted << participant.id << participant.name;
+    if (groupBody && wanted == groupsShown) {
+        refresh();
+        return;
+    }
+    groupsShown = wanted;
+    revokeButtons.clear();
+    groupBody =
+        replaceContent(groupHost, groupBody, [&] { return buildGroups(listed, teamAccount, now); });
+    refresh();
+}
+
+QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGroup>& listed,
+                                               bool teamAccount, double now) {
+    auto* made = new QWidget(groupHost);
+    groupHost->layout()->addWidget(made);
+    auto* groupRows = new QVBoxLayout(made);
+    groupRows->setContentsMargins(0, 0, 0, 0);
+    groupRows->setSpacing(12);
+    for (const auto& group : listed) {
+        auto* entry = new QWidget(made);
         entry->setObjectName(QStringLiteral("visibility-group-") + group.id);
         auto* entryColumn = new QVBoxLayout(entry);
         entryColumn->setContentsMargins(0, 0, 0, 0);
@@ -330,14 +403,14 @@ void TeammateAccessManagement::rebuildGroups() {
             if (group.athleteIds.contains(participant.id))
                 names.append(participant.name);
         }
-        auto* namesLine = textLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
+        auto* namesLine = teamLabel(names.join(QStringLiteral(" · ")), TextRole::heading, entry);
         namesLine->setWordWrap(true);
         texts->addWidget(namesLine);
-        texts->addWidget(textLabel(visibilityInstant(group.startsAt, locale()) +
+        texts->addWidget(teamLabel(visibilityInstant(group.startsAt, locale()) +
                                        QStringLiteral(" – ") +
                                        visibilityInstant(group.endsAt, locale()),
                                    TextRole::detail, entry));
-        texts->addWidget(textLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
+        texts->addWidget(teamLabel(group.startsAt <= now ? L("Active") : L("Scheduled"),
                                    TextRole::caption, entry));
         row->addLayout(texts, 1);
         if (teamAccount || group.grantedBy == workspace.userId) {
@@ -351,7 +424,7 @@ void TeammateAccessManagement::rebuildGroups() {
         entryColumn->addLayout(row);
         groupRows->addWidget(entry);
     }
-    refresh();
+    return made;
 }
 
 void TeammateAccessManagement::refresh() {
@@ -374,8 +447,7 @@ void TeammateAccessManagement::refresh() {
     emptyNote->setVisible(athletes.isEmpty());
     countLine->setText(QString::number(picked.size()) + QStringLiteral("/50 ") +
                        L("Selected athletes"));
-    categoryWarning->setVisible(!selected.isEmpty() &&
-                                !crossesCategories(picked, selected.size()));
+    categoryWarning->setVisible(!selected.isEmpty() && !crossesCategories(picked, selected.size()));
     timeWarning->setVisible(!(until > from));
     createButton->setEnabled(valid() && !busy);
     savedNote->setVisible(submitted);
@@ -409,18 +481,17 @@ void TeammateAccessManagement::askRevoke(const QString& groupId) {
     const QJsonObject body{{QStringLiteral("action"), QStringLiteral("revokeTeammateVisibility")},
                            {QStringLiteral("groupId"), groupId}};
     const QPointer<TeammateAccessManagement> self(this);
-    confirmation = confirm(this, L("Revoke temporary visibility?"),
-                           L("Same-category teammate access remains available."), L("Revoke"),
-                           true, [self, body] {
-                               if (!self)
-                                   return;
-                               self->refusal.clear();
-                               sendChange(self->store, body, self.data(),
-                                          [self](MutationOutcome outcome) {
-                                              self->refusal = unsentChangeText(outcome);
-                                              self->refresh();
-                                          });
-                           });
+    confirmation = confirm(
+        this, L("Revoke temporary visibility?"),
+        L("Same-category teammate access remains available."), L("Revoke"), true, [self, body] {
+            if (!self)
+                return;
+            self->refusal.clear();
+            sendChange(self->store, body, self.data(), [self](MutationOutcome outcome) {
+                self->refusal = unsentChangeText(outcome);
+                self->refresh();
+            });
+        });
 }
 
 void TeammateAccessManagement::changeEvent(QEvent* event) {

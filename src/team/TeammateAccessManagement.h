@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
+#include <QStringList>
 #include <QWidget>
 
 class QBoxLayout;
@@ -39,6 +40,7 @@ public:
 
     TeammateAccessManagement(AppStore* store, const Workspace& workspace,
                              QWidget* parent = nullptr);
+    ~TeammateAccessManagement() override;
 
     void setWorkspace(const Workspace& workspace);
 
@@ -75,27 +77,40 @@ private:
     QPointer<Sheet> confirmation;
 
     Glass* panel;
+    QLabel* title;
+    QLabel* lead;
     LiquidButton* toggle;
     QWidget* form;
-    QVBoxLayout* candidateList;
+    QLabel* hint;
     QScrollArea* candidateScroll;
+    QWidget* candidateHost;
+    QWidget* candidateBody = nullptr;
+    QStringList candidatesShown;
     QLabel* emptyNote;
     QLabel* countLine;
     QBoxLayout* dateRow;
+    QLabel* startCaption;
     QDateTimeEdit* startEdit;
+    QLabel* endCaption;
     QDateTimeEdit* endEdit;
     QLabel* zoneLine;
     QLabel* categoryWarning;
     QLabel* timeWarning;
     LiquidButton* createButton;
     QWidget* savedNote;
+    QLabel* savedLabel;
     Notice* refusalNotice;
-    QVBoxLayout* groupRows;
+    QWidget* groupHost;
+    QWidget* groupBody = nullptr;
+    QStringList groupsShown;
     QList<QCheckBox*> boxes;
     QList<LiquidButton*> revokeButtons;
 
+    void retranslate();
     void rebuildCandidates();
     void rebuildGroups();
+    QWidget* buildGroups(const QList<TeammateVisibilityGroup>& listed, bool teamAccount,
+                         double now);
     void refresh();
     void create();
     void askRevoke(const QString& groupId);

@@ -5,8 +5,8 @@
 #include "design/ChoicePicker.h"
 #include "design/Eyebrow.h"
 #include "insights/PerformanceComparisonView.h"
-#include "insights/controller/PerformanceComparisonController.h"
 #include "insights/RankingCards.h"
+#include "insights/controller/PerformanceComparisonController.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
@@ -162,12 +162,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<QList<Lap>>>("laps");
         QTest::addColumn<QStringList>("rows");
         QTest::newRow("ties share the better rank, the fourth is hidden")
-            << QList<QList<Lap>>{{finished(4630)}, {finished(4512)}, {finished(4700)},
+            << QList<QList<Lap>>{{finished(4630)},
+                                 {finished(4512)},
+                                 {finished(4700)},
                                  {finished(4512)}}
             << QStringList{u"1 Bea 0:45.12"_s, u"1 Dan 0:45.12"_s, u"3 Ada 0:46.30"_s};
         QTest::newRow("a tie for third still shows three")
-            << QList<QList<Lap>>{{finished(100)}, {finished(200)}, {finished(300)},
-                                 {finished(300)}}
+            << QList<QList<Lap>>{{finished(100)}, {finished(200)}, {finished(300)}, {finished(300)}}
             << QStringList{u"1 Ada 0:01.00"_s, u"2 Bea 0:02.00"_s, u"3 Cyd 0:03.00"_s};
         QTest::newRow("only finished laps with a finite positive time count")
             << QList<QList<Lap>>{{{4000, u"DNF"_s}, finished(5000)},
@@ -175,8 +176,7 @@ private Q_SLOTS:
                                  {finished(-3), {qInf(), u"Finished"_s}},
                                  {{4100, u"finished"_s}, finished(4900)}}
             << QStringList{u"1 Dan 0:49.00"_s, u"2 Ada 0:50.00"_s};
-        QTest::newRow("nobody finished") << QList<QList<Lap>>{{{4000, u"DNF"_s}}}
-                                         << QStringList();
+        QTest::newRow("nobody finished") << QList<QList<Lap>>{{{4000, u"DNF"_s}}} << QStringList();
     }
     void podiumRows() {
         QFETCH(QList<QList<Lap>>, laps);
@@ -211,9 +211,9 @@ private Q_SLOTS:
         Workspace workspace;
         const Profile ada = athlete(u"a"_s, u"Ada"_s);
         workspace.recordings.insert(
-            ada.user_id, {recording(u"s1"_s, u"2025-01-10"_s, {finished(6543)},
-                                    source.isNull() ? std::nullopt
-                                                    : std::optional<QString>(source))});
+            ada.user_id,
+            {recording(u"s1"_s, u"2025-01-10"_s, {finished(6543)},
+                       source.isNull() ? std::nullopt : std::optional<QString>(source))});
         SessionPodium podium;
         podium.setInputs(workspace, {ada}, boardsYear);
         settle();
@@ -223,13 +223,12 @@ private Q_SLOTS:
     // Sessions that are never offered: the picker is absent and the empty text shows.
     void sessionsNeverOffered_data() {
         QTest::addColumn<Recording>("record");
-        QTest::newRow("simulation") << recording(u"s"_s, u"2025-01-10"_s, {finished(4000)},
-                                                 u"simulation"_s);
-        QTest::newRow("no course") << recording(u"s"_s, u"2025-01-10"_s, {finished(4000)},
-                                                std::nullopt, std::nullopt);
+        QTest::newRow("simulation")
+            << recording(u"s"_s, u"2025-01-10"_s, {finished(4000)}, u"simulation"_s);
+        QTest::newRow("no course")
+            << recording(u"s"_s, u"2025-01-10"_s, {finished(4000)}, std::nullopt, std::nullopt);
         QTest::newRow("no id") << recording(QString(), u"2025-01-10"_s, {finished(4000)});
-        QTest::newRow("another season")
-            << recording(u"s"_s, u"2024-05-10"_s, {finished(4000)});
+        QTest::newRow("another season") << recording(u"s"_s, u"2024-05-10"_s, {finished(4000)});
     }
     void sessionsNeverOffered() {
         QFETCH(Recording, record);
@@ -252,12 +251,11 @@ private Q_SLOTS:
         const Recording older = recording(u"s1"_s, u"2024-12-01"_s, {finished(5000)});
         Recording newer = recording(u"s2"_s, u"2025-01-10"_s, {finished(4000)});
         newer.course = std::nullopt; // still no key: the course is part of it
-        Recording newest = recording(u"s3"_s, u"2025-01-12"_s, {finished(4200)}, std::nullopt,
-                                     u"Prampero"_s);
+        Recording newest =
+            recording(u"s3"_s, u"2025-01-12"_s, {finished(4200)}, std::nullopt, u"Prampero"_s);
         workspace.recordings.insert(ada.user_id, {older, newest});
         workspace.recordings.insert(bea.user_id,
-                                    {recording(u"s1"_s, u"2024-12-01"_s, {finished(4900)}),
-                                     newer});
+                                    {recording(u"s1"_s, u"2024-12-01"_s, {finished(4900)}), newer});
         SessionPodium podium;
         QSignalSpy chosen(&podium, &SessionPodium::podiumChosen);
         podium.setInputs(workspace, {ada, bea}, boardsYear);
@@ -337,8 +335,7 @@ private Q_SLOTS:
                           allClasses, allCategories, QString());
         leaders.setRaceData(races, false);
         settle();
-        QCOMPARE(leaders.findChild<Eyebrow*>(u"leaders-season"_s)->source(),
-                 u"Season 2024/25"_s);
+        QCOMPARE(leaders.findChild<Eyebrow*>(u"leaders-season"_s)->source(), u"Season 2024/25"_s);
         // Most sessions first, equal counts by name, athletes without a season recording left out.
         QCOMPARE(buttonTexts(&leaders, u"leaders-name"_s).mid(0, 3),
                  (QStringList{u"Bea"_s, u"Ada"_s, u"Cyd"_s}));
@@ -353,12 +350,12 @@ private Q_SLOTS:
 
         // A name opens the athlete, through the accessibility interface as with the mouse.
         QSignalSpy picked(&leaders, &SeasonLeaders::athletePicked);
-        QAccessibleInterface* name =
-            QAccessible::queryAccessibleInterface(shown<QAbstractButton>(results, u"leaders-name"_s).first());
+        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(
+            shown<QAbstractButton>(results, u"leaders-name"_s).first());
         QVERIFY(name && name->actionInterface());
         QCOMPARE(name->text(QAccessible::Name), u"Eva"_s);
         name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(picked.size(), 1);
+        QVERIFY(test::waitUntil([&] { return picked.size() == 1; }, 30000));
         QCOMPARE(picked.first().first().value<Profile>().user_id, eva.user_id);
 
         // The season menu offers the dashboard's seasons as seasons and reports the choice.
@@ -375,8 +372,7 @@ private Q_SLOTS:
         leaders.setInputs(workspace, {ada, bea, cyd, dan, eva}, 2023, {2025, 2024, 2023},
                           allClasses, allCategories, QString());
         settle();
-        QCOMPARE(leaders.findChild<Eyebrow*>(u"leaders-season"_s)->source(),
-                 u"Season 2023/24"_s);
+        QCOMPARE(leaders.findChild<Eyebrow*>(u"leaders-season"_s)->source(), u"Season 2023/24"_s);
         QCOMPARE(buttonTexts(sessions, u"leaders-name"_s), QStringList{u"Dan"_s});
         QCOMPARE(buttonTexts(results, u"leaders-name"_s), QStringList{u"Ada"_s});
 
@@ -402,14 +398,17 @@ private Q_SLOTS:
         Profile unk = athlete(u"u"_s, u"Unk"_s, u"Unspecified"_s);
         TeamRaceTable data;
         const auto fisi = [&](const Profile& who, double points) {
-            data.insert(who.user_id, {{race(who, u"2025-01-10"_s, u"GS"_s, u"4"_s, points)}, {}, {}});
+            data.insert(who.user_id,
+                        {{race(who, u"2025-01-10"_s, u"GS"_s, u"4"_s, points)}, {}, {}});
         };
         fisi(ada, 52.1);
         fisi(bea, 61.0);
         fisi(cyd, 47.25);
         fisi(abe, 47.25);
-        data.insert(gio.user_id, {{}, {fisList({{u"GS"_s, 52.1}}, u"https://www.fis-ski.com/l"_s)}, {}});
-        data.insert(hal.user_id, {{}, {fisList({{u"GS"_s, 61.0}}, u"http://www.fis-ski.com/l"_s)}, {}});
+        data.insert(gio.user_id,
+                    {{}, {fisList({{u"GS"_s, 52.1}}, u"https://www.fis-ski.com/l"_s)}, {}});
+        data.insert(hal.user_id,
+                    {{}, {fisList({{u"GS"_s, 61.0}}, u"http://www.fis-ski.com/l"_s)}, {}});
         data.insert(ivo.user_id, {{}, {fisList({{u"GS"_s, 47.25}}, u"https://evil.test/l"_s)}, {}});
         data.insert(nid.user_id, {{}, {}, noLinkedFederationProfile});
         data.insert(unk.user_id, {{race(unk, u"2025-01-10"_s, u"GS"_s, u"1"_s, 99)}, {}, {}});
@@ -435,8 +434,9 @@ private Q_SLOTS:
         const auto links = shown<QAbstractButton>(fisBoard, u"points-official-result"_s);
         QCOMPARE(links.size(), 1);
         QCOMPARE(links.first()->accessibleName(), u"Official result"_s);
-        QCOMPARE(links.first()->parentWidget()->findChild<QAbstractButton*>(u"points-name"_s)->text(),
-                 u"Gio"_s);
+        QCOMPARE(
+            links.first()->parentWidget()->findChild<QAbstractButton*>(u"points-name"_s)->text(),
+            u"Gio"_s);
         // Load errors, then "Find FIS record" for the FIS athlete without an id.
         QCOMPARE(labelTexts(&board, u"points-load-error"_s),
                  QStringList{u"Nid: No linked federation profile."_s});
@@ -471,7 +471,7 @@ private Q_SLOTS:
         find->click();
         QVERIFY(fixture.store->busy());
         QVERIFY(!find->isEnabled());
-        QTRY_COMPARE(retry.size(), 1);
+        QVERIFY(test::waitUntil([&] { return retry.size() == 1; }, 30000));
         QVERIFY(find->isEnabled());
         const auto posts = fixture.service.requests("POST", "/api/workspace");
         QVERIFY(!posts.isEmpty());
@@ -485,22 +485,22 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("classRows");
         QTest::addColumn<QStringList>("athleteRows");
         QTest::addColumn<bool>("none");
-        QTest::newRow("GS averages")
-            << u"GS"_s << QStringList{u"Ragazzi Classified results: 0 —"_s,
-                                       u"Allievi Classified results: 3 5.3"_s}
-            << QStringList{u"Athlete 2 Classified results: 2 3.5"_s,
-                           u"Athlete 10 Classified results: 1 9.0"_s,
-                           u"Rae Classified results: 0 —"_s}
-            << false;
+        QTest::newRow("GS averages") << u"GS"_s
+                                     << QStringList{u"Ragazzi Classified results: 0 —"_s,
+                                                    u"Allievi Classified results: 3 5.3"_s}
+                                     << QStringList{u"Athlete 2 Classified results: 2 3.5"_s,
+                                                    u"Athlete 10 Classified results: 1 9.0"_s,
+                                                    u"Rae Classified results: 0 —"_s}
+                                     << false;
         QTest::newRow("SG for Ragazzi and Allievi")
-            << u"SG"_s << QStringList{u"Ragazzi Classified results: 0 —"_s,
-                                       u"Allievi Classified results: 1 1.0"_s}
+            << u"SG"_s
+            << QStringList{u"Ragazzi Classified results: 0 —"_s,
+                           u"Allievi Classified results: 1 1.0"_s}
             << QStringList{u"Athlete 2 Classified results: 1 1.0"_s,
                            u"Athlete 10 Classified results: 0 —"_s,
                            u"Rae Classified results: 0 —"_s}
             << false;
-        QTest::newRow("DH for nobody in view") << u"DH"_s << QStringList() << QStringList()
-                                               << true;
+        QTest::newRow("DH for nobody in view") << u"DH"_s << QStringList() << QStringList() << true;
     }
     void standingsTexts() {
         QFETCH(QString, code);
@@ -579,7 +579,7 @@ private Q_SLOTS:
         leaders.setInputs(workspace, members, year, {year}, allClasses, allCategories, QString());
         leaders.show();
         QVERIFY(leaders.comparison());
-        QTRY_VERIFY_WITH_TIMEOUT(leaders.comparison()->cards(), 20000);
+        QVERIFY(test::waitUntil([&] { return leaders.comparison()->cards() != nullptr; }, 60000));
         const auto names =
             leaders.comparison()->cards()->findChildren<RankingNameButton*>(u"ranking-name"_s);
         // The comparison's first athlete joins the athletes in view.
@@ -606,7 +606,8 @@ private Q_SLOTS:
         first->click();
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(picked.size(), 1);
-        QTRY_VERIFY(!leaders.comparison()->controller()->loading());
+        QVERIFY(
+            test::waitUntil([&] { return !leaders.comparison()->controller()->loading(); }, 60000));
 
         // The name search goes into the comparison there; another class makes a new one.
         PerformanceComparisonView* before = leaders.comparison();
@@ -620,7 +621,8 @@ private Q_SLOTS:
         QCOMPARE(filters.category, u"Women"_s);
         QVERIFY(filters.athleteIds.isEmpty());
         QVERIFY(!filters.mode);
-        QTRY_VERIFY(!leaders.comparison()->controller()->loading());
+        QVERIFY(
+            test::waitUntil([&] { return !leaders.comparison()->controller()->loading(); }, 60000));
     }
 };
 

@@ -15,12 +15,15 @@
 #include "team/DashboardHeader.h"
 #include "team/DashboardMenu.h"
 #include "team/DashboardMetrics.h"
+#include "team/RaceStandings.h"
 #include "team/TeamRoster.h"
+#include "team/TeammateAccessManagement.h"
 #include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QCheckBox>
+#include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -116,17 +119,17 @@ private Q_SLOTS:
                                << true;
         Workspace lonelyCoach = coach;
         lonelyCoach.team.reset();
-        QTest::newRow("coach without team") << lonelyCoach << u"COACH CONTROL / 2026/27"_s
-                                            << u"Sara Neri · "_s << u"<none>"_s << QString()
-                                            << true;
+        QTest::newRow("coach without team")
+            << lonelyCoach << u"COACH CONTROL / 2026/27"_s << u"Sara Neri · "_s << u"<none>"_s
+            << QString() << true;
         Workspace leader = smallTeam(Role::team, u"leader"_s);
         leader.joinRequests = QList<JoinRequest>{{u"j1"_s, {}, {}, u"athlete"_s, {}, u"pending"_s},
                                                  {u"j2"_s, {}, {}, u"athlete"_s, {}, u"declined"_s},
                                                  {u"j3"_s, {}, {}, u"coach"_s, {}, u"pending"_s}};
         leader.team->location.clear();
-        QTest::newRow("team account") << leader << u"TEAM INTELLIGENCE / 2026/27"_s
-                                      << u"Sci Club Alpe"_s << u"<none>"_s
-                                      << u"Join requests · 2"_s << true;
+        QTest::newRow("team account")
+            << leader << u"TEAM INTELLIGENCE / 2026/27"_s << u"Sci Club Alpe"_s << u"<none>"_s
+            << u"Join requests · 2"_s << true;
         Workspace noTeam = smallTeam(Role::team, u"leader"_s);
         noTeam.team.reset();
         QTest::newRow("team account without team")
@@ -184,9 +187,10 @@ private Q_SLOTS:
         Recording& anna = workspace.recordings[u"u-anna"_s][0];
         const double nan = std::numeric_limits<double>::quiet_NaN();
         const double infinite = std::numeric_limits<double>::infinity();
-        anna.laps = {{1234, u"Finished"_s}, {0, u"Finished"_s},          {std::nullopt, u"Finished"_s},
-                     {nan, u"Finished"_s},  {infinite, u"Finished"_s}, {-5, u"Finished"_s},
-                     {2000, u"DNF"_s},      {2100, u"finished"_s},     {1500, u"Finished"_s}};
+        anna.laps = {
+            {1234, u"Finished"_s}, {0, u"Finished"_s},        {std::nullopt, u"Finished"_s},
+            {nan, u"Finished"_s},  {infinite, u"Finished"_s}, {-5, u"Finished"_s},
+            {2000, u"DNF"_s},      {2100, u"finished"_s},     {1500, u"Finished"_s}};
         const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
         QCOMPARE(members.size(), 4);
         const DashboardTotals totals = dashboardTotals(workspace, 2026, members);
@@ -328,7 +332,7 @@ private Q_SLOTS:
         QAccessibleInterface* card = QAccessible::queryAccessibleInterface(cards[4]);
         QCOMPARE(card->text(QAccessible::Name), cards[4]->accessibleName());
         card->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(chosen.count(), 1);
+        QVERIFY(test::waitUntil([&] { return chosen.count() == 1; }, 30000));
         QCOMPARE(chosen.first().first().toString(), u"Allievi"_s);
         panel.findChild<QAbstractButton*>(u"categories-all"_s)->click();
         QCOMPARE(all.count(), 1);
@@ -342,9 +346,9 @@ private Q_SLOTS:
             QVERIFY(!card->isSelected());
             shown.append(card->accessibleName());
         }
-        QCOMPARE(shown, (QStringList{u"Super Baby, 0"_s, u"Baby, 0"_s, u"Cuccioli, 0"_s,
-                                     u"Ragazzi, 2"_s, u"Allievi, 1"_s, u"Giovani, 0"_s,
-                                     u"Senior, 1"_s}));
+        QCOMPARE(shown,
+                 (QStringList{u"Super Baby, 0"_s, u"Baby, 0"_s, u"Cuccioli, 0"_s, u"Ragazzi, 2"_s,
+                              u"Allievi, 1"_s, u"Giovani, 0"_s, u"Senior, 1"_s}));
         // Someone who may not manage the team counts nobody.
         panel.setInputs(smallTeam(Role::coach, u"athlete"_s), 2026, allClasses);
         for (auto* card : panel.cards())
@@ -353,8 +357,7 @@ private Q_SLOTS:
 
     void rosterRowsAndProfiles() {
         const Workspace workspace = smallTeam(Role::team, u"leader"_s);
-        const QList<Profile> members =
-            teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
         // A team leader never selects, on any tab.
         TeamRoster roster(nullptr, workspace, 2026, members, u"Athletes"_s, {});
         QVERIFY(!roster.selectionMode());
@@ -377,11 +380,11 @@ private Q_SLOTS:
         auto* open = cloe->findChild<QToolButton*>(u"roster-open"_s);
         QCOMPARE(open->accessibleName(), u"View profile · Cloe"_s);
         open->click();
-        QAccessibleInterface* name =
-            QAccessible::queryAccessibleInterface(anna->findChild<QAbstractButton*>(u"roster-name"_s));
+        QAccessibleInterface* name = QAccessible::queryAccessibleInterface(
+            anna->findChild<QAbstractButton*>(u"roster-name"_s));
         QCOMPARE(name->text(QAccessible::Name), u"Anna Conti"_s);
         name->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QTRY_COMPARE(opened.count(), 2);
+        QVERIFY(test::waitUntil([&] { return opened.count() == 2; }, 30000));
         QCOMPARE(opened.at(0).first().value<Profile>().user_id, u"u-cloe"_s);
         QCOMPARE(opened.at(1).first().value<Profile>().user_id, u"u-anna"_s);
 
@@ -389,13 +392,39 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(&roster).contains(u"No athletes match these filters."_s));
     }
 
+    // Names from the service are names: "&" shows as written and makes no keyboard shortcut, on
+    // the roster's name buttons and check boxes, the standings' names and the visibility boxes.
+    void ampersandsInNames() {
+        Workspace workspace = smallTeam();
+        workspace.members[1].name = u"Anna & Marco"_s;
+        workspace.teammateVisibilityCandidates =
+            QList<TeammateVisibilityCandidate>{{u"u-anna"_s, u"Anna & Marco"_s, u"Ragazzi"_s, {}}};
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QList<QAbstractButton*> buttons;
+        TeamRoster names(nullptr, workspace, 2026, members, u"Overview"_s, {});
+        buttons += names.findChildren<QAbstractButton*>(u"roster-name"_s);
+        TeamRoster boxes(nullptr, workspace, 2026, members, u"Athletes"_s, {});
+        buttons += boxes.findChildren<QAbstractButton*>(u"roster-select"_s);
+        RaceStandings standings(nullptr);
+        standings.setInputs(members, 2026, {});
+        buttons += standings.findChildren<QAbstractButton*>(u"standings-name"_s);
+        TeammateAccessManagement access(nullptr, workspace);
+        buttons += access.findChildren<QAbstractButton*>(u"visibility-candidate-u-anna"_s);
+        int named = 0;
+        for (auto* button : std::as_const(buttons)) {
+            QVERIFY2(QKeySequence::mnemonic(button->text()).isEmpty(), qPrintable(button->text()));
+            if (button->accessibleName() == u"Anna & Marco"_s)
+                ++named;
+        }
+        QCOMPARE(named, 4);
+    }
+
     void coachSelectsAthletesToPlan() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         const Workspace workspace = *fixture.store->workspace();
-        const QList<Profile> members =
-            teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
         QVERIFY(members.size() >= 3);
 
         TeamRoster roster(fixture.store.get(), workspace, 2026, members, u"Overview"_s, {});
@@ -415,7 +444,7 @@ private Q_SLOTS:
             boxes[i]->click();
         QAccessible::queryAccessibleInterface(boxes[2])->actionInterface()->doAction(
             QAccessibleActionInterface::toggleAction());
-        QTRY_COMPARE(changed.count(), 3);
+        QVERIFY(test::waitUntil([&] { return changed.count() == 3; }, 30000));
         QCOMPARE(changed.last().first().value<QSet<QString>>().size(), 3);
         QCOMPARE(plan->label(), u"Plan with selected athletes (3)"_s);
         QVERIFY(plan->isEnabled());

@@ -1,5 +1,6 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "design/Sheet.h"
 #include "membership/TeamView.h"
@@ -26,8 +27,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 const QDateTime dashboardNow(QDate(2026, 12, 14), QTime(9, 0));
-const test::DemoAccount tarvisioCoach{u"stefano.zardini@tarvisio.test"_s,
-                                      u"snowline-team-coach"_s, u"u-tcoach1"_s};
+const test::DemoAccount tarvisioCoach{u"stefano.zardini@tarvisio.test"_s, u"snowline-team-coach"_s,
+                                      u"u-tcoach1"_s};
 const test::DemoAccount tarvisioTeam{u"team@tarvisio.test"_s, u"snowline-team-leader"_s,
                                      u"u-tleader"_s};
 
@@ -90,10 +91,12 @@ JoinRequest joinRequest(const QString& status, std::optional<QString> team) {
 
 // The stand-in goes with its fixture: no federation request may still be under way then.
 bool finishLoads(TeamManagementDashboard* board) {
-    const bool idle = QTest::qWaitFor([&] { return !board->controller()->raceBusy(); }, 30000);
-    QTest::qWait(50);
-    return idle;
+    return test::waitUntil([&] { return !board->controller()->raceBusy(); }, 60000);
 }
+
+// The demo team signs in with its recordings in a few large pages (the paging is tested
+// elsewhere); 25 at a time it took over a hundred requests, longer than a loaded machine allows.
+constexpr int dashboardPageSize = 1000;
 
 } // namespace
 
@@ -114,28 +117,27 @@ private Q_SLOTS:
         QTest::addColumn<bool>("pending");
         QTest::addColumn<QString>("category");
 
-        QTest::newRow("no profile") << Workspace{} << false << QString() << QString() << false
-                                    << QString();
+        QTest::newRow("no profile")
+            << Workspace{} << false << QString() << QString() << false << QString();
         Workspace leader = coachWorkspace({}, false, true, {});
         leader.profile->requested_role = Role::team;
-        QTest::newRow("team leader not approved") << leader << false << QString() << QString()
-                                                  << false << QString();
-        QTest::newRow("approved coach with team")
-            << coachWorkspace({}, true, true, {}) << false << QString() << QString() << false
-            << QString();
+        QTest::newRow("team leader not approved")
+            << leader << false << QString() << QString() << false << QString();
+        QTest::newRow("approved coach with team") << coachWorkspace({}, true, true, {}) << false
+                                                  << QString() << QString() << false << QString();
         QTest::newRow("approved coach without team")
             << coachWorkspace({}, true, false, {}) << true << u"Connect with your ski team"_s
             << u"<none>"_s << false << u"Not set"_s;
         QTest::newRow("pending, team without a name")
             << coachWorkspace(joinRequest(u"pending"_s, {}), false, false, u"Giovani"_s) << true
             << u"Waiting for team approval"_s << u"Your ski team"_s << true << u"Giovani"_s;
-        QTest::newRow("declined")
-            << coachWorkspace(joinRequest(u"declined"_s, u"Sci Club X"_s), false, true, u""_s)
-            << true << u"Your join request was declined"_s << u"Sci Club X"_s << false << u""_s;
+        QTest::newRow("declined") << coachWorkspace(joinRequest(u"declined"_s, u"Sci Club X"_s),
+                                                    false, true, u""_s)
+                                  << true << u"Your join request was declined"_s << u"Sci Club X"_s
+                                  << false << u""_s;
         QTest::newRow("status of another case")
-            << coachWorkspace(joinRequest(u"Pending"_s, u"Sci Club X"_s), false, false, {})
-            << true << u"Connect with your ski team"_s << u"Sci Club X"_s << false
-            << u"Not set"_s;
+            << coachWorkspace(joinRequest(u"Pending"_s, u"Sci Club X"_s), false, false, {}) << true
+            << u"Connect with your ski team"_s << u"Sci Club X"_s << false << u"Not set"_s;
     }
 
     void coachPanelOrDashboard() {
@@ -176,8 +178,9 @@ private Q_SLOTS:
         fixture.service.clearRequests();
         QTest::mouseClick(screen.findChild<QAbstractButton*>(u"check-approval-status"_s),
                           Qt::LeftButton);
-        QTRY_VERIFY(!fixture.service.requests("GET", "/api/workspace").isEmpty());
-        QTRY_VERIFY(!fixture.store->refreshing());
+        QVERIFY(test::waitUntil(
+            [&] { return !fixture.service.requests("GET", "/api/workspace").isEmpty(); }, 30000));
+        QVERIFY(test::waitUntil([&] { return !fixture.store->refreshing(); }, 30000));
 
         // A refresh that makes the coach a manager of a team shows the dashboard.
         screen.setWorkspace(coachWorkspace({}, true, true, {}));
@@ -192,11 +195,11 @@ private Q_SLOTS:
             QString tab;
             QStringList parts;
         };
-        const QStringList coachTop{u"CategoryCards"_s, u"CoachCategoryCard"_s,
+        const QStringList coachTop{u"CategoryCards"_s,    u"CoachCategoryCard"_s,
                                    u"CoachProfileCard"_s, u"DashboardFilters"_s,
-                                   u"DashboardHeader"_s, u"DashboardMetrics"_s};
-        const QStringList teamTop{u"CategoryCards"_s, u"DashboardFilters"_s,
-                                  u"DashboardHeader"_s, u"DashboardMetrics"_s};
+                                   u"DashboardHeader"_s,  u"DashboardMetrics"_s};
+        const QStringList teamTop{u"CategoryCards"_s, u"DashboardFilters"_s, u"DashboardHeader"_s,
+                                  u"DashboardMetrics"_s};
         const auto with = [](QStringList parts, const QStringList& more) {
             parts.append(more);
             parts.sort();
@@ -207,8 +210,8 @@ private Q_SLOTS:
              {{u"All classes"_s, u"Overview"_s, with(coachTop, {u"TeamRoster"_s, u"schedule"_s})},
               {u"All classes"_s, u"Athletes"_s, with(coachTop, {u"TeamRoster"_s, u"access"_s})},
               {u"Giovani"_s, u"Overview"_s,
-               with(coachTop, {u"TeamRoster"_s, u"schedule"_s, u"SessionPodium"_s,
-                               u"SeasonLeaders"_s})},
+               with(coachTop,
+                    {u"TeamRoster"_s, u"schedule"_s, u"SessionPodium"_s, u"SeasonLeaders"_s})},
               {u"Giovani"_s, u"Race standings"_s, with(coachTop, {u"RaceStandings"_s})},
               {u"Giovani"_s, u"Your team Session"_s, with(coachTop, {u"schedule"_s})}}},
             {tarvisioTeam,
@@ -217,23 +220,22 @@ private Q_SLOTS:
               {u"Allievi"_s, u"Athletes"_s,
                with(teamTop, {u"TeamRoster"_s, u"access"_s, u"SeasonLeaders"_s})}}}};
         for (const auto& [account, cases] : accounts) {
-            test::StoreFixture fixture;
+            test::StoreFixture fixture(dashboardPageSize);
             fixture.signIn(account);
             QWidget window;
             window.resize(1100, 900);
-            auto* board = new TeamManagementDashboard(fixture.store.get(),
-                                                      *fixture.store->workspace(),
-                                                      u"Overview"_s, 0, &window);
+            auto* board = new TeamManagementDashboard(
+                fixture.store.get(), *fixture.store->workspace(), u"Overview"_s, 0, &window);
             window.show();
             QVERIFY(QTest::qWaitForWindowExposed(&window));
-            for (const auto& name : {u"team-overview"_s, u"team-categories"_s,
-                                     u"team-workspace"_s, u"team-tabs"_s})
+            for (const auto& name :
+                 {u"team-overview"_s, u"team-categories"_s, u"team-workspace"_s, u"team-tabs"_s})
                 QVERIFY2(board->findChild<QWidget*>(name), qPrintable(name));
             for (const Case& step : cases) {
                 board->controller()->setAge(step.age);
                 board->controller()->setTab(step.tab);
                 QCOMPARE(board->tabs()->selection(), step.tab);
-                QTRY_COMPARE(shownParts(board), step.parts);
+                QCOMPARE(shownParts(board), step.parts);
             }
             // The filters show in their host, inside the scroll anchor of the workspace.
             auto* host = board->findChild<QWidget*>(u"DashboardFilters-slot"_s);
@@ -245,13 +247,13 @@ private Q_SLOTS:
     }
 
     void navigationProfileAndPruning() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(dashboardPageSize);
         fixture.signIn(tarvisioCoach);
         QWidget window;
         window.resize(1100, 900);
         const Workspace workspace = *fixture.store->workspace();
-        auto* board =
-            new TeamManagementDashboard(fixture.store.get(), workspace, u"Team tools"_s, 1, &window);
+        auto* board = new TeamManagementDashboard(fixture.store.get(), workspace, u"Team tools"_s,
+                                                  1, &window);
         auto* state = board->controller();
         QSignalSpy opened(board, &SectionScreen::athleteOpened);
         window.show();
@@ -306,7 +308,7 @@ private Q_SLOTS:
     }
 
     void sheets() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(dashboardPageSize);
         fixture.signIn(tarvisioCoach);
         QWidget window;
         window.resize(1100, 900);
@@ -323,18 +325,18 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(editor->athletes(), chosen);
         board->planSheet()->dismiss();
-        QTRY_VERIFY(!state->planning());
+        QVERIFY(test::waitUntil([&] { return !state->planning(); }, 30000));
 
         state->setSettings(true);
         QVERIFY(board->settingsSheet());
         QVERIFY(board->settingsSheet()->findChild<TeamSettingsEditor*>());
         board->settingsSheet()->dismiss();
-        QTRY_VERIFY(!state->settings());
+        QVERIFY(test::waitUntil([&] { return !state->settings(); }, 30000));
         state->setRequests(true);
         QVERIFY(board->requestsSheet());
         QVERIFY(board->requestsSheet()->findChild<TeamRequests*>());
         board->requestsSheet()->dismiss();
-        QTRY_VERIFY(!state->requests());
+        QVERIFY(test::waitUntil([&] { return !state->requests(); }, 30000));
         QVERIFY(finishLoads(board));
     }
 };

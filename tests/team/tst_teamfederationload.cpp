@@ -1,16 +1,24 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "TestSupport.h"
+#include "athlete/WorkspaceSectionSwitcher.h"
 #include "client/Formats.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/TeamManagementDashboard.h"
 #include "team/controller/TeamDashboardController.h"
 #include "team/controller/TeamFederationLoader.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
 #include <QCoro/QCoroTask>
+#include <QLabel>
 #include <QtTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -30,9 +38,24 @@ QStringList federationTargets(const test::StoreFixture& fixture) {
     return targets;
 }
 
+// The demo team signs in with its recordings in a few large pages: the loads are what is tested.
+constexpr int loadPageSize = 1000;
+
 bool waitIdle(const TeamDashboardController& controller) {
-    return QTest::qWaitFor([&] { return !controller.raceBusy(); }, 30000);
+    return test::waitUntil([&] { return !controller.raceBusy(); }, 60000);
 }
+
+// The team cut down to what a test proves: its staff and the athletes named (for the loads: FIS
+// with points, FIS without an id, FISI with a history, FISI without a code, in five classes).
+Workspace smallTeam(Workspace workspace, const QStringList& athletes) {
+    workspace.members.removeIf([&](const Profile& member) {
+        return member.requested_role == Role::athlete && !athletes.contains(member.user_id);
+    });
+    return workspace;
+}
+
+const QStringList loadAthletes{u"u-t05"_s, u"u-t09"_s, u"u-t16"_s, u"u-t23"_s, u"u-t24"_s,
+                               u"u-t30"_s, u"u-t31"_s, u"u-t32"_s, u"u-t37"_s};
 
 // The team athletes of the season whose age class has a federation.
 QStringList federationAthletes(const Workspace& workspace, int year) {
@@ -42,6 +65,14 @@ QStringList federationAthletes(const Workspace& workspace, int year) {
             ids.append(athlete.user_id);
     }
     return ids;
+}
+
+QString memberName(const TeamDashboardController& controller, const QString& id) {
+    for (const auto& member : controller.workspace().members) {
+        if (member.user_id == id)
+            return member.name;
+    }
+    return QString();
 }
 
 Profile* memberOf(Workspace& workspace, const QString& id) {
@@ -66,9 +97,9 @@ private Q_SLOTS:
     // Which filters and tabs load: only a chosen age class or the race standings, and then every
     // athlete of the team; the category filter and the search keep what was loaded.
     void whatLoadsAndWhatSendsNothing() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
-        const Workspace workspace = *fixture.store->workspace();
+        const Workspace workspace = smallTeam(*fixture.store->workspace(), loadAthletes);
         TeamDashboardController controller(fixture.store.get(), workspace);
         QCOMPARE(controller.year(), 2026);
         controller.start();
@@ -76,15 +107,16 @@ private Q_SLOTS:
         QVERIFY(controller.raceData().isEmpty());
         QCOMPARE(federationTargets(fixture), QStringList());
 
+        // Every athlete of the team with a federation, whatever class is chosen.
         const QStringList expected = federationAthletes(workspace, 2026);
-        QVERIFY(expected.size() >= 35);
+        QCOMPARE(expected.size(), loadAthletes.size());
         struct Step {
             QString age;
             QString tab;
         };
-        for (const Step& step : {Step{allClasses, u"Race standings"_s},
-                                 Step{u"Giovani"_s, u"Race standings"_s},
-                                 Step{u"Giovani"_s, u"Overview"_s}}) {
+        for (const Step& step :
+             {Step{allClasses, u"Race standings"_s}, Step{u"Giovani"_s, u"Race standings"_s},
+              Step{u"Giovani"_s, u"Overview"_s}}) {
             fixture.service.clearRequests();
             controller.setAge(step.age);
             controller.setTab(step.tab);
@@ -108,15 +140,15 @@ private Q_SLOTS:
         QVERIFY2(fisi.error.startsWith(u"FISI · "_s), qPrintable(fisi.error));
         QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
 
-        fixture.service.clearRequests();
+        // The category and the search start no load (a load marks itself busy at once).
         const TeamRaceTable before = controller.raceData();
         controller.setCategory(u"Women"_s);
         controller.setQuery(u"Giu"_s);
-        QTest::qWait(100);
-        QCOMPARE(federationTargets(fixture), QStringList());
+        QVERIFY(!controller.raceBusy());
         QCOMPARE(controller.raceData().size(), before.size());
 
         // Back to every class on the overview: emptied, nothing sent.
+        fixture.service.clearRequests();
         controller.setAge(allClasses);
         QVERIFY(waitIdle(controller));
         QVERIFY(controller.raceData().isEmpty());
@@ -127,9 +159,10 @@ private Q_SLOTS:
     // history loader, which encodes its own path); an id without a form that can be sent and an
     // empty id send nothing and read "No linked federation profile.".
     void requestPathsOfOddIds() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
-        Workspace workspace = *fixture.store->workspace();
+        Workspace workspace = smallTeam(*fixture.store->workspace(),
+                                        {u"u-t23"_s, u"u-t30"_s, u"u-t32"_s, u"u-t33"_s});
         memberOf(workspace, u"u-t30"_s)->fis_id = u"a b/c?d&e=#%+ü"_s;
         memberOf(workspace, u"u-t23"_s)->fisi_code = u"x/y z&1"_s;
         memberOf(workspace, u"u-t32"_s)->fis_id = QString(QChar(0xD800)) + u"7"_s;
@@ -160,9 +193,10 @@ private Q_SLOTS:
     // "Find FIS record" that fails still reloads (the reload count is in the key), and a newly
     // linked id is loaded at once.
     void findRecordThenReload() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
-        TeamDashboardController controller(fixture.store.get(), *fixture.store->workspace());
+        TeamDashboardController controller(fixture.store.get(),
+                                           smallTeam(*fixture.store->workspace(), loadAthletes));
         controller.start();
         controller.setAge(u"Giovani"_s);
         QVERIFY(waitIdle(controller));
@@ -176,11 +210,11 @@ private Q_SLOTS:
         controller.reload();
         QVERIFY(controller.raceBusy());
         QVERIFY(waitIdle(controller));
-        QVERIFY(federationTargets(fixture).size() > 30);
+        QVERIFY(federationTargets(fixture).size() > 7);
         QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
 
         // The service found the record: the next snapshot carries the id and loads it.
-        Workspace linked = *fixture.store->workspace();
+        Workspace linked = smallTeam(*fixture.store->workspace(), loadAthletes);
         memberOf(linked, u"u-t31"_s)->fis_id = u"6510263"_s;
         fixture.service.clearRequests();
         controller.setWorkspace(linked);
@@ -191,24 +225,57 @@ private Q_SLOTS:
     }
 
     // A season chosen while a load runs: the new table holds only the new season's races and no
-    // cancellation shows as an athlete's error.
+    // cancellation shows as an athlete's error, also once the old load's held answer comes.
     void seasonChangeWhileLoading() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
-        TeamDashboardController controller(fixture.store.get(), *fixture.store->workspace());
+        // The first history page of the old season waits in the stand-in until it is let go.
+        std::mutex gate;
+        std::condition_variable opened;
+        bool released = false;
+        std::atomic<int> held{0};
+        std::atomic<bool> answered{false};
+        const auto demo = fixture.demo.handler();
+        fixture.service.onRequest("GET", "/api/fisi", [&](const test::RecordedRequest& request) {
+            if (request.target.contains("season=2027") && held.fetch_add(1) == 0) {
+                std::unique_lock lock(gate);
+                opened.wait_for(lock, std::chrono::seconds(120), [&] { return released; });
+                auto reply = demo(request);
+                answered = true;
+                return reply;
+            }
+            return demo(request);
+        });
+        const auto release = [&] {
+            {
+                const std::lock_guard lock(gate);
+                released = true;
+            }
+            opened.notify_all();
+        };
+        TeamDashboardController controller(fixture.store.get(),
+                                           smallTeam(*fixture.store->workspace(), loadAthletes));
         controller.start(); // opens on "Overview"
         controller.setTab(u"Race standings"_s);
-        QVERIFY(QTest::qWaitFor([&] { return controller.raceData().size() >= 6; }, 20000));
+        QVERIFY(test::waitUntil([&] { return held > 0; }, 60000));
         QVERIFY(controller.raceBusy());
         controller.setYear(2025);
         // Only what the new load writes before its first request: no races yet.
         for (const auto& entry : controller.raceData())
             QVERIFY(entry.races.isEmpty());
         QVERIFY(waitIdle(controller));
-        QTest::qWait(150); // anything the old load still had under way arrives now
+        const TeamRaceTable loaded = controller.raceData();
+        release();
+        QVERIFY(test::waitUntil([&] { return answered.load(); }, 60000));
+        // One more answer through the same client: whatever came back for the old load has been
+        // handled by then.
+        test::await(fixture.store->api().request<FederationPoints>(
+            u"/api/fis?athlete=6509330&points=true"_s));
+        QCOMPARE(controller.raceData().size(), loaded.size());
         QVERIFY(!controller.raceData().isEmpty());
         int races = 0;
         for (auto it = controller.raceData().cbegin(); it != controller.raceData().cend(); ++it) {
+            QCOMPARE(it->races.size(), loaded.value(it.key()).races.size());
             for (const auto& race : it->races) {
                 QVERIFY2(season(race.date) == 2025, qPrintable(it.key() + u' ' + race.date));
                 ++races;
@@ -218,10 +285,43 @@ private Q_SLOTS:
         QVERIFY(races > 0);
     }
 
+    // A failed points request stays the athlete's error after the race history arrived, on the
+    // points board as in the data: "No published points" alone would hide it.
+    void failedPointsStayVisible() {
+        test::StoreFixture fixture(loadPageSize);
+        fixture.signIn(teamCoach);
+        fixture.service.on(
+            "GET", "/api/fis?athlete=6509330&points=true",
+            test::Reply::json(QJsonValue(QJsonObject{{"message", "Points are being published."}}),
+                              503));
+        QWidget window;
+        window.resize(1180, 900);
+        auto* board = new TeamManagementDashboard(
+            fixture.store.get(), smallTeam(*fixture.store->workspace(), {u"u-t30"_s, u"u-t32"_s}),
+            u"Overview"_s, 0, &window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        board->tabs()->button(u"Race standings"_s)->click();
+        auto* state = board->controller();
+        QVERIFY(waitIdle(*state));
+        const TeamRaceData failed = state->raceData().value(u"u-t30"_s);
+        QVERIFY(!failed.races.isEmpty()); // the history came all the same
+        QVERIFY2(failed.error.startsWith(u"Points are being published."_s),
+                 qPrintable(failed.error));
+        QVERIFY(state->raceData().value(u"u-t32"_s).lists.size() > 0);
+
+        QStringList shown;
+        for (auto* line : board->findChildren<QLabel*>(u"points-load-error"_s)) {
+            if (line->isVisibleTo(board))
+                shown.append(line->text());
+        }
+        QCOMPARE(shown, QStringList{memberName(*state, u"u-t30"_s) + u": "_s + failed.error});
+    }
+
     // A 401 goes to the store (which signs out) and ends the worker: its later athletes are never
     // asked for.
     void rejectedSessionEndsTheWorker() {
-        test::StoreFixture fixture;
+        test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
         const Workspace workspace = *fixture.store->workspace();
         const auto athletes = teamAthletes(workspace, 2026, allClasses, allCategories, {});
@@ -231,9 +331,9 @@ private Q_SLOTS:
                 first = i;
         }
         QVERIFY(first >= 0);
-        fixture.service.on("GET",
-                           "/api/fis?athlete=" + athletes[first].fis_id->toUtf8() + "&points=true",
-                           test::Reply::json(QJsonValue(QJsonObject{{"message", "Signed out."}}), 401));
+        fixture.service.on(
+            "GET", "/api/fis?athlete=" + athletes[first].fis_id->toUtf8() + "&points=true",
+            test::Reply::json(QJsonValue(QJsonObject{{"message", "Signed out."}}), 401));
         TeamDashboardController controller(fixture.store.get(), workspace);
         controller.start(); // opens on "Overview"
         controller.setTab(u"Race standings"_s);

@@ -347,6 +347,32 @@ private Q_SLOTS:
     QCOMPARE(federationPointsPath(id).value_or(QString()), path);
   }
 
+  // A failed points request stays beside what the race history says.
+  void loadNote_data() {
+    QTest::addColumn<QString>("points");
+    QTest::addColumn<QString>("history");
+    QTest::addColumn<QString>("note");
+    QTest::newRow("both fine") << QString() << QString() << QString();
+    QTest::newRow("coverage only")
+        << QString() << u"FIS · partial"_s << u"FIS · partial"_s;
+    QTest::newRow("points failed, history complete")
+        << u"Service unavailable."_s << QString() << u"Service unavailable."_s;
+    QTest::newRow("points failed, coverage")
+        << u"Service unavailable."_s << u"FIS · partial"_s
+        << u"Service unavailable. · FIS · partial"_s;
+    QTest::newRow("both failed alike")
+        << u"No record."_s << u"No record."_s << u"No record."_s;
+  }
+
+  void loadNote() {
+    QFETCH(QString, points);
+    QFETCH(QString, history);
+    QFETCH(QString, note);
+    const std::optional<QString> said =
+        history.isEmpty() ? std::nullopt : std::optional<QString>(history);
+    QCOMPARE(teamLoadNote(points, said), note);
+  }
+
   void federationOfAnAthlete() {
     QCOMPARE(teamFederation(fisAthlete(), 2024).value_or(QString()), u"FIS"_s);
     QCOMPARE(teamFederation(fisiAthlete(), 2024).value_or(QString()),

@@ -9,11 +9,15 @@
 #include "team/TeamRequests.h"
 #include "team/TeamSessionDetails.h"
 #include "team/TeammateAccessManagement.h"
+#include "team/model/VisibilityGrants.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
 #include <QtTest>
+
+#include <algorithm>
+#include <limits>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -84,12 +88,12 @@ private Q_SLOTS:
     void pendingRequestsAndTheirLines() {
         Workspace workspace;
         QCOMPARE(TeamRequests::pending(workspace).size(), 0);
-        workspace.joinRequests = QList<JoinRequest>{
-            request(u"a"_s, std::nullopt, u"coach"_s, u"Allievi"_s),
-            request(u"b"_s, u"Bea"_s, u"athlete"_s, u"Unspecified"_s),
-            request(u"c"_s, u"Cleo"_s, u"athlete"_s, u"allievi"_s),
-            request(u"d"_s, u"Dan"_s, u"athlete"_s, u"Senior"_s, u"Pending"_s),
-            request(u"e"_s, u"Eva"_s, u"athlete"_s, u"Senior"_s, u"declined"_s)};
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"a"_s, std::nullopt, u"coach"_s, u"Allievi"_s),
+                               request(u"b"_s, u"Bea"_s, u"athlete"_s, u"Unspecified"_s),
+                               request(u"c"_s, u"Cleo"_s, u"athlete"_s, u"allievi"_s),
+                               request(u"d"_s, u"Dan"_s, u"athlete"_s, u"Senior"_s, u"Pending"_s),
+                               request(u"e"_s, u"Eva"_s, u"athlete"_s, u"Senior"_s, u"declined"_s)};
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
@@ -105,8 +109,8 @@ private Q_SLOTS:
         QVERIFY(!button(&review, u"requests-approve-c"_s)->isEnabled());
         QVERIFY(button(&review, u"requests-decline-c"_s)->isEnabled());
 
-        workspace.joinRequests = QList<JoinRequest>{request(u"d"_s, u"Dan"_s, u"athlete"_s,
-                                                            u"Senior"_s, u"Pending"_s)};
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"d"_s, u"Dan"_s, u"athlete"_s, u"Senior"_s, u"Pending"_s)};
         review.setWorkspace(workspace);
         QVERIFY(labelTexts(&review).contains(u"No pending join requests."_s));
     }
@@ -125,7 +129,8 @@ private Q_SLOTS:
         TeamRequests::present(&window.widget, fixture.store.get(), *fixture.store->workspace());
         Sheet* sheet = Sheet::current(&window.widget);
         auto* review = sheet->findChild<TeamRequests*>();
-        const QString name = decline ? u"requests-decline-jr-luca"_s : u"requests-approve-jr-luca"_s;
+        const QString name =
+            decline ? u"requests-decline-jr-luca"_s : u"requests-approve-jr-luca"_s;
 
         // Cancel sends nothing.
         QTest::mouseClick(button(review, name), Qt::LeftButton);
@@ -135,15 +140,14 @@ private Q_SLOTS:
         QVERIFY(posted(fixture).isEmpty());
 
         QTest::mouseClick(button(review, name), Qt::LeftButton);
-        auto* confirming = confirmationButton(
-            window.widget, decline ? u"Decline request"_s : u"Approve membership"_s);
+        auto* confirming = confirmationButton(window.widget, decline ? u"Decline request"_s
+                                                                     : u"Approve membership"_s);
         QVERIFY(confirming);
         QTest::mouseClick(confirming, Qt::LeftButton);
         // The dialog goes at once; the review stays open and follows the new workspace.
         QVERIFY(test::waitUntil([&] { return Sheet::current(&window.widget) == sheet; }));
-        QVERIFY(test::waitUntil([&] {
-            return labelTexts(review).contains(u"No pending join requests."_s);
-        }));
+        QVERIFY(test::waitUntil(
+            [&] { return labelTexts(review).contains(u"No pending join requests."_s); }));
         QCOMPARE(posted(fixture),
                  QList<QJsonObject>({QJsonObject{{"action", "reviewJoin"},
                                                  {"requestId", "jr-luca"},
@@ -156,7 +160,8 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
         Window window;
         fixture.service.on("POST", "/api/workspace",
-                           test::Reply::json(QJsonObject{{"error", "Reviews are closed."}}, 500), 1);
+                           test::Reply::json(QJsonObject{{"error", "Reviews are closed."}}, 500),
+                           1);
         TeamRequests::present(&window.widget, fixture.store.get(), *fixture.store->workspace());
         auto* review = Sheet::current(&window.widget)->findChild<TeamRequests*>();
         QTest::mouseClick(button(review, u"requests-approve-jr-luca"_s), Qt::LeftButton);
@@ -179,8 +184,7 @@ private Q_SLOTS:
             << QStringList() << qint64(-1) << QString() << QString()
             << QStringList({QString(), u"3 assigned · 1 confirmed"_s});
         QTest::newRow("count given, translated pieces")
-            << QStringList({u"Ragazzi"_s, u"Allievi"_s}) << qint64(5) << u"Canin"_s
-            << u"Winter"_s
+            << QStringList({u"Ragazzi"_s, u"Allievi"_s}) << qint64(5) << u"Canin"_s << u"Winter"_s
             << QStringList({u"Ragazzi · Allievi"_s, u"5 assigned · 1 confirmed"_s, u"Canin"_s,
                             u"Winter"_s});
     }
@@ -231,8 +235,8 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         Window window;
-        auto* panel = new TeammateAccessManagement(fixture.store.get(),
-                                                   *fixture.store->workspace(), &window.widget);
+        auto* panel = new TeammateAccessManagement(fixture.store.get(), *fixture.store->workspace(),
+                                                   &window.widget);
         panel->resize(800, 700);
         panel->show();
         QVERIFY(panel->isVisibleTo(&window.widget));
@@ -303,12 +307,12 @@ private Q_SLOTS:
         QVERIFY(confirming);
         QTest::mouseClick(confirming, Qt::LeftButton);
         QVERIFY(test::waitUntil([&] {
-            return fixture.store->workspace()->teammateVisibilityGroups.value_or(
-                       QList<TeammateVisibilityGroup>{1}).isEmpty();
+            return fixture.store->workspace()
+                ->teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{1})
+                .isEmpty();
         }));
-        QCOMPARE(posted(fixture).last(),
-                 (QJsonObject{{"action", "revokeTeammateVisibility"},
-                              {"groupId", groups.first().id}}));
+        QCOMPARE(posted(fixture).last(), (QJsonObject{{"action", "revokeTeammateVisibility"},
+                                                      {"groupId", groups.first().id}}));
     }
 
     void visibilityRowsAndRights() {
@@ -321,9 +325,9 @@ private Q_SLOTS:
         coach.requested_role = Role::coach;
         coach.role = u"coach"_s;
         workspace.profile = coach;
-        workspace.teammateVisibilityCandidates = QList<TeammateVisibilityCandidate>{
-            candidate(u"b"_s, u"athlete 10"_s, u"Giovani"_s),
-            candidate(u"a"_s, u"Athlete 2"_s, u"Allievi"_s)};
+        workspace.teammateVisibilityCandidates =
+            QList<TeammateVisibilityCandidate>{candidate(u"b"_s, u"athlete 10"_s, u"Giovani"_s),
+                                               candidate(u"a"_s, u"Athlete 2"_s, u"Allievi"_s)};
         workspace.teammateVisibilityGroups = QList<TeammateVisibilityGroup>{
             {u"ended"_s, {}, u"u-marco"_s, now - 7200000, now, {u"a"_s}, true},
             {u"mine"_s, {}, u"u-marco"_s, now - 1000, now + 1000, {u"b"_s, u"a"_s, u"x"_s}, true},
@@ -345,6 +349,73 @@ private Q_SLOTS:
         workspace.profile = coach;
         panel.setWorkspace(workspace);
         QVERIFY(panel.isHidden());
+    }
+
+    // Grant times from the service beyond any calendar, or no number at all, never overflow.
+    void grantTimes_data() {
+        QTest::addColumn<double>("millis");
+        QTest::addColumn<qint64>("whole");
+        QTest::addColumn<bool>("known");
+        const double infinity = std::numeric_limits<double>::infinity();
+        QTest::newRow("zero") << 0.0 << qint64(0) << true;
+        QTest::newRow("fraction, truncated") << 1796200000999.9 << qint64(1796200000999) << true;
+        QTest::newRow("negative fraction, toward zero") << -1.9 << qint64(-1) << true;
+        QTest::newRow("last millisecond of 9999")
+            << double(latestGrantMillis) << latestGrantMillis << true;
+        QTest::newRow("beyond 9999") << 1e15 << latestGrantMillis << true;
+        QTest::newRow("beyond qint64") << 1e300 << latestGrantMillis << true;
+        QTest::newRow("infinite") << infinity << latestGrantMillis << true;
+        QTest::newRow("before year 1") << -1e15 << earliestGrantMillis << true;
+        QTest::newRow("below qint64") << -1e300 << earliestGrantMillis << true;
+        QTest::newRow("minus infinite") << -infinity << earliestGrantMillis << true;
+        QTest::newRow("no number")
+            << std::numeric_limits<double>::quiet_NaN() << qint64(0) << false;
+    }
+    void grantTimes() {
+        QFETCH(double, millis);
+        QFETCH(qint64, whole);
+        QFETCH(bool, known);
+        const std::optional<qint64> held = grantMillis(millis);
+        QCOMPARE(held.has_value(), known);
+        if (held)
+            QCOMPARE(*held, whole);
+    }
+
+    // Rows of grants with such times show, with the calendar's last day or a dash.
+    void visibilityRowsWithExtremeTimes() {
+        Clock::setNowOverride([] { return fixedNow; });
+        const double now = double(fixedNow.toMSecsSinceEpoch());
+        const double infinity = std::numeric_limits<double>::infinity();
+        Workspace workspace;
+        workspace.userId = u"u-marco"_s;
+        Profile coach;
+        coach.user_id = u"u-marco"_s;
+        coach.requested_role = Role::coach;
+        coach.role = u"coach"_s;
+        workspace.profile = coach;
+        workspace.teammateVisibilityGroups = QList<TeammateVisibilityGroup>{
+            {u"huge"_s, {}, u"u-marco"_s, -1e300, 1e300, {}, true},
+            {u"infinite"_s, {}, u"u-marco"_s, now + 1000, infinity, {}, false},
+            {u"unknown-start"_s,
+             {},
+             u"u-marco"_s,
+             std::numeric_limits<double>::quiet_NaN(),
+             now + 1000,
+             {},
+             false}};
+        Window window;
+        auto* panel = new TeammateAccessManagement(nullptr, workspace, &window.widget);
+        panel->show();
+        for (const auto& id : {u"huge"_s, u"infinite"_s, u"unknown-start"_s})
+            QVERIFY2(panel->findChild<QWidget*>(u"visibility-group-"_s + id), qPrintable(id));
+        const QStringList texts = labelTexts(panel);
+        QVERIFY(std::any_of(texts.begin(), texts.end(), [](const QString& text) {
+            return text.contains(u"9999"_s) && text.contains(u"0001"_s);
+        }));
+        QVERIFY(std::any_of(texts.begin(), texts.end(),
+                            [](const QString& text) { return text.startsWith(u"— – "_s); }));
+        QVERIFY(texts.contains(u"Active"_s));
+        QVERIFY(texts.contains(u"Scheduled"_s));
     }
 
     void fiftyTicksDisableTheRest() {

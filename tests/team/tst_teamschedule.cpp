@@ -80,8 +80,8 @@ private Q_SLOTS:
         QWidget* elena = athleteRow(card, u"plan-gs-1"_s, u"u-elena"_s);
         QVERIFY(giulia && elena);
         QVERIFY(!giulia->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisibleTo(card));
-        giulia->findChild<QToolButton*>()->click();
-        elena->findChild<QToolButton*>()->click();
+        giulia->findChild<QAbstractButton*>(u"schedule-disclosure"_s)->click();
+        elena->findChild<QAbstractButton*>(u"schedule-disclosure"_s)->click();
         QVERIFY(shownTexts(elena).contains(u"Confirmed"_s));
         const QStringList texts = shownTexts(giulia);
         QVERIFY(texts.contains(u"Awaiting confirmation"_s));

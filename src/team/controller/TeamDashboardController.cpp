@@ -14,15 +14,13 @@ QStringList TeamDashboardController::tabs() {
 }
 
 TeamDashboardController::TeamDashboardController(AppStore* store, const Workspace& workspace,
-                                                 QString navigationTarget,
-                                                 qint64 navigationRequest, QObject* parent)
+                                                 QString navigationTarget, qint64 navigationRequest,
+                                                 QObject* parent)
     : QObject(parent), appStore(store), snapshot(workspace), target(std::move(navigationTarget)),
       requestCount(navigationRequest), season(kestrin::season(dayString(Clock::now()))),
       ageClass(allClasses), categoryFilter(allCategories),
       federation(new TeamFederationLoader(store, this)) {
-    connect(federation, &TeamFederationLoader::changed, this, [this] {
-        Q_EMIT raceDataChanged();
-    });
+    connect(federation, &TeamFederationLoader::changed, this, [this] { Q_EMIT raceDataChanged(); });
 }
 
 TeamDashboardController::~TeamDashboardController() = default;
@@ -51,6 +49,7 @@ void TeamDashboardController::navigate(const QString& section) {
 
 void TeamDashboardController::setWorkspace(const Workspace& workspace) {
     snapshot = workspace;
+    seasons.reset();
     QSet<QString> ids;
     for (const auto& member : snapshot.members)
         ids.insert(member.user_id);
@@ -208,7 +207,10 @@ QList<Recording> TeamDashboardController::records() const {
 }
 
 QList<int> TeamDashboardController::years() const {
-    return dashboardYears(snapshot);
+    const QString today = dayString(Clock::now());
+    if (!seasons || seasons->first != today)
+        seasons.emplace(today, dashboardYears(snapshot));
+    return seasons->second;
 }
 
 QString TeamDashboardController::requestKey() const {

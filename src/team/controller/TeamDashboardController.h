@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kestrin {
 
@@ -132,6 +133,9 @@ private:
 
     TeamFederationLoader* federation;
     std::optional<QString> loadedKey;
+    // The seasons of the menus for the snapshot and the day they were worked out for: every
+    // recording of the team is read for them, so not again for each change of a filter.
+    mutable std::optional<std::pair<QString, QList<int>>> seasons;
 
     void navigate(const QString& target);
     // Starts a load when the key is not the one loaded.

@@ -17,8 +17,9 @@
 namespace kestrin {
 
 struct TeamFederationLoader::Run {
-    quint64 generation;
-    CancelToken token;
+    LoadTicket ticket;
+    // The account and user the load began with; none without a store (nothing is requested).
+    std::optional<StoreTicket> account;
     QList<Profile> athletes;
     int year;
     int outstanding = 0;
@@ -38,20 +39,28 @@ bool teamFederationLoaderRejected(std::exception_ptr failure) {
 TeamFederationLoader::TeamFederationLoader(AppStore* store, QObject* parent)
     : QObject(parent), appStore(store) {}
 
-TeamFederationLoader::~TeamFederationLoader() {
-    token.cancel();
-}
+TeamFederationLoader::~TeamFederationLoader() = default;
 
 void TeamFederationLoader::cancel() {
-    token.cancel();
-    ++generation;
+    runs.cancel();
+}
+
+void TeamFederationLoader::present(TeamRaceTable data) {
+    runs.cancel();
+    table = std::move(data);
+    running = false;
+    Q_EMIT changed();
 }
 
 void TeamFederationLoader::load(const Workspace& workspace, int year, const QString& age,
                                 const QString& tab) {
-    token.cancel();
-    token = CancelToken();
-    auto next = std::make_shared<Run>(Run{++generation, token, {}, year});
+    auto next = std::make_shared<Run>(Run{runs.renew(), std::nullopt, {}, year});
+    if (appStore) {
+        StoreTicket account(appStore);
+        if (appStore->workspace())
+            account.forUser(appStore->workspace()->userId);
+        next->account = account;
+    }
     table.clear();
     running = true;
     const bool wanted =
@@ -63,7 +72,7 @@ void TeamFederationLoader::load(const Workspace& workspace, int year, const QStr
 }
 
 bool TeamFederationLoader::writes(const Run& run) const {
-    return run.generation == generation && !run.token.isCancelled();
+    return run.ticket.current() && (!run.account || run.account->current());
 }
 
 void TeamFederationLoader::write(const QString& userId, TeamRaceData data) {
@@ -88,7 +97,9 @@ QCoro::Task<> TeamFederationLoader::run(std::shared_ptr<Run> run) {
         started.push_back(worker(run, k));
     for (auto& task : started)
         co_await std::move(task);
-    if (!self || !writes(*run))
+    // The load has ended, also when another account's answers were dropped; a newer load keeps
+    // its own busy flag.
+    if (!self || !run->ticket.current())
         co_return;
     running = false;
     Q_EMIT changed();
@@ -110,7 +121,8 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     const auto source = teamFederation(athlete, run->year);
     if (!source)
         co_return true;
-    const QString id = (*source == fisCode ? athlete.fis_id : athlete.fisi_code).value_or(QString());
+    const QString id =
+        (*source == fisCode ? athlete.fis_id : athlete.fisi_code).value_or(QString());
     // An id that cannot be put into a request counts as none: nothing is sent for it.
     const auto pointsPath = federationPointsPath(id);
     if (!pointsPath) {
@@ -122,11 +134,12 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     const QPointer<AppStore> store = appStore;
 
     QList<FederationPointsList> lists;
-    QString error;
+    // A failed points request stays visible whatever the history then says.
+    QString pointsError;
     if (*source == fisCode) {
         requestStarted(*run);
         QCoro::Task<FederationPoints> request =
-            store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->token);
+            store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->ticket.token());
         auto outcome = co_await settle(std::move(request));
         requestEnded(*run);
         if (!self)
@@ -136,12 +149,12 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
         if (outcome.failed()) {
             if (isCancellation(outcome.failure))
                 co_return false;
-            error = AppStore::describe(outcome.failure);
+            pointsError = AppStore::describe(outcome.failure);
             if (teamFederationLoaderRejected(outcome.failure)) {
                 store->handle(outcome.failure);
                 co_return false;
             }
-            write(athlete.user_id, {{}, {}, error});
+            write(athlete.user_id, {{}, {}, pointsError});
         } else {
             lists = outcome->lists;
             write(athlete.user_id, {{}, lists, {}});
@@ -152,20 +165,20 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
 
     auto races = std::make_shared<QList<FederationRace>>();
     const QString userId = athlete.user_id;
-    const RaceHistoryProgress progress = [self, run, races, lists, userId](
-                                             const FederationResults& page) {
+    const RaceHistoryProgress progress = [self, run, races, lists, userId,
+                                          pointsError](const FederationResults& page) {
         // A page of a superseded load must not land in the next load's table.
         if (!self || !self->writes(*run))
             return;
         *races = page.races;
-        self->write(userId, {*races, lists, page.coverage.value_or(QString())});
+        self->write(userId, {*races, lists, teamLoadNote(pointsError, page.coverage)});
     };
     const TextTranslation translate = [](const QString& text) {
         return L(text);
     };
     requestStarted(*run);
     QCoro::Task<FederationResults> history = fetchRaceHistory(
-        store->api(), *source, id, run->year + 1, progress, translate, run->token);
+        store->api(), *source, id, run->year + 1, progress, translate, run->ticket.token());
     auto outcome = co_await settle(std::move(history));
     requestEnded(*run);
     if (!self)
@@ -179,10 +192,11 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
             store->handle(outcome.failure);
             co_return false;
         }
-        write(userId, {*races, lists, AppStore::describe(outcome.failure)});
+        write(userId,
+              {*races, lists, teamLoadNote(pointsError, AppStore::describe(outcome.failure))});
         co_return true;
     }
-    write(userId, {outcome->races, lists, outcome->coverage.value_or(QString())});
+    write(userId, {outcome->races, lists, teamLoadNote(pointsError, outcome->coverage)});
     co_return true;
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/Workspace.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 #include "team/model/TeamRaceData.h"
 
 #include <QCoro/QCoroTask>
@@ -16,8 +16,10 @@ class AppStore;
 // The federation data of every athlete of a team for one season: the points lists (FIS) and the
 // race history, four athletes at a time, each athlete's entry replaced as its pages arrive. A new
 // load empties the table and supersedes the running one, which writes nothing from then on (its
-// progress pages included); a cancellation is never an athlete's error. A 401 goes to the store
-// once per worker and ends that worker. Main thread only.
+// progress pages included), nor does a load whose account or user is no longer the store's; a
+// cancellation is never an athlete's error. A failed points request stays the athlete's error
+// beside the history's coverage note. A 401 goes to the store once per worker and ends that
+// worker. Main thread only.
 class TeamFederationLoader : public QObject {
     Q_OBJECT
 public:
@@ -32,6 +34,9 @@ public:
     void load(const Workspace& workspace, int year, const QString& age, const QString& tab);
     // Stops the running load; it writes nothing more.
     void cancel();
+    // Shows federation data gathered elsewhere (a benchmark's or a gallery's fixture) as the
+    // outcome of a finished load: the running load is dropped, the next one starts empty again.
+    void present(TeamRaceTable data);
 
     const TeamRaceTable& raceData() const { return table; }
     bool busy() const { return running; }
@@ -48,8 +53,7 @@ private:
     QPointer<AppStore> appStore;
     TeamRaceTable table;
     bool running = false;
-    quint64 generation = 0;
-    CancelToken token;
+    KeyedLoad runs;
     int peak = 0;
 
     QCoro::Task<> run(std::shared_ptr<Run> run);

@@ -4,13 +4,16 @@
 #include "client/NameOrder.h"
 #include "client/Text.h"
 #include "federation/model/FederationRules.h"
+#include "platform/Clock.h"
 #include "team/model/TeamRules.h"
 
+#include <QHash>
 #include <QUrl>
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <limits>
 
 namespace kestrin {
 
@@ -90,8 +93,32 @@ std::optional<QString> federationPointsPath(const QString& fisId) {
            QStringLiteral("&points=true");
 }
 
+// The boards ask for every athlete's federation once per discipline, and the rule reads the local
+// date each time: the answers are kept for the minute they were worked out in (the day, and so
+// the current season, changes only at a whole minute), by what the rule reads of the profile.
 std::optional<QString> teamFederation(const Profile& athlete, int year) {
-    return federationSource(athlete, int(std::min<qint64>(qint64(year) + 1, INT_MAX)));
+    thread_local qint64 minute = std::numeric_limits<qint64>::min();
+    thread_local QHash<QString, std::optional<QString>> known;
+    const QDateTime now = Clock::now();
+    const qint64 millis = now.toMSecsSinceEpoch();
+    const qint64 at = millis >= 0 ? millis / 60000 : -((-millis + 59999) / 60000);
+    if (at != minute || known.size() > 4096) {
+        known.clear();
+        minute = at;
+    }
+    const QString key =
+        QString::number(year) + u'|' +
+        (athlete.competition_category ? u'c' + *athlete.competition_category
+                                      : QStringLiteral("-")) +
+        u'|' + (athlete.birth_year ? QString::number(*athlete.birth_year) : QStringLiteral("-")) +
+        u'|' + (athlete.birth_date ? u'd' + *athlete.birth_date : QStringLiteral("-"));
+    const auto found = known.constFind(key);
+    if (found != known.constEnd())
+        return *found;
+    const auto source =
+        federationSource(athlete, int(std::min<qint64>(qint64(year) + 1, INT_MAX)), now);
+    known.insert(key, source);
+    return source;
 }
 
 std::optional<TeamStanding> teamPoints(const Profile& athlete, const TeamRaceData* data, int year,
@@ -225,6 +252,15 @@ QString placingMean(const QList<double>& placings) {
     for (const double placing : placings)
         sum += placing;
     return QString::asprintf("%.1f", sum / double(placings.size()));
+}
+
+QString teamLoadNote(const QString& pointsFailure, const std::optional<QString>& historyNote) {
+    const QString note = historyNote.value_or(QString());
+    if (pointsFailure.isEmpty())
+        return note;
+    if (note.isEmpty() || note == pointsFailure)
+        return pointsFailure;
+    return pointsFailure + QStringLiteral(" · ") + note;
 }
 
 } // namespace kestrin

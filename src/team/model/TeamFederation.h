@@ -26,6 +26,11 @@ inline const QString noLinkedFederationProfile =
 // linked federation profile.".
 std::optional<QString> federationPointsPath(const QString& fisId);
 
+// What an athlete's entry says after a load: the failure of the points request and the race
+// history's note (its coverage or its own failure), joined by " · "; either alone when the other
+// is empty, and one of them when both say the same.
+QString teamLoadNote(const QString& pointsFailure, const std::optional<QString>& historyNote);
+
 // The federation that keeps an athlete's results in the season that starts in
 // `year`.
 std::optional<QString> teamFederation(const Profile& athlete, int year);

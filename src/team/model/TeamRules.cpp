@@ -10,6 +10,7 @@
 #include <QUrl>
 
 #include <cmath>
+#include <limits>
 
 namespace kestrin {
 
@@ -105,8 +106,28 @@ QStringList teamDisciplines(const QString& ageClass) {
     return codes;
 }
 
+namespace {
+
+// The season of today. The day changes only at a whole minute, so the answer is kept for the
+// minute it was worked out in: the dashboard asks once for every athlete of every board, and
+// reading the local date is the dearest part of the rule.
+int teamRulesCurrentSeason() {
+    thread_local qint64 minute = std::numeric_limits<qint64>::min();
+    thread_local int current = 0;
+    const QDateTime now = Clock::now();
+    const qint64 millis = now.toMSecsSinceEpoch();
+    const qint64 at = millis >= 0 ? millis / 60000 : -((-millis + 59999) / 60000);
+    if (at != minute) {
+        current = season(dayString(now));
+        minute = at;
+    }
+    return current;
+}
+
+} // namespace
+
 QString teamCategory(const Profile& athlete, int year) {
-    return categoryIn(athlete, year, season(dayString(Clock::now())));
+    return categoryIn(athlete, year, teamRulesCurrentSeason());
 }
 
 QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString& age,
@@ -114,7 +135,7 @@ QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString&
     QList<Profile> athletes;
     if (!workspace.canManage())
         return athletes;
-    const int currentSeason = season(dayString(Clock::now()));
+    const int currentSeason = teamRulesCurrentSeason();
     const bool anyClass = age == allClasses;
     const bool anyCategory = category == allCategories;
     for (const auto& member : workspace.members) {

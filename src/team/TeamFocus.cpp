@@ -1,0 +1,160 @@
+#include "team/TeamFocus.h"
+
+#include <QApplication>
+
+namespace kestrin {
+
+namespace {
+
+QString focusStepKey(const QObject* widget) {
+    const QString name = widget->objectName();
+    return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
+}
+
+bool focusTakesTab(const QWidget* widget) {
+    return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+bool focusCanTake(const QWidget* widget) {
+    return focusTakesTab(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
+}
+
+// The first control in tree order under `parent` (itself included) that can take the focus.
+QWidget* focusFirstControl(QWidget* parent) {
+    if (focusCanTake(parent))
+        return parent;
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isWindow())
+            continue;
+        if (QWidget* found = focusFirstControl(widget))
+            return found;
+    }
+    return nullptr;
+}
+
+void focusCollect(QWidget* parent, QList<QWidget*>& controls) {
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isWindow())
+            continue;
+        if (focusTakesTab(widget))
+            controls.append(widget);
+        focusCollect(widget, controls);
+    }
+}
+
+} // namespace
+
+void retireWidget(QWidget* widget) {
+    if (!widget)
+        return;
+    // Without the focus first: hiding the focused control would hand the focus to whatever
+    // follows it in the window, which the part's owner then could not tell from a user's move.
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && (focused == widget || widget->isAncestorOf(focused)))
+        focused->clearFocus();
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
+}
+
+FocusPlace FocusPlace::of(const QWidget* root) {
+    FocusPlace place;
+    QWidget* focus = QApplication::focusWidget();
+    if (!root || !focus || !root->isAncestorOf(focus))
+        return place;
+    place.focused = focus;
+    place.keyboard = root->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    for (QWidget* step = focus; step && step != root; step = step->parentWidget()) {
+        const QString key = focusStepKey(step);
+        int index = 0;
+        for (QObject* sibling : step->parentWidget()->children()) {
+            if (sibling == step)
+                break;
+            if (sibling->isWidgetType() && focusStepKey(sibling) == key)
+                ++index;
+        }
+        place.steps.prepend({key, index});
+    }
+    return place;
+}
+
+void FocusPlace::restore(QWidget* root) const {
+    if (steps.isEmpty() || !root)
+        return;
+    QWidget* now = QApplication::focusWidget();
+    if (now && focused && now == focused && root->isAncestorOf(now))
+        return;
+    // The focus went somewhere on purpose (a sheet, another part of the window).
+    if (now && now != root->window() && !root->isAncestorOf(now))
+        return;
+    QWidget* found = root;
+    bool exact = true;
+    for (const auto& [key, index] : steps) {
+        QWidget* next = nullptr;
+        int seen = 0;
+        for (QObject* child : found->children()) {
+            if (!child->isWidgetType() || focusStepKey(child) != key)
+                continue;
+            if (seen++ == index) {
+                next = static_cast<QWidget*>(child);
+                break;
+            }
+        }
+        if (!next) {
+            exact = false;
+            break;
+        }
+        found = next;
+    }
+    QWidget* target = exact && focusCanTake(found) ? found : focusFirstControl(found);
+    for (QWidget* up = found; !target && up && up != root; up = up->parentWidget())
+        target = focusFirstControl(up->parentWidget());
+    if (!target || target == now)
+        return;
+    target->setFocus(Qt::OtherFocusReason);
+    // Given back by the screen, not moved by the user: the ring shows as it did.
+    root->window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
+    target->update();
+}
+
+void orderFocus(QWidget* root) {
+    if (!root)
+        return;
+    QList<QWidget*> controls;
+    focusCollect(root, controls);
+    if (controls.isEmpty())
+        return;
+    QWidget* previous = nullptr;
+    for (QWidget* step = root->previousInFocusChain(); step && step != root;
+         step = step->previousInFocusChain()) {
+        if (!root->isAncestorOf(step) && focusTakesTab(step) && step->window() == root->window()) {
+            previous = step;
+            break;
+        }
+    }
+    for (QWidget* control : std::as_const(controls)) {
+        if (previous)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
+QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build) {
+    const FocusPlace focus = FocusPlace::of(owner);
+    retireWidget(old);
+    QWidget* fresh = build();
+    // Shown now, not when the layout gets round to it: the focus can go back at once.
+    if (fresh && !fresh->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        fresh->show();
+    orderFocus(owner);
+    focus.restore(owner);
+    return fresh;
+}
+
+} // namespace kestrin

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <utility>
+
+namespace kestrin {
+
+// Takes `widget` out of the screen at once (hidden, without a parent) and deletes it once the
+// event loop runs again. A control may so replace the part it sits in from inside its own
+// signal, and nothing that searches the screen finds the old part meanwhile.
+void retireWidget(QWidget* widget);
+
+// Where the keyboard focus is inside a part of the screen, noted as the way to the focused
+// control: at each step the child's object name (its class name when it has none) and its
+// position among the siblings of that name. After the part was built anew, restore() gives the
+// focus to the control at the same place.
+class FocusPlace {
+public:
+    // The place of the focus inside `root`; empty when the focus is elsewhere.
+    static FocusPlace of(const QWidget* root);
+
+    bool isEmpty() const { return steps.isEmpty(); }
+    // The control that had the focus, while it exists.
+    QWidget* control() const { return focused; }
+
+    // Gives the focus back when it left the noted control: to the control at the same place
+    // under `root`, else to the first control of the nearest part on the way that still stands.
+    // Nothing happens while the focus is outside `root` and its window (a sheet took it), or
+    // when the noted control still has it. The focus ring shows as it did before.
+    void restore(QWidget* root) const;
+
+private:
+    QList<std::pair<QString, int>> steps;
+    QPointer<QWidget> focused;
+    bool keyboard = false;
+};
+
+// Builds the content of `owner` anew: `old` is retired, `build` makes the new content (and puts
+// it into `owner`'s layout), then the focus goes back to the control at the same place and the
+// new controls take their place in the tab order. Returns what `build` made.
+QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build);
+
+// Orders the keyboard focus of the controls under `root` as they stand in the widget tree
+// (the order they are laid out in), right after the last control before `root`. Parts built
+// anew join the window's focus chain at its end; this puts them back in their place.
+void orderFocus(QWidget* root);
+
+} // namespace kestrin

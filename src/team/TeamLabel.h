@@ -1,0 +1,55 @@
+#pragma once
+
+#include "design/LText.h"
+#include "design/TextRole.h"
+
+#include <QFont>
+#include <QHash>
+#include <QLabel>
+#include <QString>
+
+namespace kestrin {
+
+// A label that works out its height for a width once for each text, font and width. After every
+// change the dashboard's layouts ask each label for its height at several widths, and a wrapped
+// text is laid out anew each time it is asked; the answer only changes with what it depends on.
+template <class Label> class WidthCachedLabel : public Label {
+public:
+    using Label::Label;
+
+    int heightForWidth(int width) const override {
+        if (!this->wordWrap())
+            return Label::heightForWidth(width);
+        if (this->text() != cachedText || this->font() != cachedFont ||
+            this->contentsMargins() != cachedMargins || heights.size() > 16) {
+            heights.clear();
+            cachedText = this->text();
+            cachedFont = this->font();
+            cachedMargins = this->contentsMargins();
+        }
+        const auto found = heights.constFind(width);
+        if (found != heights.constEnd())
+            return *found;
+        const int height = Label::heightForWidth(width);
+        heights.insert(width, height);
+        return height;
+    }
+
+private:
+    mutable QHash<int, int> heights;
+    mutable QString cachedText;
+    mutable QFont cachedFont;
+    mutable QMargins cachedMargins;
+};
+
+using TeamLText = WidthCachedLabel<LText>;
+
+// The kit's text label (a role, wrapped, named for screen readers) with the cached height.
+inline QLabel* teamLabel(const QString& text, TextRole role, QWidget* parent = nullptr) {
+    auto* label = styled(new WidthCachedLabel<QLabel>(text, parent), role);
+    label->setWordWrap(true);
+    label->setAccessibleName(text);
+    return label;
+}
+
+} // namespace kestrin

@@ -1,0 +1,54 @@
+#include "team/TeamNameButton.h"
+
+#include "design/FocusRing.h"
+#include "design/Palette.h"
+#include "design/TextRole.h"
+
+#include <QPainter>
+
+namespace kestrin {
+
+TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+    setFont(TextRoles::font(TextRole::heading));
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    setName(name);
+}
+
+void TeamNameButton::setName(const QString& name) {
+    if (name == accessibleName() && !text().isNull())
+        return;
+    setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    setAccessibleName(name);
+    updateGeometry();
+    update();
+}
+
+QSize TeamNameButton::sizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.horizontalAdvance(name()) + 2, metrics.height() + 2};
+}
+
+QSize TeamNameButton::minimumSizeHint() const {
+    const QFontMetrics metrics(font());
+    return {metrics.averageCharWidth() * 6, metrics.height() + 2};
+}
+
+void TeamNameButton::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QColor colour = TextRoles::colour(TextRole::heading);
+    if (isDown())
+        colour = Palette::alpha(colour, 0.7);
+    painter.setPen(colour);
+    painter.setFont(font());
+    const QFontMetrics metrics(font());
+    painter.drawText(rect().adjusted(0, 0, 0, -2), Qt::AlignLeft | Qt::AlignVCenter,
+                     metrics.elidedText(name(), Qt::ElideRight, width()));
+    if (FocusRing::shows(this)) {
+        painter.setPen(FocusRing::pen());
+        painter.drawLine(QPointF(0, height() - 0.75), QPointF(width(), height() - 0.75));
+    }
+}
+
+} // namespace kestrin

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace kestrin {
+
+// An athlete's name as a plain button on the dashboard's boards and lists: one line in the
+// heading role, cut with an ellipsis where it does not fit, underlined while the keyboard is on
+// it. The name is shown as written ("&" is a character, not a shortcut). Its height never depends
+// on its width, so a board of many names lays out at the cost of one line each.
+class TeamNameButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit TeamNameButton(const QString& name = {}, QWidget* parent = nullptr);
+
+    QString name() const { return accessibleName(); }
+    void setName(const QString& name);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+} // namespace kestrin

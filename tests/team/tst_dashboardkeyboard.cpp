@@ -1,0 +1,571 @@
+#include "ScreenDriver.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
+#include "TestSupport.h"
+#include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/ChoicePicker.h"
+#include "design/Field.h"
+#include "design/LiquidButton.h"
+#include "design/Sheet.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "team/DashboardFilters.h"
+#include "team/DashboardMenu.h"
+#include "team/TeamDashboard.h"
+#include "team/TeamManagementDashboard.h"
+#include "team/TeamRequests.h"
+#include "team/TeamRoster.h"
+#include "team/TeamScheduleCard.h"
+#include "team/TeammateAccessManagement.h"
+#include "team/controller/TeamDashboardController.h"
+
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+#include <memory>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+// Freed memory is overwritten in these tests, so that a widget used after it was deleted (a
+// picker deleted inside its own signal) crashes instead of reading what was left there.
+extern "C" const char* __asan_default_options() {
+    return "max_free_fill_size=4096";
+}
+
+namespace {
+
+const QDateTime keyboardNow(QDate(2026, 12, 14), QTime(9, 0));
+
+// The dashboard in a window, nested as the workspace window nests it, following every workspace
+// the store publishes.
+struct Screen {
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    TeamManagementDashboard* board = nullptr;
+
+    Screen(AppStore* store, const Workspace& workspace, QSize size = {1180, 3400}) {
+        auto* layout = new QVBoxLayout(window.get());
+        auto* column = new QWidget;
+        auto* inner = new QVBoxLayout(column);
+        board = new TeamManagementDashboard(store, workspace, u"Overview"_s, 0);
+        inner->addWidget(board);
+        inner->addStretch(1);
+        layout->addWidget(column);
+        QObject::connect(store, &AppStore::workspaceChanged, board, [store, board = board] {
+            if (store->workspace())
+                board->setWorkspace(*store->workspace());
+        });
+        window->resize(size);
+        window->show();
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window.get()))
+            qFatal("the dashboard's window did not become active");
+    }
+    TeamDashboardController* state() const { return board->controller(); }
+    template <class T = QWidget> T* find(const QString& name) const {
+        auto* found = board->findChild<T*>(name);
+        if (!found)
+            qFatal("no %s named %s", T::staticMetaObject.className(), qPrintable(name));
+        return found;
+    }
+    ChoicePicker* picker(const QString& menu) const { return find<DashboardMenu>(menu)->picker(); }
+};
+
+// Switches the language as the window does: the catalog's language, then the screens' locale.
+void switchLanguage(QWidget* window, const QString& code) {
+    AppLanguage::selection().setCode(code);
+    window->setLocale(QLocale(code));
+}
+
+// Chooses an option of a closed picker with the mouse: a click opens the list, the pointer goes
+// to the option and a click takes it.
+void chooseWithMouse(ChoicePicker* picker, const QString& value) {
+    const int row = picker->findData(value);
+    QVERIFY2(row >= 0, qPrintable(value));
+    QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
+    QAbstractItemView* list = picker->view();
+    QVERIFY(test::waitUntil([&] { return list->isVisible(); }, 30000));
+    const QPoint at = list->visualRect(picker->model()->index(row, 0)).center();
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(test::waitUntil([&] { return !list->isVisible(); }, 30000));
+}
+
+// Where a widget stands under `root`: the object names (class names) of the way to it.
+QString placeOf(const QWidget* widget, const QWidget* root) {
+    QStringList steps;
+    for (const QWidget* step = widget; step && step != root; step = step->parentWidget()) {
+        const QString name = step->objectName();
+        steps.prepend(name.isEmpty() ? QString::fromLatin1(step->metaObject()->className()) : name);
+    }
+    return steps.join(u'/');
+}
+
+// The controls of `root` that the keyboard can reach now.
+QList<QWidget*> tabStops(QWidget* root) {
+    QList<QWidget*> stops;
+    for (auto* widget : root->findChildren<QWidget*>()) {
+        if (widget->window() != root->window() || widget->focusProxy() ||
+            !(widget->focusPolicy() & Qt::TabFocus))
+            continue;
+        if (widget->isEnabled() && widget->isVisibleTo(root->window()))
+            stops.append(widget);
+    }
+    return stops;
+}
+
+// Walks the dashboard with Tab from its first control round to it again; every control is met
+// once and shows that it has the focus (it looks different with it than without it). Returns the
+// places in the order met.
+QStringList walkWithTab(QWidget* root) {
+    const QList<QWidget*> stops = tabStops(root);
+    if (stops.isEmpty()) {
+        QTest::qFail("nothing to walk", __FILE__, __LINE__);
+        return {};
+    }
+    // The window has the keyboard (the comparison's loading indicator may have taken it away
+    // for a moment, as a parentless widget shown on its own).
+    root->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(root->window())) {
+        QTest::qFail("the window did not become active", __FILE__, __LINE__);
+        return {};
+    }
+    QWidget* first = stops.first();
+    first->setFocus(Qt::TabFocusReason);
+    // As after a Tab pressed before: the window shows the focus ring.
+    root->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    QList<QWidget*> met{first};
+    QStringList unmarked;
+    for (int step = 0; step <= stops.size() + 1; ++step) {
+        QWidget* now = QApplication::focusWidget();
+        if (!now) {
+            QTest::qFail(qPrintable(u"no focus after "_s + placeOf(met.last(), root)), __FILE__,
+                         __LINE__);
+            return {};
+        }
+        const QImage focused = now->grab().toImage();
+        QTest::keyClick(now, Qt::Key_Tab);
+        if (now->grab().toImage() == focused)
+            unmarked.append(placeOf(now, root));
+        QWidget* next = QApplication::focusWidget();
+        if (next == first)
+            break;
+        if (!next || !root->isAncestorOf(next)) {
+            QTest::qFail(qPrintable(u"Tab left the dashboard for "_s +
+                                    (next ? placeOf(next, root->window()) : u"nothing"_s)),
+                         __FILE__, __LINE__);
+            return {};
+        }
+        if (met.contains(next)) {
+            QTest::qFail(qPrintable(u"met twice: "_s + placeOf(next, root)), __FILE__, __LINE__);
+            return {};
+        }
+        met.append(next);
+    }
+    QStringList missed;
+    for (auto* stop : stops) {
+        if (!met.contains(stop))
+            missed.append(placeOf(stop, root));
+    }
+    if (!missed.isEmpty())
+        QTest::qFail(qPrintable(u"never reached: "_s + missed.join(u", "_s)), __FILE__, __LINE__);
+    if (!unmarked.isEmpty())
+        QTest::qFail(qPrintable(u"no visible focus: "_s + unmarked.join(u", "_s)), __FILE__,
+                     __LINE__);
+    QStringList places;
+    for (auto* widget : std::as_const(met))
+        places.append(placeOf(widget, root));
+    return places;
+}
+
+// The texts a user reads or a screen reader says under `root`.
+QStringList shownTexts(QWidget* root) {
+    QStringList texts;
+    for (auto* widget : root->findChildren<QWidget*>()) {
+        if (widget->window() != root->window() || !widget->isVisibleTo(root->window()))
+            continue;
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts.append(label->text());
+        if (auto* button = qobject_cast<LiquidButton*>(widget))
+            texts.append(button->label());
+        else if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts.append(button->text());
+        if (auto* picker = qobject_cast<ChoicePicker*>(widget))
+            texts.append(picker->currentIndex() >= 0 ? picker->currentText()
+                                                     : picker->placeholderText());
+        texts.append(widget->accessibleName());
+    }
+    texts.removeAll(QString());
+    return texts;
+}
+
+// The texts left in English that the catalog has in German.
+QStringList untranslated(QWidget* root) {
+    QStringList english;
+    const Catalog& catalog = AppLanguage::catalog();
+    for (const QString& text : shownTexts(root)) {
+        const auto entry = catalog.constFind(catalogKey(text));
+        if (entry != catalog.constEnd() && entry->value(u"de"_s) != text && !english.contains(text))
+            english.append(text);
+    }
+    return english;
+}
+
+// Signs in; the account's own language (Italian for the demo staff) gives way to English.
+void signIn(test::StoreFixture& fixture, const test::DemoAccount& account) {
+    fixture.signIn(account);
+    AppLanguage::selection().setCode(u"en"_s);
+}
+
+Workspace withGrant(Workspace workspace) {
+    const double now = double(keyboardNow.toMSecsSinceEpoch());
+    TeammateVisibilityGroup group;
+    group.id = u"vis-open"_s;
+    group.grantedBy = workspace.userId;
+    group.startsAt = now - 60000;
+    group.endsAt = now + 86400000;
+    group.athleteIds = {u"u-giulia"_s, u"u-tommaso"_s};
+    group.active = true;
+    workspace.teammateVisibilityGroups = QList<TeammateVisibilityGroup>{group};
+    return workspace;
+}
+
+} // namespace
+
+class DashboardKeyboardTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() {
+        Clock::setNowOverride([] { return keyboardNow; });
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+    void cleanup() {
+        Clock::setNowOverride({});
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
+    // The season and age class of the filters and the leaders' season, each chosen with the
+    // keyboard and with the mouse while the parts below them are built anew: the picker that
+    // chose stays, keeps the keyboard, and shows what applies.
+    void menusChosenByKeyboardAndMouse() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        auto* state = screen.state();
+        QCOMPARE(state->year(), 2026);
+
+        ChoicePicker* age = screen.picker(u"filter-age"_s);
+        age->setFocus(Qt::TabFocusReason);
+        test::choose(age, u"Allievi"_s);
+        QCOMPARE(state->age(), u"Allievi"_s);
+        const auto leadersShown = [&] {
+            auto* leaders = screen.board->findChild<QWidget*>(u"season-leaders"_s);
+            return leaders && leaders->isVisibleTo(screen.board);
+        };
+        QVERIFY(leadersShown());
+        QCOMPARE(QApplication::focusWidget(), age);
+        QCOMPARE(age->value(), u"Allievi"_s);
+        chooseWithMouse(age, u"All classes"_s);
+        QCOMPARE(state->age(), u"All classes"_s);
+        QVERIFY(!leadersShown());
+        chooseWithMouse(age, u"Giovani"_s);
+        QCOMPARE(state->age(), u"Giovani"_s);
+        test::choose(age, u"All classes"_s);
+        QCOMPARE(state->age(), u"All classes"_s);
+        QCOMPARE(QApplication::focusWidget(), age);
+
+        ChoicePicker* season = screen.picker(u"filter-season"_s);
+        season->setFocus(Qt::TabFocusReason);
+        test::choose(season, u"2025"_s);
+        QCOMPARE(state->year(), 2025);
+        QCOMPARE(QApplication::focusWidget(), season);
+        chooseWithMouse(season, u"2023"_s);
+        QCOMPARE(state->year(), 2023);
+
+        // The leaders show with a class; their season menu changes the season in place.
+        test::choose(age, u"Ragazzi"_s);
+        ChoicePicker* leadersSeason = screen.picker(u"leaders-season-menu"_s);
+        leadersSeason->setFocus(Qt::TabFocusReason);
+        test::choose(leadersSeason, u"2024"_s);
+        QCOMPARE(state->year(), 2024);
+        QCOMPARE(QApplication::focusWidget(), leadersSeason);
+        QCOMPARE(screen.picker(u"leaders-season-menu"_s), leadersSeason);
+        chooseWithMouse(leadersSeason, u"2026"_s);
+        QCOMPARE(state->year(), 2026);
+        QCOMPARE(season->value(), u"2026"_s);
+        QVERIFY(test::waitUntil([&] { return !state->raceBusy(); }, 60000));
+    }
+
+    // Closing the window with a sheet of the dashboard open ends cleanly: nothing of the
+    // dashboard runs while it is taken down.
+    void closingTheWindowWithASheetOpen_data() {
+        QTest::addColumn<QString>("sheet");
+        for (const char* sheet : {"join requests", "review confirmation", "team settings",
+                                  "plan editor", "note editor", "visibility revoke"})
+            QTest::newRow(sheet) << QString::fromLatin1(sheet);
+    }
+    void closingTheWindowWithASheetOpen() {
+        QFETCH(QString, sheet);
+        const bool leader = sheet == u"join requests"_s || sheet == u"review confirmation"_s ||
+                            sheet == u"team settings"_s;
+        test::StoreFixture fixture;
+        signIn(fixture, leader ? test::teamLeader : test::coach);
+        auto screen =
+            std::make_unique<Screen>(fixture.store.get(), withGrant(*fixture.store->workspace()));
+        const auto click = [&](const QString& name) {
+            test::click(screen->find<QAbstractButton>(name));
+        };
+        if (sheet == u"join requests"_s || sheet == u"review confirmation"_s) {
+            click(u"header-requests"_s);
+            QVERIFY(screen->board->requestsSheet());
+            if (sheet == u"review confirmation"_s)
+                test::click(screen->board->requestsSheet()->findChild<QAbstractButton*>(
+                    u"requests-approve-jr-luca"_s));
+        } else if (sheet == u"team settings"_s) {
+            click(u"header-settings"_s);
+            QVERIFY(screen->board->settingsSheet());
+        } else if (sheet == u"plan editor"_s) {
+            click(u"header-create"_s);
+            QVERIFY(screen->board->planSheet());
+        } else if (sheet == u"note editor"_s) {
+            auto* row = screen->find<QWidget>(u"schedule-athlete-plan-gs-1-u-giulia"_s);
+            test::click(row->findChild<QAbstractButton*>(u"schedule-disclosure"_s));
+            test::click(row->findChild<QAbstractButton*>(u"schedule-write-note"_s));
+            QVERIFY(screen->board->schedule()->noteSheet());
+        } else {
+            screen->board->tabs()->button(u"Athletes"_s)->click();
+            test::click(screen->board->access()->findChild<QAbstractButton*>(
+                u"visibility-revoke-vis-open"_s));
+        }
+        const QPointer<Sheet> open = Sheet::current(screen->window.get());
+        QVERIFY(open);
+        QVERIFY(!open->isDismissed());
+        screen.reset();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!open);
+        QVERIFY(fixture.store->authenticated());
+    }
+
+    // A newer workspace while the dashboard is open: the roster shows its names, classes and
+    // times; the schedule keeps its open rows through typing and an identical refresh and shows
+    // a note just saved; the keyboard stays where it was, also when a part is built anew.
+    void followsNewerWorkspacesInPlace() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        const Workspace first = *fixture.store->workspace();
+
+        // Roster rows follow a renamed athlete of another class with a recording more.
+        auto* giulia = screen.find(u"roster-row-u-giulia"_s);
+        QCOMPARE(giulia->findChild<QAbstractButton*>(u"roster-name"_s)->text(), u"Giulia Rossi"_s);
+        Workspace renamed = first;
+        for (auto& member : renamed.members) {
+            if (member.user_id == u"u-giulia"_s) {
+                member.name = u"Giulia Rossi-Neri"_s;
+                member.competition_category = u"Giovani"_s;
+                member.category = u"Men"_s;
+            }
+        }
+        Recording extra;
+        extra.id = u"r-extra"_s;
+        extra.date = u"2026-12-10"_s;
+        extra.minutes = 600;
+        renamed.recordings[u"u-giulia"_s].append(extra);
+        const QString sessionsBefore = giulia->findChild<QLabel*>(u"roster-sessions"_s)->text();
+        // The keyboard is on the athlete's name when the newer workspace arrives.
+        auto* name =
+            screen.find(u"roster-row-u-giulia"_s)->findChild<QAbstractButton*>(u"roster-name"_s);
+        name->setFocus(Qt::TabFocusReason);
+        screen.window->setAttribute(Qt::WA_KeyboardFocusChange); // as after a Tab
+        screen.board->setWorkspace(renamed);
+        giulia = screen.find(u"roster-row-u-giulia"_s);
+        QCOMPARE(giulia->findChild<QAbstractButton*>(u"roster-name"_s)->text(),
+                 u"Giulia Rossi-Neri"_s);
+        QCOMPARE(giulia->findChild<QLabel*>(u"roster-class"_s)->text(), u"Giovani"_s);
+        QVERIFY(giulia->findChild<QLabel*>(u"roster-details"_s)->text().endsWith(u"Men"_s));
+        QCOMPARE(giulia->findChild<QLabel*>(u"roster-sessions"_s)->text(),
+                 QString::number(sessionsBefore.toInt() + 1));
+        QCOMPARE(QApplication::focusWidget(),
+                 giulia->findChild<QAbstractButton*>(u"roster-name"_s));
+        QVERIFY(screen.window->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        // An open athlete row of the schedule stays open while the search is typed and through
+        // an identical refresh; the card is not built again for either.
+        TeamScheduleCard* card = screen.board->schedule();
+        auto row = [&] {
+            return screen.find(u"schedule-athlete-plan-gs-1-u-giulia"_s);
+        };
+        test::click(row()->findChild<QAbstractButton*>(u"schedule-disclosure"_s));
+        const QPointer<QWidget> opened = row();
+        QVERIFY(opened->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisible());
+        auto* search = screen.find<DashboardFilters>(u"DashboardFilters"_s)->searchField();
+        test::typeInto(search->input(), u"gi"_s);
+        QCOMPARE(screen.state()->query(), u"gi"_s);
+        screen.board->setWorkspace(renamed);
+        QCOMPARE(screen.board->schedule(), card);
+        QVERIFY(opened);
+        QVERIFY(opened->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisible());
+
+        // A note written and saved there shows at once in the row, which stays open.
+        test::click(opened->findChild<QAbstractButton*>(u"schedule-write-note"_s));
+        Sheet* note = card->noteSheet();
+        QVERIFY(note);
+        // The coach's own earlier note opens in the editor; it is written over.
+        auto* body = note->findChild<QPlainTextEdit*>(u"note-body"_s);
+        QVERIFY(!body->toPlainText().isEmpty());
+        QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+        test::typeInto(body, u"Hips forward"_s);
+        test::click(note->findChild<QAbstractButton*>(u"note-save"_s));
+        QVERIFY(test::waitUntil(
+            [&] {
+                const auto texts = shownTexts(row());
+                return texts.contains(u"Hips forward"_s);
+            },
+            30000));
+        QVERIFY(row()->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisible());
+
+        // A tab chosen with Space keeps the keyboard on it, also through an identical refresh.
+        QAbstractButton* athletes = screen.board->tabs()->button(u"Athletes"_s);
+        athletes->setFocus(Qt::TabFocusReason);
+        screen.window->setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::keyClick(athletes, Qt::Key_Space);
+        QCOMPARE(screen.state()->tab(), u"Athletes"_s);
+        QCOMPARE(QApplication::focusWidget(), athletes);
+        screen.board->setWorkspace(*fixture.store->workspace());
+        QCOMPARE(QApplication::focusWidget(), athletes);
+        QVERIFY(screen.window->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        // The same on a control inside the tab's content.
+        auto* toggle = screen.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s);
+        toggle->setFocus(Qt::TabFocusReason);
+        screen.board->setWorkspace(*fixture.store->workspace());
+        QCOMPARE(QApplication::focusWidget(), toggle);
+    }
+
+    // A season that leaves the menus' options while it still applies shows as itself, never as
+    // another season.
+    void pickersShowTheAppliedSeason() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Workspace old = *fixture.store->workspace();
+        Recording archived;
+        archived.id = u"r-2015"_s;
+        archived.date = u"2016-01-20"_s;
+        old.recordings[u"u-giulia"_s].append(archived);
+        Screen screen(fixture.store.get(), old);
+        ChoicePicker* season = screen.picker(u"filter-season"_s);
+        season->setFocus(Qt::TabFocusReason);
+        test::choose(season, u"2015"_s);
+        test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
+        QCOMPARE(screen.state()->year(), 2015);
+
+        screen.board->setWorkspace(*fixture.store->workspace());
+        QCOMPARE(screen.state()->year(), 2015);
+        for (auto* picker : {season, screen.picker(u"leaders-season-menu"_s)}) {
+            QCOMPARE(picker->findData(u"2015"_s), -1);
+            QCOMPARE(picker->currentIndex(), -1);
+            QCOMPARE(picker->placeholderText(), u"2015/16"_s);
+        }
+        QCOMPARE(screen.picker(u"filter-age"_s)->currentText(), u"Allievi"_s);
+    }
+
+    // The tab list is named in words, in the language of the moment.
+    void tabListIsNamed() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(screen.board->tabs());
+        QCOMPARE(tabs->text(QAccessible::Name), u"Team dashboard sections"_s);
+        switchLanguage(screen.window.get(), u"de"_s);
+        QCOMPARE(tabs->text(QAccessible::Name), L(u"Team dashboard sections"_s));
+        QVERIFY(L(u"Team dashboard sections"_s) != u"Team dashboard sections"_s);
+        QCOMPARE(screen.board->tabs()->objectName(), u"team-tabs"_s);
+    }
+
+    // A switch to German while the screens are open leaves no text in English that the catalog
+    // has in German: the coach panel, the team account's athletes tab with the visibility panel,
+    // a coach's overview with a class chosen.
+    void languageSwitchWhileOpen() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        {
+            Workspace waiting = *fixture.store->workspace();
+            waiting.profile->role = u"athlete"_s;
+            waiting.team.reset();
+            JoinRequest request;
+            request.id = u"jr-1"_s;
+            request.role = u"coach"_s;
+            request.status = u"pending"_s;
+            waiting.joinRequest = request;
+            QWidget window;
+            auto* layout = new QVBoxLayout(&window);
+            auto* panel = new TeamDashboard(fixture.store.get(), waiting);
+            layout->addWidget(panel);
+            window.resize(1100, 900);
+            window.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&window));
+            QCOMPARE(panel->coachPanel()->findChild<QLabel*>(u"coach-heading"_s)->text(),
+                     u"Waiting for team approval"_s);
+            switchLanguage(&window, u"de"_s);
+            QCOMPARE(panel->coachPanel()->findChild<QLabel*>(u"coach-heading"_s)->text(),
+                     L(u"Waiting for team approval"_s));
+            QCOMPARE(untranslated(&window), QStringList());
+            switchLanguage(&window, u"en"_s);
+        }
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
+        switchLanguage(screen.window.get(), u"de"_s);
+        QCOMPARE(untranslated(screen.board), QStringList());
+        switchLanguage(screen.window.get(), u"en"_s);
+        test::choose(screen.picker(u"filter-age"_s), u"All classes"_s);
+
+        test::StoreFixture team;
+        signIn(team, test::teamLeader);
+        Screen leader(team.store.get(), withGrant(*team.store->workspace()));
+        leader.board->tabs()->button(u"Athletes"_s)->click();
+        QVERIFY(leader.board->findChild<QLabel*>(u"roster-hint"_s));
+        test::click(leader.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        switchLanguage(leader.window.get(), u"de"_s);
+        QCOMPARE(leader.board->findChild<QLabel*>(u"roster-hint"_s)->text(),
+                 L(u"Select a team category to view its athletes."_s));
+        QCOMPARE(leader.board->access()->findChild<QLabel*>(u"visibility-title"_s)->text(),
+                 L(u"Temporary teammate visibility"_s));
+        QCOMPARE(untranslated(leader.board), QStringList());
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }, 60000));
+    }
+
+    // Tab goes once through every control of the dashboard, each showing the focus, in the same
+    // order after a language switch and a refresh.
+    void tabWalk() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        const QStringList walked = walkWithTab(screen.board);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(walked.size() > 20);
+
+        switchLanguage(screen.window.get(), u"de"_s);
+        screen.board->setWorkspace(*fixture.store->workspace());
+        QCOMPARE(walkWithTab(screen.board), walked);
+
+        // With a class chosen, the leaders and the podium join the walk.
+        switchLanguage(screen.window.get(), u"en"_s);
+        test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        const QStringList withClass = walkWithTab(screen.board);
+        QVERIFY(!QTest::currentTestFailed());
+        QVERIFY(withClass.size() > walked.size());
+    }
+};
+
+KESTRIN_TEST_MAIN_WITH_SESSION(DashboardKeyboardTest)
+#include "tst_dashboardkeyboard.moc"
