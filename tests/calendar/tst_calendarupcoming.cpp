@@ -1,3 +1,4 @@
+#include "CalendarTestSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -153,18 +154,21 @@ private Q_SLOTS:
                            QJsonArray{upcomingJson(u"OTHER"_s, u"2026-12-15T09:00:00.000Z"_s,
                                                    u"2026-12-15T10:00:00.000Z"_s)}}})
                     : test::Reply::json(QJsonObject{{"error", "Down"}}, 500);
-            reply.delayMs = 600;
             fixture.service.reset();
-            fixture.service.on("GET", "/api/calendar", reply, 1);
+            test::HeldAnswers held(fixture.service, fixture.demo, "GET", "/api/calendar",
+                                   [reply](int, const test::RecordedRequest&) { return reply; });
             QWidget window;
             auto* card = new UpcomingCalendarView(fixture.store.get(), &window);
             window.show();
-            test::spin(150);
+            QVERIFY(held.waitForArrival(1));
+            QVERIFY(card->controller()->loading());
             fixture.store->forget();
-            test::spin(900);
+            held.releaseAll();
+            QVERIFY(test::waitUntil([&] { return !card->controller()->loading(); }));
             QVERIFY(shownRows(card).isEmpty());
             QVERIFY(!test::shows(card, u"upcoming-error"_s));
             QVERIFY(test::shows(card, u"upcoming-empty"_s));
+            fixture.service.reset();
             fixture.signIn(test::athlete);
         }
     }
