@@ -113,6 +113,7 @@ void CalendarImportDocumentStage::refreshImports() {
     const CalendarFocus focus = CalendarFocus::of(importsBox);
     clearCalendarLayout(importsList);
     entries.clear();
+    QList<QWidget*> lines;
     for (const auto& entry : context->imports) {
         auto* line = new QWidget(importsBox);
         line->setObjectName(QStringLiteral("import-entry-") + entry.id);
@@ -134,7 +135,9 @@ void CalendarImportDocumentStage::refreshImports() {
         if (importsBox->isVisible())
             line->show(); // now, so that the focus can come back to it
         entries.append({entry.id, count, remove});
+        lines.append(line);
     }
+    orderCalendarTabs(importsBox, lines);
     focus.restore();
 }
 

@@ -352,6 +352,7 @@ void CalendarImportReviewStage::refreshRecipients() {
         const CalendarFocus focus = CalendarFocus::of(recipientsBox);
         memberBoxes.clear();
         clearCalendarLayout(membersList);
+        QList<QWidget*> boxes;
         for (const auto& member : members) {
             auto* box =
                 calendarCheckBox(recipientsBox, QStringLiteral("import-member-") + member.id);
@@ -361,7 +362,9 @@ void CalendarImportReviewStage::refreshRecipients() {
             membersList->addWidget(box);
             box->show();
             memberBoxes.insert(member.id, box);
+            boxes.append(box);
         }
+        orderCalendarTabs(allMembersButton, boxes);
         focus.restore();
     }
     for (const auto& member : members) {
@@ -392,13 +395,19 @@ void CalendarImportReviewStage::refreshCards() {
     }
 
     QList<CalendarImportCard*> ordered;
+    bool made = false;
     for (qsizetype i = 0; i < shown.size(); ++i) {
         const quint64 id = ids.at(i);
         const auto found =
             std::find_if(cards.cbegin(), cards.cend(),
                          [id](const CalendarImportCard* c) { return c->rowId() == id; });
-        CalendarImportCard* card =
-            found != cards.cend() ? *found : new CalendarImportCard(model, id, cardsBox);
+        CalendarImportCard* card = nullptr;
+        if (found != cards.cend()) {
+            card = *found;
+        } else {
+            card = new CalendarImportCard(model, id, cardsBox);
+            made = true;
+        }
         card->present(shown.at(i));
         ordered.append(card);
     }
@@ -413,6 +422,8 @@ void CalendarImportReviewStage::refreshCards() {
             cardsList->addWidget(card);
         cards = ordered;
     }
+    if (made || !sameOrder)
+        orderCalendarTabs(cardsBox, QList<QWidget*>(cards.cbegin(), cards.cend()));
     showCards();
 }
 

@@ -45,6 +45,35 @@ void clearCalendarLayout(QLayout* layout) {
     }
 }
 
+void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers) {
+    // Each container's controls in the order they were made (children before grandchildren of
+    // a later child), which is the order they are laid out in.
+    const auto takesTab = [](const QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    };
+    QList<QWidget*> controls;
+    for (QWidget* container : containers) {
+        if (takesTab(container))
+            controls.append(container);
+        for (QWidget* child : container->findChildren<QWidget*>()) {
+            if (takesTab(child))
+                controls.append(child);
+        }
+    }
+    // Qt orders only controls that take the focus: the new ones follow the last such control
+    // before the anchor in the window's chain.
+    QWidget* previous = anchor;
+    while (previous && previous->focusPolicy() == Qt::NoFocus) {
+        previous = previous->previousInFocusChain();
+        if (previous == anchor)
+            return;
+    }
+    for (QWidget* control : std::as_const(controls)) {
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    }
+}
+
 CalendarFocus CalendarFocus::of(QWidget* container) {
     CalendarFocus noted;
     QWidget* focused = QApplication::focusWidget();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
@@ -25,6 +26,12 @@ void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on);
 // finds them any more, and are deleted later: one of them may be sending the signal that
 // started the rebuild.
 void clearCalendarLayout(QLayout* layout);
+
+// Puts the controls of `containers` (in their order, each container's controls in the order
+// they were made) in the Tab order right where `anchor` stands in the window's focus chain. Content
+// made after the screen takes its place in the reading order instead of the end of the window's
+// focus chain.
+void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers);
 
 // The control inside `container` that has the keyboard focus, noted as the object names from
 // it up to the container, so that the same control of rebuilt content gets it back.

@@ -227,10 +227,8 @@ void PersonalCalendarView::changeEvent(QEvent* event) {
 void PersonalCalendarView::openImport() {
     // The calendar reloads once an import was saved or undone.
     const QPointer<PersonalCalendarController> calendar(state);
-    CalendarImportView::present(store, this, [calendar]() -> QCoro::Task<> {
-        if (calendar)
-            co_await calendar->load();
-    });
+    CalendarImportView::present(store, this,
+                                [calendar] { return personalCalendarReload(calendar); });
 }
 
 void PersonalCalendarView::retranslate() {
@@ -266,12 +264,15 @@ void PersonalCalendarView::refreshDay() {
     // had the focus gets it back in the new rows.
     const CalendarFocus focus = CalendarFocus::of(rows);
     clearCalendarLayout(rowsLayout);
+    QList<QWidget*> made;
     for (const auto& event : shown) {
         auto* row = eventRow(event, rows);
         rowsLayout->addWidget(row);
         if (rows->isVisible())
             row->show();
+        made.append(row);
     }
+    orderCalendarTabs(rows, made);
     focus.restore();
 }
 

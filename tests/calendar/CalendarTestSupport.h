@@ -31,6 +31,22 @@
 
 namespace kestrin::test {
 
+// The calendar's tests wait for the state they need, with watchdogs that a machine busy with
+// other builds does not reach.
+inline constexpr int calendarWatchdogMs = 60000;
+
+inline bool eventually(const std::function<bool()>& condition) {
+    return waitUntil(condition, calendarWatchdogMs);
+}
+
+template <class T> T finish(QCoro::Task<T> task) {
+    return await(std::move(task), calendarWatchdogMs);
+}
+
+template <class T> std::exception_ptr failing(QCoro::Task<T> task) {
+    return failureOf(std::move(task), calendarWatchdogMs);
+}
+
 // Holds the requests of one method and path in the stand-in until the test releases them, one
 // by one or all at once, so that a test decides the order in which answers arrive. Request n
 // (counted from 1) is answered when it arrives, as `answer(n, request)` says or else as the
@@ -80,7 +96,7 @@ public:
     }
     // Waits (with a generous watchdog) until `n` requests have arrived.
     bool waitForArrival(int n) const {
-        return waitUntil([this, n] { return arrived() >= n; }, 60000);
+        return eventually([this, n] { return arrived() >= n; });
     }
     // Lets request n go on.
     void release(int n) {

@@ -122,7 +122,7 @@ private Q_SLOTS:
         QVERIFY(save->isEnabled());
         test::typeWithin(editor, u"event-location"_s, u"Sella Nevea"_s);
         test::click(save);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
 
         const auto event = sentEvent(*fixture);
         QCOMPARE(event.keys().size(), 11);
@@ -163,7 +163,7 @@ private Q_SLOTS:
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
         test::choose(test::within<ChoicePicker>(editor, u"event-kind"_s), u"personal"_s);
         test::clickWithin(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         auto sent = sentEvent(*fixture);
         QCOMPARE(sent.value("id"), u"EVT-1"_s);
         QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
@@ -183,10 +183,10 @@ private Q_SLOTS:
                                      host.saved());
         auto* second = host.sheet()->findChild<PersonalEventEditor*>();
         // The store may still be finishing the first save's reload: Save waits for it.
-        QVERIFY(test::waitUntil(
+        QVERIFY(test::eventually(
             [&] { return test::within<QAbstractButton>(second, u"event-save"_s)->isEnabled(); }));
         test::clickWithin(second, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        QVERIFY(test::eventually([&] { return host.saves == 2; }));
         sent = sentEvent(*fixture);
         QCOMPARE(sent.value("kind"), u"race"_s);
         QCOMPARE(sent.value("endsAt"), u"2026-03-05T07:00:00.000Z"_s);
@@ -201,7 +201,7 @@ private Q_SLOTS:
         test::typeWithin(editor, u"event-title"_s, u"Camp"_s);
         test::within<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
         test::clickWithin(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(sentEvent(*fixture).value("endsAt"), u"2026-03-05T10:30:00.000Z"_s);
 
         PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
@@ -212,7 +212,7 @@ private Q_SLOTS:
         QVERIFY(!editor->findChild<QWidget*>(u"event-ends-time"_s)->isVisibleTo(editor));
         test::within<QDateEdit>(editor, u"event-ends"_s)->setDate(QDate(2026, 3, 7));
         test::clickWithin(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        QVERIFY(test::eventually([&] { return host.saves == 2; }));
         const auto sent = sentEvent(*fixture);
         QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
         QCOMPARE(sent.value("endsAt"), u"2026-03-08"_s);
@@ -229,7 +229,7 @@ private Q_SLOTS:
                                      host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
         test::clickWithin(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return !editor->error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !editor->error().isEmpty(); }));
         QCOMPARE(test::within<Notice>(editor, u"event-notice"_s)->text(), u"Not your event."_s);
         QVERIFY(test::within<Notice>(editor, u"event-notice"_s));
         QVERIFY(host.sheet());
@@ -242,12 +242,12 @@ private Q_SLOTS:
         auto* reminders = Sheet::current(&host.window)->findChild<PersonalReminderEditor*>();
         test::clickWithin(reminders, u"reminders-option-15"_s);
         test::clickWithin(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return !reminders->error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !reminders->error().isEmpty(); }));
         QCOMPARE(test::within<Notice>(reminders, u"reminders-notice"_s)->text(),
                  u"Not your event."_s);
         QCOMPARE(switchedOn(reminders, u"reminders-option-"_s), QList<qint64>{15});
         test::clickWithin(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        QVERIFY(test::eventually([&] { return host.saves == 1; }));
         QCOMPARE(
             lastPost(*fixture),
             (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", QJsonArray{15}}}));
@@ -295,7 +295,7 @@ private Q_SLOTS:
         for (const qint64 minutes : clicked)
             test::clickWithin(editor, u"reminders-option-%1"_s.arg(minutes));
         test::clickWithin(editor, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(lastPost(*fixture),
                  (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", sent}}));
     }
@@ -322,7 +322,7 @@ private Q_SLOTS:
         QCOMPARE(kind->currentIndex(), -1);
         QCOMPARE(test::within<QLabel>(editor, u"event-heading"_s)->text(), u"Termin bearbeiten"_s);
         test::clickWithin(editor, u"event-cancel"_s);
-        QVERIFY(test::waitUntil([&] { return !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return !host.sheet(); }));
 
         PersonalReminderEditor::present(&host.window, fixture->store.get(), storedEvent(),
                                         host.saved());

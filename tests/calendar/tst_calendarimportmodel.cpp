@@ -125,7 +125,7 @@ struct Harness {
     // Reads a scripted preview into the model.
     void review(const QJsonArray& rows) {
         standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(rows))), 1);
-        test::await(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
+        test::finish(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
         QVERIFY(model->preview());
     }
 
@@ -170,13 +170,13 @@ private Q_SLOTS:
         h.standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(numbered(2)))));
         const auto tooLarge = QStringLiteral("Choose a file up to 5 MB.");
         for (const qint64 size : {qint64(0), calendarDocumentLimit + 1}) {
-            test::await(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
+            test::finish(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
             QCOMPARE(h.model->error(), tooLarge);
             QVERIFY(!h.model->busy());
         }
-        test::await(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
+        test::finish(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
         QCOMPARE(h.model->error(), tooLarge);
-        test::await(h.model->choose(h.folder.path()));
+        test::finish(h.model->choose(h.folder.path()));
         QCOMPARE(h.model->error(), tooLarge);
         QVERIFY(h.imports().isEmpty());
 
@@ -187,7 +187,7 @@ private Q_SLOTS:
             edit.seek(calendarDocumentLimit - 3);
             edit.write("end");
         }
-        test::await(h.model->choose(path));
+        test::finish(h.model->choose(path));
         QCOMPARE(h.model->error(), QString());
         QCOMPARE(h.imports().size(), 1);
         const auto body = h.imports().first().json();
@@ -247,7 +247,7 @@ private Q_SLOTS:
             "POST", importPath,
             test::Reply::json(QJsonValue(QJsonObject{{"message", "The PDF has no text."}}), 422),
             1);
-        test::await(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
+        test::finish(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
         QCOMPARE(h.model->error(), QStringLiteral("The PDF has no text."));
         QCOMPARE(h.model->rows().size(), 1);
         QCOMPARE(h.model->selectedCount(), 0);
@@ -380,7 +380,7 @@ private Q_SLOTS:
         QFETCH(bool, withdrawn);
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::await(h.model->loadContext());
+        test::finish(h.model->loadContext());
         h.review(numbered(25));
         auto& m = *h.model;
         if (operation == u"members again")
@@ -531,7 +531,7 @@ private Q_SLOTS:
     void commitSendsTheSelectedRowsInRowOrder() {
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::await(h.model->loadContext());
+        test::finish(h.model->loadContext());
         h.review({row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")});
         auto& m = *h.model;
         m.setSelected(1, false);
@@ -547,7 +547,7 @@ private Q_SLOTS:
                          QJsonObject{{"added", 12}, {"skipped", 3}, {"importId", "imp-2"}})),
                      1);
         const int before = int(h.standIn.requests().size());
-        test::await(m.commit());
+        test::finish(m.commit());
 
         const auto body = h.imports().last().json();
         QCOMPARE(body.keys().size(), 8);
@@ -579,7 +579,7 @@ private Q_SLOTS:
                      test::Reply::json(
                          QJsonValue(QJsonObject{{"message", "Confirm the review first."}}), 400),
                      1);
-        test::await(m.commit());
+        test::finish(m.commit());
         QCOMPARE(m.error(), QStringLiteral("Confirm the review first."));
         QVERIFY(m.preview() && m.reviewed() && !m.busy());
         QCOMPARE(m.rows().size(), 3);
@@ -587,7 +587,7 @@ private Q_SLOTS:
 
         m.discardPreview();
         const auto sent = h.imports().size();
-        test::await(m.commit()); // nothing to commit without a preview
+        test::finish(m.commit()); // nothing to commit without a preview
         QCOMPARE(h.imports().size(), sent);
     }
 
@@ -596,7 +596,7 @@ private Q_SLOTS:
         auto& m = *h.model;
         h.standIn.on("GET", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503), 1);
-        test::await(m.loadContext());
+        test::finish(m.loadContext());
         QCOMPARE(m.error(), QStringLiteral("Try later."));
         QVERIFY(!m.context());
 
@@ -607,7 +607,7 @@ private Q_SLOTS:
         m.confirmUndo();
         QVERIFY(!m.undoId());
         QVERIFY(m.busy());
-        QVERIFY(test::waitUntil([&] { return !m.busy(); }));
+        QVERIFY(test::eventually([&] { return !m.busy(); }));
         QCOMPARE(h.imports().last().json(),
                  (QJsonObject{{"action", "undo"}, {"importId", "imp-1"}}));
         QCOMPARE(m.message(), QStringLiteral("Import removed."));
@@ -626,11 +626,11 @@ private Q_SLOTS:
             "POST", importPath,
             test::Reply::json(QJsonValue(QJsonObject{{"message", "Import not found."}}), 404), 1);
         h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")), 1);
-        test::await(m.undo(QStringLiteral("imp-9")));
+        test::finish(m.undo(QStringLiteral("imp-9")));
         QCOMPARE(m.error(), QStringLiteral("Import not found."));
         QVERIFY(m.context() && !m.busy());
         QCOMPARE(h.log.size(), 1);
-        test::await(m.loadContext());
+        test::finish(m.loadContext());
         QVERIFY(!m.context()); // the service answered null: no context
     }
 
@@ -645,7 +645,7 @@ private Q_SLOTS:
         h.standIn.on("POST", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}})), 1);
         h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")));
-        test::await(h.model->commit());
+        test::finish(h.model->commit());
         QCOMPARE(h.model->message(), QStringLiteral("2 [events added] · 0 [duplicates skipped]"));
         QCOMPARE(h.model->pagingText(), QStringLiteral("1 / 1 · 0 [matching events]"));
         QCOMPARE(h.model->reminderLabel(60), QStringLiteral("[One hour before]"));
@@ -665,7 +665,7 @@ private Q_SLOTS:
             QVERIFY(held.waitForArrival(1));
             h.model.reset();
             held.release(1);
-            test::await(std::move(reading));
+            test::finish(std::move(reading));
         }
 
         Harness second;
@@ -680,7 +680,7 @@ private Q_SLOTS:
         QVERIFY(held.waitForArrival(1));
         second.model.reset();
         held.release(1);
-        test::await(std::move(committing));
+        test::finish(std::move(committing));
         QCOMPARE(second.log.size(), 1);
     }
 
@@ -710,7 +710,7 @@ private Q_SLOTS:
         m.setReviewed(true);
         h.standIn.on("POST", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 1}})), 1);
-        test::await(m.commit());
+        test::finish(m.commit());
         const auto sent = h.imports().last().json().value("rows").toArray();
         QCOMPARE(sent.size(), 3);
         QCOMPARE(sent.at(0).toObject().value("title"), QJsonValue("Slalom"));
@@ -733,10 +733,10 @@ private Q_SLOTS:
         auto second = h.model->loadContext();
         QVERIFY(held.waitForArrival(2));
         held.release(2);
-        test::await(std::move(second));
+        test::finish(std::move(second));
         QCOMPARE(h.model->context()->imports.size(), 1);
         held.release(1);
-        test::await(std::move(first));
+        test::finish(std::move(first));
         QCOMPARE(h.model->context()->imports.size(), 1);
         QCOMPARE(h.model->error(), QString());
     }

@@ -16,6 +16,7 @@
 #include "routes/CalendarImportRoutes.h"
 #include "state/AppLanguage.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -92,7 +93,7 @@ struct Harness {
                                             [this] { return reload(this); });
         QObject::connect(sheet, &Sheet::dismissed, [this] { ++sheetsClosed; });
         view = sheet->findChild<CalendarImportView*>();
-        if (!script && !test::waitUntil([this] { return model()->context().has_value(); }))
+        if (!script && !test::eventually([this] { return model()->context().has_value(); }))
             qFatal("no context");
     }
     ~Harness() {
@@ -121,7 +122,7 @@ struct Harness {
     void choose(const QString& path) {
         chosen = path;
         test::click(view, u"import-choose"_s);
-        QVERIFY(test::waitUntil([this] { return !model()->busy(); }));
+        QVERIFY(test::eventually([this] { return !model()->busy(); }));
         test::layOut();
     }
 
@@ -194,10 +195,10 @@ private Q_SLOTS:
     void thePreviewOfTheDemoCalendar() {
         Harness h(test::coach);
         QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->value(), u"2026"_s);
-        test::clear(h.view, u"import-season"_s);
-        test::type(h.view, u"import-season"_s, u"2025"_s);
-        test::clear(h.view, u"import-zone"_s);
-        test::type(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
+        test::clearWithin(h.view, u"import-season"_s);
+        test::typeWithin(h.view, u"import-season"_s, u"2025"_s);
+        test::clearWithin(h.view, u"import-zone"_s);
+        test::typeWithin(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
         const auto body = h.posted().last();
         QCOMPARE(body.value("season"), QJsonValue(2025));
@@ -251,12 +252,12 @@ private Q_SLOTS:
         QVERIFY(!h.button(u"import-next"_s)->isEnabled());
         QVERIFY(h.button(u"import-previous"_s)->isEnabled());
         // Typing a search returns to the first page; the count covers every row.
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 41 matching events"_s);
-        test::type(h.view, u"import-search"_s, u" 4"_s); // a 4 anywhere, the source included
+        test::typeWithin(h.view, u"import-search"_s, u" 4"_s); // a 4 anywhere, the source included
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 6 matching events"_s);
         QCOMPARE(h.text(u"import-selection-count"_s), u"41 / 41"_s);
-        test::type(h.view, u"import-search"_s, u"x"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"x"_s);
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 0 matching events"_s);
         QVERIFY(h.cards().isEmpty());
         QVERIFY(!h.button(u"import-previous"_s)->isEnabled());
@@ -267,7 +268,7 @@ private Q_SLOTS:
         test::click(h.view, u"import-discard"_s);
         QVERIFY(test::shows(h.view, u"import-document-stage"_s));
         h.choose(h.file(u"calendar.csv"_s, 10));
-        test::type(h.view, u"import-to"_s, u"2026-12-05"_s);
+        test::typeWithin(h.view, u"import-to"_s, u"2026-12-05"_s);
         test::click(h.view, u"import-reviewed"_s);
         QVERIFY(h.model()->reviewed());
         test::click(h.view, u"import-add-row"_s);
@@ -293,7 +294,7 @@ private Q_SLOTS:
         Harness h(test::athlete);
         h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
         h.choose(h.file(u"calendar.csv"_s, 10));
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         test::click(h.view, u"import-reviewed"_s);
         auto* card = h.card(u"row-2"_s);
         auto* editor = card->findChild<CalendarImportRowEditor*>();
@@ -318,13 +319,13 @@ private Q_SLOTS:
                  u"3 March · Sella Nevea"_s);
 
         retype(u"import-row-title"_s, u"Slalom"_s);
-        QVERIFY(test::waitUntil([&] { return h.cards().size() == 2; }));
+        QVERIFY(test::eventually([&] { return h.cards().size() == 2; }));
         QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
         QCOMPARE(h.model()->rows().at(1).title, u"Slalom"_s);
 
         test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
-        QVERIFY(test::waitUntil([&] { return h.posted().size() == 2; }));
+        QVERIFY(test::eventually([&] { return h.posted().size() == 2; }));
         const auto rows = h.posted().last().value("rows").toArray();
         QCOMPARE(rows.size(), 3); // the hidden row is still selected and sent
         QCOMPARE(rows.at(1).toObject().value("time"), QJsonValue(""));
@@ -344,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(commit->isEnabled());
         auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
         Q_EMIT scope->activated(0); // "My personal calendar" again
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         test::click(h.view, u"import-next"_s);
         QVERIFY(reviewed->isChecked());
 
@@ -381,7 +382,7 @@ private Q_SLOTS:
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
         test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.text(u"import-status"_s), u"33 events added · 3 duplicates skipped"_s);
         QVERIFY(test::shows(h.view, u"import-status"_s));
         // What assistive technology reads out.
@@ -396,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(body.value("recipients"), QJsonValue(QJsonArray{}));
 
         // The new import is listed first; removing it asks first.
-        QVERIFY(test::waitUntil([&] {
+        QVERIFY(test::eventually([&] {
             return h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size() == 2;
         }));
         const auto entries =
@@ -411,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(alert->findChild<QLabel*>(u"confirmation-title"_s)->text(),
                  u"Remove all events from this import?"_s);
         test::click(alert->findChild<QAbstractButton*>(u"confirmation-cancel"_s));
-        QVERIFY(test::waitUntil([&] { return Sheet::current(&h.window) == h.sheet; }));
+        QVERIFY(test::eventually([&] { return Sheet::current(&h.window) == h.sheet; }));
         QVERIFY(!h.model()->undoId());
         QCOMPARE(h.posted().size(), sent);
 
@@ -421,8 +422,8 @@ private Q_SLOTS:
         test::click(alert->findChild<QAbstractButton*>(u"confirmation-accept"_s));
         QVERIFY(!h.model()->undoId());
         QVERIFY(
-            test::waitUntil([&] { return h.text(u"import-status"_s) == u"Import removed."_s; }));
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+            test::eventually([&] { return h.text(u"import-status"_s) == u"Import removed."_s; }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.posted().last(), (QJsonObject{{"action", "undo"}, {"importId", id}}));
         QCOMPARE(h.reloads, 2);
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 1);
@@ -435,7 +436,7 @@ private Q_SLOTS:
                        test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503),
                        1);
         });
-        QVERIFY(test::waitUntil([&] { return test::shows(h.view, u"import-error"_s); }));
+        QVERIFY(test::eventually([&] { return test::shows(h.view, u"import-error"_s); }));
         QCOMPARE(test::find<Notice>(h.view, u"import-error"_s)->text(), u"Try later."_s);
         QVERIFY(!test::shows(h.view, u"import-earlier"_s));
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
@@ -491,7 +492,7 @@ private Q_SLOTS:
         QCOMPARE(h.sheetsClosed, 0);
         QVERIFY(h.window.isVisible());
         held.release(1);
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.model()->rows().size(), 3);
 
         test::click(h.view, u"import-reviewed"_s);
@@ -500,7 +501,7 @@ private Q_SLOTS:
         QCOMPARE(test::find<LiquidButton>(h.view, u"import-commit"_s)->label(), u"Importing…"_s);
         QVERIFY(held.waitForArrival(2));
         held.release(2);
-        QVERIFY(test::waitUntil([&] { return h.reloads == 1; }));
+        QVERIFY(test::eventually([&] { return h.reloads == 1; }));
         QVERIFY(h.model()->busy()); // the reload is still running
         QVERIFY(!close->isEnabled());
         test::click(close);
@@ -508,11 +509,11 @@ private Q_SLOTS:
         QVERIFY(!h.window.close());
         QCOMPARE(h.sheetsClosed, 0);
         h.reloadGate->fire();
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QVERIFY(close->isEnabled());
         QCOMPARE(h.reloads, 1);
         QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
-        QVERIFY(test::waitUntil([&] { return h.sheetsClosed == 1; }));
+        QVERIFY(test::eventually([&] { return h.sheetsClosed == 1; }));
         QCOMPARE(h.reloads, 1); // closing sends nothing and reloads nothing more
     }
 
@@ -533,14 +534,14 @@ private Q_SLOTS:
         QCOMPARE(h.text(u"import-selection-count"_s), u"4 / 4"_s);
 
         // A search that hides rows, then back.
-        test::type(h.view, u"import-search"_s, u"tarvisio"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"tarvisio"_s);
         QCOMPARE(h.cards().size(), 1);
         QCOMPARE(h.cards().first()->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
                  u"2026-12-02 · Tarvisio"_s);
-        test::clear(h.view, u"import-search"_s);
-        test::type(h.view, u"import-search"_s, u"race 3"_s);
+        test::clearWithin(h.view, u"import-search"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race 3"_s);
         QCOMPARE(h.cards().size(), 2);
-        test::clear(h.view, u"import-search"_s);
+        test::clearWithin(h.view, u"import-search"_s);
         QCOMPARE(h.cards().size(), 4);
         test::layOut();
 
@@ -555,7 +556,7 @@ private Q_SLOTS:
 
         test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy() && !h.model()->preview(); }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy() && !h.model()->preview(); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         const auto sent = h.posted().last().value("rows").toArray();
         QCOMPARE(sent.size(), 3);
@@ -570,7 +571,7 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(h.cards().isEmpty());
         test::click(h.view, u"import-close"_s);
-        QVERIFY(test::waitUntil([&] { return h.sheetsClosed == 1; }));
+        QVERIFY(test::eventually([&] { return h.sheetsClosed == 1; }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -590,7 +591,7 @@ private Q_SLOTS:
                                                               {"eventCount", 2},
                                                               {"createdAt", 0}}}}})));
         });
-        QVERIFY(test::waitUntil([&] { return h.model()->context().has_value(); }));
+        QVERIFY(test::eventually([&] { return h.model()->context().has_value(); }));
         auto named = race(1);
         named["title"] = "Slalom & GS";
         h.fixture.service.on("POST", importPath, previewOf(QJsonArray{named, race(2)}), 1);
@@ -603,7 +604,14 @@ private Q_SLOTS:
         QCOMPARE(QKeySequence::mnemonic(check->text()), QKeySequence());
         auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
         QCOMPARE(scope->itemText(1), u"Team · Slalom & GS Club"_s);
-        test::choose(scope, u"team"_s);
+        // Chosen with the mouse in the open list (the picker's own signal rebuilds the stage).
+        scope->showPopup();
+        QAbstractItemView* list = scope->view();
+        QVERIFY(test::eventually([&] { return list->isVisible(); }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(scope->model()->index(1, 0)).center());
+        QVERIFY(test::eventually([&] { return h.model()->scope() == u"team"_s; }));
+        test::layOut();
         auto* member = test::find<QCheckBox>(h.view, u"import-member-u-anna"_s);
         QCOMPARE(member->accessibleName(), u"Anna & Marco · Allievi"_s);
         QCOMPARE(QKeySequence::mnemonic(member->text()), QKeySequence());
@@ -643,7 +651,7 @@ private Q_SLOTS:
             test::Reply::json(QJsonValue(
                 QJsonObject{{"members", QJsonArray{}}, {"imports", QJsonArray{newer, earlier}}})),
             1);
-        test::await(h.model()->loadContext());
+        test::finish(h.model()->loadContext());
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 2);
         QCOMPARE(QApplication::focusWidget()->objectName(), u"import-remove"_s);
         QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(),
@@ -690,6 +698,18 @@ private Q_SLOTS:
         h.model()->setScope(u"team"_s);
         test::layOut();
         walkTheSheet();
+        // In reading order: the members and the cards (made after the sheet) where they show.
+        test::keyboardFocus(test::find(h.view, u"import-close"_s));
+        const auto walk = test::walkWithTab();
+        const auto at = [&](const QString& name) {
+            return walk.visited.indexOf(test::find(h.view, name));
+        };
+        const auto firstCheck =
+            walk.visited.indexOf(h.cards().first()->findChild<QWidget*>(u"import-row-check"_s));
+        QVERIFY(at(u"import-all-members"_s) < at(u"import-member-u-giulia"_s));
+        QVERIFY(at(u"import-member-u-giulia"_s) < at(u"import-reminder-10080"_s));
+        QVERIFY(at(u"import-clear-selection"_s) < firstCheck);
+        QVERIFY(firstCheck < at(u"import-add-row"_s));
     }
 };
 

@@ -164,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(stage.state()->loading());
         QVERIFY(test::shows(stage.view, u"calendar-loading"_s));
         QVERIFY(!test::shows(stage.view, u"calendar-empty-day"_s));
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QVERIFY(test::shows(stage.view, u"calendar-empty-day"_s)); // nothing on the 14th
         QCOMPARE(stage.error(), QString());
 
@@ -238,7 +238,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 17);
 
         // "Cancel" sends nothing.
@@ -250,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(confirmation->findChild<QLabel*>(u"confirmation-message"_s)->text(),
                  u"Physio check"_s);
         test::click(confirmation->findChild<QAbstractButton*>(u"confirmation-cancel"_s));
-        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
         QVERIFY(calendarPosts(fixture).isEmpty());
 
         // A refused delete: the event stays, the notice says why, and it can be asked again.
@@ -260,7 +260,7 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
-        QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
         QCOMPARE(stage.error(), u"The calendar is busy."_s);
         QVERIFY(stage.rows().contains(u"EVT-PHYSIO"_s));
         QVERIFY(!Sheet::current(&stage.window));
@@ -268,7 +268,7 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
-        QVERIFY(test::waitUntil([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
+        QVERIFY(test::eventually([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
         QCOMPARE(calendarPosts(fixture).last(),
                  (QJsonObject{{"action", "delete"}, {"id", "EVT-PHYSIO"}}));
         QCOMPARE(stage.error(), QString()); // the accepted reload cleared it
@@ -279,7 +279,7 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 15);
         QTemporaryDir folder;
         QString chosen;
@@ -334,12 +334,12 @@ private Q_SLOTS:
         QVERIFY(held.waitForArrival(1));
         *holding = false;
         clockSkewMs = 60000;
-        test::await(fixture.store->refresh());
-        QVERIFY(test::waitUntil([&] { return stage.rows() == QStringList{u"SECOND"_s}; }));
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows() == QStringList{u"SECOND"_s}; }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         // The superseded load's answer comes last and changes nothing.
         held.release(1);
-        QVERIFY(test::waitUntil([&] { return held.served() == held.arrived(); }));
+        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
         QCOMPARE(stage.rows(), QStringList{u"SECOND"_s});
         QCOMPARE(stage.error(), QString());
 
@@ -357,21 +357,21 @@ private Q_SLOTS:
         QVERIFY(late.waitForArrival(1));
         fixture.store->forget();
         late.releaseAll();
-        test::await(std::move(retry));
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        test::finish(std::move(retry));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), QString());
         QCOMPARE(stage.rows(), QStringList{u"SECOND"_s});
 
         // The current account's failure shows; "Retry" clears it.
         fixture.service.reset();
         fixture.signIn(test::coach);
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         fixture.service.on("GET", "/api/calendar",
                            test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 500), 1);
-        test::await(stage.state()->load());
+        test::finish(stage.state()->load());
         QCOMPARE(stage.error(), u"Calendar offline"_s);
         test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::waitUntil([&] { return stage.error().isEmpty() && stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty() && stage.settled(); }));
     }
 
     // Only the newest load applies: with a refresh's load held by the service, a delete reloads
@@ -381,7 +381,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 17);
         QVERIFY(stage.rows().contains(u"EVT-PHYSIO"_s));
 
@@ -398,13 +398,13 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
-        QVERIFY(test::waitUntil(
+        QVERIFY(test::eventually(
             [&] { return !stage.rows().contains(u"EVT-PHYSIO"_s) && stage.settled(); }));
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
 
         held.releaseAll();
-        test::await(std::move(refresh));
-        QVERIFY(test::waitUntil([&] { return held.served() == held.arrived(); }));
+        test::finish(std::move(refresh));
+        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
         QVERIFY(!stage.state()->loading());
         QCOMPARE(stage.error(), QString());
@@ -416,14 +416,14 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 17);
 
         test::click(stage.view, u"calendar-add"_s);
         auto* editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
-        test::type(editor, u"event-title"_s, u"Ski wax clinic"_s);
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil(
+        test::typeWithin(editor, u"event-title"_s, u"Ski wax clinic"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually(
             [&] { return !Sheet::current(&stage.window) && stage.rows().size() == 4; }));
         const QString added = stage.rows().at(1); // 09:00, after the physio check
         QCOMPARE(stage.line(added, u"calendar-event-title"_s), u"Ski wax clinic"_s);
@@ -431,9 +431,9 @@ private Q_SLOTS:
 
         test::click(stage.action(added, u"edit"_s));
         editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
-        test::type(editor, u"event-title"_s, u" and boots"_s);
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] {
+        test::typeWithin(editor, u"event-title"_s, u" and boots"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] {
             return !Sheet::current(&stage.window) &&
                    stage.line(added, u"calendar-event-title"_s) == u"Ski wax clinic and boots"_s;
         }));
@@ -441,9 +441,9 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
         auto* reminders =
             Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalReminderEditor"_s);
-        test::click(reminders, u"reminders-option-1440"_s);
-        test::click(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] {
+        test::clickWithin(reminders, u"reminders-option-1440"_s);
+        test::clickWithin(reminders, u"reminders-save"_s);
+        QVERIFY(test::eventually([&] {
             return !Sheet::current(&stage.window) &&
                    stage.line(u"EVT-VIDEO"_s, u"calendar-event-reminders"_s) ==
                        u"One day before · 30 minutes before"_s;
@@ -468,13 +468,13 @@ private Q_SLOTS:
         fixture.service.on("GET", "/api/calendar",
                            test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503), 1);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), u"Calendar offline"_s);
         const qint64 runs = fixture.store->reminderRevision();
         for (int press = 1; press <= 2; ++press) {
             const int questions = center->asked;
             test::click(stage.view, u"calendar-enable-reminders"_s);
-            QVERIFY(test::waitUntil([&] { return center->asked == questions + 1; }));
+            QVERIFY(test::eventually([&] { return center->asked == questions + 1; }));
         }
         QCOMPARE(fixture.store->reminderRevision(), runs);
         QCOMPARE(center->pending, scheduled);
@@ -483,19 +483,19 @@ private Q_SLOTS:
 
         // Once a load is accepted, the button reschedules what it loaded.
         test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::waitUntil([&] { return stage.error().isEmpty() && stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty() && stage.settled(); }));
         const qint64 before = fixture.store->reminderRevision();
         test::click(stage.view, u"calendar-enable-reminders"_s);
-        QVERIFY(test::waitUntil([&] { return fixture.store->reminderRevision() > before; }));
-        QVERIFY(test::waitUntil([&] { return center->pending.size() == scheduled.size(); }));
+        QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > before; }));
+        QVERIFY(test::eventually([&] { return center->pending.size() == scheduled.size(); }));
 
         center->granted = false;
         test::click(stage.view, u"calendar-enable-reminders"_s);
-        QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
         QCOMPARE(stage.error(), u"Reminders are disabled in system settings. You can still add "
                                 u"events to your device calendar."_s);
         test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::waitUntil([&] { return stage.error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty(); }));
     }
 
     // A keyboard user keeps the control in hand: a language switch, a refresh with the same
@@ -506,7 +506,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         test::click(stage.view, u"calendar-cell-17"_s);
         auto* edit = stage.action(u"EVT-PHYSIO"_s, u"edit"_s);
         test::keyboardFocus(edit);
@@ -531,8 +531,8 @@ private Q_SLOTS:
 
         // A refresh: the focus stays on the same action.
         clockSkewMs = 60000;
-        test::await(fixture.store->refresh());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(focusedAction(), physioEdit);
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
 
@@ -549,8 +549,8 @@ private Q_SLOTS:
                 return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
             });
         clockSkewMs = 120000;
-        test::await(fixture.store->refresh());
-        QVERIFY(test::waitUntil([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
         QCOMPARE(focusedAction(), physioEdit);
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
         speak(&stage.window, u"en"_s);
@@ -563,7 +563,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         test::click(stage.view, u"calendar-cell-17"_s);
         test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
         const auto walk = test::walkWithTab();
@@ -573,6 +573,16 @@ private Q_SLOTS:
         QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
                  QSet<QWidget*>(stops.cbegin(), stops.cend()));
         QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+        // In reading order: the month, the day's rows (made after the screen), the reminders.
+        const auto at = [&](QWidget* control) {
+            return walk.visited.indexOf(control);
+        };
+        QVERIFY(at(test::find(stage.view, u"calendar-cell-31"_s)) <
+                at(stage.action(u"EVT-PHYSIO"_s, u"my-reminders"_s)));
+        QVERIFY(at(stage.action(u"EVT-PHYSIO"_s, u"export"_s)) <
+                at(stage.action(u"EVT-DRYLAND"_s, u"my-reminders"_s)));
+        QVERIFY(at(stage.action(u"EVT-VIDEO"_s, u"export"_s)) <
+                at(test::find(stage.view, u"calendar-enable-reminders"_s)));
     }
 
     // Controls that change the screen, pressed with the mouse and with the keyboard: none is
@@ -582,7 +592,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         const auto press = [&](QWidget* control, bool keyboard) {
             if (keyboard) {
                 control->setFocus(Qt::TabFocusReason);
@@ -610,7 +620,7 @@ private Q_SLOTS:
             Sheet* sheet = Sheet::current(&stage.window);
             QVERIFY(sheet);
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
-            QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+            QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
         }
         // A delete confirmed with the keyboard reloads and rebuilds the day's rows.
         press(stage.action(u"EVT-VIDEO"_s, u"delete"_s), true);
@@ -618,7 +628,7 @@ private Q_SLOTS:
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s);
         accept->setFocus(Qt::TabFocusReason);
         QTest::keyClick(accept, Qt::Key_Space);
-        QVERIFY(test::waitUntil([&] { return !stage.rows().contains(u"EVT-VIDEO"_s); }));
+        QVERIFY(test::eventually([&] { return !stage.rows().contains(u"EVT-VIDEO"_s); }));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };

@@ -26,7 +26,13 @@ QCoro::Task<QList<PersonalEvent>> upcomingCardLoad(QPointer<AppStore> store, Can
     auto listed = co_await listPersonalEvents(store->api(), token);
     if (!account.holds() || token.isCancelled())
         throw CancellationError();
-    co_await store->scheduleReminders(listed.events);
+    auto scheduled = co_await settle(store->scheduleReminders(listed.events));
+    if (!account.holds() || token.isCancelled())
+        throw CancellationError();
+    // A newer reminder run (the store's own, after the same refresh) replaces this one: the
+    // list is still the card's.
+    if (scheduled.failed() && !isCancellation(scheduled.failure))
+        std::rethrow_exception(scheduled.failure);
     co_return listed.events;
 }
 
