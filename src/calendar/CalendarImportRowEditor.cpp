@@ -1,6 +1,6 @@
 #include "calendar/CalendarImportRowEditor.h"
 
-#include "calendar/model/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportModel.h"
 #include "design/Field.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -17,9 +17,9 @@ constexpr int rowEditorSpacing = 14;
 
 } // namespace
 
-CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportModel* model, QString key,
+CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportModel* model, quint64 rowId,
                                                  QWidget* parent)
-    : QWidget(parent), model(model), rowKey(std::move(key)) {
+    : QWidget(parent), model(model), row(rowId) {
     setObjectName(QStringLiteral("import-row-editor"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -63,17 +63,12 @@ Field* CalendarImportRowEditor::addField(const QString& name, QString CalendarIm
 }
 
 void CalendarImportRowEditor::write(QString CalendarImportRace::*member, const QString& value) {
-    if (!model)
+    const qsizetype index = model ? model->indexOfRow(row) : -1;
+    if (index < 0)
         return;
-    const auto& rows = model->rows();
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (rows.at(i).key != rowKey)
-            continue;
-        CalendarImportRace row = rows.at(i);
-        row.*member = value;
-        model->setRow(i, row);
-        return;
-    }
+    CalendarImportRace edited = model->rows().at(index);
+    edited.*member = value;
+    model->setRow(index, edited);
 }
 
 void CalendarImportRowEditor::retranslate() {
@@ -88,25 +83,22 @@ void CalendarImportRowEditor::retranslate() {
 }
 
 void CalendarImportRowEditor::refresh() {
-    if (!model)
+    const qsizetype index = model ? model->indexOfRow(row) : -1;
+    if (index < 0)
         return;
-    for (const auto& row : model->rows()) {
-        if (row.key != rowKey)
-            continue;
-        // Setting a field to the text it holds changes nothing, so the one being typed in keeps
-        // its cursor.
-        refreshing = true;
-        titleField->setValue(row.title);
-        locationField->setValue(row.location);
-        dateField->setValue(row.date);
-        endDateField->setValue(row.endDate);
-        timeField->setValue(row.time);
-        notesField->setValue(row.notes);
-        refreshing = false;
-        sourceLabel->setText(row.source);
-        sourceLabel->setAccessibleName(row.source);
-        return;
-    }
+    const CalendarImportRace& shown = model->rows().at(index);
+    // Setting a field to the text it holds changes nothing, so the one being typed in keeps its
+    // cursor.
+    refreshing = true;
+    titleField->setValue(shown.title);
+    locationField->setValue(shown.location);
+    dateField->setValue(shown.date);
+    endDateField->setValue(shown.endDate);
+    timeField->setValue(shown.time);
+    notesField->setValue(shown.notes);
+    refreshing = false;
+    sourceLabel->setText(shown.source);
+    sourceLabel->setAccessibleName(shown.source);
 }
 
 } // namespace kestrin

@@ -13,22 +13,23 @@ class CalendarImportModel;
 class Field;
 
 // The form that corrects one proposed race of an import in place: every keystroke is written
-// straight into the model's row with the given key (no copy, no save or cancel of its own). The
+// straight into the model's row (by its identity on the sheet; no copy, no save or cancel of its
+// own). The
 // title, location, first and last day, start time and notes are edited as free text; the source
 // is shown read-only. refresh() shows the model's row again without disturbing the field being
 // typed in.
 class CalendarImportRowEditor : public QWidget {
     Q_OBJECT
 public:
-    CalendarImportRowEditor(CalendarImportModel* model, QString key, QWidget* parent = nullptr);
+    CalendarImportRowEditor(CalendarImportModel* model, quint64 rowId, QWidget* parent = nullptr);
 
-    QString key() const { return rowKey; }
+    quint64 rowId() const { return row; }
     void refresh();
     void retranslate();
 
 private:
     QPointer<CalendarImportModel> model;
-    QString rowKey;
+    quint64 row;
     bool refreshing = false;
 
     Field* titleField;

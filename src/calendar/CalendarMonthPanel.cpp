@@ -241,7 +241,7 @@ void CalendarMonthPanel::refresh() {
         blank->setVisible(!day);
         if (!day)
             continue;
-        const auto dayEvents = eventsOfDay(controller->events(), *day);
+        const auto dayEvents = controller->eventsOn(*day);
         cell->present(*day, calendarDayMarks(dayEvents), *day == selected,
                       calendarCellAccessibleName(*day, int(dayEvents.size()), shownIn, word));
     }

@@ -2,6 +2,7 @@
 
 #include "calendar/CalendarImportView.h"
 #include "calendar/CalendarMonthPanel.h"
+#include "calendar/CalendarWidgets.h"
 #include "calendar/PersonalEventEditor.h"
 #include "calendar/PersonalReminderEditor.h"
 #include "calendar/controller/PersonalCalendarController.h"
@@ -226,10 +227,8 @@ void PersonalCalendarView::changeEvent(QEvent* event) {
 void PersonalCalendarView::openImport() {
     // The calendar reloads once an import was saved or undone.
     const QPointer<PersonalCalendarController> calendar(state);
-    CalendarImportView::present(store, this, [calendar]() -> QCoro::Task<> {
-        if (calendar)
-            co_await calendar->load();
-    });
+    CalendarImportView::present(store, this,
+                                [calendar] { return personalCalendarReload(calendar); });
 }
 
 void PersonalCalendarView::retranslate() {
@@ -254,17 +253,27 @@ void PersonalCalendarView::refreshDay() {
     const auto shown = state->shown();
     loadingLine->setVisible(state->loading());
     emptyLine->setVisible(!state->loading() && shown.isEmpty());
-    while (auto* item = rowsLayout->takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            // A row may be the sender of what changed the day: it goes once that has ended.
-            widget->hide();
-            widget->setObjectName(QString());
-            widget->deleteLater();
-        }
-        delete item;
+    // The same rows in the same language stay as they are, with the keyboard focus on them.
+    const QString language = AppLanguage::selection().code();
+    if (shown == shownEvents && language == shownLanguage && locale() == shownLocale)
+        return;
+    shownEvents = shown;
+    shownLanguage = language;
+    shownLocale = locale();
+    // A row may be the sender of what changed the day: the old rows go later. The control that
+    // had the focus gets it back in the new rows.
+    const CalendarFocus focus = CalendarFocus::of(rows);
+    clearCalendarLayout(rowsLayout);
+    QList<QWidget*> made;
+    for (const auto& event : shown) {
+        auto* row = eventRow(event, rows);
+        rowsLayout->addWidget(row);
+        if (rows->isVisible())
+            row->show();
+        made.append(row);
     }
-    for (const auto& event : shown)
-        rowsLayout->addWidget(eventRow(event, rows));
+    orderCalendarTabs(rows, made);
+    focus.restore();
 }
 
 QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* parent) {

@@ -3,6 +3,7 @@
 #include "calendar/model/PersonalEvent.h"
 #include "design/SectionScreen.h"
 
+#include <QLocale>
 #include <QPointer>
 
 #include <functional>
@@ -64,6 +65,10 @@ private:
     QLabel* emptyLine;
     QWidget* rows;
     QVBoxLayout* rowsLayout;
+    // What the day list was built for: its events, language and locale.
+    QList<PersonalEvent> shownEvents;
+    QString shownLanguage;
+    QLocale shownLocale;
 
     void retranslate();
     void refreshError();

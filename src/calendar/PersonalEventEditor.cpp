@@ -1,8 +1,9 @@
 #include "calendar/PersonalEventEditor.h"
 
-#include "design/Toggle.h"
+#include "calendar/CalendarEditorParts.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarRequests.h"
+#include "client/Failure.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/DatePicker.h"
@@ -12,12 +13,13 @@
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "design/Toggle.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QRegularExpression>
@@ -33,8 +35,8 @@ constexpr int eventEditorMargin = 28;
 constexpr int eventEditorSpacing = 18;
 
 // A date and a time side by side under one caption; the time hides for all-day events.
-QWidget* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* time,
-                         QWidget* parent) {
+CaptionedControl* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* time,
+                                  QWidget* parent) {
     auto* pair = new QWidget(parent);
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
@@ -50,31 +52,6 @@ QWidget* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* tim
 }
 
 } // namespace
-
-struct PersonalEventEditorFlow {
-    static QCoro::Task<> save(QPointer<PersonalEventEditor> editor, QPointer<AppStore> store,
-                              PersonalEvent event, PersonalEventEditor::Saved saved) {
-        if (!store)
-            co_return;
-        auto sent = co_await settle(savePersonalEvent(store->api(), event));
-        if (sent.failed()) {
-            if (editor) {
-                editor->failure = AppStore::describe(sent.failure);
-                editor->busy = false;
-                editor->refresh();
-            }
-            co_return;
-        }
-        // Runs also when the sheet was closed meanwhile: the calendar still reloads.
-        if (saved)
-            co_await saved();
-        if (editor) {
-            Q_EMIT editor->closeRequested();
-            editor->busy = false;
-            editor->refresh();
-        }
-    }
-};
 
 PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<PersonalEvent> event,
                                          const QDateTime& day, Saved saved, QWidget* parent)
@@ -102,23 +79,19 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     heading->setObjectName(QStringLiteral("event-heading"));
     column->addWidget(heading);
 
-    titleField = new Field(L("Event title"), false, body);
+    titleField = new Field(QString(), false, body);
     titleField->setObjectName(QStringLiteral("event-title"));
     titleField->setValue(input.title);
     column->addWidget(titleField);
 
     kindPicker = new ChoicePicker(body);
     kindPicker->setObjectName(QStringLiteral("event-kind"));
-    QStringList kindWords;
-    for (const auto& kind : personalEventKinds)
-        kindWords.append(L(kind));
-    kindPicker->setOptions(personalEventKinds, kindWords);
     // A kind written elsewhere shows as itself, with no option chosen, until one is picked.
     kindPicker->setPlaceholderText(input.kind);
-    kindPicker->setCurrentIndex(int(personalEventKinds.indexOf(input.kind)));
-    column->addWidget(new CaptionedControl(L("Event type"), kindPicker, body));
+    kindCaption = new CaptionedControl(QString(), kindPicker, body);
+    column->addWidget(kindCaption);
 
-    allDayToggle = new Toggle(L("All day"), body);
+    allDayToggle = new Toggle(QString(), body);
     allDayToggle->setObjectName(QStringLiteral("event-all-day"));
     allDayToggle->setChecked(input.allDay);
     column->addWidget(allDayToggle);
@@ -131,14 +104,16 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     endDate->setObjectName(QStringLiteral("event-ends"));
     endTime = new QTimeEdit(body);
     endTime->setObjectName(QStringLiteral("event-ends-time"));
-    column->addWidget(eventEditorWhen(L("Starts"), startDate, startTime, body));
-    column->addWidget(eventEditorWhen(L("Ends"), endDate, endTime, body));
+    startCaption = eventEditorWhen(QString(), startDate, startTime, body);
+    column->addWidget(startCaption);
+    endCaption = eventEditorWhen(QString(), endDate, endTime, body);
+    column->addWidget(endCaption);
 
-    locationField = new Field(L("Location"), false, body);
+    locationField = new Field(QString(), false, body);
     locationField->setObjectName(QStringLiteral("event-location"));
     locationField->setValue(input.location);
     column->addWidget(locationField);
-    notesField = new Field(L("Notes"), false, body);
+    notesField = new Field(QString(), false, body);
     notesField->setObjectName(QStringLiteral("event-notes"));
     notesField->setValue(input.notes);
     column->addWidget(notesField);
@@ -148,27 +123,20 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
                         TextRole::caption);
     hint->setWordWrap(true);
     column->addWidget(hint);
-    for (const qint64 minutes : eventReminderOptions) {
-        auto* toggle = new Toggle(calendarReminderLabel(minutes), body);
-        toggle->setObjectName(QStringLiteral("event-reminder-%1").arg(minutes));
-        connect(toggle, &QAbstractButton::toggled, this, [this, minutes](bool on) {
-            if (on)
-                input.reminderChoices.insert(minutes);
-            else
-                input.reminderChoices.remove(minutes);
-        });
-        reminderToggles.insert(minutes, toggle);
-        column->addWidget(toggle);
-    }
+    reminderRows = new CalendarReminderRows(eventReminderOptions, QStringLiteral("event-reminder-"),
+                                            calendarReminderLabel, eventEditorSpacing, body);
+    connect(reminderRows, &CalendarReminderRows::changed, this,
+            [this](const QSet<qint64>& choices) { input.reminderChoices = choices; });
+    column->addWidget(reminderRows);
 
     notice = new Notice(QString(), body);
     notice->setObjectName(QStringLiteral("event-notice"));
     column->addWidget(notice);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancelButton = new LiquidButton(L("Cancel"), false, false, body);
+    cancelButton = new LiquidButton(QString(), false, false, body);
     cancelButton->setObjectName(QStringLiteral("event-cancel"));
-    saveButton = new LiquidButton(L("Save event"), true, false, body);
+    saveButton = new LiquidButton(QString(), true, false, body);
     saveButton->setObjectName(QStringLiteral("event-save"));
     buttons->addWidget(cancelButton);
     buttons->addStretch(1);
@@ -189,7 +157,7 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
         if (kindPicker->currentIndex() < 0)
             return;
         input.chooseKind(kindPicker->value(), !existing);
-        refreshReminders();
+        reminderRows->setChoices(input.reminderChoices);
     });
     connect(allDayToggle, &QAbstractButton::toggled, this, [this](bool on) {
         input.allDay = on;
@@ -203,8 +171,9 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     connect(saveButton, &QAbstractButton::clicked, this, &PersonalEventEditor::save);
 
     applyAllDay();
-    refreshReminders();
-    refresh();
+    reminderRows->setChoices(input.reminderChoices);
+    retranslate();
+    built = true;
 }
 
 Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
@@ -219,8 +188,49 @@ Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
         new PersonalEventEditor(store, std::move(event), day, std::move(saved), sheet->content());
     layout->addWidget(editor);
     connect(editor, &PersonalEventEditor::closeRequested, sheet, &Sheet::dismiss);
+    const QPointer<PersonalEventEditor> shown(editor);
+    followCalendarLanguage(sheet, host, [sheet, shown] {
+        if (shown) {
+            nameCalendarSheet(sheet, shown->existing ? L("Edit event") : L("New event"));
+            shown->retranslate();
+        }
+    });
     sheet->present();
     return sheet;
+}
+
+void PersonalEventEditor::retranslate() {
+    titleField->setLabel(L("Event title"));
+    QStringList kindWords;
+    for (const auto& kind : personalEventKinds)
+        kindWords.append(L(kind));
+    {
+        // The options in the new language, and the kind that applies still shown (none for a
+        // kind written elsewhere).
+        const QSignalBlocker quiet(kindPicker);
+        kindPicker->setOptions(personalEventKinds, kindWords);
+        kindPicker->setCurrentIndex(int(personalEventKinds.indexOf(input.kind)));
+    }
+    kindCaption->setCaption(L("Event type"));
+    allDayToggle->setText(L("All day"));
+    allDayToggle->setAccessibleName(L("All day"));
+    startCaption->setCaption(L("Starts"));
+    endCaption->setCaption(L("Ends"));
+    for (auto* picker : {static_cast<QWidget*>(startDate), static_cast<QWidget*>(startTime)})
+        picker->setAccessibleName(L("Starts"));
+    for (auto* picker : {static_cast<QWidget*>(endDate), static_cast<QWidget*>(endTime)})
+        picker->setAccessibleName(L("Ends"));
+    locationField->setLabel(L("Location"));
+    notesField->setLabel(L("Notes"));
+    reminderRows->retranslate();
+    cancelButton->setLabel(L("Cancel"));
+    refresh();
+}
+
+void PersonalEventEditor::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (built && event->type() == QEvent::LocaleChange)
+        applyAllDay(); // the times in the new locale's form
 }
 
 void PersonalEventEditor::applyAllDay() {
@@ -252,13 +262,6 @@ void PersonalEventEditor::takeDates() {
     input.end = combined(endDate->date(), endTime->time(), input.end.time());
 }
 
-void PersonalEventEditor::refreshReminders() {
-    for (auto it = reminderToggles.cbegin(); it != reminderToggles.cend(); ++it) {
-        const QSignalBlocker quiet(it.value());
-        it.value()->setChecked(input.reminderChoices.contains(it.key()));
-    }
-}
-
 void PersonalEventEditor::refresh() {
     saveButton->setLabel(busy ? L("Saving…") : L("Save event"));
     saveButton->setEnabled(!busy && input.canSave());
@@ -269,10 +272,24 @@ void PersonalEventEditor::refresh() {
 void PersonalEventEditor::save() {
     if (busy || !input.canSave())
         return;
+    if (!store)
+        return;
     busy = true;
     refresh();
-    PersonalEventEditorFlow::save(QPointer(this), store, input.event(existing, Clock::now()),
-                                  saved);
+    QPointer<PersonalEventEditor> self(this);
+    sendCalendarChange(QPointer<QObject>(this),
+                       savePersonalEvent(store->api(), input.event(existing, Clock::now())), saved,
+                       [self](std::exception_ptr failure) { self->settle(failure); });
+}
+
+void PersonalEventEditor::settle(std::exception_ptr failure) {
+    busy = false;
+    if (!failure) {
+        Q_EMIT closeRequested();
+    } else if (!isCancellation(failure)) {
+        this->failure = AppStore::describe(failure);
+    }
+    refresh();
 }
 
 } // namespace kestrin

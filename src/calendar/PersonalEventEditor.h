@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 #include <optional>
 
@@ -19,9 +20,11 @@ class QTimeEdit;
 namespace kestrin {
 
 class AppStore;
-class Toggle;
+class CalendarReminderRows;
+class CaptionedControl;
 class ChoicePicker;
 class Field;
+class Toggle;
 class LiquidButton;
 class Notice;
 class Sheet;
@@ -52,33 +55,42 @@ Q_SIGNALS:
     // Cancel was pressed, or a save succeeded and `saved` ended.
     void closeRequested();
 
-private:
-    friend struct PersonalEventEditorFlow;
+protected:
+    void changeEvent(QEvent* event) override;
 
+private:
     QPointer<AppStore> store;
     std::optional<PersonalEvent> existing;
     Saved saved;
     PersonalEventDraft input;
     bool busy = false;
+    bool built = false;
     QString failure;
 
     Field* titleField;
     ChoicePicker* kindPicker;
+    CaptionedControl* kindCaption;
     Toggle* allDayToggle;
     QDateEdit* startDate;
     QTimeEdit* startTime;
+    CaptionedControl* startCaption;
     QDateEdit* endDate;
     QTimeEdit* endTime;
+    CaptionedControl* endCaption;
     Field* locationField;
     Field* notesField;
-    QMap<qint64, Toggle*> reminderToggles;
+    CalendarReminderRows* reminderRows;
     Notice* notice;
+    LiquidButton* cancelButton;
     LiquidButton* saveButton;
 
     void applyAllDay();
     void takeDates();
-    void refreshReminders();
     void refresh();
+    // Every text it sets itself, in the interface language.
+    void retranslate();
+    // How a save ended: closes after a success, shows a failure.
+    void settle(std::exception_ptr failure);
 };
 
 } // namespace kestrin

@@ -1,9 +1,10 @@
 #include "calendar/PersonalReminderEditor.h"
 
-#include "design/Toggle.h"
+#include "calendar/CalendarEditorParts.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/PersonalCalendarDrafts.h"
 #include "calendar/model/CalendarRequests.h"
+#include "client/Failure.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
@@ -11,11 +12,13 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -23,45 +26,19 @@ namespace {
 
 constexpr int reminderEditorWidth = 480;
 constexpr int reminderEditorMargin = 28;
+constexpr int reminderEditorSpacing = 18;
 
 } // namespace
-
-struct PersonalReminderEditorFlow {
-    static QCoro::Task<> save(QPointer<PersonalReminderEditor> editor, QPointer<AppStore> store,
-                              QString id, QList<qint64> minutes,
-                              PersonalReminderEditor::Saved saved) {
-        if (!store)
-            co_return;
-        auto sent = co_await settle(setPersonalEventReminders(store->api(), id, minutes));
-        if (sent.failed()) {
-            if (editor) {
-                editor->failure = AppStore::describe(sent.failure);
-                editor->busy = false;
-                editor->refresh();
-            }
-            co_return;
-        }
-        if (saved)
-            co_await saved();
-        if (editor) {
-            Q_EMIT editor->closeRequested();
-            editor->busy = false;
-            editor->refresh();
-        }
-    }
-};
 
 PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent event, Saved saved,
                                                QWidget* parent)
     : QWidget(parent), store(store), event(std::move(event)), saved(std::move(saved)) {
     setObjectName(QStringLiteral("PersonalReminderEditor"));
-    const auto effective = this->event.effectiveReminders();
-    chosen = QSet<qint64>(effective.cbegin(), effective.cend());
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(reminderEditorMargin, reminderEditorMargin, reminderEditorMargin,
                                reminderEditorMargin);
-    column->setSpacing(18);
+    column->setSpacing(reminderEditorSpacing);
     column->addWidget(styled(new LText("My race reminders", this), TextRole::cardTitle));
     auto* title = textLabel(this->event.title, TextRole::heading, this);
     title->setObjectName(QStringLiteral("reminders-event-title"));
@@ -73,20 +50,15 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
         TextRole::secondary);
     explanation->setWordWrap(true);
     column->addWidget(explanation);
-    for (const qint64 minutes : ownReminderOptions) {
-        auto* toggle = new Toggle(
-            minutes == 0 ? L("At the start") : calendarReminderLabel(minutes), this);
-        toggle->setObjectName(QStringLiteral("reminders-option-%1").arg(minutes));
-        toggle->setChecked(chosen.contains(minutes));
-        connect(toggle, &QAbstractButton::toggled, this, [this, minutes](bool on) {
-            if (on)
-                chosen.insert(minutes);
-            else
-                chosen.remove(minutes);
-        });
-        toggles.insert(minutes, toggle);
-        column->addWidget(toggle);
-    }
+    rows = new CalendarReminderRows(
+        ownReminderOptions, QStringLiteral("reminders-option-"),
+        [](qint64 minutes) {
+            return minutes == 0 ? L("At the start") : calendarReminderLabel(minutes);
+        },
+        reminderEditorSpacing, this);
+    const auto effective = this->event.effectiveReminders();
+    rows->setChoices(QSet<qint64>(effective.cbegin(), effective.cend()));
+    column->addWidget(rows);
     auto* hint =
         styled(new LText("Uncheck all options to turn reminders off for this event.", this),
                TextRole::caption);
@@ -97,7 +69,7 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     column->addWidget(notice);
 
     auto* buttons = new QHBoxLayout;
-    auto* cancelButton = new LiquidButton(L("Cancel"), false, false, this);
+    cancelButton = new LiquidButton(L("Cancel"), false, false, this);
     cancelButton->setObjectName(QStringLiteral("reminders-cancel"));
     saveButton = new LiquidButton(L("Save my reminders"), true, false, this);
     saveButton->setObjectName(QStringLiteral("reminders-save"));
@@ -120,7 +92,33 @@ Sheet* PersonalReminderEditor::present(QWidget* host, AppStore* store, PersonalE
     auto* sheet = Sheet::presentContent(host, editor, reminderEditorWidth, L("My race reminders"));
     editor->refresh();
     connect(editor, &PersonalReminderEditor::closeRequested, sheet, &Sheet::dismiss);
+    const QPointer<PersonalReminderEditor> shown(editor);
+    followCalendarLanguage(sheet, host, [sheet, shown] {
+        nameCalendarSheet(sheet, L("My race reminders"));
+        if (!shown)
+            return;
+        shown->retranslate();
+        // As high as the texts in the new language need, once the locale has followed too.
+        QTimer::singleShot(0, sheet, [sheet, shown] {
+            auto* layout = shown ? shown->layout() : nullptr;
+            if (!layout || !layout->hasHeightForWidth())
+                return;
+            const int width = sheet->content()->width();
+            sheet->setPanelSize(QSize(
+                width, std::max(sheet->content()->height(), layout->totalHeightForWidth(width))));
+        });
+    });
     return sheet;
+}
+
+const QSet<qint64>& PersonalReminderEditor::choices() const {
+    return rows->choices();
+}
+
+void PersonalReminderEditor::retranslate() {
+    rows->retranslate();
+    cancelButton->setLabel(L("Cancel"));
+    refresh();
 }
 
 void PersonalReminderEditor::refresh() {
@@ -133,10 +131,25 @@ void PersonalReminderEditor::refresh() {
 void PersonalReminderEditor::save() {
     if (busy)
         return;
+    if (!store)
+        return;
     busy = true;
     refresh();
-    PersonalReminderEditorFlow::save(QPointer(this), store, event.id, remindersLargestFirst(chosen),
-                                     saved);
+    QPointer<PersonalReminderEditor> self(this);
+    sendCalendarChange(
+        QPointer<QObject>(this),
+        setPersonalEventReminders(store->api(), event.id, remindersLargestFirst(choices())), saved,
+        [self](std::exception_ptr failure) { self->settle(failure); });
+}
+
+void PersonalReminderEditor::settle(std::exception_ptr failure) {
+    busy = false;
+    if (!failure) {
+        Q_EMIT closeRequested();
+    } else if (!isCancellation(failure)) {
+        this->failure = AppStore::describe(failure);
+    }
+    refresh();
 }
 
 } // namespace kestrin

@@ -3,17 +3,17 @@
 #include "calendar/model/PersonalEvent.h"
 
 #include <QCoro/QCoroTask>
-#include <QMap>
 #include <QPointer>
 #include <QSet>
 #include <QWidget>
 
+#include <exception>
 #include <functional>
 
 namespace kestrin {
 
 class AppStore;
-class Toggle;
+class CalendarReminderRows;
 class LiquidButton;
 class Notice;
 class Sheet;
@@ -32,7 +32,7 @@ public:
     // Shows an editor in a sheet 480 points wide over `host`'s window.
     static Sheet* present(QWidget* host, AppStore* store, PersonalEvent event, Saved saved);
 
-    const QSet<qint64>& choices() const { return chosen; }
+    const QSet<qint64>& choices() const;
     bool isBusy() const { return busy; }
     QString error() const { return failure; }
     // Sends the choices, largest first.
@@ -42,20 +42,21 @@ Q_SIGNALS:
     void closeRequested();
 
 private:
-    friend struct PersonalReminderEditorFlow;
-
     QPointer<AppStore> store;
     PersonalEvent event;
     Saved saved;
-    QSet<qint64> chosen;
     bool busy = false;
     QString failure;
 
-    QMap<qint64, Toggle*> toggles;
+    CalendarReminderRows* rows;
     Notice* notice;
+    LiquidButton* cancelButton;
     LiquidButton* saveButton;
 
     void refresh();
+    void retranslate();
+    // How a save ended: closes after a success, shows a failure.
+    void settle(std::exception_ptr failure);
 };
 
 } // namespace kestrin

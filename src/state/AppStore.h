@@ -78,6 +78,8 @@ public:
     QString portraitError() const { return portraitFailure; }
 
     API& api() const { return *client; }
+    // The reminder center the store schedules with: the one it was given, else the system's.
+    const std::shared_ptr<PersonalReminderCenter>& reminders() const { return reminderCenter; }
     qint64 accountEpoch() const { return epoch; }
     qint64 workspaceRevision() const { return workspaceRev; }
     qint64 reminderRevision() const { return reminderRev; }

@@ -1,14 +1,15 @@
+#include "CalendarTestSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "design/Toggle.h"
 #include "calendar/PersonalEventEditor.h"
 #include "calendar/PersonalReminderEditor.h"
 #include "design/ChoicePicker.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/Toggle.h"
 #include "state/AppLanguage.h"
 
 #include <QDateEdit>
@@ -101,27 +102,27 @@ private Q_SLOTS:
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
         QCOMPARE(editor->draft().start, QDateTime(QDate(2026, 3, 5), QTime(9, 0)));
         QCOMPARE(editor->draft().end, QDateTime(QDate(2026, 3, 5), QTime(10, 0)));
-        QCOMPARE(test::find<ChoicePicker>(editor, u"event-kind"_s)->value(), u"personal"_s);
+        QCOMPARE(test::within<ChoicePicker>(editor, u"event-kind"_s)->value(), u"personal"_s);
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
 
-        test::click(editor, u"event-reminder-5"_s);
-        auto* kind = test::find<ChoicePicker>(editor, u"event-kind"_s);
+        test::clickWithin(editor, u"event-reminder-5"_s);
+        auto* kind = test::within<ChoicePicker>(editor, u"event-kind"_s);
         test::choose(kind, u"competition"_s);
         QCOMPARE(switchedOn(editor, u"event-reminder-"_s), (QList<qint64>{1440, 10080}));
         test::choose(kind, u"training"_s);
         QCOMPARE(switchedOn(editor, u"event-reminder-"_s), (QList<qint64>{1440, 10080}));
-        test::click(editor, u"event-reminder-60"_s);
+        test::clickWithin(editor, u"event-reminder-60"_s);
 
-        auto* save = test::find<LiquidButton>(editor, u"event-save"_s);
+        auto* save = test::within<LiquidButton>(editor, u"event-save"_s);
         QVERIFY(!save->isEnabled());
-        test::type(editor, u"event-title"_s, u" \t "_s);
+        test::typeWithin(editor, u"event-title"_s, u" \t "_s);
         QVERIFY(!save->isEnabled());
-        test::clear(editor, u"event-title"_s);
-        test::type(editor, u"event-title"_s, u"  Gate training  "_s);
+        test::clearWithin(editor, u"event-title"_s);
+        test::typeWithin(editor, u"event-title"_s, u"  Gate training  "_s);
         QVERIFY(save->isEnabled());
-        test::type(editor, u"event-location"_s, u"Sella Nevea"_s);
+        test::typeWithin(editor, u"event-location"_s, u"Sella Nevea"_s);
         test::click(save);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
 
         const auto event = sentEvent(*fixture);
         QCOMPARE(event.keys().size(), 11);
@@ -154,15 +155,15 @@ private Q_SLOTS:
                                      host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
         QCOMPARE(editor->draft().end.date(), QDate(2026, 3, 7));
-        QCOMPARE(test::find<QDateEdit>(editor, u"event-ends"_s)->date(), QDate(2026, 3, 7));
+        QCOMPARE(test::within<QDateEdit>(editor, u"event-ends"_s)->date(), QDate(2026, 3, 7));
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
-        QCOMPARE(test::find<ChoicePicker>(editor, u"event-kind"_s)->currentIndex(), -1);
+        QCOMPARE(test::within<ChoicePicker>(editor, u"event-kind"_s)->currentIndex(), -1);
         // A competition chosen on an existing event leaves its reminders alone.
-        test::choose(test::find<ChoicePicker>(editor, u"event-kind"_s), u"competition"_s);
+        test::choose(test::within<ChoicePicker>(editor, u"event-kind"_s), u"competition"_s);
         QVERIFY(switchedOn(editor, u"event-reminder-"_s).isEmpty());
-        test::choose(test::find<ChoicePicker>(editor, u"event-kind"_s), u"personal"_s);
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        test::choose(test::within<ChoicePicker>(editor, u"event-kind"_s), u"personal"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         auto sent = sentEvent(*fixture);
         QCOMPARE(sent.value("id"), u"EVT-1"_s);
         QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
@@ -182,10 +183,10 @@ private Q_SLOTS:
                                      host.saved());
         auto* second = host.sheet()->findChild<PersonalEventEditor*>();
         // The store may still be finishing the first save's reload: Save waits for it.
-        QVERIFY(test::waitUntil(
-            [&] { return test::find<QAbstractButton>(second, u"event-save"_s)->isEnabled(); }));
-        test::click(second, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        QVERIFY(test::eventually(
+            [&] { return test::within<QAbstractButton>(second, u"event-save"_s)->isEnabled(); }));
+        test::clickWithin(second, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 2; }));
         sent = sentEvent(*fixture);
         QCOMPARE(sent.value("kind"), u"race"_s);
         QCOMPARE(sent.value("endsAt"), u"2026-03-05T07:00:00.000Z"_s);
@@ -197,21 +198,21 @@ private Q_SLOTS:
         PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
                                      QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
-        test::type(editor, u"event-title"_s, u"Camp"_s);
-        test::find<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+        test::typeWithin(editor, u"event-title"_s, u"Camp"_s);
+        test::within<QTimeEdit>(editor, u"event-ends-time"_s)->setTime(QTime(11, 30));
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(sentEvent(*fixture).value("endsAt"), u"2026-03-05T10:30:00.000Z"_s);
 
         PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
                                      QDateTime(QDate(2026, 3, 5), QTime(1, 0)), host.saved());
         editor = host.sheet()->findChild<PersonalEventEditor*>();
-        test::type(editor, u"event-title"_s, u"Camp"_s);
-        test::click(editor, u"event-all-day"_s);
-        QVERIFY(!test::shows(editor, u"event-ends-time"_s));
-        test::find<QDateEdit>(editor, u"event-ends"_s)->setDate(QDate(2026, 3, 7));
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 2; }));
+        test::typeWithin(editor, u"event-title"_s, u"Camp"_s);
+        test::clickWithin(editor, u"event-all-day"_s);
+        QVERIFY(!editor->findChild<QWidget*>(u"event-ends-time"_s)->isVisibleTo(editor));
+        test::within<QDateEdit>(editor, u"event-ends"_s)->setDate(QDate(2026, 3, 7));
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 2; }));
         const auto sent = sentEvent(*fixture);
         QCOMPARE(sent.value("startsAt"), u"2026-03-05"_s);
         QCOMPARE(sent.value("endsAt"), u"2026-03-08"_s);
@@ -227,26 +228,26 @@ private Q_SLOTS:
         PersonalEventEditor::present(&host.window, fixture->store.get(), storedEvent(), QDateTime(),
                                      host.saved());
         auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] { return !editor->error().isEmpty(); }));
-        QCOMPARE(test::find<Notice>(editor, u"event-notice"_s)->text(), u"Not your event."_s);
-        QVERIFY(test::shows(editor, u"event-notice"_s));
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return !editor->error().isEmpty(); }));
+        QCOMPARE(test::within<Notice>(editor, u"event-notice"_s)->text(), u"Not your event."_s);
+        QVERIFY(test::within<Notice>(editor, u"event-notice"_s));
         QVERIFY(host.sheet());
-        QCOMPARE(test::find<Field>(editor, u"event-title"_s)->value(), u"Slalom"_s);
-        QVERIFY(test::find<LiquidButton>(editor, u"event-save"_s)->isEnabled());
+        QCOMPARE(test::within<Field>(editor, u"event-title"_s)->value(), u"Slalom"_s);
+        QVERIFY(test::within<LiquidButton>(editor, u"event-save"_s)->isEnabled());
         QCOMPARE(host.saves, 0);
 
         PersonalReminderEditor::present(&host.window, fixture->store.get(), storedEvent(),
                                         host.saved());
         auto* reminders = Sheet::current(&host.window)->findChild<PersonalReminderEditor*>();
-        test::click(reminders, u"reminders-option-15"_s);
-        test::click(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return !reminders->error().isEmpty(); }));
-        QCOMPARE(test::find<Notice>(reminders, u"reminders-notice"_s)->text(),
+        test::clickWithin(reminders, u"reminders-option-15"_s);
+        test::clickWithin(reminders, u"reminders-save"_s);
+        QVERIFY(test::eventually([&] { return !reminders->error().isEmpty(); }));
+        QCOMPARE(test::within<Notice>(reminders, u"reminders-notice"_s)->text(),
                  u"Not your event."_s);
         QCOMPARE(switchedOn(reminders, u"reminders-option-"_s), QList<qint64>{15});
-        test::click(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1; }));
+        test::clickWithin(reminders, u"reminders-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1; }));
         QCOMPARE(
             lastPost(*fixture),
             (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", QJsonArray{15}}}));
@@ -292,11 +293,53 @@ private Q_SLOTS:
         auto* editor = host.sheet()->findChild<PersonalReminderEditor*>();
         QCOMPARE(switchedOn(editor, u"reminders-option-"_s), opensWith);
         for (const qint64 minutes : clicked)
-            test::click(editor, u"reminders-option-%1"_s.arg(minutes));
-        test::click(editor, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] { return host.saves == 1 && !host.sheet(); }));
+            test::clickWithin(editor, u"reminders-option-%1"_s.arg(minutes));
+        test::clickWithin(editor, u"reminders-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(lastPost(*fixture),
                  (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", sent}}));
+    }
+
+    // An open editor follows a language switch: every text, the options and the reminders; a
+    // kind written elsewhere stays shown as it is ("&" included) with no option chosen.
+    void editorsFollowTheLanguage() {
+        EditorHost host;
+        auto event = storedEvent();
+        event.kind = u"race & run"_s;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), event, QDateTime(),
+                                     host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        auto* kind = test::within<ChoicePicker>(editor, u"event-kind"_s);
+        QCOMPARE(kind->currentIndex(), -1);
+        QCOMPARE(kind->placeholderText(), u"race & run"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        host.window.setLocale(QLocale(QLocale::German));
+        QVERIFY2(test::untranslated(host.sheet(), u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(host.sheet(), u"de"_s).join(u", ")));
+        QCOMPARE(test::within<Field>(editor, u"event-title"_s)->label(), u"Titel des Termins"_s);
+        QCOMPARE(test::within<Toggle>(editor, u"event-reminder-60"_s)->text(),
+                 u"60 Minuten vorher"_s);
+        QCOMPARE(kind->currentIndex(), -1);
+        QCOMPARE(test::within<QLabel>(editor, u"event-heading"_s)->text(), u"Termin bearbeiten"_s);
+        test::clickWithin(editor, u"event-cancel"_s);
+        QVERIFY(test::eventually([&] { return !host.sheet(); }));
+
+        PersonalReminderEditor::present(&host.window, fixture->store.get(), storedEvent(),
+                                        host.saved());
+        auto* reminders = host.sheet()->findChild<PersonalReminderEditor*>();
+        QVERIFY2(test::untranslated(host.sheet(), u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(host.sheet(), u"de"_s).join(u", ")));
+        AppLanguage::selection().setCode(u"fr"_s);
+        host.window.setLocale(QLocale(QLocale::French));
+        QVERIFY2(test::untranslated(host.sheet(), u"fr"_s).isEmpty(),
+                 qPrintable(test::untranslated(host.sheet(), u"fr"_s).join(u", ")));
+        QCOMPARE(test::within<Toggle>(reminders, u"reminders-option-0"_s)->text(), u"Au début"_s);
+        QCOMPARE(test::within<LiquidButton>(reminders, u"reminders-cancel"_s)->label(),
+                 u"Annuler"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        host.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(test::within<Toggle>(reminders, u"reminders-option-0"_s)->text(),
+                 u"At the start"_s);
     }
 
 private:

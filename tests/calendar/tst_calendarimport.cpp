@@ -1,3 +1,4 @@
+#include "CalendarTestSupport.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "calendar/model/CalendarImportRecords.h"
@@ -183,16 +184,16 @@ private Q_SLOTS:
         API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
 
         standIn.on("GET", "/api/calendar/import", test::Reply::json(QByteArray("null")), 1);
-        QVERIFY(!test::await(loadCalendarImportContext(api)));
+        QVERIFY(!test::finish(loadCalendarImportContext(api)));
         standIn.on("GET", "/api/calendar/import", test::Reply::json(QJsonValue(contextJson())), 1);
-        const auto context = test::await(loadCalendarImportContext(api));
+        const auto context = test::finish(loadCalendarImportContext(api));
         QVERIFY(context && context->team);
         QCOMPARE(context->team->name, QStringLiteral("Sci Club Valbruna"));
         QCOMPARE(context->imports.first().eventCount, 3);
 
         standIn.on("POST", "/api/calendar/import",
                    test::Reply::json(QJsonValue(previewJson({rowJson("a")}))), 1);
-        const auto preview = test::await(previewCalendarDocument(
+        const auto preview = test::finish(previewCalendarDocument(
             api, {QStringLiteral("Calendar 2026.pdf"), QByteArray("JVBERi0=")}, 2026,
             QStringLiteral("Europe/Rome")));
         QCOMPARE(preview.rows.size(), 1);
@@ -212,7 +213,7 @@ private Q_SLOTS:
         commit.reminders = {60, 1440, 10080};
         commit.scope = QStringLiteral("team");
         commit.recipients = {QStringLiteral("u-1")};
-        const auto result = test::await(commitCalendarImport(api, commit));
+        const auto result = test::finish(commitCalendarImport(api, commit));
         QCOMPARE(result.added, 2);
         QVERIFY(!result.importId);
         QCOMPARE(standIn.requests().last().json(),
@@ -229,12 +230,12 @@ private Q_SLOTS:
         commit.recipients.clear();
         standIn.on("POST", "/api/calendar/import",
                    test::Reply::json(QJsonValue(QJsonObject{{"added", 0}, {"skipped", 2}})), 1);
-        test::await(commitCalendarImport(api, commit));
+        test::finish(commitCalendarImport(api, commit));
         QCOMPARE(standIn.requests().last().json().value("reminders"), QJsonValue(QJsonArray{}));
         QCOMPARE(standIn.requests().last().json().value("recipients"), QJsonValue(QJsonArray{}));
 
         standIn.on("POST", "/api/calendar/import", test::Reply::json(QByteArray("{}")), 1);
-        test::await(undoCalendarImport(api, QStringLiteral("imp-1")));
+        test::finish(undoCalendarImport(api, QStringLiteral("imp-1")));
         QCOMPARE(standIn.requests().last().json(),
                  (QJsonObject{{"action", "undo"}, {"importId", "imp-1"}}));
 
@@ -242,12 +243,12 @@ private Q_SLOTS:
             "POST", "/api/calendar/import",
             test::Reply::json(QJsonValue(QJsonObject{{"message", "Import not found."}}), 404), 1);
         const auto missing =
-            test::as<APIError>(test::failureOf(undoCalendarImport(api, QStringLiteral("imp-9"))));
+            test::as<APIError>(test::failing(undoCalendarImport(api, QStringLiteral("imp-9"))));
         QVERIFY(missing);
         QCOMPARE(missing->message, QStringLiteral("Import not found."));
         standIn.on("GET", "/api/calendar/import",
                    test::Reply::json(QJsonValue(QJsonObject{{"members", QJsonArray{}}})), 1);
-        const auto malformed = test::as<APIError>(test::failureOf(loadCalendarImportContext(api)));
+        const auto malformed = test::as<APIError>(test::failing(loadCalendarImportContext(api)));
         QVERIFY(malformed);
         QCOMPARE(malformed->status, 0);
     }
@@ -262,13 +263,13 @@ private Q_SLOTS:
             return test::calendarImportRoute(user, request);
         });
 
-        auto context = test::await(loadCalendarImportContext(api));
+        auto context = test::finish(loadCalendarImportContext(api));
         QVERIFY(context && context->team);
         QCOMPARE(context->members.size(), 5);
         QCOMPARE(context->imports.size(), 1);
         QCOMPARE(context->imports.first().eventCount, 2);
 
-        const auto preview = test::await(previewCalendarDocument(
+        const auto preview = test::finish(previewCalendarDocument(
             api, {QStringLiteral("FVG 2027-28.pdf"), QByteArray("JVBERi0xLjcK").toBase64()}, 2027,
             QStringLiteral("Europe/Rome")));
         QVERIFY(preview.rows.size() >= 40);
@@ -280,7 +281,7 @@ private Q_SLOTS:
         QVERIFY(warned >= 5 && warned < preview.rows.size() / 2);
 
         // The fixture's own season, so that the earlier import's rows are duplicates.
-        auto own = test::await(previewCalendarDocument(
+        auto own = test::finish(previewCalendarDocument(
             api, {QStringLiteral("Giovani.pdf"), QByteArray("JVBERi0xLjcK").toBase64()}, 2026,
             QStringLiteral("Europe/Rome")));
         CalendarImportCommit commit;
@@ -294,18 +295,18 @@ private Q_SLOTS:
         commit.scope = QStringLiteral("team");
         commit.recipients = {QStringLiteral("u-sofia"), QStringLiteral("u-elena")};
         const auto unreviewed =
-            test::as<APIError>(test::failureOf(commitCalendarImport(api, commit)));
+            test::as<APIError>(test::failing(commitCalendarImport(api, commit)));
         QVERIFY(unreviewed && unreviewed->status == 400);
         commit.reviewed = true;
-        const auto result = test::await(commitCalendarImport(api, commit));
+        const auto result = test::finish(commitCalendarImport(api, commit));
         QCOMPARE(result.skipped, 2);
         QCOMPARE(result.added, commit.rows.size() - 2);
         QVERIFY(result.importId);
-        const auto again = test::await(commitCalendarImport(api, commit));
+        const auto again = test::finish(commitCalendarImport(api, commit));
         QCOMPARE(again.added, 0);
         QCOMPARE(again.skipped, commit.rows.size());
 
-        context = test::await(loadCalendarImportContext(api));
+        context = test::finish(loadCalendarImportContext(api));
         QCOMPARE(context->imports.size(), 2);
         QCOMPARE(context->imports.first().id, *result.importId);
         // The fixture's earlier import is listed in the context only.
@@ -315,16 +316,16 @@ private Q_SLOTS:
         QVERIFY(shared.first().toObject().value("readOnly").toBool());
         QCOMPARE(shared.first().toObject().value("teamId"), QJsonValue("team-valbruna"));
 
-        test::await(undoCalendarImport(api, *result.importId));
+        test::finish(undoCalendarImport(api, *result.importId));
         QVERIFY(test::calendarImportEvents(QStringLiteral("u-elena")).isEmpty());
         const auto gone =
-            test::as<APIError>(test::failureOf(undoCalendarImport(api, *result.importId)));
+            test::as<APIError>(test::failing(undoCalendarImport(api, *result.importId)));
         QVERIFY(gone && gone->status == 404);
 
         // A user without a team context gets null; a document without content is refused.
         user = QStringLiteral("u-luca");
-        QVERIFY(!test::await(loadCalendarImportContext(api)));
-        const auto empty = test::as<APIError>(test::failureOf(previewCalendarDocument(
+        QVERIFY(!test::finish(loadCalendarImportContext(api)));
+        const auto empty = test::as<APIError>(test::failing(previewCalendarDocument(
             api, {QStringLiteral("x.pdf"), QByteArray()}, 2026, QStringLiteral("Europe/Rome"))));
         QVERIFY(empty && empty->status == 400);
     }

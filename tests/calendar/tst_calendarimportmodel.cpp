@@ -1,7 +1,10 @@
-#include "StandIn.h"
+#include "CalendarTestSupport.h"
+#include "SessionMain.h"
+#include "StoreFixture.h"
 #include "TestSupport.h"
-#include "calendar/model/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportModel.h"
 #include "platform/Clock.h"
+#include "state/AppLanguage.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -67,32 +70,42 @@ QStringList keys(const QList<CalendarImportRace>& rows) {
     return list;
 }
 
-QStringList sorted(const QSet<QString>& set) {
-    QStringList list(set.begin(), set.end());
-    list.sort();
+// The keys of the selected rows, in row order.
+QStringList selectedKeys(const CalendarImportModel& model) {
+    QStringList list;
+    for (qsizetype i = 0; i < model.rows().size(); ++i) {
+        if (model.isSelected(i))
+            list.append(model.rows().at(i).key);
+    }
     return list;
 }
 
-// The stand-in of every test and a client on it, made once.
-test::StandIn* service = nullptr;
-API* client = nullptr;
+// The keys of the rows on the shown page, in row order.
+QStringList shownKeys(const CalendarImportModel& model) {
+    QStringList list;
+    for (const qsizetype index : model.shownRows())
+        list.append(model.rows().at(index).key);
+    return list;
+}
 
-// A model on the stand-in, which forgets earlier scripts and requests; answers are scripted per
-// test.
+// A model on a store signed in to the stand-in, which forgets the sign-in's requests; answers
+// of the import are scripted per test.
 struct Harness {
-    test::StandIn& standIn = *service;
-    API& api = *client;
+    test::StoreFixture fixture;
+    test::StandIn& standIn = fixture.service;
     QTemporaryDir folder;
     QStringList log;
     std::unique_ptr<CalendarImportModel> model;
 
     explicit Harness(CalendarImportHooks hooks = {}) {
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(QStringLiteral("en"));
         standIn.reset();
         if (!hooks.saved)
             hooks.saved = [this] {
                 return note(&log, &standIn);
             };
-        model = std::make_unique<CalendarImportModel>(api, std::move(hooks));
+        model = std::make_unique<CalendarImportModel>(fixture.store.get(), std::move(hooks));
     }
 
     // The opener's reload: notes how many requests the service had seen by then.
@@ -112,7 +125,7 @@ struct Harness {
     // Reads a scripted preview into the model.
     void review(const QJsonArray& rows) {
         standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(rows))), 1);
-        test::await(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
+        test::finish(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
         QVERIFY(model->preview());
     }
 
@@ -124,14 +137,6 @@ struct Harness {
 class CalendarImportModelTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() {
-        service = new test::StandIn;
-        client = new API(service->origin(), false, test::StandIn::sessionConfiguration());
-    }
-    void cleanupTestCase() {
-        delete client;
-        delete service;
-    }
     void cleanup() { Clock::setNowOverride({}); }
 
     void theInitialStateAndSeason_data() {
@@ -151,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(m.zone(), QStringLiteral("Europe/Rome"));
         QCOMPARE(m.scope(), QStringLiteral("personal"));
         QCOMPARE(m.reminders(), (QSet<qint64>{10080, 1440}));
-        QVERIFY(!m.context() && !m.preview() && m.rows().isEmpty() && m.selected().isEmpty());
+        QVERIFY(!m.context() && !m.preview() && m.rows().isEmpty() && m.selectedCount() == 0);
         QVERIFY(!m.busy() && !m.reviewed() && !m.undoId() && !m.canCommit());
         QCOMPARE(m.page(), 0);
         QCOMPARE(m.pagingText(), QStringLiteral("1 / 1 · 0 matching events"));
@@ -165,13 +170,13 @@ private Q_SLOTS:
         h.standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(numbered(2)))));
         const auto tooLarge = QStringLiteral("Choose a file up to 5 MB.");
         for (const qint64 size : {qint64(0), calendarDocumentLimit + 1}) {
-            test::await(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
+            test::finish(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
             QCOMPARE(h.model->error(), tooLarge);
             QVERIFY(!h.model->busy());
         }
-        test::await(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
+        test::finish(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
         QCOMPARE(h.model->error(), tooLarge);
-        test::await(h.model->choose(h.folder.path()));
+        test::finish(h.model->choose(h.folder.path()));
         QCOMPARE(h.model->error(), tooLarge);
         QVERIFY(h.imports().isEmpty());
 
@@ -182,7 +187,7 @@ private Q_SLOTS:
             edit.seek(calendarDocumentLimit - 3);
             edit.write("end");
         }
-        test::await(h.model->choose(path));
+        test::finish(h.model->choose(path));
         QCOMPARE(h.model->error(), QString());
         QCOMPARE(h.imports().size(), 1);
         const auto body = h.imports().first().json();
@@ -227,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(body.value("timeZone"), QJsonValue("America/Denver"));
         QCOMPARE(body.value("action"), QJsonValue("preview"));
         QCOMPARE(body.keys().size(), 5);
-        QCOMPARE(sorted(h.model->selected()), (QStringList{"row-1", "row-3"}));
+        QCOMPARE(selectedKeys(*h.model), (QStringList{"row-1", "row-3"}));
         QCOMPARE(h.model->selectionCountText(), QStringLiteral("2 / 3"));
         QCOMPARE(h.model->search(), QString());
         QVERIFY(!h.model->reviewed() && !h.model->busy());
@@ -237,15 +242,15 @@ private Q_SLOTS:
         QCOMPARE(h.imports().last().json().value("season"), QJsonValue(2027));
 
         // A failed reading keeps the review in place.
-        h.model->setSelected(QStringLiteral("row-1"), false);
+        h.model->setSelected(0, false);
         h.standIn.on(
             "POST", importPath,
             test::Reply::json(QJsonValue(QJsonObject{{"message", "The PDF has no text."}}), 422),
             1);
-        test::await(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
+        test::finish(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
         QCOMPARE(h.model->error(), QStringLiteral("The PDF has no text."));
         QCOMPARE(h.model->rows().size(), 1);
-        QVERIFY(h.model->selected().isEmpty());
+        QCOMPARE(h.model->selectedCount(), 0);
         QVERIFY(!h.model->busy());
     }
 
@@ -277,7 +282,7 @@ private Q_SLOTS:
         m.nextPage();
         m.nextPage();
         QCOMPARE(m.shownPage(), 2);
-        QCOMPARE(m.visibleKeys(), QSet<QString>{"row-41"});
+        QCOMPARE(shownKeys(m), QStringList{"row-41"});
         QCOMPARE(m.shownRows(), QList<qsizetype>{40});
         QCOMPARE(m.pagingText(), QStringLiteral("3 / 3 · 41 matching events"));
         QVERIFY(!m.canGoToNextPage());
@@ -297,7 +302,7 @@ private Q_SLOTS:
         edited.date = QStringLiteral("2027-01-01");
         m.setRow(23, edited); // out of range: 23 matches, page 1 still
         QCOMPARE(m.page(), 1);
-        QCOMPARE(m.visibleKeys().size(), 3);
+        QCOMPARE(m.shownRows().size(), 3);
 
         const auto matching = [&](const QString& search, const QString& from, const QString& to) {
             m.setSearch(search);
@@ -314,7 +319,7 @@ private Q_SLOTS:
         QCOMPARE(matching(QStringLiteral("nothing like this"), {}, {}), QStringList{});
         QCOMPARE(m.pagingText(), QStringLiteral("1 / 1 · 0 matching events"));
         QVERIFY(!m.canGoToPreviousPage() && !m.canGoToNextPage());
-        QVERIFY(m.visibleKeys().isEmpty());
+        QVERIFY(m.shownRows().isEmpty());
     }
 
     void selectionIgnoresFiltersAndPages() {
@@ -328,15 +333,15 @@ private Q_SLOTS:
         m.clearSelection();
         m.setSearch(QStringLiteral("race")); // 30 matches on two pages
         m.nextPage();
-        QCOMPARE(m.visibleKeys().size(), 10);
+        QCOMPARE(m.shownRows().size(), 10);
         m.selectAllMatching();
-        QCOMPARE(m.selected().size(), 30);
-        QVERIFY(!m.selected().contains(QStringLiteral("row-31")));
+        QCOMPARE(m.selectedCount(), 30);
+        QVERIFY(!m.isSelected(30));
         m.setSearch(QStringLiteral("race 2")); // 2, 12 and 20 to 29
         QCOMPARE(m.filtered().size(), 12);
         QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
-        m.setSelected(QStringLiteral("row-31"), true);
-        m.setSelected(QStringLiteral("row-2"), false);
+        m.setSelected(30, true);
+        m.setSelected(1, false);
         QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
         m.clearSelection();
         QCOMPARE(m.selectionCountText(), QStringLiteral("0 / 31"));
@@ -375,7 +380,7 @@ private Q_SLOTS:
         QFETCH(bool, withdrawn);
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::await(h.model->loadContext());
+        test::finish(h.model->loadContext());
         h.review(numbered(25));
         auto& m = *h.model;
         if (operation == u"members again")
@@ -389,7 +394,7 @@ private Q_SLOTS:
         const QHash<QString, std::function<void()>> operations{
             {"select",
              [&] {
-                 m.setSelected(QStringLiteral("row-1"), false);
+                 m.setSelected(0, false);
              }},
             {"clear",
              [&] {
@@ -508,8 +513,8 @@ private Q_SLOTS:
         QCOMPARE(m.shownPage(), 2);
         QVERIFY(m.search().isEmpty() && m.dateFrom().isEmpty() && m.dateTo().isEmpty());
         const auto added = m.rows().last();
-        QCOMPARE(m.visibleKeys(), QSet<QString>{added.key});
-        QVERIFY(!m.selected().contains(added.key));
+        QCOMPARE(shownKeys(m), QStringList{added.key});
+        QVERIFY(!m.isSelected(40));
         QVERIFY(!m.reviewed());
         static const QRegularExpression uuid(
             QStringLiteral("^[0-9A-F]{8}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{4}-[0-9A-F]{12}$"));
@@ -526,10 +531,10 @@ private Q_SLOTS:
     void commitSendsTheSelectedRowsInRowOrder() {
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::await(h.model->loadContext());
+        test::finish(h.model->loadContext());
         h.review({row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")});
         auto& m = *h.model;
-        m.setSelected(QStringLiteral("row-2"), false);
+        m.setSelected(1, false);
         m.setSearch(QStringLiteral("slalom")); // hides the third row
         m.setScope(QStringLiteral("team"));
         m.setReviewed(true);
@@ -542,7 +547,7 @@ private Q_SLOTS:
                          QJsonObject{{"added", 12}, {"skipped", 3}, {"importId", "imp-2"}})),
                      1);
         const int before = int(h.standIn.requests().size());
-        test::await(m.commit());
+        test::finish(m.commit());
 
         const auto body = h.imports().last().json();
         QCOMPARE(body.keys().size(), 8);
@@ -556,7 +561,6 @@ private Q_SLOTS:
 
         QCOMPARE(m.message(), QStringLiteral("12 events added · 3 duplicates skipped"));
         QVERIFY(!m.preview() && m.rows().isEmpty() && !m.reviewed() && !m.busy());
-        QCOMPARE(m.selected().size(), 2);
         QCOMPARE(m.scope(), QStringLiteral("team"));
         QCOMPARE(m.search(), QStringLiteral("slalom"));
         // The opener's reload ran after the commit and before the context was loaded again.
@@ -575,7 +579,7 @@ private Q_SLOTS:
                      test::Reply::json(
                          QJsonValue(QJsonObject{{"message", "Confirm the review first."}}), 400),
                      1);
-        test::await(m.commit());
+        test::finish(m.commit());
         QCOMPARE(m.error(), QStringLiteral("Confirm the review first."));
         QVERIFY(m.preview() && m.reviewed() && !m.busy());
         QCOMPARE(m.rows().size(), 3);
@@ -583,7 +587,7 @@ private Q_SLOTS:
 
         m.discardPreview();
         const auto sent = h.imports().size();
-        test::await(m.commit()); // nothing to commit without a preview
+        test::finish(m.commit()); // nothing to commit without a preview
         QCOMPARE(h.imports().size(), sent);
     }
 
@@ -592,7 +596,7 @@ private Q_SLOTS:
         auto& m = *h.model;
         h.standIn.on("GET", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503), 1);
-        test::await(m.loadContext());
+        test::finish(m.loadContext());
         QCOMPARE(m.error(), QStringLiteral("Try later."));
         QVERIFY(!m.context());
 
@@ -603,7 +607,7 @@ private Q_SLOTS:
         m.confirmUndo();
         QVERIFY(!m.undoId());
         QVERIFY(m.busy());
-        QVERIFY(test::waitUntil([&] { return !m.busy(); }));
+        QVERIFY(test::eventually([&] { return !m.busy(); }));
         QCOMPARE(h.imports().last().json(),
                  (QJsonObject{{"action", "undo"}, {"importId", "imp-1"}}));
         QCOMPARE(m.message(), QStringLiteral("Import removed."));
@@ -622,11 +626,11 @@ private Q_SLOTS:
             "POST", importPath,
             test::Reply::json(QJsonValue(QJsonObject{{"message", "Import not found."}}), 404), 1);
         h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")), 1);
-        test::await(m.undo(QStringLiteral("imp-9")));
+        test::finish(m.undo(QStringLiteral("imp-9")));
         QCOMPARE(m.error(), QStringLiteral("Import not found."));
         QVERIFY(m.context() && !m.busy());
         QCOMPARE(h.log.size(), 1);
-        test::await(m.loadContext());
+        test::finish(m.loadContext());
         QVERIFY(!m.context()); // the service answered null: no context
     }
 
@@ -641,7 +645,7 @@ private Q_SLOTS:
         h.standIn.on("POST", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}})), 1);
         h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")));
-        test::await(h.model->commit());
+        test::finish(h.model->commit());
         QCOMPARE(h.model->message(), QStringLiteral("2 [events added] · 0 [duplicates skipped]"));
         QCOMPARE(h.model->pagingText(), QStringLiteral("1 / 1 · 0 [matching events]"));
         QCOMPARE(h.model->reminderLabel(60), QStringLiteral("[One hour before]"));
@@ -651,27 +655,92 @@ private Q_SLOTS:
     // A sheet closed while the service reads its document shows nothing afterwards; a commit
     // that succeeds after it still has the opener reload.
     void resultsAfterTheModelIsGone() {
-        Harness h;
-        auto reply = test::Reply::json(QJsonValue(preview(numbered(2))));
-        reply.delayMs = 300;
-        h.standIn.on("POST", importPath, reply, 1);
-        auto reading = h.model->choose(h.file(QStringLiteral("slow.pdf"), 10));
-        QVERIFY(test::waitUntil([&] { return h.imports().size() == 1; }));
-        h.model.reset();
-        test::spin(500);
+        {
+            Harness h;
+            test::HeldAnswers held(h.standIn, h.fixture.demo, "POST", importPath,
+                                   [](int, const test::RecordedRequest&) {
+                                       return test::Reply::json(QJsonValue(preview(numbered(2))));
+                                   });
+            auto reading = h.model->choose(h.file(QStringLiteral("slow.pdf"), 10));
+            QVERIFY(held.waitForArrival(1));
+            h.model.reset();
+            held.release(1);
+            test::finish(std::move(reading));
+        }
 
         Harness second;
         second.review(numbered(2));
         second.model->setReviewed(true);
-        auto done = test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}}));
-        done.delayMs = 300;
-        second.standIn.on("POST", importPath, done, 1);
+        test::HeldAnswers held(
+            second.standIn, second.fixture.demo, "POST", importPath,
+            [](int, const test::RecordedRequest&) {
+                return test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}}));
+            });
         auto committing = second.model->commit();
-        QVERIFY(test::waitUntil([&] { return second.imports().size() == 2; }));
+        QVERIFY(held.waitForArrival(1));
         second.model.reset();
-        QVERIFY(test::waitUntil([&] { return !second.log.isEmpty(); }));
+        held.release(1);
+        test::finish(std::move(committing));
+        QCOMPARE(second.log.size(), 1);
+    }
+
+    // A document that lists the same race twice gives two rows with the same key: each is
+    // selected, shown, edited and sent on its own.
+    void rowsWithTheSameKeyAreTwoRows() {
+        Harness h;
+        QJsonArray rows{row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")};
+        rows[1] = row(1, "Slalom"); // the service's key twice, the same race twice
+        h.review(rows);
+        auto& m = *h.model;
+        QCOMPARE(m.rows().size(), 3);
+        QVERIFY(m.rowId(0) != m.rowId(1));
+        QCOMPARE(m.shownRows(), (QList<qsizetype>{0, 1, 2}));
+        QCOMPARE(m.selectionCountText(), QStringLiteral("3 / 3"));
+        m.setSelected(1, false);
+        QVERIFY(m.isSelected(0) && !m.isSelected(1));
+        QCOMPARE(m.selectionCountText(), QStringLiteral("2 / 3"));
+        auto edited = m.rows().at(1);
+        edited.title = QStringLiteral("Slalom (second run)");
+        m.setRow(1, edited);
+        QCOMPARE(m.rows().at(0).title, QStringLiteral("Slalom"));
+        m.setSearch(QStringLiteral("slalom"));
+        QCOMPARE(m.shownRows(), (QList<qsizetype>{0, 1}));
+
+        m.setSelected(1, true);
+        m.setReviewed(true);
+        h.standIn.on("POST", importPath,
+                     test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 1}})), 1);
+        test::finish(m.commit());
+        const auto sent = h.imports().last().json().value("rows").toArray();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(0).toObject().value("title"), QJsonValue("Slalom"));
+        QCOMPARE(sent.at(1).toObject().value("title"), QJsonValue("Slalom (second run)"));
+        QCOMPARE(sent.at(1).toObject().value("key"), QJsonValue("row-1"));
+    }
+
+    // Only the newest context load applies: an older answer that arrives later is dropped, and
+    // a load superseded by a newer one reports nothing.
+    void theNewestContextWins() {
+        Harness h;
+        auto older = context();
+        older["imports"] = QJsonArray{};
+        test::HeldAnswers held(h.standIn, h.fixture.demo, "GET", importPath,
+                               [older](int n, const test::RecordedRequest&) {
+                                   return test::Reply::json(QJsonValue(n == 1 ? older : context()));
+                               });
+        auto first = h.model->loadContext();
+        QVERIFY(held.waitForArrival(1));
+        auto second = h.model->loadContext();
+        QVERIFY(held.waitForArrival(2));
+        held.release(2);
+        test::finish(std::move(second));
+        QCOMPARE(h.model->context()->imports.size(), 1);
+        held.release(1);
+        test::finish(std::move(first));
+        QCOMPARE(h.model->context()->imports.size(), 1);
+        QCOMPARE(h.model->error(), QString());
     }
 };
 
-QTEST_GUILESS_MAIN(CalendarImportModelTest)
+KESTRIN_TEST_MAIN_WITH_SESSION(CalendarImportModelTest)
 #include "tst_calendarimportmodel.moc"

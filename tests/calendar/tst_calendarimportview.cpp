@@ -1,23 +1,26 @@
+#include "CalendarTestSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "calendar/CalendarImportRowEditor.h"
 #include "calendar/CalendarImportView.h"
-#include "calendar/model/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportModel.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "platform/Clock.h"
-#include "platform/Sleep.h"
+#include "platform/OneShot.h"
 #include "routes/CalendarImportRoutes.h"
 #include "state/AppLanguage.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QJsonArray>
+#include <QKeySequence>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -41,6 +44,14 @@ QJsonObject race(int number) {
                        {"warnings", QJsonArray{}}};
 }
 
+test::Reply previewOf(const QJsonArray& list) {
+    return test::Reply::json(QJsonValue(QJsonObject{{"rows", list},
+                                                    {"warnings", QJsonArray{}},
+                                                    {"sourceName", "calendar.csv"},
+                                                    {"season", 2026},
+                                                    {"timeZone", "Europe/Rome"}}));
+}
+
 test::Reply scriptedPreview(int rows) {
     QJsonArray list;
     for (int i = 1; i <= rows; ++i)
@@ -60,7 +71,8 @@ struct Harness {
     QString chosen;
     int reloads = 0;
     int sheetsClosed = 0;
-    qint64 reloadMs = 0;
+    // While set, the calendar screen's reload lasts until it fires.
+    std::optional<OneShot> reloadGate;
     Sheet* sheet = nullptr;
     CalendarImportView* view = nullptr;
 
@@ -81,7 +93,7 @@ struct Harness {
                                             [this] { return reload(this); });
         QObject::connect(sheet, &Sheet::dismissed, [this] { ++sheetsClosed; });
         view = sheet->findChild<CalendarImportView*>();
-        if (!script && !test::waitUntil([this] { return model()->context().has_value(); }))
+        if (!script && !test::eventually([this] { return model()->context().has_value(); }))
             qFatal("no context");
     }
     ~Harness() {
@@ -89,11 +101,11 @@ struct Harness {
         Clock::setNowOverride({});
     }
 
-    // The calendar screen's reload, as slow as the service makes it.
+    // The calendar screen's reload, as slow as the test makes it.
     static QCoro::Task<> reload(Harness* self) {
         ++self->reloads;
-        if (self->reloadMs > 0)
-            co_await waitMilliseconds(int(self->reloadMs), {});
+        if (self->reloadGate)
+            co_await *self->reloadGate;
     }
 
     CalendarImportModel* model() const { return view->model(); }
@@ -110,7 +122,8 @@ struct Harness {
     void choose(const QString& path) {
         chosen = path;
         test::click(view, u"import-choose"_s);
-        QVERIFY(test::waitUntil([this] { return !model()->busy(); }));
+        QVERIFY(test::eventually([this] { return !model()->busy(); }));
+        test::layOut();
     }
 
     QList<QJsonObject> posted() const {
@@ -126,6 +139,15 @@ struct Harness {
     }
     QWidget* card(const QString& key) const {
         return view->findChild<QWidget*>(u"import-row-"_s + key);
+    }
+    // The shown cards whose check box reads `label`.
+    QList<QWidget*> cardsNamed(const QString& label) const {
+        QList<QWidget*> found;
+        for (auto* card : cards()) {
+            if (card->findChild<QCheckBox*>(u"import-row-check"_s)->accessibleName() == label)
+                found.append(card);
+        }
+        return found;
     }
     QList<QWidget*> cards() const {
         QList<QWidget*> shown;
@@ -173,10 +195,10 @@ private Q_SLOTS:
     void thePreviewOfTheDemoCalendar() {
         Harness h(test::coach);
         QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->value(), u"2026"_s);
-        test::clear(h.view, u"import-season"_s);
-        test::type(h.view, u"import-season"_s, u"2025"_s);
-        test::clear(h.view, u"import-zone"_s);
-        test::type(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
+        test::clearWithin(h.view, u"import-season"_s);
+        test::typeWithin(h.view, u"import-season"_s, u"2025"_s);
+        test::clearWithin(h.view, u"import-zone"_s);
+        test::typeWithin(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
         const auto body = h.posted().last();
         QCOMPARE(body.value("season"), QJsonValue(2025));
@@ -230,12 +252,12 @@ private Q_SLOTS:
         QVERIFY(!h.button(u"import-next"_s)->isEnabled());
         QVERIFY(h.button(u"import-previous"_s)->isEnabled());
         // Typing a search returns to the first page; the count covers every row.
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 41 matching events"_s);
-        test::type(h.view, u"import-search"_s, u" 4"_s); // a 4 anywhere, the source included
+        test::typeWithin(h.view, u"import-search"_s, u" 4"_s); // a 4 anywhere, the source included
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 6 matching events"_s);
         QCOMPARE(h.text(u"import-selection-count"_s), u"41 / 41"_s);
-        test::type(h.view, u"import-search"_s, u"x"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"x"_s);
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 0 matching events"_s);
         QVERIFY(h.cards().isEmpty());
         QVERIFY(!h.button(u"import-previous"_s)->isEnabled());
@@ -246,7 +268,7 @@ private Q_SLOTS:
         test::click(h.view, u"import-discard"_s);
         QVERIFY(test::shows(h.view, u"import-document-stage"_s));
         h.choose(h.file(u"calendar.csv"_s, 10));
-        test::type(h.view, u"import-to"_s, u"2026-12-05"_s);
+        test::typeWithin(h.view, u"import-to"_s, u"2026-12-05"_s);
         test::click(h.view, u"import-reviewed"_s);
         QVERIFY(h.model()->reviewed());
         test::click(h.view, u"import-add-row"_s);
@@ -272,10 +294,9 @@ private Q_SLOTS:
         Harness h(test::athlete);
         h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
         h.choose(h.file(u"calendar.csv"_s, 10));
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         test::click(h.view, u"import-reviewed"_s);
         auto* card = h.card(u"row-2"_s);
-        test::spin(20); // the new cards are shown once the event loop ran
         auto* editor = card->findChild<CalendarImportRowEditor*>();
         QVERIFY(!editor->isVisibleTo(card));
         test::click(card->findChild<QAbstractButton*>(u"import-row-details"_s));
@@ -298,13 +319,13 @@ private Q_SLOTS:
                  u"3 March · Sella Nevea"_s);
 
         retype(u"import-row-title"_s, u"Slalom"_s);
-        QVERIFY(test::waitUntil([&] { return h.cards().size() == 2; }));
+        QVERIFY(test::eventually([&] { return h.cards().size() == 2; }));
         QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
         QCOMPARE(h.model()->rows().at(1).title, u"Slalom"_s);
 
         test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
-        QVERIFY(test::waitUntil([&] { return h.posted().size() == 2; }));
+        QVERIFY(test::eventually([&] { return h.posted().size() == 2; }));
         const auto rows = h.posted().last().value("rows").toArray();
         QCOMPARE(rows.size(), 3); // the hidden row is still selected and sent
         QCOMPARE(rows.at(1).toObject().value("time"), QJsonValue(""));
@@ -324,7 +345,7 @@ private Q_SLOTS:
         QVERIFY(commit->isEnabled());
         auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
         Q_EMIT scope->activated(0); // "My personal calendar" again
-        test::type(h.view, u"import-search"_s, u"race"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
         test::click(h.view, u"import-next"_s);
         QVERIFY(reviewed->isChecked());
 
@@ -361,7 +382,7 @@ private Q_SLOTS:
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
         test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.text(u"import-status"_s), u"33 events added · 3 duplicates skipped"_s);
         QVERIFY(test::shows(h.view, u"import-status"_s));
         // What assistive technology reads out.
@@ -376,7 +397,7 @@ private Q_SLOTS:
         QCOMPARE(body.value("recipients"), QJsonValue(QJsonArray{}));
 
         // The new import is listed first; removing it asks first.
-        QVERIFY(test::waitUntil([&] {
+        QVERIFY(test::eventually([&] {
             return h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size() == 2;
         }));
         const auto entries =
@@ -391,7 +412,7 @@ private Q_SLOTS:
         QCOMPARE(alert->findChild<QLabel*>(u"confirmation-title"_s)->text(),
                  u"Remove all events from this import?"_s);
         test::click(alert->findChild<QAbstractButton*>(u"confirmation-cancel"_s));
-        QVERIFY(test::waitUntil([&] { return Sheet::current(&h.window) == h.sheet; }));
+        QVERIFY(test::eventually([&] { return Sheet::current(&h.window) == h.sheet; }));
         QVERIFY(!h.model()->undoId());
         QCOMPARE(h.posted().size(), sent);
 
@@ -401,8 +422,8 @@ private Q_SLOTS:
         test::click(alert->findChild<QAbstractButton*>(u"confirmation-accept"_s));
         QVERIFY(!h.model()->undoId());
         QVERIFY(
-            test::waitUntil([&] { return h.text(u"import-status"_s) == u"Import removed."_s; }));
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+            test::eventually([&] { return h.text(u"import-status"_s) == u"Import removed."_s; }));
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.posted().last(), (QJsonObject{{"action", "undo"}, {"importId", id}}));
         QCOMPARE(h.reloads, 2);
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 1);
@@ -415,7 +436,7 @@ private Q_SLOTS:
                        test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503),
                        1);
         });
-        QVERIFY(test::waitUntil([&] { return test::shows(h.view, u"import-error"_s); }));
+        QVERIFY(test::eventually([&] { return test::shows(h.view, u"import-error"_s); }));
         QCOMPARE(test::find<Notice>(h.view, u"import-error"_s)->text(), u"Try later."_s);
         QVERIFY(!test::shows(h.view, u"import-earlier"_s));
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
@@ -450,9 +471,12 @@ private Q_SLOTS:
     // calendar screen's reload is awaited before it can be closed.
     void theSheetStaysWhileBusy() {
         Harness h(test::athlete);
-        auto slow = scriptedPreview(3);
-        slow.delayMs = 400;
-        h.fixture.service.on("POST", importPath, slow, 1);
+        test::HeldAnswers held(h.fixture.service, h.fixture.demo, "POST", importPath,
+                               [](int n, const test::RecordedRequest&) {
+                                   return n == 1 ? scriptedPreview(3)
+                                                 : test::Reply::json(QJsonValue(
+                                                       QJsonObject{{"added", 3}, {"skipped", 0}}));
+                               });
         h.chosen = h.file(u"calendar.csv"_s, 10);
         test::click(h.view, u"import-choose"_s);
         QVERIFY(h.model()->busy());
@@ -462,32 +486,230 @@ private Q_SLOTS:
         QVERIFY(!choose->isEnabled());
         QCOMPARE(choose->label(), u"Reading document…"_s);
         QVERIFY(h.button(u"import-remove"_s)->isEnabled());
+        QVERIFY(held.waitForArrival(1));
         QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
         QVERIFY(!h.window.close());
         QCOMPARE(h.sheetsClosed, 0);
         QVERIFY(h.window.isVisible());
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        held.release(1);
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QCOMPARE(h.model()->rows().size(), 3);
 
         test::click(h.view, u"import-reviewed"_s);
-        h.reloadMs = 300;
-        auto done = test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
-        done.delayMs = 200;
-        h.fixture.service.on("POST", importPath, done, 1);
+        h.reloadGate.emplace();
         test::click(h.view, u"import-commit"_s);
         QCOMPARE(test::find<LiquidButton>(h.view, u"import-commit"_s)->label(), u"Importing…"_s);
-        QVERIFY(test::waitUntil([&] { return h.reloads == 1; }));
+        QVERIFY(held.waitForArrival(2));
+        held.release(2);
+        QVERIFY(test::eventually([&] { return h.reloads == 1; }));
         QVERIFY(h.model()->busy()); // the reload is still running
         QVERIFY(!close->isEnabled());
         test::click(close);
         QTest::keyClick(h.view, Qt::Key_Escape);
+        QVERIFY(!h.window.close());
         QCOMPARE(h.sheetsClosed, 0);
-        QVERIFY(test::waitUntil([&] { return !h.model()->busy(); }));
+        h.reloadGate->fire();
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QVERIFY(close->isEnabled());
         QCOMPARE(h.reloads, 1);
         QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
-        QVERIFY(test::waitUntil([&] { return h.sheetsClosed == 1; }));
+        QVERIFY(test::eventually([&] { return h.sheetsClosed == 1; }));
         QCOMPARE(h.reloads, 1); // closing sends nothing and reloads nothing more
+    }
+
+    // A document that lists the same races twice: the rows keep the service's keys, and each
+    // shows as a card of its own through a search that hides rows, a tick, the commit, another
+    // file and Close (run with freed memory overwritten).
+    void rowsWithTheSameKeyShowAsTwoCards() {
+        Harness h(test::athlete);
+        QJsonArray list{race(1), race(2), race(3), race(4)};
+        auto twin = race(1);
+        twin["location"] = "Tarvisio";
+        list[1] = twin;    // the key of race 1 twice
+        list[3] = race(3); // and the whole of race 3 twice
+        h.fixture.service.on("POST", importPath, previewOf(list), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        QCOMPARE(h.cards().size(), 4);
+        QCOMPARE(h.cardsNamed(u"Race 1"_s).size(), 2);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"4 / 4"_s);
+
+        // A search that hides rows, then back.
+        test::typeWithin(h.view, u"import-search"_s, u"tarvisio"_s);
+        QCOMPARE(h.cards().size(), 1);
+        QCOMPARE(h.cards().first()->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
+                 u"2026-12-02 · Tarvisio"_s);
+        test::clearWithin(h.view, u"import-search"_s);
+        test::typeWithin(h.view, u"import-search"_s, u"race 3"_s);
+        QCOMPARE(h.cards().size(), 2);
+        test::clearWithin(h.view, u"import-search"_s);
+        QCOMPARE(h.cards().size(), 4);
+        test::layOut();
+
+        // One tick takes one card.
+        auto* second = h.cardsNamed(u"Race 3"_s).last();
+        test::click(second->findChild<QCheckBox*>(u"import-row-check"_s));
+        QCOMPARE(h.text(u"import-selection-count"_s), u"3 / 4"_s);
+        QVERIFY(h.cardsNamed(u"Race 3"_s)
+                    .first()
+                    ->findChild<QCheckBox*>(u"import-row-check"_s)
+                    ->isChecked());
+
+        test::click(h.view, u"import-reviewed"_s);
+        test::click(h.view, u"import-commit"_s);
+        QVERIFY(test::eventually([&] { return !h.model()->busy() && !h.model()->preview(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        const auto sent = h.posted().last().value("rows").toArray();
+        QCOMPARE(sent.size(), 3);
+        QCOMPARE(sent.at(1).toObject().value("location"), QJsonValue("Tarvisio"));
+        QVERIFY(h.cards().isEmpty());
+
+        // Another reading, another file, then Close.
+        h.fixture.service.on("POST", importPath, previewOf(list), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        QCOMPARE(h.cards().size(), 4);
+        test::click(h.view, u"import-discard"_s);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(h.cards().isEmpty());
+        test::click(h.view, u"import-close"_s);
+        QVERIFY(test::eventually([&] { return h.sheetsClosed == 1; }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    // Names from the service with "&" show as they are on every check box and in the picker, and
+    // give no control a keyboard shortcut.
+    void ampersandsInNamesStayCharacters() {
+        Harness h(test::coach, [](test::StandIn& service) {
+            service.on("GET", importPath,
+                       test::Reply::json(QJsonValue(QJsonObject{
+                           {"team", QJsonObject{{"id", "team-1"}, {"name", "Slalom & GS Club"}}},
+                           {"members", QJsonArray{QJsonObject{{"id", "u-anna"},
+                                                              {"name", "Anna & Marco"},
+                                                              {"category", "Allievi"},
+                                                              {"role", "athlete"}}}},
+                           {"imports", QJsonArray{QJsonObject{{"id", "imp-1"},
+                                                              {"sourceName", "R&D calendar.pdf"},
+                                                              {"eventCount", 2},
+                                                              {"createdAt", 0}}}}})));
+        });
+        QVERIFY(test::eventually([&] { return h.model()->context().has_value(); }));
+        auto named = race(1);
+        named["title"] = "Slalom & GS";
+        h.fixture.service.on("POST", importPath, previewOf(QJsonArray{named, race(2)}), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+
+        auto* check = h.cards().first()->findChild<QCheckBox*>(u"import-row-check"_s);
+        QCOMPARE(check->accessibleName(), u"Slalom & GS"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(check)->text(QAccessible::Name),
+                 u"Slalom & GS"_s);
+        QCOMPARE(QKeySequence::mnemonic(check->text()), QKeySequence());
+        auto* scope = test::find<ChoicePicker>(h.view, u"import-scope"_s);
+        QCOMPARE(scope->itemText(1), u"Team · Slalom & GS Club"_s);
+        // Chosen with the mouse in the open list (the picker's own signal rebuilds the stage).
+        scope->showPopup();
+        QAbstractItemView* list = scope->view();
+        QVERIFY(test::eventually([&] { return list->isVisible(); }));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(scope->model()->index(1, 0)).center());
+        QVERIFY(test::eventually([&] { return h.model()->scope() == u"team"_s; }));
+        test::layOut();
+        auto* member = test::find<QCheckBox>(h.view, u"import-member-u-anna"_s);
+        QCOMPARE(member->accessibleName(), u"Anna & Marco · Allievi"_s);
+        QCOMPARE(QKeySequence::mnemonic(member->text()), QKeySequence());
+
+        // Alt with the letters after each "&" presses nothing.
+        QVERIFY(check->isChecked());
+        QVERIFY(!member->isChecked());
+        for (const auto key : {Qt::Key_Space, Qt::Key_M, Qt::Key_G})
+            QTest::keyClick(h.view, key, Qt::AltModifier);
+        QVERIFY(check->isChecked());
+        QVERIFY(!member->isChecked());
+    }
+
+    // A keyboard user keeps the control in hand through a language switch and a new list of
+    // earlier imports; every text follows the language.
+    void theFocusSurvivesALanguageSwitch() {
+        Harness h(test::athlete);
+        auto* remove = test::find<QAbstractButton>(h.view, u"import-remove"_s);
+        test::keyboardFocus(remove);
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        QCOMPARE(QApplication::focusWidget(), remove);
+        QVERIFY2(test::untranslated(h.sheet, u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(h.sheet, u"de"_s).join(u", ")));
+
+        // The context loads again with one import more: the same import's button in the new
+        // list has the focus.
+        const auto entry = h.model()->context()->imports.first();
+        const QJsonObject earlier{{"id", entry.id},
+                                  {"sourceName", entry.sourceName},
+                                  {"eventCount", entry.eventCount},
+                                  {"createdAt", entry.createdAt}};
+        const QJsonObject newer{
+            {"id", "imp-new"}, {"sourceName", "Coppa.pdf"}, {"eventCount", 4}, {"createdAt", 1}};
+        h.fixture.service.on(
+            "GET", importPath,
+            test::Reply::json(QJsonValue(
+                QJsonObject{{"members", QJsonArray{}}, {"imports", QJsonArray{newer, earlier}}})),
+            1);
+        test::finish(h.model()->loadContext());
+        QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 2);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"import-remove"_s);
+        QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(),
+                 u"import-entry-"_s + entry.id);
+
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        auto* check = h.cards().first()->findChild<QCheckBox*>(u"import-row-check"_s);
+        test::keyboardFocus(check);
+        test::click(h.cards().first()->findChild<QAbstractButton*>(u"import-row-details"_s));
+        test::keyboardFocus(check);
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(QApplication::focusWidget(), check);
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        QCOMPARE(QApplication::focusWidget(), check);
+        QVERIFY2(test::untranslated(h.sheet, u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(h.sheet, u"de"_s).join(u", ")));
+        QCOMPARE(h.text(u"import-paging"_s), u"1 / 1 · 3 passende Termine"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    // A full round of Tab in either stage reaches every control of the sheet once, each showing
+    // the ring, and never leaves the sheet.
+    void tabReachesEveryControlOnce() {
+        Harness h(test::coach);
+        const auto walkTheSheet = [&] {
+            const auto stops = test::tabStops(h.sheet);
+            test::keyboardFocus(stops.first());
+            const auto walk = test::walkWithTab();
+            QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
+                     walk.visited.size());
+            QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
+                     QSet<QWidget*>(stops.cbegin(), stops.cend()));
+            QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+        };
+        walkTheSheet();
+        if (QTest::currentTestFailed())
+            return;
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        h.model()->setScope(u"team"_s);
+        test::layOut();
+        walkTheSheet();
+        // In reading order: the members and the cards (made after the sheet) where they show.
+        test::keyboardFocus(test::find(h.view, u"import-close"_s));
+        const auto walk = test::walkWithTab();
+        const auto at = [&](const QString& name) {
+            return walk.visited.indexOf(test::find(h.view, name));
+        };
+        const auto firstCheck =
+            walk.visited.indexOf(h.cards().first()->findChild<QWidget*>(u"import-row-check"_s));
+        QVERIFY(at(u"import-all-members"_s) < at(u"import-member-u-giulia"_s));
+        QVERIFY(at(u"import-member-u-giulia"_s) < at(u"import-reminder-10080"_s));
+        QVERIFY(at(u"import-clear-selection"_s) < firstCheck);
+        QVERIFY(firstCheck < at(u"import-add-row"_s));
     }
 };
 

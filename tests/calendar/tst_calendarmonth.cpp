@@ -177,6 +177,36 @@ private Q_SLOTS:
         QCOMPARE(today.month, QDate(2026, 2, 1));
         QCOMPARE(calendarDay(today.day), QDate(2026, 2, 1));
     }
+
+    // The index made once per load answers every day as the day test does: timed and all-day
+    // events, a night across midnight, a week across the change to summer time, end before
+    // start, unreadable texts, and events over many years.
+    void theDayIndexAnswersAsTheDayTest() {
+        const QList<PersonalEvent> events{
+            makeEvent("2026-03-28T21:00:00.000Z", "2026-03-29T01:00:00.000Z"),
+            makeEvent("2026-03-25", "2026-04-02", true, "competition"),
+            makeEvent("2026-03-29T00:00:00.000Z", "2026-03-29T00:00:00.000Z"),
+            makeEvent("2026-03-30T10:00:00.000Z", "2026-03-30T09:00:00.000Z", false, "training"),
+            makeEvent("2026-03-31T08:00:00Z", "2026-03-31T09:00:00.000Z"),
+            makeEvent("2026-03-31T08:00:00.000Z", "later"),
+            makeEvent("2012-01-01", "2030-01-01", true, "personal"),
+            makeEvent("2026-04-01", "2026-04-01", true),
+            makeEvent("2026-03-27T22:59:59.999Z", "2026-03-27T23:00:00.001Z"),
+        };
+        const CalendarDayIndex index(events);
+        for (QDate day(2026, 3, 20); day <= QDate(2026, 4, 5); day = day.addDays(1)) {
+            QStringList expected;
+            for (const auto& e : eventsOfDay(events, day))
+                expected.append(e.id);
+            QStringList indexed;
+            for (const auto& e : index.eventsOf(events, day))
+                indexed.append(e.id);
+            QCOMPARE(indexed, expected);
+            QCOMPARE(index.eventsByStart(events, day), eventsOfDayByStart(events, day));
+        }
+        QVERIFY(index.of(QDate(2026, 3, 25)).size() >= 2);
+        QVERIFY(CalendarDayIndex().of(QDate(2026, 3, 25)).isEmpty());
+    }
 };
 
 QTEST_GUILESS_MAIN(CalendarMonthTest)

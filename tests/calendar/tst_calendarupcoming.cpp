@@ -1,3 +1,4 @@
+#include "CalendarTestSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -105,7 +106,7 @@ private Q_SLOTS:
         window.resize(520, 400);
         QVERIFY(fixture.service.requests("GET", "/api/calendar").isEmpty()); // not shown yet
         window.show();
-        QVERIFY(test::waitUntil([&] { return shownRows(card).size() == 2; }));
+        QVERIFY(test::eventually([&] { return shownRows(card).size() == 2; }));
         QCOMPARE(shownRows(card), (QStringList{u"EVT-MEET-1"_s, u"EVT-RACE-1"_s}));
         // An all-day event shows its stored day; a timed one a date and time of the locale.
         auto* race = card->findChild<QWidget*>(u"upcoming-event-EVT-RACE-1"_s);
@@ -122,16 +123,16 @@ private Q_SLOTS:
                 {"events", QJsonArray{upcomingJson(u"NEW"_s, u"2026-12-15T09:00:00.000Z"_s,
                                                    u"2026-12-15T10:00:00.000Z"_s)}}}));
         Clock::setNowOverride([] { return upcomingNow.addSecs(120); });
-        test::await(fixture.store->refresh());
-        QVERIFY(test::waitUntil([&] { return shownRows(card) == QStringList{u"NEW"_s}; }));
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return shownRows(card) == QStringList{u"NEW"_s}; }));
 
         // A failure replaces the list with the fixed text.
         fixture.service.reset();
         fixture.service.on("GET", "/api/calendar",
                            test::Reply::json(QJsonObject{{"error", "Down"}}, 500));
         Clock::setNowOverride([] { return upcomingNow.addSecs(240); });
-        test::await(fixture.store->refresh());
-        QVERIFY(test::waitUntil([&] { return test::shows(card, u"upcoming-error"_s); }));
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return test::shows(card, u"upcoming-error"_s); }));
         QVERIFY(!test::shows(card, u"upcoming-event-NEW"_s));
 
         test::click(card, u"upcoming-open-calendar"_s);
@@ -153,18 +154,21 @@ private Q_SLOTS:
                            QJsonArray{upcomingJson(u"OTHER"_s, u"2026-12-15T09:00:00.000Z"_s,
                                                    u"2026-12-15T10:00:00.000Z"_s)}}})
                     : test::Reply::json(QJsonObject{{"error", "Down"}}, 500);
-            reply.delayMs = 600;
             fixture.service.reset();
-            fixture.service.on("GET", "/api/calendar", reply, 1);
+            test::HeldAnswers held(fixture.service, fixture.demo, "GET", "/api/calendar",
+                                   [reply](int, const test::RecordedRequest&) { return reply; });
             QWidget window;
             auto* card = new UpcomingCalendarView(fixture.store.get(), &window);
             window.show();
-            test::spin(150);
+            QVERIFY(held.waitForArrival(1));
+            QVERIFY(card->controller()->loading());
             fixture.store->forget();
-            test::spin(900);
+            held.releaseAll();
+            QVERIFY(test::eventually([&] { return !card->controller()->loading(); }));
             QVERIFY(shownRows(card).isEmpty());
             QVERIFY(!test::shows(card, u"upcoming-error"_s));
             QVERIFY(test::shows(card, u"upcoming-empty"_s));
+            fixture.service.reset();
             fixture.signIn(test::athlete);
         }
     }

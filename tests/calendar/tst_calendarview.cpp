@@ -1,3 +1,4 @@
+#include "CalendarTestSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -6,13 +7,18 @@
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/EventCalendarText.h"
+#include "design/FocusRing.h"
+#include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "platform/Clock.h"
+#include "platform/OneShot.h"
 #include "state/AppLanguage.h"
+#include "state/PersonalReminderCenter.h"
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QJsonDocument>
 #include <QLabel>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -79,10 +85,46 @@ QJsonObject eventJson(const QString& id, const QString& startsAt, const QString&
             {"updatedAt", 0}};
 }
 
-test::Reply events(const QJsonArray& list, int delayMs = 0) {
-    auto reply = test::Reply::json(QJsonObject{{"events", list}});
-    reply.delayMs = delayMs;
-    return reply;
+test::Reply events(const QJsonArray& list) {
+    return test::Reply::json(QJsonObject{{"events", list}});
+}
+
+// A reminder center of the test's own, given to the store: it keeps the reminders handed to it,
+// answers the permission as told and counts the questions.
+class KeptReminders final : public PersonalReminderCenter {
+public:
+    QCoro::Task<bool> authorized() override {
+        ++asked;
+        co_return granted;
+    }
+    QCoro::Task<QStringList> pendingIdentifiers() override { co_return pending; }
+    QCoro::Task<> add(NotificationRequest request) override {
+        pending.removeAll(request.identifier);
+        pending.append(request.identifier);
+        co_return;
+    }
+    void remove(const QStringList& identifiers) override {
+        for (const auto& identifier : identifiers)
+            pending.removeAll(identifier);
+    }
+    void removeAllPending() override {
+        ++pendingClears;
+        pending.clear();
+    }
+    void removeAllDelivered() override {}
+
+    bool granted = true;
+    int asked = 0;
+    int pendingClears = 0;
+    QStringList pending;
+};
+
+// Switches the interface language as the application does: the language of the catalog and the
+// locale of the window.
+void speak(QWidget* window, const QString& code) {
+    AppLanguage::selection().setCode(code);
+    window->setLocale(QLocale(code == u"en" ? QLocale::English : QLocale(code).language(),
+                              code == u"en" ? QLocale::UnitedKingdom : QLocale::AnyTerritory));
 }
 
 QList<QJsonObject> calendarPosts(test::StoreFixture& fixture) {
@@ -122,7 +164,7 @@ private Q_SLOTS:
         QVERIFY(stage.state()->loading());
         QVERIFY(test::shows(stage.view, u"calendar-loading"_s));
         QVERIFY(!test::shows(stage.view, u"calendar-empty-day"_s));
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QVERIFY(test::shows(stage.view, u"calendar-empty-day"_s)); // nothing on the 14th
         QCOMPARE(stage.error(), QString());
 
@@ -196,7 +238,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 17);
 
         // "Cancel" sends nothing.
@@ -208,7 +250,7 @@ private Q_SLOTS:
         QCOMPARE(confirmation->findChild<QLabel*>(u"confirmation-message"_s)->text(),
                  u"Physio check"_s);
         test::click(confirmation->findChild<QAbstractButton*>(u"confirmation-cancel"_s));
-        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
         QVERIFY(calendarPosts(fixture).isEmpty());
 
         // A refused delete: the event stays, the notice says why, and it can be asked again.
@@ -218,7 +260,7 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
-        QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
         QCOMPARE(stage.error(), u"The calendar is busy."_s);
         QVERIFY(stage.rows().contains(u"EVT-PHYSIO"_s));
         QVERIFY(!Sheet::current(&stage.window));
@@ -226,7 +268,7 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
-        QVERIFY(test::waitUntil([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
+        QVERIFY(test::eventually([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
         QCOMPARE(calendarPosts(fixture).last(),
                  (QJsonObject{{"action", "delete"}, {"id", "EVT-PHYSIO"}}));
         QCOMPARE(stage.error(), QString()); // the accepted reload cleared it
@@ -237,7 +279,7 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 15);
         QTemporaryDir folder;
         QString chosen;
@@ -280,50 +322,92 @@ private Q_SLOTS:
             eventJson(u"FIRST"_s, u"2026-12-14T10:00:00.000Z"_s, u"2026-12-14T11:00:00.000Z"_s)};
         const QJsonArray second{
             eventJson(u"SECOND"_s, u"2026-12-14T12:00:00.000Z"_s, u"2026-12-14T13:00:00.000Z"_s)};
-        // The screen's first load is slow; every later list (the store's own included) is quick.
-        auto served = std::make_shared<std::atomic<int>>(0);
-        fixture.service.onRequest(
-            "GET", "/api/calendar", [served, first, second](const test::RecordedRequest&) {
-                return std::optional<test::Reply>((*served)++ == 0 ? events(first, 1500)
-                                                                   : events(second, 600));
-            });
+        // The screen's first load waits; every later list (the store's own included) passes.
+        auto holding = std::make_shared<std::atomic<bool>>(true);
+        test::HeldAnswers held(
+            fixture.service, fixture.demo, "GET", "/api/calendar",
+            [holding, first, second](int, const test::RecordedRequest&) {
+                return std::optional<test::Reply>(events(*holding ? first : second));
+            },
+            [holding](int) { return holding->load(); });
         CalendarStage stage(fixture.store.get());
-        test::spin(200);
+        QVERIFY(held.waitForArrival(1));
+        *holding = false;
         clockSkewMs = 60000;
-        auto refresh = fixture.store->refresh();
-        // The superseded load has ended; the new one still runs: no failure meanwhile.
-        QVERIFY(test::waitUntil([&] { return *served >= 2; }));
-        test::spin(150);
-        QCOMPARE(stage.error(), QString());
-        QVERIFY(stage.state()->loading());
-        test::await(std::move(refresh));
-        QVERIFY(test::waitUntil([&] { return stage.rows() == QStringList{u"SECOND"_s}; }));
-        test::spin(1600);
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows() == QStringList{u"SECOND"_s}; }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        // The superseded load's answer comes last and changes nothing.
+        held.release(1);
+        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
         QCOMPARE(stage.rows(), QStringList{u"SECOND"_s});
         QCOMPARE(stage.error(), QString());
-        QVERIFY(!stage.state()->loading());
 
         // "Retry" for this account, failing after the user signed out: nothing shows.
         fixture.service.reset();
-        auto late = test::Reply::json(QJsonObject{{"error", "Internal error"}}, 500);
-        late.delayMs = 800;
-        fixture.service.on("GET", "/api/calendar", late, 1);
+        test::HeldAnswers late(
+            fixture.service, fixture.demo, "GET", "/api/calendar",
+            [](int n, const test::RecordedRequest&) {
+                return n == 1 ? std::optional<test::Reply>(test::Reply::json(
+                                    QJsonObject{{"error", "Internal error"}}, 500))
+                              : std::nullopt;
+            },
+            [](int n) { return n == 1; });
         auto retry = stage.state()->load();
-        test::spin(200);
+        QVERIFY(late.waitForArrival(1));
         fixture.store->forget();
-        test::await(std::move(retry));
+        late.releaseAll();
+        test::finish(std::move(retry));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), QString());
         QCOMPARE(stage.rows(), QStringList{u"SECOND"_s});
 
         // The current account's failure shows; "Retry" clears it.
+        fixture.service.reset();
         fixture.signIn(test::coach);
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         fixture.service.on("GET", "/api/calendar",
                            test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 500), 1);
-        test::await(stage.state()->load());
+        test::finish(stage.state()->load());
         QCOMPARE(stage.error(), u"Calendar offline"_s);
         test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::waitUntil([&] { return stage.error().isEmpty() && stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty() && stage.settled(); }));
+    }
+
+    // Only the newest load applies: with a refresh's load held by the service, a delete reloads
+    // the list without the event, and the older answer, arriving last, does not bring it back.
+    void anOlderAnswerNeverOverwritesANewerOne() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 17);
+        QVERIFY(stage.rows().contains(u"EVT-PHYSIO"_s));
+
+        // The lists asked for while `holding` are answered as they were then, and wait.
+        auto holding = std::make_shared<std::atomic<bool>>(true);
+        test::HeldAnswers held(fixture.service, fixture.demo, "GET", "/api/calendar", {},
+                               [holding](int) { return holding->load(); });
+        clockSkewMs = 60000;
+        auto refresh = fixture.store->refresh(); // the screen's load and the store's own
+        QVERIFY(held.waitForArrival(1));
+        QVERIFY(stage.state()->loading());
+        *holding = false;
+
+        test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually(
+            [&] { return !stage.rows().contains(u"EVT-PHYSIO"_s) && stage.settled(); }));
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+
+        held.releaseAll();
+        test::finish(std::move(refresh));
+        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+        QVERIFY(!stage.state()->loading());
+        QCOMPARE(stage.error(), QString());
     }
 
     // The sheets save through the demo service and the day list shows the reloaded calendar.
@@ -332,14 +416,14 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
         stage.showDay(2026, 12, 17);
 
         test::click(stage.view, u"calendar-add"_s);
         auto* editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
-        test::type(editor, u"event-title"_s, u"Ski wax clinic"_s);
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil(
+        test::typeWithin(editor, u"event-title"_s, u"Ski wax clinic"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually(
             [&] { return !Sheet::current(&stage.window) && stage.rows().size() == 4; }));
         const QString added = stage.rows().at(1); // 09:00, after the physio check
         QCOMPARE(stage.line(added, u"calendar-event-title"_s), u"Ski wax clinic"_s);
@@ -347,9 +431,9 @@ private Q_SLOTS:
 
         test::click(stage.action(added, u"edit"_s));
         editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
-        test::type(editor, u"event-title"_s, u" and boots"_s);
-        test::click(editor, u"event-save"_s);
-        QVERIFY(test::waitUntil([&] {
+        test::typeWithin(editor, u"event-title"_s, u" and boots"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] {
             return !Sheet::current(&stage.window) &&
                    stage.line(added, u"calendar-event-title"_s) == u"Ski wax clinic and boots"_s;
         }));
@@ -357,30 +441,195 @@ private Q_SLOTS:
         test::click(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
         auto* reminders =
             Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalReminderEditor"_s);
-        test::click(reminders, u"reminders-option-1440"_s);
-        test::click(reminders, u"reminders-save"_s);
-        QVERIFY(test::waitUntil([&] {
+        test::clickWithin(reminders, u"reminders-option-1440"_s);
+        test::clickWithin(reminders, u"reminders-save"_s);
+        QVERIFY(test::eventually([&] {
             return !Sheet::current(&stage.window) &&
                    stage.line(u"EVT-VIDEO"_s, u"calendar-event-reminders"_s) ==
                        u"One day before · 30 minutes before"_s;
         }));
     }
 
-    void refusedPermissionPointsToTheSettings() {
+    // "Enable reminders" asks the store's reminder center. Without an accepted load it changes
+    // no reminder; after one it reschedules the events on screen. A refusal points to the
+    // settings, and "Retry" reloads.
+    void enableRemindersKeepsRemindersWithoutALoad() {
+        test::StoreFixture fixture;
+        auto center = std::make_shared<KeptReminders>();
+        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
+                                                   std::function<void()>{}, center);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        const QStringList scheduled = center->pending;
+        QVERIFY(!scheduled.isEmpty());
+        const int clears = center->pendingClears;
+
+        // Offline at the venue: the calendar cannot load.
+        fixture.service.on("GET", "/api/calendar",
+                           test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503), 1);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        const qint64 runs = fixture.store->reminderRevision();
+        for (int press = 1; press <= 2; ++press) {
+            const int questions = center->asked;
+            test::click(stage.view, u"calendar-enable-reminders"_s);
+            QVERIFY(test::eventually([&] { return center->asked == questions + 1; }));
+        }
+        QCOMPARE(fixture.store->reminderRevision(), runs);
+        QCOMPARE(center->pending, scheduled);
+        QCOMPARE(center->pendingClears, clears);
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+
+        // Once a load is accepted, the button reschedules what it loaded.
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty() && stage.settled(); }));
+        const qint64 before = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > before; }));
+        QVERIFY(test::eventually([&] { return center->pending.size() == scheduled.size(); }));
+
+        center->granted = false;
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
+        QCOMPARE(stage.error(), u"Reminders are disabled in system settings. You can still add "
+                                u"events to your device calendar."_s);
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty(); }));
+    }
+
+    // A keyboard user keeps the control in hand: a language switch, a refresh with the same
+    // events and one with changed events leave the focus, ring shown, on the same action of the
+    // same event; every text is in the new language.
+    void theFocusSurvivesALanguageSwitchAndARefresh() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::waitUntil([&] { return stage.settled(); }));
-        stage.state()->permission = []() -> QCoro::Task<bool> {
-            co_return false;
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        test::click(stage.view, u"calendar-cell-17"_s);
+        auto* edit = stage.action(u"EVT-PHYSIO"_s, u"edit"_s);
+        test::keyboardFocus(edit);
+        QVERIFY(FocusRing::shows(edit));
+        const auto focusedAction = [] {
+            QWidget* focused = QApplication::focusWidget();
+            return focused && focused->parentWidget()
+                       ? focused->parentWidget()->objectName() + u'/' + focused->objectName()
+                       : QString();
         };
-        test::click(stage.view, u"calendar-enable-reminders"_s);
-        QVERIFY(test::waitUntil([&] { return !stage.error().isEmpty(); }));
-        QCOMPARE(stage.error(), u"Reminders are disabled in system settings. You can still add "
-                                u"events to your device calendar."_s);
-        test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::waitUntil([&] { return stage.error().isEmpty(); }));
+        const QString physioEdit = u"calendar-row-EVT-PHYSIO/calendar-event-edit"_s;
+
+        speak(&stage.window, u"de"_s);
+        QCOMPARE(focusedAction(), physioEdit);
+        QCOMPARE(qobject_cast<LiquidButton*>(QApplication::focusWidget())->label(),
+                 u"Bearbeiten"_s);
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        QVERIFY2(test::untranslated(stage.view, u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(stage.view, u"de"_s).join(u", ")));
+        QCOMPARE(test::find<QLabel>(stage.view, u"calendar-day-title"_s)->text(),
+                 u"Donnerstag, 17. Dez."_s);
+
+        // A refresh: the focus stays on the same action.
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(focusedAction(), physioEdit);
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+
+        // A changed list: the new rows, and the focus on the same action of the same event.
+        auto added =
+            eventJson(u"EVT-WAX"_s, u"2026-12-17T16:00:00.000Z"_s, u"2026-12-17T17:00:00.000Z"_s);
+        fixture.service.onRequest(
+            "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
+                auto answer = fixture.demo.handler()(request);
+                auto list = QJsonDocument::fromJson(answer->body).object();
+                auto all = list.value("events").toArray();
+                all.append(added);
+                list["events"] = all;
+                return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
+            });
+        clockSkewMs = 120000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
+        QCOMPARE(focusedAction(), physioEdit);
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        speak(&stage.window, u"en"_s);
+        QCOMPARE(focusedAction(), physioEdit);
+    }
+
+    // A full round of Tab reaches every control of the screen once, each showing the ring.
+    void tabReachesEveryControlOnce() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        test::click(stage.view, u"calendar-cell-17"_s);
+        test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
+        const auto walk = test::walkWithTab();
+        const auto stops = test::tabStops(stage.view);
+        QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
+                 walk.visited.size());
+        QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
+                 QSet<QWidget*>(stops.cbegin(), stops.cend()));
+        QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+        // In reading order: the month, the day's rows (made after the screen), the reminders.
+        const auto at = [&](QWidget* control) {
+            return walk.visited.indexOf(control);
+        };
+        QVERIFY(at(test::find(stage.view, u"calendar-cell-31"_s)) <
+                at(stage.action(u"EVT-PHYSIO"_s, u"my-reminders"_s)));
+        QVERIFY(at(stage.action(u"EVT-PHYSIO"_s, u"export"_s)) <
+                at(stage.action(u"EVT-DRYLAND"_s, u"my-reminders"_s)));
+        QVERIFY(at(stage.action(u"EVT-VIDEO"_s, u"export"_s)) <
+                at(test::find(stage.view, u"calendar-enable-reminders"_s)));
+    }
+
+    // Controls that change the screen, pressed with the mouse and with the keyboard: none is
+    // taken away while its own signal runs (run with freed memory overwritten).
+    void controlsOutliveTheirOwnSignals() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        const auto press = [&](QWidget* control, bool keyboard) {
+            if (keyboard) {
+                control->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(control, Qt::Key_Space);
+            } else {
+                test::click(control);
+            }
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        for (const bool keyboard : {false, true}) {
+            press(test::find(stage.view, u"calendar-cell-16"_s), keyboard);
+            QCOMPARE(stage.rows(), QStringList{u"EVT-MIRROR-GS1"_s});
+            press(test::find(stage.view, u"calendar-cell-17"_s), keyboard);
+            QCOMPARE(stage.rows().size(), 3);
+            press(test::find(stage.view, u"calendar-next-month"_s), keyboard);
+            press(test::find(stage.view, u"calendar-previous-month"_s), keyboard);
+            press(test::find(stage.view, u"calendar-today"_s), keyboard);
+            QVERIFY(stage.rows().isEmpty());
+            press(test::find(stage.view, u"calendar-cell-16"_s), keyboard);
+            fixture.store->setSelection(u"Calendar"_s);
+            press(stage.action(u"EVT-MIRROR-GS1"_s, u"schedule"_s), keyboard);
+            QCOMPARE(fixture.store->selection(), u"Schedule"_s);
+            press(test::find(stage.view, u"calendar-cell-17"_s), keyboard);
+            press(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s), keyboard);
+            Sheet* sheet = Sheet::current(&stage.window);
+            QVERIFY(sheet);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+            QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
+        }
+        // A delete confirmed with the keyboard reloads and rebuilds the day's rows.
+        press(stage.action(u"EVT-VIDEO"_s, u"delete"_s), true);
+        auto* accept =
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s);
+        accept->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(accept, Qt::Key_Space);
+        QVERIFY(test::eventually([&] { return !stage.rows().contains(u"EVT-VIDEO"_s); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 };
 

@@ -1,3 +1,4 @@
+#include "CalendarTestSupport.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "calendar/model/CalendarKindColor.h"
@@ -217,7 +218,7 @@ private Q_SLOTS:
         second[QStringLiteral("kind")] = QStringLiteral("race");
         standIn.on("GET", "/api/calendar",
                    test::Reply::json(QJsonObject{{"events", QJsonArray{eventJson(), second}}}), 1);
-        const auto list = test::await(listPersonalEvents(api));
+        const auto list = test::finish(listPersonalEvents(api));
         QCOMPARE(list.events.size(), 2);
         QCOMPARE(list.events.at(1).id, QStringLiteral("E2"));
 
@@ -226,9 +227,9 @@ private Q_SLOTS:
         standIn.on("POST", "/api/calendar", test::Reply::json(QByteArray("[]")), 1);
         standIn.on("POST", "/api/calendar", test::Reply::json(QByteArray("{}")), 1);
         const auto event = list.events.first();
-        test::await(savePersonalEvent(api, event));
-        test::await(deletePersonalEvent(api, QStringLiteral("E2")));
-        test::await(setPersonalEventReminders(api, QStringLiteral("E1"), {10, 1440, 0, 60}));
+        test::finish(savePersonalEvent(api, event));
+        test::finish(deletePersonalEvent(api, QStringLiteral("E2")));
+        test::finish(setPersonalEventReminders(api, QStringLiteral("E1"), {10, 1440, 0, 60}));
         const auto posts = standIn.requests("POST", "/api/calendar");
         QCOMPARE(posts.size(), 3);
         QCOMPARE(posts.at(0).json(), (QJsonObject{{"action", "save"}, {"event", event.payload()}}));
@@ -241,12 +242,12 @@ private Q_SLOTS:
         standIn.on("POST", "/api/calendar",
                    test::Reply::json(QJsonObject{{"error", "Event not found."}}, 404), 1);
         const auto missing =
-            test::as<APIError>(test::failureOf(deletePersonalEvent(api, QStringLiteral("E9"))));
+            test::as<APIError>(test::failing(deletePersonalEvent(api, QStringLiteral("E9"))));
         QVERIFY(missing);
         QCOMPARE(missing->status, 404);
         QCOMPARE(missing->message, QStringLiteral("Event not found."));
         standIn.on("GET", "/api/calendar", test::Reply::json(QJsonObject{{"items", QJsonArray{}}}));
-        const auto malformed = test::as<APIError>(test::failureOf(listPersonalEvents(api)));
+        const auto malformed = test::as<APIError>(test::failing(listPersonalEvents(api)));
         QVERIFY(malformed);
         QCOMPARE(malformed->status, 0);
     }

@@ -2,10 +2,12 @@
 
 #include "Gallery.h"
 #include "GalleryStore.h"
+#include "TestSupport.h"
 
 #include "calendar/PersonalCalendarView.h"
 #include "calendar/UpcomingCalendarView.h"
 #include "calendar/controller/PersonalCalendarController.h"
+#include "calendar/controller/UpcomingCalendarController.h"
 #include "design/Atmosphere.h"
 #include "design/Metrics.h"
 #include "platform/Clock.h"
@@ -72,8 +74,16 @@ QWidget* calendarScreen(const QString& language = QStringLiteral("en")) {
     return window;
 }
 
+// Waits until the screen in `window` has its events.
+void calendarLoaded(QWidget* window) {
+    if (auto* view = window->findChild<PersonalCalendarView*>())
+        test::waitUntil([view] { return !view->controller()->loading(); }, 60000);
+    if (auto* card = window->findChild<UpcomingCalendarView*>())
+        test::waitUntil([card] { return !card->controller()->loading(); }, 60000);
+}
+
 void calendarClick(QWidget* window, const QString& name) {
-    QTest::qWait(250); // the calendar has loaded
+    calendarLoaded(window);
     if (auto* button = window->findChild<QAbstractButton*>(name))
         button->click();
 }
@@ -93,9 +103,20 @@ QWidget* upcomingCard(const QString& language = QStringLiteral("en")) {
 }
 
 const bool registered = gallery::add({
-    {QStringLiteral("calendar-month"), calendarWindowSize, [] { return calendarScreen(); }, 300},
-    {QStringLiteral("calendar-month-de"), calendarWindowSize,
-     [] { return calendarScreen(QStringLiteral("de")); }, 300},
+    {QStringLiteral("calendar-month"),
+     calendarWindowSize,
+     [] { return calendarScreen(); },
+     300,
+     {},
+     {},
+     calendarLoaded},
+    {QStringLiteral("calendar-month-de"),
+     calendarWindowSize,
+     [] { return calendarScreen(QStringLiteral("de")); },
+     300,
+     {},
+     {},
+     calendarLoaded},
     {QStringLiteral("calendar-team-day"),
      calendarWindowSize,
      [] { return calendarScreen(); },
@@ -141,11 +162,20 @@ const bool registered = gallery::add({
      [](QWidget* window) {
          calendarClick(window, QStringLiteral("calendar-event-my-reminders"));
      }},
-    {QStringLiteral("calendar-upcoming"), {600, 420}, [] { return upcomingCard(); }, 300},
+    {QStringLiteral("calendar-upcoming"),
+     {600, 420},
+     [] { return upcomingCard(); },
+     300,
+     {},
+     {},
+     calendarLoaded},
     {QStringLiteral("calendar-upcoming-de"),
      {600, 420},
      [] { return upcomingCard(QStringLiteral("de")); },
-     300},
+     300,
+     {},
+     {},
+     calendarLoaded},
 });
 
 } // namespace

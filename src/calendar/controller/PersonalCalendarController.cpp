@@ -1,5 +1,6 @@
 #include "calendar/controller/PersonalCalendarController.h"
 
+#include "calendar/controller/CalendarRun.h"
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/CalendarRequests.h"
 #include "calendar/model/EventCalendarText.h"
@@ -19,29 +20,16 @@ namespace kestrin {
 
 namespace {
 
-std::optional<QString> personalCalendarUser(const AppStore& store) {
-    if (!store.workspace())
-        return std::nullopt;
-    return store.workspace()->userId;
+// The store's account and, while a workspace shows, its user.
+StoreTicket personalCalendarAccount(AppStore* store) {
+    StoreTicket account(store);
+    if (store->workspace())
+        account.forUser(store->workspace()->userId);
+    return account;
 }
 
-// The account a flow began for: the epoch and the user, both compared after every wait.
-struct PersonalCalendarAccount {
-    QPointer<AppStore> store;
-    qint64 epoch = 0;
-    std::optional<QString> user;
-
-    explicit PersonalCalendarAccount(AppStore* target)
-        : store(target), epoch(target->accountEpoch()), user(personalCalendarUser(*target)) {}
-
-    bool holds() const {
-        return store && store->accountEpoch() == epoch && personalCalendarUser(*store) == user;
-    }
-};
-
-QCoro::Task<bool> personalCalendarPermission() {
-    // The center lives in this frame for as long as the question runs.
-    const auto center = PersonalReminderCenter::system();
+// The reminder center lives in this frame for as long as the question runs.
+QCoro::Task<bool> personalCalendarPermission(std::shared_ptr<PersonalReminderCenter> center) {
     co_return co_await center->authorized();
 }
 
@@ -50,38 +38,31 @@ QCoro::Task<bool> personalCalendarPermission() {
 // The controller's waits, written as free coroutines that hold the controller by a guarded
 // pointer: the screen may be gone when an answer arrives.
 struct PersonalCalendarFlows {
-    static QCoro::Task<> load(QPointer<PersonalCalendarController> self, CancelToken token) {
+    static QCoro::Task<> load(QPointer<PersonalCalendarController> self) {
         if (!self || !self->owner)
             co_return;
-        const PersonalCalendarAccount account(self->owner);
-        ++self->running;
+        const CalendarRun run(self->loads, self->owner);
         self->setLoading(true);
-        auto answer = co_await settle(listPersonalEvents(self->owner->api(), token));
-        if (!self)
+        auto answer = co_await settle(listPersonalEvents(self->owner->api(), run.token()));
+        // A newer load owns the screen now, the loading state included.
+        if (!self || !run.current())
             co_return;
-        --self->running;
+        if (!run.wanted() || !self->owner) {
+            self->setLoading(false);
+            co_return;
+        }
         if (answer.failed()) {
-            // A load superseded by a newer one, or one for an account that is gone, shows
-            // nothing: only a failure of the current account reaches the error line.
-            if (isCancellation(answer.failure) || !account.holds()) {
-                if (self->running == 0)
-                    self->setLoading(false);
-                co_return;
-            }
-            self->setError(AppStore::describe(answer.failure));
+            if (!isCancellation(answer.failure))
+                self->setError(AppStore::describe(answer.failure));
             self->setLoading(false);
             co_return;
         }
-        if (!account.holds()) {
-            self->setLoading(false);
-            co_return;
-        }
-        self->setEvents(answer->events);
+        self->setEvents(std::move(answer->events), run.owner());
         self->setError(QString());
-        auto scheduled = co_await settle(account.store->scheduleReminders(answer->events));
-        if (!self)
+        auto scheduled = co_await settle(self->owner->scheduleReminders(self->loaded));
+        if (!self || !run.current())
             co_return;
-        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.holds())
+        if (scheduled.failed() && !isCancellation(scheduled.failure) && run.wanted())
             self->setError(AppStore::describe(scheduled.failure));
         self->setLoading(false);
     }
@@ -89,56 +70,59 @@ struct PersonalCalendarFlows {
     static QCoro::Task<> remove(QPointer<PersonalCalendarController> self, PersonalEvent event) {
         if (!self || !self->owner)
             co_return;
-        const PersonalCalendarAccount account(self->owner);
+        const StoreTicket account = personalCalendarAccount(self->owner);
         auto deleted = co_await settle(deletePersonalEvent(self->owner->api(), event.id));
         if (!self)
             co_return;
         if (deleted.failed()) {
-            if (!isCancellation(deleted.failure) && account.holds())
+            if (!isCancellation(deleted.failure) && account.current())
                 self->setError(AppStore::describe(deleted.failure));
             co_return;
         }
-        co_await load(self, CancelToken());
+        co_await load(self);
     }
 
     static QCoro::Task<> enableReminders(QPointer<PersonalCalendarController> self) {
-        if (!self || !self->owner || !self->permission)
+        if (!self || !self->owner)
             co_return;
-        const PersonalCalendarAccount account(self->owner);
-        auto granted = co_await settle(self->permission());
+        const StoreTicket account = personalCalendarAccount(self->owner);
+        auto granted = co_await settle(personalCalendarPermission(self->owner->reminders()));
         if (!self)
             co_return;
         if (granted.failed()) {
-            self->setError(AppStore::describe(granted.failure));
+            if (!isCancellation(granted.failure) && account.current())
+                self->setError(AppStore::describe(granted.failure));
             co_return;
         }
-        if (!account.holds())
+        if (!account.current())
             co_return;
         if (!*granted) {
             self->setError(L("Reminders are disabled in system settings. You can still add events "
                              "to your device calendar."));
             co_return;
         }
-        auto scheduled = co_await settle(account.store->scheduleReminders(self->loaded));
+        // Only an accepted load of this account says which reminders are due: rescheduling from
+        // anything else would first remove every reminder the store holds.
+        if (!self->acceptedFor || !self->acceptedFor->current())
+            co_return;
+        auto scheduled = co_await settle(self->owner->scheduleReminders(self->loaded));
         if (!self)
             co_return;
-        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.holds())
+        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.current())
             self->setError(AppStore::describe(scheduled.failure));
     }
 };
 
 PersonalCalendarController::PersonalCalendarController(AppStore* store, QObject* parent)
-    : QObject(parent), permission(personalCalendarPermission), openFile([](const QString& path) {
+    : QObject(parent), openFile([](const QString& path) {
           return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
       }),
       owner(store), selectedDay(Clock::now()), shownMonth(currentMonth(selectedDay)) {}
 
-PersonalCalendarController::~PersonalCalendarController() {
-    automatic.cancel();
-}
+PersonalCalendarController::~PersonalCalendarController() = default;
 
 QList<PersonalEvent> PersonalCalendarController::shown() const {
-    return eventsOfDayByStart(loaded, calendarDay(selectedDay));
+    return index.eventsByStart(loaded, calendarDay(selectedDay));
 }
 
 QString PersonalCalendarController::loadKey() const {
@@ -157,7 +141,7 @@ void PersonalCalendarController::start() {
     connect(owner, &AppStore::workspaceChanged, this, &PersonalCalendarController::followKey);
     connect(owner, &AppStore::lastRefreshChanged, this, &PersonalCalendarController::followKey);
     currentKey = loadKey();
-    PersonalCalendarFlows::load(QPointer(this), automatic);
+    load();
 }
 
 void PersonalCalendarController::followKey() {
@@ -165,13 +149,11 @@ void PersonalCalendarController::followKey() {
     if (key == currentKey)
         return;
     currentKey = key;
-    automatic.cancel();
-    automatic = CancelToken();
-    PersonalCalendarFlows::load(QPointer(this), automatic);
+    load();
 }
 
 QCoro::Task<> PersonalCalendarController::load() {
-    return PersonalCalendarFlows::load(QPointer(this), CancelToken());
+    return PersonalCalendarFlows::load(QPointer(this));
 }
 
 QCoro::Task<> PersonalCalendarController::remove(PersonalEvent event) {
@@ -216,8 +198,11 @@ void PersonalCalendarController::today() {
     Q_EMIT monthChanged();
 }
 
-void PersonalCalendarController::setEvents(QList<PersonalEvent> events) {
+void PersonalCalendarController::setEvents(QList<PersonalEvent> events,
+                                           const StoreTicket& account) {
     loaded = std::move(events);
+    index = CalendarDayIndex(loaded);
+    acceptedFor = account;
     Q_EMIT eventsChanged();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "calendar/model/CalendarMonth.h"
 #include "calendar/model/PersonalEvent.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
+#include "state/StoreFlow.h"
 
 #include <QCoro/QCoroTask>
 #include <QDate>
@@ -21,8 +23,10 @@ class AppStore;
 
 // The state and the loads of the personal calendar screen: the events of the last accepted
 // load, the selected day and the shown month, the error line and the loading flag. The load
-// follows the store's user and its last refresh; a load superseded by a newer key, or one that
-// ends after the account or the user changed, writes nothing but its end. Main thread only.
+// follows the store's user and its last refresh. Every load (the automatic one, "Retry", the
+// reload after a delete or a sheet's change) is a run of one keyed load: a newer run cancels the
+// one under way, which writes nothing more, and a run that ends after the account or the user
+// changed writes nothing but its end. Main thread only.
 class PersonalCalendarController : public QObject {
     Q_OBJECT
 public:
@@ -31,6 +35,8 @@ public:
 
     AppStore* store() const { return owner; }
     const QList<PersonalEvent>& events() const { return loaded; }
+    // The events of one day, in the service's order (read from an index made once per load).
+    QList<PersonalEvent> eventsOn(const QDate& day) const { return index.eventsOf(loaded, day); }
     QDateTime day() const { return selectedDay; }
     QDate month() const { return shownMonth; }
     QString error() const { return failure; }
@@ -42,11 +48,14 @@ public:
 
     // Runs the automatic load now and again whenever the load key changes.
     void start();
-    // Reads every event and has the store reschedule the reminders. Retry and the editors run it.
+    // Reads every event and has the store reschedule the reminders. Retry and the editors run it;
+    // it ends early when a newer load replaces it.
     QCoro::Task<> load();
     // Deletes one event, then reloads; a failure goes to the error line.
     QCoro::Task<> remove(PersonalEvent event);
-    // Asks for the notification permission; when granted, reschedules the loaded events.
+    // Asks the store's reminder center for the notification permission; when granted, and the
+    // events on screen come from an accepted load of this account, reschedules them. Without
+    // such a load the reminders the store holds stay as they are.
     QCoro::Task<> enableReminders();
     // Writes the event's calendar file to `path` whole (or not at all) and opens it with the
     // desktop's default application; a failed write goes to the error line and opens nothing.
@@ -57,9 +66,7 @@ public:
     void selectDay(const QDate& day);
     void today();
 
-    // The platform's answers, replaceable in tests: the notification permission and the opening
-    // of a file with its default application.
-    std::function<QCoro::Task<bool>()> permission;
+    // The opening of a file with its default application, replaceable in tests.
     std::function<bool(const QString& path)> openFile;
 
 Q_SIGNALS:
@@ -74,17 +81,19 @@ private:
 
     QPointer<AppStore> owner;
     QList<PersonalEvent> loaded;
+    CalendarDayIndex index;
+    // The account of the load that gave `loaded`; none before the first accepted load.
+    std::optional<StoreTicket> acceptedFor;
     QDateTime selectedDay;
     QDate shownMonth;
     QString failure;
     bool busy = true;
-    int running = 0;
     bool started = false;
     QString currentKey;
-    CancelToken automatic;
+    KeyedLoad loads;
 
     void followKey();
-    void setEvents(QList<PersonalEvent> events);
+    void setEvents(QList<PersonalEvent> events, const StoreTicket& account);
     void setError(const QString& text);
     void setLoading(bool value);
 };

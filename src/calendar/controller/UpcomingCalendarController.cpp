@@ -6,6 +6,8 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
+#include <QPointer>
+
 #include <algorithm>
 #include <optional>
 
@@ -13,69 +15,33 @@ namespace kestrin {
 
 namespace {
 
-std::optional<QString> upcomingCardUser(const AppStore& store) {
-    if (!store.workspace())
-        return std::nullopt;
-    return store.workspace()->userId;
-}
-
 constexpr qsizetype upcomingCardLimit = 3;
 
+// The list, handed to the store's reminder scheduling before it is shown. An answer for an
+// account that is gone by then is neither scheduled nor shown.
+QCoro::Task<QList<PersonalEvent>> upcomingCardLoad(QPointer<AppStore> store, CancelToken token) {
+    StoreTicket account(store);
+    if (store->workspace())
+        account.forUser(store->workspace()->userId);
+    auto listed = co_await listPersonalEvents(store->api(), token);
+    if (!account.holds() || token.isCancelled())
+        throw CancellationError();
+    auto scheduled = co_await settle(store->scheduleReminders(listed.events));
+    if (!account.holds() || token.isCancelled())
+        throw CancellationError();
+    // A newer reminder run (the store's own, after the same refresh) replaces this one: the
+    // list is still the card's.
+    if (scheduled.failed() && !isCancellation(scheduled.failure))
+        std::rethrow_exception(scheduled.failure);
+    co_return listed.events;
+}
+
 } // namespace
-
-struct UpcomingCalendarFlow {
-    static QCoro::Task<> load(QPointer<UpcomingCalendarController> self, CancelToken token) {
-        if (!self || !self->owner)
-            co_return;
-        const QPointer<AppStore> store = self->owner;
-        const qint64 epoch = store->accountEpoch();
-        const auto user = upcomingCardUser(*store);
-        const auto holds = [&] {
-            return store && store->accountEpoch() == epoch && upcomingCardUser(*store) == user;
-        };
-        // A superseded load, or one whose account is gone, leaves the card as it is.
-        const auto fail = [&](const std::exception_ptr& failure) {
-            if (isCancellation(failure) || !holds())
-                return;
-            self->error = true;
-            Q_EMIT self->changed();
-        };
-
-        auto answer = co_await settle(listPersonalEvents(store->api(), token));
-        if (!self)
-            co_return;
-        if (answer.failed()) {
-            fail(answer.failure);
-            co_return;
-        }
-        if (!holds())
-            co_return;
-        auto scheduled = co_await settle(store->scheduleReminders(answer->events));
-        if (!self || token.isCancelled())
-            co_return;
-        if (scheduled.failed()) {
-            // Without a workspace or a session the store refuses with a cancellation: for the
-            // card that is a failed load like any other.
-            if (holds()) {
-                self->error = true;
-                Q_EMIT self->changed();
-            }
-            co_return;
-        }
-        if (!holds())
-            co_return;
-        self->upcoming = upcomingCalendarEvents(answer->events, Clock::now());
-        self->error = false;
-        Q_EMIT self->changed();
-    }
-};
 
 UpcomingCalendarController::UpcomingCalendarController(AppStore* store, QObject* parent)
     : QObject(parent), owner(store) {}
 
-UpcomingCalendarController::~UpcomingCalendarController() {
-    running.cancel();
-}
+UpcomingCalendarController::~UpcomingCalendarController() = default;
 
 void UpcomingCalendarController::start() {
     if (started || !owner)
@@ -86,9 +52,20 @@ void UpcomingCalendarController::start() {
 }
 
 void UpcomingCalendarController::reload() {
-    running.cancel();
-    running = CancelToken();
-    UpcomingCalendarFlow::load(QPointer(this), running);
+    if (!owner)
+        return;
+    const QPointer<AppStore> store = owner;
+    loads.start<QList<PersonalEvent>>(
+        owner, [store](CancelToken token) { return upcomingCardLoad(store, token); },
+        [this](QList<PersonalEvent> events) {
+            upcoming = upcomingCalendarEvents(events, Clock::now());
+            error = false;
+            Q_EMIT changed();
+        },
+        [this](std::exception_ptr) {
+            error = true;
+            Q_EMIT changed();
+        });
 }
 
 QList<PersonalEvent> upcomingCalendarEvents(const QList<PersonalEvent>& events,

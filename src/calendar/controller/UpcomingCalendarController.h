@@ -1,7 +1,7 @@
 #pragma once
 
 #include "calendar/model/PersonalEvent.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
 #include <QDateTime>
 #include <QList>
@@ -13,9 +13,9 @@ namespace kestrin {
 class AppStore;
 
 // The "Coming up" card's state: the next events and whether the last load failed. It loads when
-// started and again for every new refresh of the store, hands each accepted list to the store's
-// reminder scheduling, and drops what arrives after the account or the user changed. Main thread
-// only.
+// started and again for every new refresh of the store (a keyed load: the newer run cancels the
+// one under way), hands each accepted list to the store's reminder scheduling, and drops what
+// arrives after the account or the user changed. Main thread only.
 class UpcomingCalendarController : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +24,8 @@ public:
 
     const QList<PersonalEvent>& events() const { return upcoming; }
     bool failed() const { return error; }
+    // A load is under way.
+    bool loading() const { return loads.running(); }
 
     // Loads now and after every new refresh of the store.
     void start();
@@ -32,13 +34,11 @@ Q_SIGNALS:
     void changed();
 
 private:
-    friend struct UpcomingCalendarFlow;
-
     QPointer<AppStore> owner;
     QList<PersonalEvent> upcoming;
     bool error = false;
     bool started = false;
-    CancelToken running;
+    KeyedLoad loads;
 
     void reload();
 };

@@ -81,6 +81,68 @@ QList<PersonalEvent> eventsOfDayByStart(const QList<PersonalEvent>& events, cons
     return result;
 }
 
+namespace {
+// About ten years: longer events are tested day by day rather than listed under each day.
+constexpr qint64 calendarIndexedDays = 3660;
+} // namespace
+
+CalendarDayIndex::CalendarDayIndex(const QList<PersonalEvent>& events) {
+    starts.reserve(events.size());
+    ends.reserve(events.size());
+    for (qsizetype i = 0; i < events.size(); ++i) {
+        starts.append(events.at(i).start());
+        ends.append(events.at(i).end());
+        // Every day the test can hold for lies between the days of the start and the end.
+        const QDate first = calendarDay(starts.last());
+        const QDate last = calendarDay(ends.last());
+        if (first.daysTo(last) > calendarIndexedDays) {
+            wide.append(i);
+            continue;
+        }
+        for (QDate day = first; day <= last; day = day.addDays(1)) {
+            if (belongs(i, day))
+                byDay[day].append(i);
+        }
+    }
+}
+
+bool CalendarDayIndex::belongs(qsizetype index, const QDate& day) const {
+    return ends.at(index) > localMidnight(day) && starts.at(index) < localMidnight(day.addDays(1));
+}
+
+QList<qsizetype> CalendarDayIndex::of(const QDate& day) const {
+    QList<qsizetype> found = byDay.value(day);
+    bool added = false;
+    for (const qsizetype index : wide) {
+        if (belongs(index, day)) {
+            found.append(index);
+            added = true;
+        }
+    }
+    if (added)
+        std::sort(found.begin(), found.end());
+    return found;
+}
+
+QList<PersonalEvent> CalendarDayIndex::eventsOf(const QList<PersonalEvent>& events,
+                                                const QDate& day) const {
+    QList<PersonalEvent> result;
+    for (const qsizetype index : of(day))
+        result.append(events.at(index));
+    return result;
+}
+
+QList<PersonalEvent> CalendarDayIndex::eventsByStart(const QList<PersonalEvent>& events,
+                                                     const QDate& day) const {
+    QList<qsizetype> indexes = of(day);
+    std::stable_sort(indexes.begin(), indexes.end(),
+                     [this](qsizetype a, qsizetype b) { return starts.at(a) < starts.at(b); });
+    QList<PersonalEvent> result;
+    for (const qsizetype index : indexes)
+        result.append(events.at(index));
+    return result;
+}
+
 CalendarDayMarks calendarDayMarks(const QList<PersonalEvent>& dayEvents) {
     const auto any = [&](auto test) {
         return std::any_of(dayEvents.begin(), dayEvents.end(), test);

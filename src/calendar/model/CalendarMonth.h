@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QLocale>
 #include <QStringList>
@@ -53,6 +54,31 @@ QList<PersonalEvent> eventsOfDay(const QList<PersonalEvent>& events, const QDate
 // The events of a day for its list: by start, events with the same start in the order of
 // `events`.
 QList<PersonalEvent> eventsOfDayByStart(const QList<PersonalEvent>& events, const QDate& day);
+
+// The events of one list by day, read once per list: the month grid and the day list ask it
+// for a day instead of testing every event (the day test above decides, as for eventsOfDay).
+class CalendarDayIndex {
+public:
+    CalendarDayIndex() = default;
+    explicit CalendarDayIndex(const QList<PersonalEvent>& events);
+
+    // The places in the list of the events that belong to `day`, in list order.
+    QList<qsizetype> of(const QDate& day) const;
+    // The events of `day` from `events` (the list the index was made of), in list order.
+    QList<PersonalEvent> eventsOf(const QList<PersonalEvent>& events, const QDate& day) const;
+    // The same by start; events with the same start in list order.
+    QList<PersonalEvent> eventsByStart(const QList<PersonalEvent>& events, const QDate& day) const;
+
+private:
+    QList<QDateTime> starts;
+    QList<QDateTime> ends;
+    QHash<QDate, QList<qsizetype>> byDay;
+    // Events over more days than are worth listing one by one (an unreadable start reaches back
+    // to year 1): tested for each day asked.
+    QList<qsizetype> wide;
+
+    bool belongs(qsizetype index, const QDate& day) const;
+};
 
 // The dots of a day cell, at most one of each, in this order.
 enum class CalendarDot { race, training, other };

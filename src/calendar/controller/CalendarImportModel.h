@@ -1,12 +1,10 @@
 #pragma once
 
 #include "calendar/model/CalendarImportRecords.h"
-#include "calendar/model/CalendarImportRequests.h"
-#include "client/API.h"
-#include "platform/CancelToken.h"
+#include "calendar/model/CalendarImportRules.h"
+#include "state/KeyedLoad.h"
 
 #include <QCoro/QCoroTask>
-#include <QIODevice>
 #include <QObject>
 #include <QPointer>
 #include <QSet>
@@ -18,54 +16,15 @@
 
 namespace kestrin {
 
-// The largest document the service reads, in bytes (5 MiB).
-inline constexpr qint64 calendarDocumentLimit = 5'242'880;
-// Rows per page of the review.
-inline constexpr int calendarImportPageSize = 20;
-// The reminder choices of an import, in the order shown.
-inline const QList<qint64> calendarImportReminderChoices = {10080, 1440, 60};
-// The file name extensions that the document dialog offers, in this order.
-inline const QStringList calendarDocumentExtensions = {
-    QStringLiteral("pdf"), QStringLiteral("xlsx"), QStringLiteral("docx"), QStringLiteral("csv"),
-    QStringLiteral("tsv"), QStringLiteral("txt"),  QStringLiteral("ics")};
-// The source of a row that the user adds during the review (row data, sent unchanged).
-inline const QString manuallyAddedSource = QStringLiteral("Manually added during review");
+class AppStore;
 
-// A chosen document read for a preview, or the English text of why it cannot be sent.
-struct CalendarDocumentRead {
-    std::optional<CalendarDocument> document;
-    QString error;
-};
-
-// Reads a chosen document: its size must be 1 to `limit` bytes before anything is read, and no
-// more than limit + 1 bytes are ever read, so that a file that grew after the check fails too.
-// Safe on any thread.
-CalendarDocumentRead readCalendarDocument(const QString& path,
-                                          qint64 limit = calendarDocumentLimit);
-// At most limit + 1 bytes of a device: the whole content when it holds no more than `limit`.
-std::optional<QByteArray> readAtMost(QIODevice& device, qint64 limit);
-
-// The search text as lower-case words (split at white space, empty pieces dropped).
-QStringList calendarSearchWords(const QString& search);
-// The review's filter: `date` within the inclusive text bounds (an empty bound is open), and
-// every word somewhere in the title, location, notes or source.
-bool calendarImportRowMatches(const CalendarImportRace& row, const QStringList& words,
-                              const QString& dateFrom, const QString& dateTo);
-
-// The season that starts in the year of `now` (local date), or in the year before from January
-// to June.
-int calendarImportSeason(const QDateTime& now);
-
-// What the import model needs from its surroundings. The screen passes the store's
-// describe and the interface-language lookup.
+// What the import model needs from its surroundings.
 struct CalendarImportHooks {
     // The opener's reload, awaited after a successful commit or undo (also when the model has
     // gone meanwhile: the opener's own code must check that it is still there).
     std::function<QCoro::Task<>()> saved;
-    // An English text in the interface language (identity when not set).
+    // An English text in the interface language (the catalog's translation when not set).
     std::function<QString(const QString&)> translate;
-    // The description of a failure (the client's message for an APIError when not set).
-    std::function<QString(std::exception_ptr)> describe;
 };
 
 // The widget-free state and operations of the calendar import sheet: the context, the preview
@@ -73,11 +32,17 @@ struct CalendarImportHooks {
 // confirmation, and the commit and undo of imports. Every change ends with changed(); the
 // change rules run once an operation or edit has finished and only for values that changed:
 // a new search or date bound returns to the first page, and a change of the rows, reminders,
-// time zone, scope or recipients withdraws the review confirmation. Main thread only.
+// time zone, scope or recipients withdraws the review confirmation.
+//
+// A row is known by its place on this sheet (a number the model gives it when it arrives),
+// never by the key the service sent: a document that lists a race twice gives two rows, each
+// selected, shown and edited on its own. The context and the preview are keyed loads: only the
+// newest answer of the account that asked is applied, and a cancellation is never an error.
+// Main thread only.
 class CalendarImportModel : public QObject {
     Q_OBJECT
 public:
-    explicit CalendarImportModel(API& api, CalendarImportHooks hooks = {},
+    explicit CalendarImportModel(AppStore* store, CalendarImportHooks hooks = {},
                                  QObject* parent = nullptr);
     ~CalendarImportModel() override;
 
@@ -85,14 +50,14 @@ public:
     const std::optional<CalendarImportContext>& context() const { return state.context; }
     const std::optional<CalendarDocumentPreview>& preview() const { return state.preview; }
     const QList<CalendarImportRace>& rows() const { return state.rows; }
-    const QSet<QString>& selected() const { return state.selected; }
     const QSet<QString>& recipients() const { return state.recipients; }
     const QSet<qint64>& reminders() const { return state.reminders; }
     QString scope() const { return state.scope; }
     QString season() const { return state.season; }
     QString zone() const { return state.zone; }
     QString error() const { return state.error; }
-    QString message() const { return state.message; }
+    // The last success, in the interface language of the moment it is read.
+    QString message() const;
     bool busy() const { return state.busy; }
     bool reviewed() const { return state.reviewed; }
     std::optional<QString> undoId() const { return state.undoId; }
@@ -100,6 +65,13 @@ public:
     QString dateFrom() const { return state.dateFrom; }
     QString dateTo() const { return state.dateTo; }
     int page() const { return state.page; }
+
+    // The identity of the row at `index` on this sheet, and back (-1: no such row now).
+    quint64 rowId(qsizetype index) const { return state.rowIds.value(index); }
+    qsizetype indexOfRow(quint64 id) const { return state.rowIds.indexOf(id); }
+    // Whether the row at `index` is selected, and how many rows are.
+    bool isSelected(qsizetype index) const;
+    int selectedCount() const;
 
     // What the sheet's fields, picker, confirmation and row editors write.
     void setSeason(const QString& text);
@@ -114,7 +86,6 @@ public:
     // Derived values, computed when read.
     QList<CalendarImportRace> filtered() const;
     int shownPage() const;
-    QSet<QString> visibleKeys() const;
     int pageCount() const;
     bool canCommit() const;
     bool canGoToPreviousPage() const;
@@ -141,7 +112,7 @@ public:
     QCoro::Task<> choose(QString path);
     QCoro::Task<> commit();
     QCoro::Task<> undo(QString importId);
-    void setSelected(const QString& key, bool on);
+    void setSelected(qsizetype index, bool on);
     void selectAllMatching();
     void clearSelection();
     void addRow();
@@ -160,18 +131,27 @@ Q_SIGNALS:
     void changed();
 
 private:
+    friend struct CalendarImportFlows;
+
     struct State {
         std::optional<CalendarImportContext> context;
         std::optional<CalendarDocumentPreview> preview;
         QList<CalendarImportRace> rows;
-        QSet<QString> selected;
+        QList<quint64> rowIds; // beside `rows`: each row's identity on this sheet
+        QSet<quint64> selected;
         QSet<QString> recipients;
         QSet<qint64> reminders{10080, 1440};
         QString scope = QStringLiteral("personal");
         QString season;
         QString zone = QStringLiteral("Europe/Rome");
         QString error;
-        QString message;
+        // The last success: a commit's counts, or a removal.
+        struct Success {
+            bool removed = false;
+            qint64 added = 0;
+            qint64 skipped = 0;
+        };
+        std::optional<Success> message;
         bool busy = false;
         bool reviewed = false;
         std::optional<QString> undoId;
@@ -181,19 +161,21 @@ private:
         int page = 0;
     };
 
-    QPointer<API> api;
+    QPointer<AppStore> store;
     CalendarImportHooks hooks;
-    CancelToken alive; // cancelled when the model goes: ends its context load and preview
     State state;
+    quint64 lastRowId = 0;
+    KeyedLoad contextLoad;
+    KeyedLoad previewLoad;
 
     // Runs one edit of the state, then the change rules, then notifies.
     void edit(const std::function<void(State&)>& change, bool keepPage = false);
     QString text(const char* english) const;
-    QString describe(std::exception_ptr failure) const;
-    int filteredCount() const;
-    // After a commit or undo: the opener's reload, the context again, then no longer busy.
-    static QCoro::Task<> finish(QPointer<CalendarImportModel> self,
-                                std::function<QCoro::Task<>()> saved);
+    // A failed commit or undo: the error (never for a cancellation) and no longer busy.
+    void fail(std::exception_ptr failure);
+    quint64 newRowId() { return ++lastRowId; }
+    // The indexes in rows() of the rows that pass the filter, in row order.
+    QList<qsizetype> filteredIndexes() const;
 };
 
 } // namespace kestrin

@@ -1,0 +1,144 @@
+#include "calendar/CalendarImportDocumentStage.h"
+
+#include "calendar/CalendarWidgets.h"
+#include "calendar/controller/CalendarImportModel.h"
+#include "design/Field.h"
+#include "design/LiquidButton.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int documentStageSectionSpacing = 18;
+constexpr int documentStageRowSpacing = 12;
+
+} // namespace
+
+CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* model,
+                                                         QWidget* parent)
+    : QWidget(parent), model(model) {
+    setObjectName(QStringLiteral("import-document-stage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(documentStageSectionSpacing);
+
+    auto* fields = new QHBoxLayout;
+    fields->setSpacing(documentStageRowSpacing);
+    seasonField = new Field(QString(), false, this);
+    seasonField->setObjectName(QStringLiteral("import-season"));
+    connect(seasonField, &Field::valueChanged, this, [this](const QString& value) {
+        if (!refreshing)
+            this->model->setSeason(value);
+    });
+    zoneField = new Field(QString(), false, this);
+    zoneField->setObjectName(QStringLiteral("import-zone"));
+    connect(zoneField, &Field::valueChanged, this, [this](const QString& value) {
+        if (!refreshing)
+            this->model->setZone(value);
+    });
+    fields->addWidget(seasonField, 1);
+    fields->addWidget(zoneField, 1);
+    column->addLayout(fields);
+
+    documentHint = textLabel(QString(), TextRole::detail, this);
+    column->addWidget(documentHint);
+    datesHint = textLabel(QString(), TextRole::detail, this);
+    column->addWidget(datesHint);
+
+    chooseButton = new LiquidButton(QString(), true, false, this);
+    chooseButton->setObjectName(QStringLiteral("import-choose"));
+    chooseButton->setSymbol(QStringLiteral("doc.badge.plus"));
+    connect(chooseButton, &QAbstractButton::clicked, this,
+            &CalendarImportDocumentStage::chooseRequested);
+    column->addWidget(chooseButton, 0, Qt::AlignLeft);
+
+    importsBox = new QWidget(this);
+    importsBox->setObjectName(QStringLiteral("import-earlier"));
+    importsList = new QVBoxLayout(importsBox);
+    importsList->setContentsMargins(0, 0, 0, 0);
+    importsList->setSpacing(documentStageRowSpacing);
+    column->addWidget(importsBox);
+    retranslate();
+}
+
+void CalendarImportDocumentStage::retranslate() {
+    seasonField->setLabel(L("Season starts in"));
+    zoneField->setLabel(L("Time zone"));
+    documentHint->setText(
+        L("PDF with selectable text, Excel (.xlsx), Word (.docx), CSV, TXT or ICS. Up to 5 MB; "
+          "PDFs up to 30 pages. Scanned images need a searchable-text export."));
+    datesHint->setText(
+        L("Numeric dates use day/month order. Missing years use the selected July–June season."));
+    chooseButton->setLabel(model->busy() ? L("Reading document…") : L("Choose calendar document"));
+    const auto& context = model->context();
+    for (const auto& entry : std::as_const(entries)) {
+        entry.remove->setLabel(L("Remove import"));
+        if (!context)
+            continue;
+        for (const auto& earlier : context->imports) {
+            if (earlier.id == entry.id)
+                entry.count->setText(model->importCountText(earlier));
+        }
+    }
+}
+
+void CalendarImportDocumentStage::refresh() {
+    refreshing = true;
+    seasonField->setValue(model->season());
+    zoneField->setValue(model->zone());
+    chooseButton->setLabel(model->busy() ? L("Reading document…") : L("Choose calendar document"));
+    chooseButton->setEnabled(!model->busy());
+    refreshImports();
+    refreshing = false;
+}
+
+void CalendarImportDocumentStage::refreshImports() {
+    // Nothing before the first successful load; a failed reload keeps the context, an answer of
+    // null leaves none.
+    const auto& context = model->context();
+    if (!context) {
+        importsBox->setVisible(false);
+        return;
+    }
+    importsBox->setVisible(true);
+    if (shownImports == context->imports)
+        return;
+    shownImports = context->imports;
+    const CalendarFocus focus = CalendarFocus::of(importsBox);
+    clearCalendarLayout(importsList);
+    entries.clear();
+    QList<QWidget*> lines;
+    for (const auto& entry : context->imports) {
+        auto* line = new QWidget(importsBox);
+        line->setObjectName(QStringLiteral("import-entry-") + entry.id);
+        auto* row = new QHBoxLayout(line);
+        row->setContentsMargins(0, 0, 0, 0);
+        row->setSpacing(documentStageRowSpacing);
+        auto* name = styled(new QLabel(entry.sourceName, line), TextRole::body);
+        name->setTextFormat(Qt::PlainText);
+        row->addWidget(name, 1);
+        auto* count = styled(new QLabel(model->importCountText(entry), line), TextRole::detail);
+        count->setObjectName(QStringLiteral("import-entry-count"));
+        row->addWidget(count);
+        auto* remove = new LiquidButton(L("Remove import"), false, true, line);
+        remove->setObjectName(QStringLiteral("import-remove"));
+        const QString id = entry.id;
+        connect(remove, &QAbstractButton::clicked, this, [this, id] { model->requestUndo(id); });
+        row->addWidget(remove);
+        importsList->addWidget(line);
+        if (importsBox->isVisible())
+            line->show(); // now, so that the focus can come back to it
+        entries.append({entry.id, count, remove});
+        lines.append(line);
+    }
+    orderCalendarTabs(importsBox, lines);
+    focus.restore();
+}
+
+} // namespace kestrin

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "calendar/model/CalendarImportRecords.h"
+
+#include <QList>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+
+namespace kestrin {
+
+class CalendarImportModel;
+class Field;
+class LiquidButton;
+
+// The import sheet's first stage, while no document is under review: the season and time zone
+// the service reads with, what it reads, the button that chooses a document and the earlier
+// imports, each with "Remove import".
+class CalendarImportDocumentStage : public QWidget {
+    Q_OBJECT
+public:
+    explicit CalendarImportDocumentStage(CalendarImportModel* model, QWidget* parent = nullptr);
+
+    // Shows the model's state now.
+    void refresh();
+    // The fixed texts in the interface language.
+    void retranslate();
+
+Q_SIGNALS:
+    // "Choose calendar document" was pressed.
+    void chooseRequested();
+
+private:
+    struct Entry {
+        QString id;
+        QLabel* count;
+        LiquidButton* remove;
+    };
+
+    CalendarImportModel* model;
+    bool refreshing = false;
+    Field* seasonField;
+    Field* zoneField;
+    QLabel* documentHint;
+    QLabel* datesHint;
+    LiquidButton* chooseButton;
+    QWidget* importsBox;
+    QVBoxLayout* importsList;
+    std::optional<QList<CalendarImportContext::Entry>> shownImports;
+    QList<Entry> entries;
+
+    void refreshImports();
+};
+
+} // namespace kestrin

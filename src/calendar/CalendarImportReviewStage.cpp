@@ -1,0 +1,437 @@
+#include "calendar/CalendarImportReviewStage.h"
+
+#include "calendar/CalendarImportCard.h"
+#include "calendar/CalendarWidgets.h"
+#include "calendar/controller/CalendarImportModel.h"
+#include "design/ChoicePicker.h"
+#include "design/Field.h"
+#include "design/Glass.h"
+#include "design/LiquidButton.h"
+#include "design/Notice.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+
+constexpr int reviewSectionSpacing = 18;
+constexpr int reviewGroupSpacing = 12;
+constexpr int reviewMemberSpacing = 6;
+
+} // namespace
+
+CalendarImportReviewStage::CalendarImportReviewStage(CalendarImportModel* model,
+                                                     QScrollArea* scroll, QWidget* parent)
+    : QWidget(parent), model(model), scroll(scroll) {
+    setObjectName(QStringLiteral("import-review-stage"));
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(reviewSectionSpacing);
+    buildSummary(column);
+    buildDestination(column);
+    buildReminders(column);
+    buildFilters(column);
+    buildPage(column);
+    buildConfirmation(column);
+    retranslate();
+}
+
+Field* CalendarImportReviewStage::addField(const QString& name,
+                                           std::function<void(const QString&)> set) {
+    auto* field = new Field(QString(), false, this);
+    field->setObjectName(name);
+    connect(field, &Field::valueChanged, this, [this, set = std::move(set)](const QString& value) {
+        if (!refreshing)
+            set(value);
+    });
+    return field;
+}
+
+void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
+    auto* summary = new QHBoxLayout;
+    summary->setSpacing(reviewGroupSpacing);
+    sourceName = styled(new QLabel(this), TextRole::heading);
+    sourceName->setWordWrap(true);
+    sourceName->setObjectName(QStringLiteral("import-source-name"));
+    sourceName->setTextFormat(Qt::PlainText);
+    summary->addWidget(sourceName, 1);
+    selectionCount = styled(new QLabel(this), TextRole::secondary);
+    selectionCount->setObjectName(QStringLiteral("import-selection-count"));
+    summary->addWidget(selectionCount);
+    discardButton = new LiquidButton(QString(), false, true, this);
+    discardButton->setObjectName(QStringLiteral("import-discard"));
+    connect(discardButton, &QAbstractButton::clicked, this, [this] {
+        if (!model->busy())
+            model->discardPreview();
+    });
+    summary->addWidget(discardButton);
+    column->addLayout(summary);
+
+    warningsBox = new QWidget(this);
+    warningsBox->setObjectName(QStringLiteral("import-warnings"));
+    warningsList = new QVBoxLayout(warningsBox);
+    warningsList->setContentsMargins(0, 0, 0, 0);
+    warningsList->setSpacing(reviewGroupSpacing);
+    column->addWidget(warningsBox);
+}
+
+void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
+    auto* scopeRow = new QHBoxLayout;
+    scopeRow->setSpacing(reviewGroupSpacing);
+    scopeTitle = styled(new QLabel(this), TextRole::body);
+    scopeRow->addWidget(scopeTitle);
+    scopePicker = new ChoicePicker(this);
+    scopePicker->setObjectName(QStringLiteral("import-scope"));
+    scopeTitle->setBuddy(scopePicker);
+    connect(scopePicker, &ChoicePicker::chosen, this, [this](const QString& value) {
+        if (!refreshing)
+            model->setScope(value);
+    });
+    scopeRow->addWidget(scopePicker, 1);
+    column->addLayout(scopeRow);
+
+    recipientsBox = new QWidget(this);
+    recipientsBox->setObjectName(QStringLiteral("import-recipients"));
+    auto* recipients = new QVBoxLayout(recipientsBox);
+    recipients->setContentsMargins(0, 0, 0, 0);
+    recipients->setSpacing(reviewGroupSpacing);
+    recipientsHeading = styled(new QLabel(recipientsBox), TextRole::heading);
+    recipientsHeading->setWordWrap(true);
+    recipients->addWidget(recipientsHeading);
+    allMembersButton = new LiquidButton(QString(), false, true, recipientsBox);
+    allMembersButton->setObjectName(QStringLiteral("import-all-members"));
+    connect(allMembersButton, &QAbstractButton::clicked, model,
+            &CalendarImportModel::selectAllRecipients);
+    recipients->addWidget(allMembersButton, 0, Qt::AlignLeft);
+    membersList = new QVBoxLayout;
+    membersList->setSpacing(reviewMemberSpacing);
+    recipients->addLayout(membersList);
+    column->addWidget(recipientsBox);
+
+    zoneField = addField(QStringLiteral("import-review-zone"),
+                         [this](const QString& value) { model->setZone(value); });
+    column->addWidget(zoneField);
+}
+
+void CalendarImportReviewStage::buildReminders(QVBoxLayout* column) {
+    auto* reminders = new Glass(this);
+    reminders->setObjectName(QStringLiteral("import-reminders"));
+    reminders->column()->setSpacing(reviewGroupSpacing);
+    remindersHeading = styled(new QLabel(reminders), TextRole::heading);
+    reminders->column()->addWidget(remindersHeading);
+    for (const qint64 minutes : calendarImportReminderChoices) {
+        auto* box = calendarCheckBox(reminders, QStringLiteral("import-reminder-%1").arg(minutes));
+        connect(box, &QCheckBox::toggled, this,
+                [this, minutes](bool on) { model->setReminder(minutes, on); });
+        reminderBoxes.insert(minutes, box);
+        reminders->column()->addWidget(box);
+    }
+    remindersHint = textLabel(QString(), TextRole::caption, reminders);
+    reminders->column()->addWidget(remindersHint);
+    column->addWidget(reminders);
+}
+
+void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
+    filterHint = textLabel(QString(), TextRole::detail, this);
+    column->addWidget(filterHint);
+    searchField = addField(QStringLiteral("import-search"),
+                           [this](const QString& value) { model->setSearch(value); });
+    column->addWidget(searchField);
+    auto* dates = new QHBoxLayout;
+    dates->setSpacing(reviewGroupSpacing);
+    fromField = addField(QStringLiteral("import-from"),
+                         [this](const QString& value) { model->setDateFrom(value); });
+    toField = addField(QStringLiteral("import-to"),
+                       [this](const QString& value) { model->setDateTo(value); });
+    dates->addWidget(fromField, 1);
+    dates->addWidget(toField, 1);
+    column->addLayout(dates);
+
+    auto* selection = new QHBoxLayout;
+    selection->setSpacing(reviewGroupSpacing);
+    allMatchingButton = new LiquidButton(QString(), false, true, this);
+    allMatchingButton->setObjectName(QStringLiteral("import-all-matching"));
+    connect(allMatchingButton, &QAbstractButton::clicked, model,
+            &CalendarImportModel::selectAllMatching);
+    selection->addWidget(allMatchingButton);
+    clearButton = new LiquidButton(QString(), false, true, this);
+    clearButton->setObjectName(QStringLiteral("import-clear-selection"));
+    connect(clearButton, &QAbstractButton::clicked, model, &CalendarImportModel::clearSelection);
+    selection->addWidget(clearButton);
+    selection->addStretch(1);
+    column->addLayout(selection);
+}
+
+void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
+    cardsBox = new QWidget(this);
+    cardsBox->setObjectName(QStringLiteral("import-rows"));
+    cardsList = new QVBoxLayout(cardsBox);
+    cardsList->setContentsMargins(0, 0, 0, 0);
+    cardsList->setSpacing(reviewGroupSpacing);
+    column->addWidget(cardsBox);
+
+    auto* paging = new QHBoxLayout;
+    previousButton = new LiquidButton(QString(), false, true, this);
+    previousButton->setObjectName(QStringLiteral("import-previous"));
+    paging->addWidget(previousButton);
+    paging->addStretch(1);
+    pagingLabel = styled(new QLabel(this), TextRole::detail);
+    pagingLabel->setObjectName(QStringLiteral("import-paging"));
+    paging->addWidget(pagingLabel);
+    paging->addStretch(1);
+    nextButton = new LiquidButton(QString(), false, true, this);
+    nextButton->setObjectName(QStringLiteral("import-next"));
+    paging->addWidget(nextButton);
+    column->addLayout(paging);
+    // A new page starts at its first card.
+    const auto toCards = [this] {
+        scroll->verticalScrollBar()->setValue(cardsBox->mapTo(scroll->widget(), QPoint()).y());
+    };
+    connect(previousButton, &QAbstractButton::clicked, this, [this, toCards] {
+        model->previousPage();
+        toCards();
+    });
+    connect(nextButton, &QAbstractButton::clicked, this, [this, toCards] {
+        model->nextPage();
+        toCards();
+    });
+
+    addButton = new LiquidButton(QString(), false, true, this);
+    addButton->setObjectName(QStringLiteral("import-add-row"));
+    addButton->setSymbol(QStringLiteral("plus"));
+    connect(addButton, &QAbstractButton::clicked, this, [this] {
+        model->addRow();
+        // The new row is the last card of its page, once the page is laid out.
+        QTimer::singleShot(0, this, [this] {
+            if (!cards.isEmpty())
+                scroll->ensureWidgetVisible(cards.last());
+        });
+    });
+    column->addWidget(addButton, 0, Qt::AlignLeft);
+}
+
+void CalendarImportReviewStage::buildConfirmation(QVBoxLayout* column) {
+    reviewedBox = calendarCheckBox(this, QStringLiteral("import-reviewed"));
+    connect(reviewedBox, &QCheckBox::toggled, model, &CalendarImportModel::setReviewed);
+    column->addWidget(reviewedBox);
+
+    importButton = new LiquidButton(QString(), true, false, this);
+    importButton->setObjectName(QStringLiteral("import-commit"));
+    importButton->setSymbol(QStringLiteral("checkmark"));
+    connect(importButton, &QAbstractButton::clicked, this, [this] {
+        if (model->canCommit())
+            model->commit();
+    });
+    column->addWidget(importButton, 0, Qt::AlignLeft);
+}
+
+void CalendarImportReviewStage::retranslate() {
+    discardButton->setLabel(L("Choose another file"));
+    scopeTitle->setText(L("Add events to"));
+    scopePicker->setAccessibleName(L("Add events to"));
+    recipientsHeading->setText(L("Team members who will see these events"));
+    allMembersButton->setLabel(L("Select all members"));
+    zoneField->setLabel(L("Time zone"));
+    remindersHeading->setText(L("Reminders for imported events"));
+    remindersHint->setText(L("All-day reminders use midnight in the selected time zone. Device "
+                             "notification permissions apply."));
+    filterHint->setText(
+        L("Import a full season: up to 1,000 races. Search by discipline, category, race or "
+          "location, then select the events you need. Filters do not change your selection."));
+    searchField->setLabel(L("Search races"));
+    fromField->setLabel(L("From date · YYYY-MM-DD"));
+    toField->setLabel(L("To date · YYYY-MM-DD"));
+    allMatchingButton->setLabel(L("Select all matching events"));
+    clearButton->setLabel(L("Clear selection"));
+    previousButton->setLabel(L("Previous"));
+    nextButton->setLabel(L("Next"));
+    addButton->setLabel(L("Add a missing race"));
+    setCalendarCheckBox(reviewedBox,
+                        L("I checked the selected race names, dates, locations and recipients "
+                          "against the document."),
+                        model->reviewed());
+    for (auto it = reminderBoxes.cbegin(); it != reminderBoxes.cend(); ++it)
+        setCalendarCheckBox(it.value(), model->reminderLabel(it.key()),
+                            model->reminders().contains(it.key()));
+    for (qsizetype i = 0; shownWarnings && i < warningNotices.size(); ++i)
+        warningNotices.at(i)->setText(L(shownWarnings->value(i)));
+    for (auto* card : std::as_const(cards))
+        card->retranslate();
+    if (model->preview()) {
+        refreshScope();
+        pagingLabel->setText(model->pagingText());
+        importButton->setLabel(model->busy() ? L("Importing…") : L("Import selected events"));
+    }
+}
+
+void CalendarImportReviewStage::refresh() {
+    refreshing = true;
+    if (model->preview()) {
+        const bool busy = model->busy();
+        sourceName->setText(model->preview()->sourceName);
+        selectionCount->setText(model->selectionCountText());
+        discardButton->setEnabled(!busy);
+        refreshWarnings();
+        refreshScope();
+        refreshRecipients();
+        zoneField->setValue(model->zone());
+        for (auto it = reminderBoxes.cbegin(); it != reminderBoxes.cend(); ++it)
+            setCalendarCheckBox(it.value(), model->reminderLabel(it.key()),
+                                model->reminders().contains(it.key()));
+        searchField->setValue(model->search());
+        fromField->setValue(model->dateFrom());
+        toField->setValue(model->dateTo());
+        refreshCards();
+        previousButton->setEnabled(model->canGoToPreviousPage());
+        nextButton->setEnabled(model->canGoToNextPage());
+        pagingLabel->setText(model->pagingText());
+        {
+            const QSignalBlocker quiet(reviewedBox);
+            reviewedBox->setChecked(model->reviewed());
+        }
+        importButton->setLabel(busy ? L("Importing…") : L("Import selected events"));
+        importButton->setEnabled(model->canCommit());
+    } else if (!cards.isEmpty()) {
+        refreshCards(); // no rows: the cards go
+    }
+    refreshing = false;
+}
+
+void CalendarImportReviewStage::refreshWarnings() {
+    const auto& warnings = model->preview()->warnings;
+    if (shownWarnings == warnings)
+        return;
+    shownWarnings = warnings;
+    clearCalendarLayout(warningsList);
+    warningNotices.clear();
+    for (const auto& warning : warnings) {
+        auto* notice = new Notice(L(warning), warningsBox);
+        warningNotices.append(notice);
+        warningsList->addWidget(notice);
+    }
+    warningsBox->setVisible(!warnings.isEmpty());
+}
+
+void CalendarImportReviewStage::refreshScope() {
+    QStringList values{QStringLiteral("personal")};
+    QStringList shown{L("My personal calendar")};
+    if (model->context() && model->context()->team) {
+        values << QStringLiteral("team");
+        shown << model->teamChoiceText(*model->context()->team);
+    }
+    const bool quiet = refreshing;
+    refreshing = true;
+    scopePicker->setOptions(values, shown);
+    if (scopePicker->findData(model->scope()) >= 0)
+        scopePicker->setValue(model->scope());
+    else
+        scopePicker->setCurrentIndex(-1);
+    refreshing = quiet;
+}
+
+void CalendarImportReviewStage::refreshRecipients() {
+    const bool shown = model->scope() == u"team" && model->context().has_value();
+    recipientsBox->setVisible(shown);
+    if (!shown)
+        return;
+    const auto& members = model->context()->members;
+    if (shownMembers != members) {
+        shownMembers = members;
+        const CalendarFocus focus = CalendarFocus::of(recipientsBox);
+        memberBoxes.clear();
+        clearCalendarLayout(membersList);
+        QList<QWidget*> boxes;
+        for (const auto& member : members) {
+            auto* box =
+                calendarCheckBox(recipientsBox, QStringLiteral("import-member-") + member.id);
+            const QString id = member.id;
+            connect(box, &QCheckBox::toggled, this,
+                    [this, id](bool on) { model->setRecipient(id, on); });
+            membersList->addWidget(box);
+            box->show();
+            memberBoxes.insert(member.id, box);
+            boxes.append(box);
+        }
+        orderCalendarTabs(allMembersButton, boxes);
+        focus.restore();
+    }
+    for (const auto& member : members) {
+        if (auto* box = memberBoxes.value(member.id))
+            setCalendarCheckBox(box, model->memberLabel(member),
+                                model->recipients().contains(member.id));
+    }
+}
+
+void CalendarImportReviewStage::refreshCards() {
+    const QList<qsizetype> shown = model->shownRows();
+    QList<quint64> ids;
+    for (const qsizetype index : shown)
+        ids.append(model->rowId(index));
+
+    // Cards of rows that left the page go: later, as one of them may be sending this change.
+    for (auto it = cards.begin(); it != cards.end();) {
+        if (ids.contains((*it)->rowId())) {
+            ++it;
+            continue;
+        }
+        CalendarImportCard* card = *it;
+        cardsList->removeWidget(card);
+        card->hide();
+        card->setParent(nullptr);
+        card->deleteLater();
+        it = cards.erase(it);
+    }
+
+    QList<CalendarImportCard*> ordered;
+    bool made = false;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        const quint64 id = ids.at(i);
+        const auto found =
+            std::find_if(cards.cbegin(), cards.cend(),
+                         [id](const CalendarImportCard* c) { return c->rowId() == id; });
+        CalendarImportCard* card = nullptr;
+        if (found != cards.cend()) {
+            card = *found;
+        } else {
+            card = new CalendarImportCard(model, id, cardsBox);
+            made = true;
+        }
+        card->present(shown.at(i));
+        ordered.append(card);
+    }
+
+    // Compared by hand: QList's own comparison hands memcmp the null data of an empty list.
+    const bool sameOrder = ordered.size() == cards.size() &&
+                           std::equal(ordered.cbegin(), ordered.cend(), cards.cbegin());
+    if (!sameOrder) {
+        for (auto* card : std::as_const(ordered))
+            cardsList->removeWidget(card);
+        for (auto* card : std::as_const(ordered))
+            cardsList->addWidget(card);
+        cards = ordered;
+    }
+    if (made || !sameOrder)
+        orderCalendarTabs(cardsBox, QList<QWidget*>(cards.cbegin(), cards.cend()));
+    showCards();
+}
+
+void CalendarImportReviewStage::showCards() {
+    // At once rather than when the layout gets to it, so that a card can take the focus and a
+    // reader finds every card of the page.
+    for (auto* card : std::as_const(cards))
+        card->setVisible(true);
+}
+
+} // namespace kestrin

@@ -1,0 +1,520 @@
+#include "calendar/controller/CalendarImportModel.h"
+
+#include "calendar/controller/CalendarRun.h"
+#include "client/Failure.h"
+#include "client/TextKey.h"
+#include "platform/Clock.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+
+#include <QUuid>
+
+namespace kestrin {
+
+namespace {
+
+// The values whose changes run the change rules.
+struct ImportWatched {
+    QString search;
+    QString dateFrom;
+    QString dateTo;
+    QSet<qint64> reminders;
+    QList<CalendarImportRace> rows;
+    QString zone;
+    QString scope;
+    QSet<QString> recipients;
+};
+
+} // namespace
+
+CalendarImportModel::CalendarImportModel(AppStore* store, CalendarImportHooks hooks,
+                                         QObject* parent)
+    : QObject(parent), store(store), hooks(std::move(hooks)) {
+    state.season = QString::number(calendarImportSeason(Clock::now()));
+}
+
+CalendarImportModel::~CalendarImportModel() = default;
+
+// --- State changes and rules ---------------------------------------------------------------
+
+void CalendarImportModel::edit(const std::function<void(State&)>& change, bool keepPage) {
+    const ImportWatched before{state.search, state.dateFrom, state.dateTo, state.reminders,
+                               state.rows,   state.zone,     state.scope,  state.recipients};
+    change(state);
+    const bool filterChanged = before.search != state.search || before.dateFrom != state.dateFrom ||
+                               before.dateTo != state.dateTo;
+    if (filterChanged && !keepPage)
+        state.page = 0;
+    if (before.reminders != state.reminders || before.rows != state.rows ||
+        before.zone != state.zone || before.scope != state.scope ||
+        before.recipients != state.recipients)
+        state.reviewed = false;
+    Q_EMIT changed();
+}
+
+void CalendarImportModel::setSeason(const QString& text) {
+    edit([&](State& s) { s.season = text; });
+}
+
+void CalendarImportModel::setZone(const QString& text) {
+    edit([&](State& s) { s.zone = text; });
+}
+
+void CalendarImportModel::setSearch(const QString& text) {
+    edit([&](State& s) { s.search = text; });
+}
+
+void CalendarImportModel::setDateFrom(const QString& text) {
+    edit([&](State& s) { s.dateFrom = text; });
+}
+
+void CalendarImportModel::setDateTo(const QString& text) {
+    edit([&](State& s) { s.dateTo = text; });
+}
+
+void CalendarImportModel::setScope(const QString& scope) {
+    edit([&](State& s) { s.scope = scope; });
+}
+
+void CalendarImportModel::setReviewed(bool on) {
+    edit([&](State& s) { s.reviewed = on; });
+}
+
+void CalendarImportModel::setRow(qsizetype index, const CalendarImportRace& row) {
+    if (index < 0 || index >= state.rows.size())
+        return;
+    edit([&](State& s) {
+        if (!(s.rows.at(index) == row))
+            s.rows[index] = row;
+    });
+}
+
+// --- Derived values ------------------------------------------------------------------------
+
+QList<qsizetype> CalendarImportModel::filteredIndexes() const {
+    const QStringList words = calendarSearchWords(state.search);
+    QList<qsizetype> indexes;
+    for (qsizetype i = 0; i < state.rows.size(); ++i) {
+        if (calendarImportRowMatches(state.rows.at(i), words, state.dateFrom, state.dateTo))
+            indexes.append(i);
+    }
+    return indexes;
+}
+
+QList<CalendarImportRace> CalendarImportModel::filtered() const {
+    QList<CalendarImportRace> result;
+    for (const qsizetype index : filteredIndexes())
+        result.append(state.rows.at(index));
+    return result;
+}
+
+int CalendarImportModel::shownPage() const {
+    // The division truncates toward zero: page 0 when nothing matches.
+    return std::min(state.page, int(filteredIndexes().size() - 1) / calendarImportPageSize);
+}
+
+int CalendarImportModel::pageCount() const {
+    const auto count = filteredIndexes().size();
+    return count == 0 ? 1 : int((count + calendarImportPageSize - 1) / calendarImportPageSize);
+}
+
+bool CalendarImportModel::isSelected(qsizetype index) const {
+    return index >= 0 && index < state.rowIds.size() &&
+           state.selected.contains(state.rowIds.at(index));
+}
+
+int CalendarImportModel::selectedCount() const {
+    int count = 0;
+    for (const quint64 id : state.rowIds)
+        count += state.selected.contains(id) ? 1 : 0;
+    return count;
+}
+
+bool CalendarImportModel::canCommit() const {
+    return !state.busy && state.reviewed && selectedCount() > 0 &&
+           (state.scope != u"team" || !state.recipients.isEmpty());
+}
+
+bool CalendarImportModel::canGoToPreviousPage() const {
+    return shownPage() > 0;
+}
+
+bool CalendarImportModel::canGoToNextPage() const {
+    return qint64(shownPage() + 1) * calendarImportPageSize < filteredIndexes().size();
+}
+
+QList<qsizetype> CalendarImportModel::shownRows() const {
+    // The page is a stretch of the filtered rows by their places, whatever their keys.
+    const QList<qsizetype> matching = filteredIndexes();
+    const qsizetype first = qsizetype(shownPage()) * calendarImportPageSize;
+    return matching.mid(first, calendarImportPageSize);
+}
+
+// --- Labels --------------------------------------------------------------------------------
+
+QString CalendarImportModel::text(const char* english) const {
+    const QString source = QString::fromUtf8(english);
+    return hooks.translate ? hooks.translate(source) : L(source);
+}
+
+QString CalendarImportModel::message() const {
+    if (!state.message)
+        return {};
+    if (state.message->removed)
+        return text(LKey("Import removed."));
+    return QStringLiteral("%1 %2 · %3 %4")
+        .arg(state.message->added)
+        .arg(text(LKey("events added")))
+        .arg(state.message->skipped)
+        .arg(text(LKey("duplicates skipped")));
+}
+
+QString CalendarImportModel::selectionCountText() const {
+    return QStringLiteral("%1 / %2").arg(selectedCount()).arg(state.rows.size());
+}
+
+QString CalendarImportModel::pagingText() const {
+    return QStringLiteral("%1 / %2 · %3 %4")
+        .arg(shownPage() + 1)
+        .arg(pageCount())
+        .arg(filteredIndexes().size())
+        .arg(text(LKey("matching events")));
+}
+
+QString CalendarImportModel::rowLabel(const CalendarImportRace& row) const {
+    return row.title.isEmpty() ? text(LKey("Competition")) : row.title;
+}
+
+QString CalendarImportModel::rowSubtitle(const CalendarImportRace& row) const {
+    return row.date + QStringLiteral(" · ") + row.location;
+}
+
+QString CalendarImportModel::memberLabel(const CalendarImportContext::Member& member) const {
+    return member.name + QStringLiteral(" · ") +
+           (member.category.isEmpty() ? member.role : member.category);
+}
+
+QString CalendarImportModel::importCountText(const CalendarImportContext::Entry& entry) const {
+    return QString::number(entry.eventCount) + u' ' + text(LKey("events"));
+}
+
+QString CalendarImportModel::teamChoiceText(const CalendarImportContext::Team& team) const {
+    return text(LKey("Team")) + QStringLiteral(" · ") + team.name;
+}
+
+QString CalendarImportModel::reminderLabel(qint64 minutes) const {
+    if (minutes == 10080)
+        return text(LKey("One week before"));
+    if (minutes == 1440)
+        return text(LKey("One day before"));
+    return text(LKey("One hour before"));
+}
+
+// --- Operations ----------------------------------------------------------------------------
+
+void CalendarImportModel::setSelected(qsizetype index, bool on) {
+    if (index < 0 || index >= state.rowIds.size())
+        return;
+    const quint64 id = state.rowIds.at(index);
+    edit([&](State& s) {
+        if (on)
+            s.selected.insert(id);
+        else
+            s.selected.remove(id);
+        s.reviewed = false;
+    });
+}
+
+void CalendarImportModel::selectAllMatching() {
+    const auto matching = filteredIndexes();
+    edit([&](State& s) {
+        for (const qsizetype index : matching)
+            s.selected.insert(s.rowIds.at(index));
+        s.reviewed = false;
+    });
+}
+
+void CalendarImportModel::clearSelection() {
+    edit([](State& s) {
+        s.selected.clear();
+        s.reviewed = false;
+    });
+}
+
+void CalendarImportModel::addRow() {
+    CalendarImportRace row;
+    row.key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    row.source = manuallyAddedSource;
+    const quint64 id = newRowId();
+    edit(
+        [&](State& s) {
+            s.search.clear();
+            s.dateFrom.clear();
+            s.dateTo.clear();
+            s.page = int(s.rows.size() / calendarImportPageSize);
+            s.rows.append(row);
+            s.rowIds.append(id);
+            s.reviewed = false;
+        },
+        true);
+}
+
+void CalendarImportModel::previousPage() {
+    if (!canGoToPreviousPage())
+        return;
+    const int target = shownPage() - 1;
+    edit([&](State& s) { s.page = target; });
+}
+
+void CalendarImportModel::nextPage() {
+    if (!canGoToNextPage())
+        return;
+    const int target = shownPage() + 1;
+    edit([&](State& s) { s.page = target; });
+}
+
+void CalendarImportModel::discardPreview() {
+    edit([](State& s) {
+        s.preview.reset();
+        s.rows.clear();
+        s.rowIds.clear();
+    });
+}
+
+void CalendarImportModel::selectAllRecipients() {
+    QSet<QString> everyone;
+    if (state.context) {
+        for (const auto& member : state.context->members)
+            everyone.insert(member.id);
+    }
+    edit([&](State& s) { s.recipients = everyone; });
+}
+
+void CalendarImportModel::setRecipient(const QString& id, bool on) {
+    edit([&](State& s) {
+        if (on)
+            s.recipients.insert(id);
+        else
+            s.recipients.remove(id);
+        s.reviewed = false;
+    });
+}
+
+void CalendarImportModel::setReminder(qint64 minutes, bool on) {
+    edit([&](State& s) {
+        if (on)
+            s.reminders.insert(minutes);
+        else
+            s.reminders.remove(minutes);
+    });
+}
+
+void CalendarImportModel::requestUndo(const QString& id) {
+    edit([&](State& s) { s.undoId = id; });
+}
+
+void CalendarImportModel::cancelUndo() {
+    edit([](State& s) { s.undoId.reset(); });
+}
+
+void CalendarImportModel::confirmUndo() {
+    if (!state.undoId)
+        return;
+    const QString id = *state.undoId;
+    cancelUndo();
+    undo(id);
+}
+
+// The model's waits, as free coroutines that hold the model by a guarded pointer: the sheet
+// may be closed while an answer is on its way.
+struct CalendarImportFlows {
+    static QCoro::Task<> context(QPointer<CalendarImportModel> self) {
+        if (!self || !self->store)
+            co_return;
+        const CalendarRun run(self->contextLoad, self->store);
+        auto answer = co_await settle(loadCalendarImportContext(self->store->api(), run.token()));
+        if (!self || !run.wanted())
+            co_return;
+        if (answer.failed()) {
+            if (!isCancellation(answer.failure)) {
+                const QString failure = AppStore::describe(answer.failure);
+                self->edit([&](CalendarImportModel::State& s) { s.error = failure; });
+            }
+            co_return;
+        }
+        self->edit([&](CalendarImportModel::State& s) { s.context = std::move(*answer); });
+    }
+
+    static QCoro::Task<> preview(QPointer<CalendarImportModel> self, QString path) {
+        if (!self || !self->store)
+            co_return;
+        const CalendarRun run(self->previewLoad, self->store);
+        self->edit([](CalendarImportModel::State& s) {
+            s.busy = true;
+            s.error.clear();
+        });
+        // A run that a newer one replaced leaves everything to it; one whose account is gone
+        // only ends the busy state.
+        const auto dropped = [&] {
+            if (self && run.current())
+                self->edit([](CalendarImportModel::State& s) { s.busy = false; });
+        };
+        const auto failed = [&](const QString& failure) {
+            self->edit([&](CalendarImportModel::State& s) {
+                s.error = failure;
+                s.busy = false;
+            });
+        };
+
+        CalendarDocumentRead read = co_await readCalendarDocumentAside(path);
+        if (!self || !run.wanted() || !self->store) {
+            dropped();
+            co_return;
+        }
+        if (!read.document) {
+            failed(read.error);
+            co_return;
+        }
+        auto answer = co_await settle(previewCalendarDocument(
+            self->store->api(), std::move(*read.document), calendarSeasonNumber(self->state.season),
+            self->state.zone, run.token()));
+        if (!self || !run.wanted()) {
+            dropped();
+            co_return;
+        }
+        if (answer.failed()) {
+            if (isCancellation(answer.failure))
+                dropped();
+            else
+                failed(AppStore::describe(answer.failure));
+            co_return;
+        }
+        CalendarDocumentPreview preview = std::move(*answer);
+        QList<quint64> ids;
+        QSet<quint64> clean;
+        for (const auto& row : preview.rows) {
+            ids.append(self->newRowId());
+            if (row.warnings.isEmpty())
+                clean.insert(ids.last());
+        }
+        self->edit([&](CalendarImportModel::State& s) {
+            s.rows = preview.rows;
+            s.rowIds = ids;
+            s.preview = std::move(preview);
+            s.search.clear();
+            s.dateFrom.clear();
+            s.dateTo.clear();
+            s.page = 0;
+            s.selected = clean;
+            s.reviewed = false;
+            s.busy = false;
+        });
+    }
+
+    static QCoro::Task<> commit(QPointer<CalendarImportModel> self) {
+        if (!self || !self->store || !self->state.preview)
+            co_return;
+        const QPointer<AppStore> store = self->store;
+        const auto saved = self->hooks.saved;
+        const auto& state = self->state;
+        CalendarImportCommit request;
+        request.reviewed = state.reviewed;
+        request.sourceName = state.preview->sourceName;
+        for (qsizetype i = 0; i < state.rows.size(); ++i) {
+            if (state.selected.contains(state.rowIds.at(i)))
+                request.rows.append(state.rows.at(i));
+        }
+        request.timeZone = state.zone;
+        request.reminders = state.reminders;
+        request.scope = state.scope;
+        request.recipients = state.recipients;
+        self->edit([](CalendarImportModel::State& s) {
+            s.busy = true;
+            s.error.clear();
+        });
+
+        auto result = co_await settle(commitCalendarImport(store->api(), std::move(request)));
+        if (result.failed()) {
+            if (self)
+                self->fail(result.failure);
+            co_return;
+        }
+        if (self) {
+            const CalendarImportModel::State::Success added{false, result->added, result->skipped};
+            self->edit([&](CalendarImportModel::State& s) {
+                s.message = added;
+                s.preview.reset();
+                s.rows.clear();
+                s.rowIds.clear();
+            });
+        }
+        co_await finish(self, saved);
+    }
+
+    static QCoro::Task<> undo(QPointer<CalendarImportModel> self, QString importId) {
+        if (!self || !self->store)
+            co_return;
+        const QPointer<AppStore> store = self->store;
+        const auto saved = self->hooks.saved;
+        self->edit([](CalendarImportModel::State& s) { s.busy = true; });
+        auto undone = co_await settle(undoCalendarImport(store->api(), importId));
+        if (undone.failed()) {
+            if (self)
+                self->fail(undone.failure);
+            co_return;
+        }
+        if (self) {
+            self->edit([](CalendarImportModel::State& s) {
+                s.undoId.reset();
+                s.message = CalendarImportModel::State::Success{true, 0, 0};
+            });
+        }
+        co_await finish(self, saved);
+    }
+
+    // After a commit or undo: the opener's reload, the context again, then no longer busy.
+    static QCoro::Task<> finish(QPointer<CalendarImportModel> self,
+                                std::function<QCoro::Task<>()> saved) {
+        if (saved) {
+            auto reloaded = co_await settle(saved());
+            if (self && reloaded.failed() && !isCancellation(reloaded.failure)) {
+                const QString failure = AppStore::describe(reloaded.failure);
+                self->edit([&](CalendarImportModel::State& s) { s.error = failure; });
+            }
+        }
+        if (!self)
+            co_return;
+        co_await context(self);
+        if (self)
+            self->edit([](CalendarImportModel::State& s) { s.busy = false; });
+    }
+};
+
+void CalendarImportModel::fail(std::exception_ptr failure) {
+    // A write cancelled with the session shows nothing; every other failure is shown.
+    const QString text = isCancellation(failure) ? QString() : AppStore::describe(failure);
+    edit([&](State& s) {
+        if (!text.isEmpty())
+            s.error = text;
+        s.busy = false;
+    });
+}
+
+QCoro::Task<> CalendarImportModel::loadContext() {
+    return CalendarImportFlows::context(QPointer(this));
+}
+
+QCoro::Task<> CalendarImportModel::choose(QString path) {
+    return CalendarImportFlows::preview(QPointer(this), std::move(path));
+}
+
+QCoro::Task<> CalendarImportModel::commit() {
+    return CalendarImportFlows::commit(QPointer(this));
+}
+
+QCoro::Task<> CalendarImportModel::undo(QString importId) {
+    return CalendarImportFlows::undo(QPointer(this), std::move(importId));
+}
+
+} // namespace kestrin
