@@ -18,6 +18,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -81,8 +82,16 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
         const int year = value.toInt(&ok);
         // The host passes the picked season in; until then the picker shows the screen's own.
         seasonPicker->setValue(QString::number(state->filters().year));
-        if (ok && onSeasonChange)
-            onSeasonChange(year);
+        if (!ok || !onSeasonChange)
+            return;
+        // After the picker's own signal: the host may replace this screen.
+        QMetaObject::invokeMethod(
+            this,
+            [this, year] {
+                if (onSeasonChange)
+                    onSeasonChange(year);
+            },
+            Qt::QueuedConnection);
     });
     subtitle = styled(new LText("Compare the same athletes across the selected season."),
                       TextRole::detail);
@@ -169,6 +178,11 @@ void PerformanceComparisonView::setQuery(const QString& text) {
 void PerformanceComparisonView::setOnSelect(std::function<void(const QString&)> handler) {
     onSelect = std::move(handler);
     redrawResult();
+}
+
+void PerformanceComparisonView::setSeason(int year) {
+    state->setYear(year);
+    seasonPicker->setValue(QString::number(state->filters().year));
 }
 
 void PerformanceComparisonView::setOnSeasonChange(std::function<void(int)> handler) {
@@ -345,9 +359,12 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         } else {
             auto* fresh = buildCoverage();
             delete resultArea->replaceWidget(coverage, fresh); // the old item is ours
+            // Out of the screen at once (nothing finds it any more), deleted later.
             coverage->hide();
+            coverage->setParent(nullptr);
             coverage->deleteLater();
             coverage = fresh;
+            coverage->show(); // at once, not when the layout gets round to it
         }
         if (state->loading())
             cardPause.start();
@@ -370,8 +387,25 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         return;
     coverage = buildCoverage();
     resultArea->addWidget(coverage);
-    shownCards = new PerformanceRankingCards(*state->result(), query, onSelect);
+    // A name hands its athlete to the host after the button's own signal: the host may replace
+    // this screen.
+    std::function<void(const QString&)> select;
+    if (onSelect) {
+        select = [self = QPointer<PerformanceComparisonView>(this)](const QString& id) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, id] {
+                    if (self && self->onSelect)
+                        self->onSelect(id);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    shownCards = new PerformanceRankingCards(*state->result(), query, select);
     resultArea->addWidget(shownCards);
+    // At once, not when the layout gets round to it.
+    coverage->show();
+    shownCards->show();
     if (state->loading())
         cardPause.start();
 }
