@@ -41,13 +41,10 @@ QString raceListNumber(const std::optional<double>& value) {
     return value ? QString::asprintf("%.2f", *value) : QStringLiteral("—");
 }
 
-bool raceListHasLink(const FederationRace& race) {
-    return officialRaceURL(race.url).has_value();
-}
-
-// Whether the card has its second line: the time, the FISI figures or the official link.
-bool raceListHasFigures(const FederationRace& race, bool fisi) {
-    return fisi || (race.time && !race.time->isEmpty()) || raceListHasLink(race);
+// Which race a card is for: a card of the same race is kept while it shows the same
+// (raceListContent); the three texts also identify a race in the merged history.
+QString raceListIdentity(const FederationRace& race) {
+    return race.id + QChar(0x1f) + race.date + QChar(0x1f) + race.discipline;
 }
 
 // One race: where and when, the placing as published, and its figures and official page.
@@ -122,6 +119,21 @@ QString federationRaceKey(const FederationRace& race) {
         .join(QChar(0x1f));
 }
 
+bool FederationRaceList::hasLink(const FederationRace& race) const {
+    // Addresses repeat from one history page or filter to the next: each is read once.
+    const auto found = linkOf.constFind(race.url);
+    if (found != linkOf.cend())
+        return *found;
+    const bool link = officialRaceURL(race.url).has_value();
+    linkOf.insert(race.url, link);
+    return link;
+}
+
+bool FederationRaceList::hasFigures(const FederationRace& race) const {
+    // The second line: the time, the FISI figures or the official link.
+    return fisi || (race.time && !race.time->isEmpty()) || hasLink(race);
+}
+
 FederationRaceList::FederationRaceList(QWidget* parent) : QWidget(parent) {
     // A stop of the keyboard's chain: it hands the focus on to the first card with a link.
     setFocusPolicy(Qt::TabFocus);
@@ -164,27 +176,33 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
     keys.reserve(shown.size());
     indexOfKey.clear();
     indexOfKey.reserve(shown.size());
-    QHash<QString, int> seen;
     for (const auto& race : std::as_const(shown)) {
-        QString key = federationRaceKey(race);
+        QString key = raceListIdentity(race);
         // The same race twice still gives two cards.
-        if (const int repeat = seen[key]++; repeat > 0)
-            key += QChar(0x1e) + QString::number(repeat);
+        for (int repeat = 1; indexOfKey.contains(key); ++repeat)
+            key = raceListIdentity(race) + QChar(0x1e) + QString::number(repeat);
         indexOfKey.insert(key, int(keys.size()));
         keys.append(key);
     }
+    // The first and last races with an official link: the keyboard enters the list there.
     firstLinked = -1;
     lastLinked = -1;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
-        if (raceListHasLink(shown[i])) {
-            if (firstLinked < 0)
-                firstLinked = int(i);
+    for (qsizetype i = 0; i < shown.size() && firstLinked < 0; ++i) {
+        if (hasLink(shown[i]))
+            firstLinked = int(i);
+    }
+    for (qsizetype i = shown.size() - 1; i >= firstLinked && firstLinked >= 0; --i) {
+        if (hasLink(shown[i])) {
             lastLinked = int(i);
+            break;
         }
     }
-    // Cards of races no longer listed go.
+    // Cards of races no longer listed go, and so do cards whose race shows something else now.
     for (auto it = built.begin(); it != built.end();) {
-        if (!indexOfKey.contains(it.key())) {
+        const int index = indexOfKey.value(it.key(), -1);
+        if (index < 0 ||
+            it.value()->property("raceContent").toString() != federationRaceKey(shown[index])) {
+            measured.remove(it.key());
             delete it.value();
             it = built.erase(it);
         } else {
@@ -218,12 +236,14 @@ Glass* FederationRaceList::showRace(const QString& id) {
     if (found == shown.cend())
         return nullptr;
     const int index = int(found - shown.cbegin());
-    QScrollArea* area = nullptr;
-    for (QWidget* up = parentWidget(); up && !area; up = up->parentWidget())
-        area = qobject_cast<QScrollArea*>(up);
-    if (area && area->widget() && area->widget()->isAncestorOf(this)) {
-        // The scroll area's range follows the list's height once the layouts have run.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // The scroll areas' ranges follow the list's height once the layouts have run; then every
+    // scroll area it sits in (the nearest first) brings the card into view.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    for (QWidget* up = parentWidget(); up; up = up->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(up);
+        if (!area || !area->widget() ||
+            (area->widget() != this && !area->widget()->isAncestorOf(this)))
+            continue;
         const QPoint at = mapTo(area->widget(), QPoint(0, tops.value(index)));
         const int height = heights.value(index);
         area->ensureVisible(at.x(), at.y() + height / 2, 0, height / 2 + raceListSpacing);
@@ -245,13 +265,14 @@ QSize FederationRaceList::minimumSizeHint() const {
 Glass* FederationRaceList::buildRow(int index) {
     auto* row = raceListCard(shown[index], fisi, this);
     row->setProperty("raceKey", keys[index]);
+    row->setProperty("raceContent", federationRaceKey(shown[index]));
     row->setGeometry(0, tops.value(index), std::max(width(), 1), heights.value(index));
     row->show();
     return row;
 }
 
 int FederationRaceList::estimatedHeight(int index) const {
-    return estimate[raceListHasFigures(shown[index], fisi) ? 1 : 0];
+    return estimate[hasFigures(shown[index]) ? 1 : 0];
 }
 
 void FederationRaceList::measureEstimates() {
@@ -392,6 +413,7 @@ void FederationRaceList::placeRows() {
     if (total != height()) {
         setFixedHeight(total);
         updateGeometry();
+        Q_EMIT contentHeightChanged(total);
     }
 }
 
@@ -509,7 +531,7 @@ bool FederationRaceList::focusNextPrevChild(bool next) {
         QWidget* edge = focusTarget(row, !next);
         if (edge == current) {
             for (int i = index + (next ? 1 : -1); i >= 0 && i < shown.size(); i += next ? 1 : -1) {
-                if (raceListHasLink(shown[i])) {
+                if (hasLink(shown[i])) {
                     focusRow(i, next);
                     return true;
                 }

@@ -36,6 +36,10 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
+Q_SIGNALS:
+    // The height every card takes together changed.
+    void contentHeightChanged(int height);
+
 protected:
     bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -54,7 +58,8 @@ private:
     QHash<QString, int> measured; // heights of cards built at the current width and look
     QHash<QString, Glass*> built; // the cards that exist, by key
     QHash<QString, int> indexOfKey;
-    int firstLinked = -1; // the first and last races with an official link
+    mutable QHash<QString, bool> linkOf; // whether an address is an official page
+    int firstLinked = -1;                // the first and last races with an official link
     int lastLinked = -1;
     QString requested; // the card last brought on screen: built wherever it is
     bool fisi = false;
@@ -67,6 +72,8 @@ private:
 
     Glass* buildRow(int index);
     void retranslate();
+    bool hasLink(const FederationRace& race) const;
+    bool hasFigures(const FederationRace& race) const;
     int estimatedHeight(int index) const;
     void measureEstimates();
     void recomputeTops();

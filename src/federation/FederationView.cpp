@@ -10,6 +10,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -26,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -39,6 +41,8 @@ constexpr int federationModeWidth = 240;
 constexpr int federationSeasonWidth = 250;
 constexpr int federationDisciplineWidth = 240;
 constexpr int federationCodeWidth = 300;
+// The most the race cards take of the screen's height before they scroll in their own place.
+constexpr int federationRowsMost = 400000;
 
 const char* const federationModes[] = {LKey("Automatic"), LKey("FISI"), LKey("FIS")};
 
@@ -284,14 +288,33 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     emptyText->setObjectName(QStringLiteral("federation-empty"));
     emptyText->setContentsMargins(0, 8, 0, 8);
     dataColumn->addWidget(emptyText);
-    rows = new FederationRaceList(dataBlock);
+    // The cards scroll with the screen. A history too long for one screen's height (layouts end
+    // at about half a million points) scrolls in its own place instead.
+    rowsArea = new QScrollArea(dataBlock);
+    rowsArea->setObjectName(QStringLiteral("federation-rows-area"));
+    rowsArea->setFrameShape(QFrame::NoFrame);
+    rowsArea->setWidgetResizable(true);
+    rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rowsArea->viewport()->setAutoFillBackground(false);
+    rowsArea->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the cards, not the area
+    slimScrollBar(rowsArea, 0);
+    rows = new FederationRaceList;
     rows->setObjectName(QStringLiteral("federation-rows"));
-    dataColumn->addWidget(rows);
+    rowsArea->setWidget(rows);
+    rowsArea->setFixedHeight(0);
+    connect(rows, &FederationRaceList::contentHeightChanged, rowsArea,
+            [this](int height) { rowsArea->setFixedHeight(std::min(height, federationRowsMost)); });
+    dataColumn->addWidget(rowsArea);
     sourceLine = styled(new QLabel(dataBlock), TextRole::caption);
     sourceLine->setObjectName(QStringLiteral("federation-source-line"));
     sourceLine->setWordWrap(true);
     dataColumn->addWidget(sourceLine);
+    // Room the blocks do not need stays empty: the race list changes its height by thousands of
+    // points at a time, and a panel that took the difference would be painted that tall.
+    dataColumn->addStretch(1);
     blocks->addWidget(dataBlock);
+    blocks->addStretch(1);
 
     column->addWidget(resultBlocks);
     column->addStretch(1);
@@ -357,9 +380,20 @@ void FederationView::refresh() {
             codeField->setValue(state->linkCode());
     }
 
-    if (results) {
-        refreshPoints();
+    const auto& data = state->data();
+    // The races as loaded (the same shared list until a newer page or answer comes), the
+    // filters and the language decide the pickers' options and the list.
+    const QList<FederationRace> races = data ? data->races : QList<FederationRace>();
+    const QString listing = QStringList{data ? QStringLiteral("data") : QString(),
+                                        state->selectedSeason(), state->discipline(),
+                                        source.value_or(QString()), AppLanguage::selection().code()}
+                                .join(u'|');
+    const bool relist = listing != listedFor || races.size() != listedRaces.size() ||
+                        races.constData() != listedRaces.constData();
+    listedFor = listing;
+    listedRaces = races;
 
+    if (results && relist) {
         QStringList years = state->years();
         QStringList labels;
         for (const auto& year : years)
@@ -379,8 +413,11 @@ void FederationView::refresh() {
         disciplinePicker->setOptions(disciplines, shown);
         federationFitOptions(disciplinePicker, federationDisciplineWidth);
         showApplied(disciplinePicker, state->discipline());
+        rows->setRaces(state->races(), *source == fisiCode);
+    }
 
-        const auto& data = state->data();
+    if (results) {
+        refreshPoints();
         profileLink->setVisible(data && data->profileUrl && officialRaceURL(*data->profileUrl));
         // An empty host takes no room of its own.
         comparisonSlot->setVisible(state->showsSeasonComparison() &&
@@ -397,7 +434,6 @@ void FederationView::refresh() {
         if (data) {
             coveragePanel->setVisible(coverage.has_value());
             coverageText->setText(coverage.value_or(QString()));
-            rows->setRaces(state->races(), *source == fisiCode);
             emptyText->setVisible(rows->races().isEmpty() && !loading);
             sourceLine->setText(L("Source:") + u' ' + *source + QStringLiteral(" · ") +
                                 L("Retrieved") + u' ' + data->fetchedAt);

@@ -2,10 +2,12 @@
 
 #include "client/Profile.h"
 #include "design/SectionScreen.h"
+#include "federation/model/FederationRecords.h"
 
 #include <QPointer>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -58,6 +60,11 @@ private:
     QPointer<AppStore> store;
     FederationController* state;
     bool updating = false;
+    // What the pickers and the race list were last given: a history of thousands of races is
+    // filtered and listed again only when its races, the filters or the language changed. The
+    // races are held (shared, not copied), so that the same list is told by its data.
+    QList<FederationRace> listedRaces;
+    QString listedFor;
     QString pointsIdentity; // whose points the trend view shows
     bool trendFed = false;  // the trend view has the lists of the current points load
 
@@ -102,6 +109,7 @@ private:
     Glass* coveragePanel;
     QLabel* coverageText;
     LText* emptyText;
+    QScrollArea* rowsArea;
     FederationRaceList* rows;
     QLabel* sourceLine;
 

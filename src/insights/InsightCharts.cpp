@@ -380,11 +380,13 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
             line->append(samples[i].seconds, samples[i].kmh);
         all.append(line);
     }
-    auto* marks = new QScatterSeries(plot);
-    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    marks->setMarkerSize(4);
-    marks->setColor(chart::markColour);
-    marks->setBorderColor(chart::markColour);
+    // The marks: points without a line, painted as images (a scatter series would make a
+    // graphics item of each of hundreds of samples).
+    auto* marks = new QLineSeries(plot);
+    marks->setObjectName(QStringLiteral("speed-trace-marks"));
+    marks->setPen(Qt::NoPen);
+    marks->setPointsVisible(true);
+    chart::lightRoundMarks(marks, 4, chart::markColour);
     for (int i = 0; i < samples.size(); ++i) {
         if (drawable(i))
             marks->append(samples[i].seconds, samples[i].kmh);

@@ -401,6 +401,19 @@ void InsightsView::refreshTabs() {
 
 void InsightsView::refreshPickers() {
     pickerRow->setVisible(insights::showsSessionPickers(state->currentTab()));
+    // The options change only with the document, the discipline and the language: thousands of
+    // sessions are listed again only then.
+    const QString options = QString::number(state->documentRevision()) + u'|' +
+                            state->discipline() + u'|' + AppLanguage::selection().code();
+    if (options == pickerOptions) {
+        showApplied(disciplinePicker, state->discipline());
+        const auto current = state->current();
+        sessionPicker->setValue(current ? current->id : QString());
+        if (!current)
+            sessionPicker->setCurrentIndex(-1);
+        return;
+    }
+    pickerOptions = options;
     QStringList values{QString()};
     QStringList shown{L(QStringLiteral("All disciplines"))};
     for (const auto& discipline : insights::sessionDisciplines(state->data())) {

@@ -77,6 +77,7 @@ private:
     QLabel* sessionTitle;
     ChoicePicker* disciplinePicker;
     ChoicePicker* sessionPicker;
+    QString pickerOptions; // what the two pickers' options were made for
     LText* footer;
 
     // Training trend.

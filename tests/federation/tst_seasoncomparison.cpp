@@ -1,4 +1,5 @@
 #include "ClientSettled.h"
+#include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -88,9 +89,9 @@ struct Comparison {
     LiquidButton* button() const {
         return find<LiquidButton>(view.get(), u"race-season-compare"_s);
     }
-    // Chooses an option with the keyboard, as a user does.
+    // Chooses an option from the opened list with the mouse, as one choice.
     void pick(const QString& picker, const QString& value) const {
-        test::choose(find<ChoicePicker>(view.get(), picker), value);
+        QVERIFY(test::chooseWithMouse(find<ChoicePicker>(view.get(), picker), value));
     }
     QStringList targets() const {
         QStringList seen;

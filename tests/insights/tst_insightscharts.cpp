@@ -2,8 +2,8 @@
 // the line chart's categories and zero line.
 #include "insights/InsightCharts.h"
 
-#include <QScatterSeries>
 #include <QValueAxis>
+#include <QXYSeries>
 #include <QtTest>
 
 #include <limits>
@@ -112,12 +112,9 @@ private Q_SLOTS:
         trace.show();
         QVERIFY(QTest::qWaitForWindowExposed(&trace));
         QCOMPARE(trace.joinedRuns(), runs);
-        int drawn = 0;
-        for (auto* series : trace.chart()->series()) {
-            if (auto* scatter = qobject_cast<QScatterSeries*>(series))
-                drawn = int(scatter->count());
-        }
-        QCOMPARE(drawn, marks);
+        auto* drawn = trace.chart()->findChild<QXYSeries*>(u"speed-trace-marks"_s);
+        QVERIFY(drawn);
+        QCOMPARE(int(drawn->count()), marks);
         for (auto* axis : trace.chart()->axes()) {
             auto* values = static_cast<QValueAxis*>(axis);
             QVERIFY(values->min() + values->tickInterval() > values->min());

@@ -20,7 +20,7 @@
 #include "state/AppLanguage.h"
 
 #include <QLabel>
-#include <QScatterSeries>
+#include <QXYSeries>
 #include <QtTest>
 
 using namespace kestrin;
@@ -44,11 +44,8 @@ QJsonArray lapSamples(int count) {
 // The marks the speed trace draws.
 int traceMarks(QWidget* panel) {
     auto* trace = test::find<InsightSpeedTrace>(panel, u"insights-speed-trace"_s);
-    for (auto* series : trace->chart()->series()) {
-        if (auto* marks = qobject_cast<QScatterSeries*>(series))
-            return int(marks->count());
-    }
-    return 0;
+    auto* marks = trace->chart()->findChild<QXYSeries*>(u"speed-trace-marks"_s);
+    return marks ? int(marks->count()) : 0;
 }
 
 Reply documentReply(const QJsonObject& document, int delayMs = 0) {
