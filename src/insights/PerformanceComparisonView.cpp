@@ -9,6 +9,7 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "federation/AppliedChoice.h"
 #include "insights/RankingCards.h"
 #include "insights/controller/PerformanceComparisonController.h"
 #include "state/AppLanguage.h"
@@ -81,7 +82,7 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
         bool ok = false;
         const int year = value.toInt(&ok);
         // The host passes the picked season in; until then the picker shows the screen's own.
-        seasonPicker->setValue(QString::number(state->filters().year));
+        showApplied(seasonPicker, QString::number(state->filters().year));
         if (!ok || !onSeasonChange)
             return;
         // After the picker's own signal: the host may replace this screen.
@@ -182,7 +183,7 @@ void PerformanceComparisonView::setOnSelect(std::function<void(const QString&)> 
 
 void PerformanceComparisonView::setSeason(int year) {
     state->setYear(year);
-    seasonPicker->setValue(QString::number(state->filters().year));
+    showApplied(seasonPicker, QString::number(state->filters().year));
 }
 
 void PerformanceComparisonView::setOnSeasonChange(std::function<void(int)> handler) {
@@ -230,7 +231,7 @@ void PerformanceComparisonView::fillSeasons() {
         shown.append(teamSeasonLabel(year));
     }
     seasonPicker->setOptions(values, shown);
-    seasonPicker->setValue(QString::number(state->filters().year));
+    showApplied(seasonPicker, QString::number(state->filters().year));
 }
 
 void PerformanceComparisonView::retranslate() {
