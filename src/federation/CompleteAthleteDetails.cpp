@@ -245,6 +245,7 @@ void CompleteAthleteDetails::renderDetail() {
     groups->setVisible(detail.has_value());
     clearDetailRows(reportRows);
     clearDetailRows(scheduleRows);
+    planLines.clear();
     if (!detail) {
         // Another member's groups start collapsed again.
         reportToggle->setChecked(false);
@@ -278,9 +279,10 @@ void CompleteAthleteDetails::renderDetail() {
         auto* entry = detailStack(5, scheduleBody);
         entry->setObjectName(QStringLiteral("athlete-plan-") + plan.id);
         entry->layout()->addWidget(plainDetail(plan.name, TextRole::heading, entry));
-        entry->layout()->addWidget(
-            plainDetail(plannedSessionLine(plan, [](const QString& text) { return L(text); }),
-                        TextRole::notice, entry));
+        auto* line = plainDetail(QString(), TextRole::notice, entry);
+        line->setObjectName(QStringLiteral("athlete-plan-line"));
+        entry->layout()->addWidget(line);
+        planLines.append({line, plan});
         const bool confirmed = plannedSessionConfirmed(plan, shownMember.user_id);
         entry->layout()->addWidget(
             styled(new LText(confirmed ? LKey("Confirmed") : LKey("Awaiting confirmation"), entry),
@@ -329,6 +331,14 @@ void CompleteAthleteDetails::reflowFacts() {
 void CompleteAthleteDetails::retranslate() {
     reportToggle->setText(L(QString::fromUtf8(reportGroupTitle)));
     scheduleToggle->setText(L(QString::fromUtf8(scheduleGroupTitle)));
+    // The line names the discipline in the interface language.
+    for (const auto& [line, plan] : std::as_const(planLines)) {
+        if (!line)
+            continue;
+        const QString text = plannedSessionLine(plan, [](const QString& part) { return L(part); });
+        line->setText(text);
+        line->setAccessibleName(text);
+    }
     for (auto* link : findChildren<TextLink*>()) {
         if (link->objectName().startsWith(u"athlete-note-video-"))
             link->setLabel(L("Open video ↗"));

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "client/Plan.h"
 #include "client/Profile.h"
 
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 class QAbstractButton;
@@ -31,7 +33,8 @@ public:
     // The member as the embedding screen has it.
     CompleteAthleteDetails(AppStore* store, const Profile& member, QWidget* parent = nullptr);
 
-    // Shows another member (or the same one with newer facts: then nothing is loaded).
+    // Shows another member (or the same one with newer facts: then nothing is loaded). The panel
+    // itself stays: a host calls this in place of building a new one.
     void setMember(const Profile& member);
     void setAthlete(const QString& athleteId);
     const Profile& member() const { return shownMember; }
@@ -67,6 +70,8 @@ private:
     QWidget* scheduleBody;
     QVBoxLayout* scheduleRows;
     QWidget* progress;
+    // The line of each planned session shown, written again after a language switch.
+    QList<std::pair<QPointer<QLabel>, Plan>> planLines;
 
     void build();
     Profile memberFor(const QString& athleteId) const;

@@ -1,17 +1,17 @@
 #include "federation/FISPointsTrendChart.h"
 
 #include "client/TextKey.h"
+#include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/Palette.h"
+#include "design/TextLink.h"
+#include "design/TextRole.h"
 #include "design/chart/ChartDetailCard.h"
 #include "design/chart/ChartSelection.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/TrendChartView.h"
 #include "federation/model/FederationRules.h"
-#include "design/ChoicePicker.h"
-#include "design/TextRole.h"
-#include "design/TextLink.h"
 #include "state/AppLanguage.h"
 
 #include <QEvent>
@@ -91,8 +91,8 @@ FISPointsTrendChart::FISPointsTrendChart(FISPointsTrendData data, QString discip
 
     auto* header = new QHBoxLayout;
     header->setSpacing(8);
-    header->addWidget(styled(new LText(trendTitle, content), TextRole::heading),
-                      0, Qt::AlignBaseline);
+    header->addWidget(styled(new LText(trendTitle, content), TextRole::heading), 0,
+                      Qt::AlignBaseline);
     header->addStretch(1);
     header->addWidget(styled(new LText("Published values", content), TextRole::caption), 0,
                       Qt::AlignBaseline);
@@ -116,8 +116,7 @@ FISPointsTrendChart::FISPointsTrendChart(FISPointsTrendData data, QString discip
     placeholder = new Placeholder(content);
     placeholder->setMinimumHeight(chart::placeholderHeight);
     auto* placeholderLayout = new QVBoxLayout(placeholder);
-    placeholderText =
-        styled(new LText({}, placeholder), TextRole::secondary);
+    placeholderText = styled(new LText({}, placeholder), TextRole::secondary);
     placeholderText->setAlignment(Qt::AlignCenter);
     placeholderText->setWordWrap(true);
     placeholderLayout->addWidget(placeholderText);

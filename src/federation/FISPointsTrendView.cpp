@@ -2,13 +2,14 @@
 
 #include "client/Formats.h"
 #include "client/TextKey.h"
+#include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/Palette.h"
-#include "federation/FISPointsTrendChart.h"
-#include "design/ChoicePicker.h"
-#include "design/TextRole.h"
 #include "design/SegmentedPicker.h"
+#include "design/TextRole.h"
+#include "federation/AppliedChoice.h"
+#include "federation/FISPointsTrendChart.h"
 #include "state/AppLanguage.h"
 
 #include <QBoxLayout>
@@ -147,7 +148,8 @@ void FISPointsTrendView::fillRange() {
         shown.append(teamSeasonLabel(year - 1));
     }
     range->setOptions(keys, shown);
-    range->setValue(chosenScope.key());
+    // A season the newer lists no longer hold stays applied: no option shows then.
+    showApplied(range, chosenScope.key());
     // Wide enough for its longest option, up to the picker's width (a few points more than the
     // picker's own hint, which rounds the text's width down).
     range->setMinimumWidth(std::min(range->sizeHint().width() + 4, rangeWidth));

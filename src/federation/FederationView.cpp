@@ -10,19 +10,24 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
+#include "federation/AppliedChoice.h"
 #include "federation/FISPointsTrendView.h"
+#include "federation/FederationRaceList.h"
 #include "federation/RaceSeasonComparison.h"
 #include "federation/controller/FederationController.h"
 #include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -36,6 +41,8 @@ constexpr int federationModeWidth = 240;
 constexpr int federationSeasonWidth = 250;
 constexpr int federationDisciplineWidth = 240;
 constexpr int federationCodeWidth = 300;
+// The most the race cards take of the screen's height before they scroll in their own place.
+constexpr int federationRowsMost = 400000;
 
 const char* const federationModes[] = {LKey("Automatic"), LKey("FISI"), LKey("FIS")};
 
@@ -66,74 +73,6 @@ QWidget* federationProgress(QLabel* label, QWidget* parent) {
     row->addWidget(new ActivityIndicator(16, box));
     row->addWidget(label, 1);
     return box;
-}
-
-QString federationNumber(const std::optional<double>& value) {
-    return value ? QString::asprintf("%.2f", *value) : QStringLiteral("—");
-}
-
-// One race: where and when, the placing as published, and its figures and official page.
-Glass* federationRaceRow(const FederationRace& race, bool fisi, QWidget* parent) {
-    auto* row = new Glass(parent);
-    row->setObjectName(QStringLiteral("federation-race-") + race.id);
-    row->column()->setSpacing(12);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(12);
-    auto* where = new QVBoxLayout;
-    where->setSpacing(5);
-    auto* venue = textLabel(race.venue, TextRole::heading, row);
-    where->addWidget(venue);
-    where->addWidget(textLabel(race.date + QStringLiteral(" · ") + race.discipline +
-                                   QStringLiteral(" · ") + race.category,
-                               TextRole::detail, row));
-    top->addLayout(where, 1);
-    auto* placing =
-        styled(new QLabel(race.placing.isEmpty() ? QStringLiteral("—") : race.placing, row),
-               TextRole::groupTitle);
-    placing->setObjectName(QStringLiteral("federation-placing"));
-    placing->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Title2), QFont::Normal,
-                                   Fonts::Design::Monospaced));
-    top->addWidget(placing, 0, Qt::AlignTop);
-    row->column()->addLayout(top);
-
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(20);
-    const auto figure = [&](const QString& text) {
-        auto* label = styled(new QLabel(text, row), TextRole::caption);
-        figures->addWidget(label);
-    };
-    if (race.time && !race.time->isEmpty())
-        figure(L("Time") + QStringLiteral("  ") + *race.time);
-    if (fisi) {
-        figure(L("Race points") + QStringLiteral("  ") + federationNumber(race.racePoints));
-        figure(L("Punti Graduatoria") + QStringLiteral("  ") +
-               federationNumber(race.rankingPoints));
-    }
-    figures->addStretch(1);
-    if (const auto url = officialRaceURL(race.url)) {
-        auto* link = new TextLink(L("Official result ↗"), row);
-        link->setObjectName(QStringLiteral("federation-official-result"));
-        QObject::connect(link, &QAbstractButton::clicked, link, [url = *url] { openWebPage(url); });
-        figures->addWidget(link);
-    }
-    row->column()->addLayout(figures);
-    return row;
-}
-
-// What a race row shows: a row is kept while this stays the same.
-QString federationRowKey(const FederationRace& race) {
-    return QStringList{race.id,
-                       race.date,
-                       race.venue,
-                       race.discipline,
-                       race.category,
-                       race.placing,
-                       race.url,
-                       race.time.value_or(QString()),
-                       federationNumber(race.racePoints),
-                       federationNumber(race.rankingPoints)}
-        .join(QChar(0x1f));
 }
 
 } // namespace
@@ -307,8 +246,9 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     comparisonSlot->setObjectName(QStringLiteral("RaceSeasonComparison-slot"));
     auto* comparisonLayout = new QVBoxLayout(comparisonSlot);
     comparisonLayout->setContentsMargins(0, 0, 0, 0);
+    comparison = new RaceSeasonComparison(store, state->profile(), comparisonSlot);
+    comparisonLayout->addWidget(comparison);
     blocks->addWidget(comparisonSlot);
-    placeSeasonComparison();
 
     progressLine = styled(new QLabel(resultBlocks), TextRole::caption);
     progressLine->setObjectName(QStringLiteral("federation-progress-line"));
@@ -348,17 +288,33 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     emptyText->setObjectName(QStringLiteral("federation-empty"));
     emptyText->setContentsMargins(0, 8, 0, 8);
     dataColumn->addWidget(emptyText);
-    rows = new QWidget(dataBlock);
+    // The cards scroll with the screen. A history too long for one screen's height (layouts end
+    // at about half a million points) scrolls in its own place instead.
+    rowsArea = new QScrollArea(dataBlock);
+    rowsArea->setObjectName(QStringLiteral("federation-rows-area"));
+    rowsArea->setFrameShape(QFrame::NoFrame);
+    rowsArea->setWidgetResizable(true);
+    rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    rowsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    rowsArea->viewport()->setAutoFillBackground(false);
+    rowsArea->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the cards, not the area
+    slimScrollBar(rowsArea, 0);
+    rows = new FederationRaceList;
     rows->setObjectName(QStringLiteral("federation-rows"));
-    rowList = new QVBoxLayout(rows);
-    rowList->setContentsMargins(0, 0, 0, 0);
-    rowList->setSpacing(federationBlockSpacing);
-    dataColumn->addWidget(rows);
+    rowsArea->setWidget(rows);
+    rowsArea->setFixedHeight(0);
+    connect(rows, &FederationRaceList::contentHeightChanged, rowsArea,
+            [this](int height) { rowsArea->setFixedHeight(std::min(height, federationRowsMost)); });
+    dataColumn->addWidget(rowsArea);
     sourceLine = styled(new QLabel(dataBlock), TextRole::caption);
     sourceLine->setObjectName(QStringLiteral("federation-source-line"));
     sourceLine->setWordWrap(true);
     dataColumn->addWidget(sourceLine);
+    // Room the blocks do not need stays empty: the race list changes its height by thousands of
+    // points at a time, and a panel that took the difference would be painted that tall.
+    dataColumn->addStretch(1);
     blocks->addWidget(dataBlock);
+    blocks->addStretch(1);
 
     column->addWidget(resultBlocks);
     column->addStretch(1);
@@ -378,20 +334,9 @@ void FederationView::showEvent(QShowEvent* event) {
 }
 
 void FederationView::setProfile(const Profile& profile) {
-    const bool another = profile.user_id != state->profile().user_id;
     state->setProfile(profile);
-    if (another)
-        placeSeasonComparison();
-}
-
-// A new comparison for the athlete shown; the previous athlete's goes with its loads.
-void FederationView::placeSeasonComparison() {
-    QLayout* layout = comparisonSlot->layout();
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    layout->addWidget(new RaceSeasonComparison(store, state->profile(), comparisonSlot));
+    // The embedded comparison follows the athlete shown, its newer record included.
+    comparison->setProfile(profile);
 }
 
 void FederationView::setWorkspace(const Workspace& workspace) {
@@ -435,16 +380,27 @@ void FederationView::refresh() {
             codeField->setValue(state->linkCode());
     }
 
-    if (results) {
-        refreshPoints();
+    const auto& data = state->data();
+    // The races as loaded (the same shared list until a newer page or answer comes), the
+    // filters and the language decide the pickers' options and the list.
+    const QList<FederationRace> races = data ? data->races : QList<FederationRace>();
+    const QString listing = QStringList{data ? QStringLiteral("data") : QString(),
+                                        state->selectedSeason(), state->discipline(),
+                                        source.value_or(QString()), AppLanguage::selection().code()}
+                                .join(u'|');
+    const bool relist = listing != listedFor || races.size() != listedRaces.size() ||
+                        races.constData() != listedRaces.constData();
+    listedFor = listing;
+    listedRaces = races;
 
+    if (results && relist) {
         QStringList years = state->years();
         QStringList labels;
         for (const auto& year : years)
             labels.append(FederationController::seasonLabel(year));
         seasonPicker->setOptions(years, labels);
         federationFitOptions(seasonPicker, federationSeasonWidth);
-        seasonPicker->setValue(state->selectedSeason());
+        showApplied(seasonPicker, state->selectedSeason());
         QStringList disciplines = state->disciplines();
         QStringList shown;
         for (const auto& discipline : disciplines)
@@ -456,25 +412,29 @@ void FederationView::refresh() {
         }
         disciplinePicker->setOptions(disciplines, shown);
         federationFitOptions(disciplinePicker, federationDisciplineWidth);
-        disciplinePicker->setValue(state->discipline());
+        showApplied(disciplinePicker, state->discipline());
+        rows->setRaces(state->races(), *source == fisiCode);
+    }
 
-        const auto& data = state->data();
+    if (results) {
+        refreshPoints();
         profileLink->setVisible(data && data->profileUrl && officialRaceURL(*data->profileUrl));
         // An empty host takes no room of its own.
         comparisonSlot->setVisible(state->showsSeasonComparison() &&
                                    comparisonSlot->layout()->count() > 0);
         const bool loading = state->loading();
-        progressLine->setVisible(loading && data && data->coverage);
-        progressLine->setText(data ? data->coverage.value_or(QString()) : QString());
+        // The pager's line is written again in the language of now.
+        const auto coverage = data ? raceHistoryCoverageLine(*data, L) : std::nullopt;
+        progressLine->setVisible(loading && coverage);
+        progressLine->setText(coverage.value_or(QString()));
         loadingRow->setVisible(loading);
         errorPanel->setVisible(!state->error().isEmpty());
         errorText->setText(L(state->error()));
         dataBlock->setVisible(data.has_value());
         if (data) {
-            coveragePanel->setVisible(data->coverage.has_value());
-            coverageText->setText(data->coverage.value_or(QString()));
-            refreshRows();
-            emptyText->setVisible(rowList->count() == 0 && !loading);
+            coveragePanel->setVisible(coverage.has_value());
+            coverageText->setText(coverage.value_or(QString()));
+            emptyText->setVisible(rows->races().isEmpty() && !loading);
             sourceLine->setText(L("Source:") + u' ' + *source + QStringLiteral(" · ") +
                                 L("Retrieved") + u' ' + data->fetchedAt);
         }
@@ -543,35 +503,6 @@ void FederationView::refreshPoints() {
     }
     trendFed = true;
     trend->show();
-}
-
-void FederationView::refreshRows() {
-    const auto races = state->races();
-    const QString source = state->source().value_or(QString());
-    // Rows of another federation or language are made anew; otherwise a growing history keeps
-    // the rows it already shows and adds the new ones in their places.
-    const QString look = source + u'|' + AppLanguage::selection().code();
-    if (look != rowsLook) {
-        rowsLook = look;
-        qDeleteAll(shownRaceRows);
-        shownRaceRows.clear();
-    }
-    QMultiHash<QString, QWidget*> kept;
-    QList<QWidget*> ordered;
-    for (const auto& race : races) {
-        const QString key = federationRowKey(race);
-        QWidget* row = shownRaceRows.take(key);
-        if (!row)
-            row = federationRaceRow(race, source == fisiCode, rows);
-        kept.insert(key, row);
-        ordered.append(row);
-    }
-    qDeleteAll(shownRaceRows);
-    shownRaceRows = kept;
-    while (auto* item = rowList->takeAt(0))
-        delete item;
-    for (auto* row : ordered)
-        rowList->addWidget(row);
 }
 
 } // namespace kestrin

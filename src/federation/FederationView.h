@@ -2,11 +2,12 @@
 
 #include "client/Profile.h"
 #include "design/SectionScreen.h"
+#include "federation/model/FederationRecords.h"
 
-#include <QMultiHash>
 #include <QPointer>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -16,10 +17,12 @@ class ChoicePicker;
 class Eyebrow;
 class FISPointsTrendView;
 class FederationController;
+class FederationRaceList;
 class Field;
 class Glass;
 class LText;
 class LiquidButton;
+class RaceSeasonComparison;
 class TextLink;
 
 // The "Race results" section: an athlete's official federation results and points. It shows a
@@ -34,16 +37,21 @@ public:
                    QWidget* parent = nullptr);
     ~FederationView() override;
 
-    // The same athlete's newer profile (after a refresh or a linked record); another athlete's
-    // profile starts the screen afresh.
+    // The same athlete's newer profile (after a refresh or a linked record) keeps the screen's
+    // choices and passes on to the season comparison; another athlete's profile starts the
+    // screen (and the comparison) afresh. The screen itself stays: a host calls this in place of
+    // building a new one.
     void setProfile(const Profile& profile);
     // A newer workspace brings the newer profile of the athlete shown (the signed-in user's own
     // or a team member's); the profile of anyone else is left alone.
     void setWorkspace(const Workspace& workspace) override;
 
     FederationController* controller() const { return state; }
-    // The host of the season comparison of FIS athletes.
+    // The host of the season comparison of FIS athletes, and the comparison in it.
     QWidget* seasonComparisonHost() const { return comparisonSlot; }
+    RaceSeasonComparison* seasonComparison() const { return comparison; }
+    // The race cards.
+    FederationRaceList* raceList() const { return rows; }
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -52,10 +60,13 @@ private:
     QPointer<AppStore> store;
     FederationController* state;
     bool updating = false;
-    QString rowsLook;                            // federation and language of the rows
-    QMultiHash<QString, QWidget*> shownRaceRows; // the rows shown, by what they show
-    QString pointsIdentity;                      // whose points the trend view shows
-    bool trendFed = false; // the trend view has the lists of the current points load
+    // What the pickers and the race list were last given: a history of thousands of races is
+    // filtered and listed again only when its races, the filters or the language changed. The
+    // races are held (shared, not copied), so that the same list is told by its data.
+    QList<FederationRace> listedRaces;
+    QString listedFor;
+    QString pointsIdentity; // whose points the trend view shows
+    bool trendFed = false;  // the trend view has the lists of the current points load
 
     Eyebrow* eyebrow;
     LText* title;
@@ -87,6 +98,7 @@ private:
     ChoicePicker* disciplinePicker;
     TextLink* profileLink;
     QWidget* comparisonSlot;
+    RaceSeasonComparison* comparison;
     QLabel* progressLine;
     QWidget* loadingRow;
     QLabel* loadingText;
@@ -97,15 +109,13 @@ private:
     Glass* coveragePanel;
     QLabel* coverageText;
     LText* emptyText;
-    QWidget* rows;
-    QVBoxLayout* rowList;
+    QScrollArea* rowsArea;
+    FederationRaceList* rows;
     QLabel* sourceLine;
 
-    void placeSeasonComparison();
     void refresh();
     void refreshTexts();
     void refreshPoints();
-    void refreshRows();
 };
 
 } // namespace kestrin

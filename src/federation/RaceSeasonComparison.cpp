@@ -14,6 +14,7 @@
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
 #include "federation/controller/RaceSeasonComparisonController.h"
+#include "federation/model/RaceHistory.h"
 #include "state/AppLanguage.h"
 
 #include <QBarCategoryAxis>
@@ -278,6 +279,10 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     retranslate();
 }
 
+void RaceSeasonComparison::setProfile(const Profile& profile) {
+    state->setProfile(profile);
+}
+
 QStringList RaceSeasonComparison::summaryLines() const {
     QStringList texts;
     if (!results->isHidden()) {
@@ -321,9 +326,11 @@ void RaceSeasonComparison::render() {
         line.notice->setText(L(error));
         line.notice->setVisible(!error.isEmpty());
         const auto found = state->results().constFind(season);
-        const bool covered = found != state->results().cend() && found->coverage;
-        line.coverage->setText(covered ? *found->coverage : QString());
-        line.coverage->setVisible(covered);
+        // The pager's line is written again in the language of now.
+        const auto covered = found != state->results().cend() ? raceHistoryCoverageLine(*found, L)
+                                                              : std::optional<QString>();
+        line.coverage->setText(covered.value_or(QString()));
+        line.coverage->setVisible(covered.has_value());
     }
     bars->setBars(shownBars);
 }

@@ -27,6 +27,11 @@ class RaceSeasonComparison : public QWidget {
 public:
     RaceSeasonComparison(AppStore* store, const Profile& profile, QWidget* parent = nullptr);
 
+    // The athlete shown now: the same athlete's newer profile is used from the next load on (a
+    // comparison on screen loads again when the record it needs changed); another athlete starts
+    // the panel afresh.
+    void setProfile(const Profile& profile);
+
     RaceSeasonComparisonController* controller() const { return state; }
     // The headline of each season's line, in the order first, second (while they are shown).
     QStringList summaryLines() const;

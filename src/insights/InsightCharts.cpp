@@ -16,9 +16,10 @@
 #include <QCategoryAxis>
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
-#include <QLinearGradient>
 #include <QLineSeries>
+#include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScatterSeries>
@@ -164,18 +165,36 @@ InsightLineChart::InsightLineChart(const QString& label, QWidget* parent)
 }
 
 void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
-    points = series;
+    // A value that is not a number or infinite has no place on the chart.
+    QList<insights::ChartPoint> drawn;
+    drawn.reserve(series.size());
+    for (const auto& point : series) {
+        if (std::isfinite(point.y))
+            drawn.append(point);
+    }
+    // The panel hands every chart its series on every change: only a new series is drawn again.
+    if (drawnOnce && drawn == points)
+        return;
+    drawnOnce = true;
+    points = std::move(drawn);
     auto* plot = chart();
     plot->removeAllSeries();
     for (auto* axis : plot->axes())
         plot->removeAxis(axis), delete axis;
 
     categoryTexts.clear();
+    QHash<QString, int> categoryAt;
+    categoryAt.reserve(points.size());
     QList<QPointF> values;
-    for (const auto& point : points) {
-        qsizetype at = categoryTexts.indexOf(point.x);
-        if (at < 0) {
-            at = categoryTexts.size();
+    values.reserve(points.size());
+    for (const auto& point : std::as_const(points)) {
+        const auto found = categoryAt.constFind(point.x);
+        int at = 0;
+        if (found != categoryAt.cend()) {
+            at = *found;
+        } else {
+            at = int(categoryTexts.size());
+            categoryAt.insert(point.x, at);
             categoryTexts.append(point.x);
         }
         values.append({double(at), point.y});
@@ -209,8 +228,8 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
     plot->addAxis(horizontal, Qt::AlignBottom);
 
     auto* line = new QLineSeries(plot);
-    line->setPen(QPen(chart::markColour, chart::markLineWidth, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
+    line->setPen(
+        QPen(chart::markColour, chart::markLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     line->append(values);
     auto* marks = new QScatterSeries(plot);
     marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
@@ -218,7 +237,8 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
     marks->setColor(chart::markColour);
     marks->setBorderColor(chart::markColour);
     marks->append(values);
-    for (auto* series : {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(marks)}) {
+    for (auto* series :
+         {static_cast<QAbstractSeries*>(line), static_cast<QAbstractSeries*>(marks)}) {
         plot->addSeries(series);
         series->attachAxis(horizontal);
         series->attachAxis(vertical);
@@ -302,9 +322,15 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
         plot->removeAxis(axis), delete axis;
     runs.clear();
 
+    // A sample whose time or speed is not a finite number is not drawn, nor joined to another.
+    const auto drawable = [&samples](int i) {
+        return std::isfinite(samples[i].seconds) && std::isfinite(samples[i].kmh);
+    };
     // Joined pairs that follow each other draw as one line: the same marks, far fewer series.
     QList<int> run;
     for (const int i : joinedPairs(samples)) {
+        if (!drawable(i - 1) || !drawable(i))
+            continue;
         if (!run.isEmpty() && run.last() == i - 1) {
             run.append(i);
         } else {
@@ -318,9 +344,10 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
 
     double minX = 0, maxX = 1, minY = 0, maxY = 1;
     bool first = true;
-    for (const auto& sample : samples) {
-        if (!std::isfinite(sample.seconds) || !std::isfinite(sample.kmh))
+    for (int i = 0; i < samples.size(); ++i) {
+        if (!drawable(i))
             continue;
+        const auto& sample = samples[i];
         minX = first ? sample.seconds : std::min(minX, sample.seconds);
         maxX = first ? sample.seconds : std::max(maxX, sample.seconds);
         minY = first ? sample.kmh : std::min(minY, sample.kmh);
@@ -331,7 +358,8 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
     auto* vertical = new QValueAxis(plot);
     chart::styleAxis(horizontal);
     chart::styleAxis(vertical);
-    for (auto [axis, low, high] : {std::tuple{horizontal, minX, maxX}, std::tuple{vertical, std::min(0.0, minY), maxY}}) {
+    for (auto [axis, low, high] :
+         {std::tuple{horizontal, minX, maxX}, std::tuple{vertical, std::min(0.0, minY), maxY}}) {
         const auto scale = chart::niceScale(low, high);
         axis->setRange(scale.lower, scale.upper);
         axis->setTickType(QValueAxis::TicksDynamic);
@@ -352,13 +380,17 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
             line->append(samples[i].seconds, samples[i].kmh);
         all.append(line);
     }
-    auto* marks = new QScatterSeries(plot);
-    marks->setMarkerShape(QScatterSeries::MarkerShapeCircle);
-    marks->setMarkerSize(4);
-    marks->setColor(chart::markColour);
-    marks->setBorderColor(chart::markColour);
-    for (const auto& sample : samples)
-        marks->append(sample.seconds, sample.kmh);
+    // The marks: points without a line, painted as images (a scatter series would make a
+    // graphics item of each of hundreds of samples).
+    auto* marks = new QLineSeries(plot);
+    marks->setObjectName(QStringLiteral("speed-trace-marks"));
+    marks->setPen(Qt::NoPen);
+    marks->setPointsVisible(true);
+    chart::lightRoundMarks(marks, 4, chart::markColour);
+    for (int i = 0; i < samples.size(); ++i) {
+        if (drawable(i))
+            marks->append(samples[i].seconds, samples[i].kmh);
+    }
     all.append(marks);
     for (auto* series : all) {
         plot->addSeries(series);

@@ -40,6 +40,7 @@ private:
 
 // A line chart of categories: a line through the points in their order, a mark on each, the
 // values growing upwards with zero always in view; two points with the same x share a category.
+// Points whose value is not finite are left out; the same series again draws nothing anew.
 class InsightLineChart : public QChartView {
     Q_OBJECT
 public:
@@ -56,8 +57,9 @@ protected:
 
 private:
     QString label;
-    QList<insights::ChartPoint> points;
+    QList<insights::ChartPoint> points; // as drawn: only finite values
     QStringList categoryTexts;
+    bool drawnOnce = false;
     void describe();
 };
 
@@ -80,7 +82,8 @@ private:
 QWidget* insightEmptyChart(QWidget* parent);
 
 // Measured speed over elapsed time: a mark per sample and a line only between samples at most
-// 5 s apart (a negative step is joined, a step that is not a number is not).
+// 5 s apart (a negative step is joined, a step that is not a number is not). A sample whose time
+// or speed is not finite is neither drawn nor joined.
 class InsightSpeedTrace : public QChartView {
     Q_OBJECT
 public:

@@ -11,6 +11,7 @@
 #include "design/WebPage.h"
 #include "federation/RacePlacingTrendView.h"
 #include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
 #include "insights/InsightCharts.h"
 #include "insights/controller/InsightsController.h"
 #include "state/AppLanguage.h"
@@ -54,18 +55,17 @@ QWidget* raceTrendRow(const InsightRacePoint& point, QWidget* parent) {
     texts->addWidget(textLabel(point.race.venue, TextRole::caption, row));
     line->addLayout(texts);
     line->addStretch(1);
-    auto* placing = textLabel(point.race.placing.isEmpty() ? QStringLiteral("—")
-                                                           : point.race.placing,
-                              TextRole::figure, row);
+    auto* placing =
+        textLabel(point.race.placing.isEmpty() ? QStringLiteral("—") : point.race.placing,
+                  TextRole::figure, row);
     placing->setWordWrap(false);
     line->addWidget(placing, 0, Qt::AlignTop);
     if (const auto url = officialRaceURL(point.race.url)) {
         auto* link = new TextLink(L(QStringLiteral("Official result ↗")), row);
         link->setObjectName(QStringLiteral("race-official-link"));
         link->setToolTip(url->toString());
-        QObject::connect(link, &QAbstractButton::clicked, row, [address = *url] {
-            openWebPage(address);
-        });
+        QObject::connect(link, &QAbstractButton::clicked, row,
+                         [address = *url] { openWebPage(address); });
         line->addWidget(link, 0, Qt::AlignTop);
     }
     return row;
@@ -80,8 +80,8 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(20);
 
-    column->addWidget(styled(new LText(QStringLiteral("Race placing over time"), this),
-                             TextRole::heading));
+    column->addWidget(
+        styled(new LText(QStringLiteral("Race placing over time"), this), TextRole::heading));
 
     seasonTitle = styled(new QLabel(this), TextRole::secondary);
     seasons = new ChoicePicker(this);
@@ -221,8 +221,8 @@ void InsightsRaceTrend::refresh() {
         return;
 
     const auto points = controller->racePoints();
-    const bool placed =
-        std::any_of(points.begin(), points.end(), [](const auto& p) { return p.placing.has_value(); });
+    const bool placed = std::any_of(points.begin(), points.end(),
+                                    [](const auto& p) { return p.placing.has_value(); });
     const QString chartKey = controller->raceScopeKey() + u'|' + controller->raceGroup();
     // Another athlete or scope starts without the previous one's pin.
     if (chartKey != shownChartKey)
@@ -238,7 +238,8 @@ void InsightsRaceTrend::refresh() {
     empty->setVisible(!placed && quiet);
     exactValues->setVisible(!points.isEmpty());
     fillRows();
-    const QString covered = result->coverage.value_or(QString());
+    // The pager's line is written again in the language of now.
+    const QString covered = raceHistoryCoverageLine(*result, L).value_or(QString());
     coverage->setValue(covered);
     coverage->setVisible(!covered.isEmpty());
     incomplete->setVisible(result->complete == false);

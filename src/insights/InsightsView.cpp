@@ -12,6 +12,7 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "federation/AppliedChoice.h"
 #include "insights/InsightCharts.h"
 #include "insights/InsightsRaceTrend.h"
 #include "insights/LapRouteView.h"
@@ -105,9 +106,10 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     QVBoxLayout* body = nullptr;
     expanded = insightsPanelColumn(glass, &body);
     expanded->setObjectName(QStringLiteral("insights-expanded"));
-    body->addWidget(insightsPanelExplanation(QStringLiteral("All graphs stay available. Your report "
-                                                       "highlights the most relevant view."),
-                                        TextRole::detail, expanded));
+    body->addWidget(
+        insightsPanelExplanation(QStringLiteral("All graphs stay available. Your report "
+                                                "highlights the most relevant view."),
+                                 TextRole::detail, expanded));
     notice = new Notice(QString(), expanded);
     notice->setObjectName(QStringLiteral("insights-error"));
     body->addWidget(notice);
@@ -117,8 +119,8 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     progress->setContentsMargins(0, 0, 0, 0);
     progress->setSpacing(10);
     progress->addWidget(new ActivityIndicator(16, loading));
-    progress->addWidget(styled(new LText(QStringLiteral("Loading your insights…"), loading),
-                               TextRole::secondary));
+    progress->addWidget(
+        styled(new LText(QStringLiteral("Loading your insights…"), loading), TextRole::secondary));
     progress->addStretch(1);
     body->addWidget(loading);
 
@@ -136,8 +138,8 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         content->addWidget(label);
         auto* star = new LText(QString(), button);
-        star->setPixmap(SymbolIcon::pixmap(QStringLiteral("star.fill"), Palette::ink, 10,
-                                           devicePixelRatioF()));
+        star->setPixmap(
+            SymbolIcon::pixmap(QStringLiteral("star.fill"), Palette::ink, 10, devicePixelRatioF()));
         star->setObjectName(QStringLiteral("insights-star"));
         star->setAttribute(Qt::WA_TransparentForMouseEvents);
         content->addWidget(star);
@@ -196,15 +198,18 @@ void InsightsView::buildTrainingTab() {
     QVBoxLayout* column = nullptr;
     trainingTab = insightsPanelColumn(showing, &column);
     trainingTab->setObjectName(QStringLiteral("insights-training"));
-    column->addWidget(insightsPanelHeadline(QStringLiteral("Gap to the session benchmark"), trainingTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Gap to the session benchmark"), trainingTab));
     column->addWidget(insightsPanelExplanation(
-        QStringLiteral("Finished laps only. Zero means the benchmark lap; lower is closer. Training "
-                       "conditions and course changes still affect comparisons over time."),
+        QStringLiteral(
+            "Finished laps only. Zero means the benchmark lap; lower is closer. Training "
+            "conditions and course changes still affect comparisons over time."),
         TextRole::detail, trainingTab));
     meanGap = new InsightChartSection(QStringLiteral("Average gap (%)"), trainingTab);
     meanGap->setObjectName(QStringLiteral("chart-average-gap"));
     column->addWidget(meanGap);
-    column->addWidget(insightsPanelHeadline(QStringLiteral("Every lap in this training"), trainingTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Every lap in this training"), trainingTab));
     benchmark = insightsPanelExplanation(QString(), TextRole::caption, trainingTab);
     benchmark->setObjectName(QStringLiteral("insights-benchmark"));
     column->addWidget(benchmark);
@@ -225,7 +230,8 @@ void InsightsView::buildSpeedTab() {
     QVBoxLayout* column = nullptr;
     speedTab = insightsPanelColumn(showing, &column);
     speedTab->setObjectName(QStringLiteral("insights-speed"));
-    column->addWidget(insightsPanelHeadline(QStringLiteral("Measured speed over the run"), speedTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Measured speed over the run"), speedTab));
     lapTitle = styled(new QLabel(speedTab), TextRole::secondary);
     lapPicker = new ChoicePicker(speedTab);
     lapPicker->setObjectName(QStringLiteral("insights-lap"));
@@ -247,9 +253,9 @@ void InsightsView::buildSpeedTab() {
     traceChart = new InsightSpeedTrace(trace);
     traceChart->setObjectName(QStringLiteral("insights-speed-trace"));
     traceColumn->addWidget(traceChart);
-    traceColumn->addWidget(styled(new LText(QStringLiteral("Elapsed seconds"), trace),
-                                  TextRole::caption),
-                           0, Qt::AlignHCenter);
+    traceColumn->addWidget(
+        styled(new LText(QStringLiteral("Elapsed seconds"), trace), TextRole::caption), 0,
+        Qt::AlignHCenter);
     column->addWidget(trace);
     noTrace = styled(new LText(QStringLiteral("No measured data for this chart yet."), speedTab),
                      TextRole::secondary);
@@ -269,7 +275,8 @@ void InsightsView::buildSpeedTab() {
     lapTiles->addStretch(1);
     column->addLayout(lapTiles);
 
-    column->addWidget(insightsPanelHeadline(QStringLiteral("Recorded speed across laps"), speedTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Recorded speed across laps"), speedTab));
     column->addWidget(insightsPanelExplanation(
         QStringLiteral("Speed requires measured telemetry. Lap times and straight-line gate "
                        "distance are not used to invent speed."),
@@ -289,7 +296,8 @@ void InsightsView::buildSpeedTab() {
     sessionTiles->addWidget(speedVariation);
     sessionTiles->addStretch(1);
     column->addLayout(sessionTiles);
-    column->addWidget(insightsPanelHeadline(QStringLiteral("Speed consistency over time"), speedTab));
+    column->addWidget(
+        insightsPanelHeadline(QStringLiteral("Speed consistency over time"), speedTab));
     speedVariationChart = new InsightChartSection(QStringLiteral("Speed variation (%)"), speedTab);
     speedVariationChart->setObjectName(QStringLiteral("chart-speed-variation"));
     column->addWidget(speedVariationChart);
@@ -319,9 +327,14 @@ void InsightsView::buildConsistencyTab() {
         TextRole::caption, consistencyTab));
     column->addWidget(
         insightsPanelHeadline(QStringLiteral("Lap-time consistency over time"), consistencyTab));
-    lapVariation = new InsightChartSection(QStringLiteral("Lap-time variation (%)"), consistencyTab);
+    lapVariation =
+        new InsightChartSection(QStringLiteral("Lap-time variation (%)"), consistencyTab);
     lapVariation->setObjectName(QStringLiteral("chart-lap-variation"));
     column->addWidget(lapVariation);
+}
+
+void InsightsView::setAthleteId(std::optional<QString> athleteId) {
+    state->setAthleteId(std::move(athleteId));
 }
 
 void InsightsView::setInitialSeason(std::optional<int> season) {
@@ -379,15 +392,28 @@ void InsightsView::refreshTabs() {
         const QString& name = insights::tabs()[i];
         tabs[i]->setProminent(name == current);
         tabStars[i]->setVisible(name == recommended);
-        tabs[i]->setAccessibleName(name == recommended
-                                       ? L(name) + QStringLiteral(" · ") + L(QStringLiteral("For you"))
-                                       : L(name));
+        tabs[i]->setAccessibleName(name == recommended ? L(name) + QStringLiteral(" · ") +
+                                                             L(QStringLiteral("For you"))
+                                                       : L(name));
     }
     arrangeTabs();
 }
 
 void InsightsView::refreshPickers() {
     pickerRow->setVisible(insights::showsSessionPickers(state->currentTab()));
+    // The options change only with the document, the discipline and the language: thousands of
+    // sessions are listed again only then.
+    const QString options = QString::number(state->documentRevision()) + u'|' +
+                            state->discipline() + u'|' + AppLanguage::selection().code();
+    if (options == pickerOptions) {
+        showApplied(disciplinePicker, state->discipline());
+        const auto current = state->current();
+        sessionPicker->setValue(current ? current->id : QString());
+        if (!current)
+            sessionPicker->setCurrentIndex(-1);
+        return;
+    }
+    pickerOptions = options;
     QStringList values{QString()};
     QStringList shown{L(QStringLiteral("All disciplines"))};
     for (const auto& discipline : insights::sessionDisciplines(state->data())) {
@@ -395,7 +421,7 @@ void InsightsView::refreshPickers() {
         shown.append(L(discipline));
     }
     disciplinePicker->setOptions(values, shown);
-    disciplinePicker->setValue(state->discipline());
+    showApplied(disciplinePicker, state->discipline());
 
     QStringList ids;
     QStringList rows;
@@ -455,25 +481,25 @@ void InsightsView::refreshSpeed() {
     lapPicker->setOptions(values, shown);
     lapPicker->setValue(QString::number(lap ? lap->lap : 1));
 
-    // A new route view for every session and lap: the replay starts afresh.
-    const QString key = (current ? current->id : QString()) + u'-' +
-                        QString::number(lap ? lap->lap : 0);
-    if (!route || key != routeKey) {
-        routeKey = key;
+    // A new route view for every lap's samples (another session or lap, or a newer document
+    // with other samples for the same lap): the replay starts afresh.
+    const QList<InsightSpeedPoint> samples = lap ? lap->speedSeries : QList<InsightSpeedPoint>();
+    if (!route || samples != routeSamples) {
+        routeSamples = samples;
         delete route;
-        route = new LapRouteView(lap ? lap->speedSeries : QList<InsightSpeedPoint>(), speedTab);
+        route = new LapRouteView(samples, speedTab);
         routeHost->addWidget(route);
         route->show(); // at once, not when the layout gets round to it
     }
 
-    const bool samples = lap && !lap->speedSeries.isEmpty();
-    trace->setVisible(samples);
-    noTrace->setVisible(!samples);
-    if (samples && shownTrace != key) {
-        shownTrace = key;
-        traceChart->setSamples(lap->speedSeries);
-    } else if (!samples) {
-        shownTrace.clear();
+    const bool drawn = !samples.isEmpty();
+    trace->setVisible(drawn);
+    noTrace->setVisible(!drawn);
+    if (drawn && shownTrace != samples) {
+        shownTrace = samples;
+        traceChart->setSamples(samples);
+    } else if (!drawn) {
+        shownTrace.reset();
     }
     routeDistance->setValue(lap ? lap->routeDistanceM : std::nullopt);
     startFinish->setValue(current ? current->startFinishDistanceM : std::nullopt);
@@ -490,7 +516,8 @@ void InsightsView::refreshConsistency() {
     monthBars->setMonths(data->months);
     activeDays->setSeries(insights::monthDaysSeries(data->months));
     // Every session of the document: this tab has no discipline filter.
-    lapVariation->setSeries(insights::sessionSeries(data->sessions, &InsightSession::lapVariationPct));
+    lapVariation->setSeries(
+        insights::sessionSeries(data->sessions, &InsightSession::lapVariationPct));
 }
 
 void InsightsView::arrangeTabs() {
@@ -509,7 +536,7 @@ void InsightsView::arrangeTabs() {
             pickersNeeded += widget->sizeHint().width();
     }
     pickers->setDirection(width() <= 0 || pickersNeeded <= available ? QBoxLayout::LeftToRight
-                                                                       : QBoxLayout::TopToBottom);
+                                                                     : QBoxLayout::TopToBottom);
 }
 
 void InsightsView::retranslate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "design/SectionScreen.h"
+#include "insights/model/InsightSession.h"
 
 #include <QString>
 
@@ -38,6 +39,10 @@ public:
                  std::optional<int> initialSeason, AppStore* store, QWidget* parent = nullptr);
 
     InsightsController* controller() const { return state; }
+    // Another athlete's insights (none: the signed-in user's own) in the same panel: the
+    // athlete's choices start afresh and the document loads for them. A host calls this in place
+    // of building a new panel.
+    void setAthleteId(std::optional<QString> athleteId);
     // The season the embedding screen shows now; the race tab follows it.
     void setInitialSeason(std::optional<int> season);
     // The tab buttons in their order.
@@ -72,6 +77,7 @@ private:
     QLabel* sessionTitle;
     ChoicePicker* disciplinePicker;
     ChoicePicker* sessionPicker;
+    QString pickerOptions; // what the two pickers' options were made for
     LText* footer;
 
     // Training trend.
@@ -88,7 +94,7 @@ private:
     ChoicePicker* lapPicker;
     QVBoxLayout* routeHost;
     LapRouteView* route = nullptr;
-    QString routeKey;
+    QList<InsightSpeedPoint> routeSamples; // the samples the route view was built with
     QWidget* trace;
     InsightSpeedTrace* traceChart;
     LText* noTrace;
@@ -98,7 +104,7 @@ private:
     InsightMetricTile* maxSpeed;
     InsightMetricTile* speedVariation;
     InsightChartSection* speedVariationChart;
-    QString shownTrace;
+    std::optional<QList<InsightSpeedPoint>> shownTrace; // the samples the trace draws
     // Consistency.
     QWidget* consistencyTab;
     InsightMonthlyBars* monthBars;

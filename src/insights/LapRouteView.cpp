@@ -10,7 +10,6 @@
 
 #include <QEvent>
 
-#include <algorithm>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLinearGradient>
@@ -19,6 +18,7 @@
 #include <QPainterPath>
 #include <QSlider>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace kestrin {
 
@@ -126,10 +126,11 @@ void LapRouteCanvas::prepareLayers(qreal devicePixelRatio) {
     // Segments are 5 wide once the cursor index has reached their later point; they are drawn
     // over the untravelled route as the cursor passes them.
     const int cursor = view->cursorIndex();
-    const qsizetype reached =
-        std::partition_point(view->joined.cbegin(), view->joined.cend(),
-                             [cursor](const route::RouteSegment& s) { return s.from + 1 <= cursor; }) -
-        view->joined.cbegin();
+    const qsizetype reached = std::partition_point(view->joined.cbegin(), view->joined.cend(),
+                                                   [cursor](const route::RouteSegment& s) {
+                                                       return s.from + 1 <= cursor;
+                                                   }) -
+                              view->joined.cbegin();
     if (reached < travelledUpTo) {
         travelledLayer = baseLayer;
         travelledUpTo = 0;
@@ -213,11 +214,11 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
     column->setSpacing(lapRouteSpacing);
 
     auto* header = new QHBoxLayout;
-    header->addWidget(styled(new LText(QStringLiteral("Your lap, in motion"), this),
-                             TextRole::heading));
+    header->addWidget(
+        styled(new LText(QStringLiteral("Your lap, in motion"), this), TextRole::heading));
     header->addStretch(1);
-    header->addWidget(styled(new LText(QStringLiteral("Recorded GPS path"), this),
-                             TextRole::caption));
+    header->addWidget(
+        styled(new LText(QStringLiteral("Recorded GPS path"), this), TextRole::caption));
     column->addLayout(header);
 
     if (route.size() < 2) {
@@ -285,6 +286,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &LapRouteView::retranslate);
     refreshControls();
+    retranslate(); // the controls' names from the start, not only after a language switch
 }
 
 int LapRouteView::cursorIndex() const {
@@ -361,13 +363,15 @@ void LapRouteView::refreshControls() {
     slider->setValue(cursorIndex());
     syncingSlider = false;
     readout->setText(route::readout(route[cursorIndex()]));
-    play->setAccessibleName(isPlaying ? L(QStringLiteral("Pause lap")) : L(QStringLiteral("Play lap")));
+    play->setAccessibleName(isPlaying ? L(QStringLiteral("Pause lap"))
+                                      : L(QStringLiteral("Play lap")));
 }
 
 void LapRouteView::retranslate() {
     if (!play)
         return;
-    play->setAccessibleName(isPlaying ? L(QStringLiteral("Pause lap")) : L(QStringLiteral("Play lap")));
+    play->setAccessibleName(isPlaying ? L(QStringLiteral("Pause lap"))
+                                      : L(QStringLiteral("Play lap")));
     slider->setAccessibleName(L(QStringLiteral("Scrub through the lap")));
     if (routeCanvas)
         routeCanvas->update();

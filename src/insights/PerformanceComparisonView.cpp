@@ -9,6 +9,7 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "federation/AppliedChoice.h"
 #include "insights/RankingCards.h"
 #include "insights/controller/PerformanceComparisonController.h"
 #include "state/AppLanguage.h"
@@ -18,6 +19,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QToolButton>
 
 #include <algorithm>
@@ -80,9 +82,17 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
         bool ok = false;
         const int year = value.toInt(&ok);
         // The host passes the picked season in; until then the picker shows the screen's own.
-        seasonPicker->setValue(QString::number(state->filters().year));
-        if (ok && onSeasonChange)
-            onSeasonChange(year);
+        showApplied(seasonPicker, QString::number(state->filters().year));
+        if (!ok || !onSeasonChange)
+            return;
+        // After the picker's own signal: the host may replace this screen.
+        QMetaObject::invokeMethod(
+            this,
+            [this, year] {
+                if (onSeasonChange)
+                    onSeasonChange(year);
+            },
+            Qt::QueuedConnection);
     });
     subtitle = styled(new LText("Compare the same athletes across the selected season."),
                       TextRole::detail);
@@ -171,6 +181,11 @@ void PerformanceComparisonView::setOnSelect(std::function<void(const QString&)> 
     redrawResult();
 }
 
+void PerformanceComparisonView::setSeason(int year) {
+    state->setYear(year);
+    showApplied(seasonPicker, QString::number(state->filters().year));
+}
+
 void PerformanceComparisonView::setOnSeasonChange(std::function<void(int)> handler) {
     onSeasonChange = std::move(handler);
     seasonBox->setVisible(bool(onSeasonChange));
@@ -216,7 +231,7 @@ void PerformanceComparisonView::fillSeasons() {
         shown.append(teamSeasonLabel(year));
     }
     seasonPicker->setOptions(values, shown);
-    seasonPicker->setValue(QString::number(state->filters().year));
+    showApplied(seasonPicker, QString::number(state->filters().year));
 }
 
 void PerformanceComparisonView::retranslate() {
@@ -345,9 +360,12 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         } else {
             auto* fresh = buildCoverage();
             delete resultArea->replaceWidget(coverage, fresh); // the old item is ours
+            // Out of the screen at once (nothing finds it any more), deleted later.
             coverage->hide();
+            coverage->setParent(nullptr);
             coverage->deleteLater();
             coverage = fresh;
+            coverage->show(); // at once, not when the layout gets round to it
         }
         if (state->loading())
             cardPause.start();
@@ -370,8 +388,25 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         return;
     coverage = buildCoverage();
     resultArea->addWidget(coverage);
-    shownCards = new PerformanceRankingCards(*state->result(), query, onSelect);
+    // A name hands its athlete to the host after the button's own signal: the host may replace
+    // this screen.
+    std::function<void(const QString&)> select;
+    if (onSelect) {
+        select = [self = QPointer<PerformanceComparisonView>(this)](const QString& id) {
+            QMetaObject::invokeMethod(
+                self,
+                [self, id] {
+                    if (self && self->onSelect)
+                        self->onSelect(id);
+                },
+                Qt::QueuedConnection);
+        };
+    }
+    shownCards = new PerformanceRankingCards(*state->result(), query, select);
     resultArea->addWidget(shownCards);
+    // At once, not when the layout gets round to it.
+    coverage->show();
+    shownCards->show();
     if (state->loading())
         cardPause.start();
 }

@@ -33,11 +33,14 @@ public:
 
     // The name filter for the cards.
     void setQuery(const QString& query);
-    // With a handler, every athlete's name is a button that hands over the athlete's id.
+    // With a handler, every athlete's name is a button that hands over the athlete's id (once
+    // the button's own signal is over).
     void setOnSelect(std::function<void(const QString&)> handler);
     // With a handler, the heading offers the season picker; picking calls it with the start year
-    // and the host passes the new season in.
+    // (once the picker's own signal is over) and the host passes the new season in.
     void setOnSeasonChange(std::function<void(int)> handler);
+    // Another season of the same athletes: the screen stays (with its discipline) and loads it.
+    void setSeason(int year);
 
     PerformanceComparisonController* controller() const { return state; }
     // The cards on screen now, if any.

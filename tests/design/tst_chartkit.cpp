@@ -3,8 +3,11 @@
 #include "design/chart/TrendChartView.h"
 
 #include <QSignalSpy>
+
 #include <QTimeZone>
 #include <QtTest>
+#include <cmath>
+#include <limits>
 
 using namespace kestrin;
 using namespace kestrin::chart;
@@ -59,12 +62,63 @@ private Q_SLOTS:
         QCOMPARE(scale.tickCount(), int((upper - lower) / step) + 1);
     }
 
-    void hugeAndBrokenRangesStayFinite() {
-        const auto huge = niceScale(0, 1.7e308);
-        QVERIFY(std::isfinite(huge.lower) && std::isfinite(huge.upper));
-        QVERIFY(huge.tickCount() <= 50);
-        const auto broken = niceScale(std::nan(""), 3);
-        QVERIFY(std::isfinite(broken.lower) && std::isfinite(broken.upper));
+    // A chart adds the step to the domain's lower end until it passes the upper end (also while
+    // the two are "fuzzy equal"): whatever the values, that walk ends within a bounded count.
+    void everyScaleStepsThroughItsDomain_data() {
+        QTest::addColumn<double>("minimum");
+        QTest::addColumn<double>("maximum");
+        const double inf = std::numeric_limits<double>::infinity();
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        QTest::newRow("equal") << 45.0 << 45.0;
+        QTest::newRow("zero") << 0.0 << 0.0;
+        QTest::newRow("nearly equal and huge") << 1e17 << 1e17 + 16;
+        QTest::newRow("nearly equal and negative") << -1e17 - 16 << -1e17;
+        QTest::newRow("nearly equal and small") << 1.0 << 1.0 + 1e-15;
+        QTest::newRow("huge") << 0.0 << 1.7e308;
+        QTest::newRow("huge both ways") << -1.7e308 << 1.7e308;
+        QTest::newRow("tiny") << 1e-300 << 3e-300;
+        QTest::newRow("not a number") << nan << 3.0;
+        QTest::newRow("infinite") << -inf << inf;
+        QTest::newRow("one infinite") << 1.0 << inf;
+    }
+    void everyScaleStepsThroughItsDomain() {
+        QFETCH(double, minimum);
+        QFETCH(double, maximum);
+        const ValueScale scale = niceScale(minimum, maximum);
+        QVERIFY(std::isfinite(scale.lower) && std::isfinite(scale.upper));
+        QVERIFY(scale.step > 0 && std::isfinite(scale.step));
+        QVERIFY(scale.lower + scale.step > scale.lower);
+        QVERIFY(scale.upper - scale.step < scale.upper);
+        QVERIFY(scale.tickCount() >= 2 && scale.tickCount() <= 50);
+        int walked = 0;
+        for (double value = scale.lower;
+             (value <= scale.upper || qFuzzyCompare(value, scale.upper)) && walked <= 60;
+             value += scale.step)
+            ++walked;
+        QVERIFY2(walked <= 51, qPrintable(QString::number(walked)));
+        // Finite values of a plausible size are inside the domain.
+        if (std::isfinite(minimum) && std::isfinite(maximum) &&
+            std::max(std::abs(minimum), std::abs(maximum)) <= 1e300) {
+            QVERIFY(scale.lower <= minimum);
+            QVERIFY(scale.upper >= maximum);
+        }
+    }
+
+    // The trend view of the points chart, with values too close to step between and values that
+    // are not numbers: bounded labels, and it draws.
+    void theViewDrawsValuesTooCloseToStep() {
+        TrendChartView view;
+        view.resize(600, 200);
+        view.setVerticalValues({1e17, 1e17 + 16, std::numeric_limits<double>::quiet_NaN(),
+                                std::numeric_limits<double>::infinity()});
+        view.setHorizontalAxis(-0.5, 1.5, listOrderAxis(2));
+        view.setSegments({{{0, 1e17}, {1, 1e17 + 16}}});
+        view.setPoints({{0, 1e17}, {1, 1e17 + 16}});
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        QVERIFY(view.verticalLower() <= 1e17 && view.verticalUpper() >= 1e17 + 16);
+        QVERIFY(view.verticalLabels().size() <= 50);
+        QVERIFY(!view.grab().isNull());
     }
 
     void listOrderTicks_data() {

@@ -1,3 +1,4 @@
+#include "ClientSettled.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -8,6 +9,7 @@
 #include "federation/controller/CompleteAthleteDetailsController.h"
 #include "state/AppLanguage.h"
 
+#include <QAbstractButton>
 #include <QLabel>
 #include <QtTest>
 
@@ -243,16 +245,19 @@ private Q_SLOTS:
         test::Reply held = test::Reply::json(QByteArray(
             R"({"report":null,"plans":[],"notes":[{"author_id":"u-marco","athlete_id":"u-elena",)"
             R"("session_id":"s","body":"A note for Elena","video_url":""}]})"));
-        held.delayMs = 700;
-        details.fixture.service.on("GET", "/api/athlete-detail?athlete=u-elena", held);
+        test::HeldAnswer gate;
+        details.fixture.service.onRequest("GET", "/api/athlete-detail?athlete=u-elena",
+                                          gate.holding(held));
         details.open(u"u-elena"_s);
-        QVERIFY(test::waitUntil([&] { return details.requests().size() == 1; }));
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
         details.view->setAthlete(u"u-tommaso"_s);
         QVERIFY(details.showing(u"athlete-details-loading"_s));
         QCOMPARE(find<QLabel>(details.view.get(), u"athlete-details-name"_s)->text(),
                  u"Tommaso Gallo"_s);
         details.waitForAnswer();
-        test::spin(900); // past the held answer
+        // Elena's answer comes now; her load was cancelled with its request.
+        gate.release();
+        QVERIFY(test::clientSettled(*details.fixture.api));
         QCOMPARE(details.state()->athleteId(), u"u-tommaso"_s);
         QCOMPARE(details.state()->detail()->notes.size(), 1);
         QCOMPARE(details.state()->detail()->notes.first().athlete_id, u"u-tommaso"_s);
@@ -260,8 +265,32 @@ private Q_SLOTS:
 
         // The same member again (newer facts) loads nothing.
         details.view->setAthlete(u"u-tommaso"_s);
-        test::spin(100);
+        QVERIFY(test::clientSettled(*details.fixture.api));
         QCOMPARE(details.requests().size(), 2);
+    }
+
+    // The plan lines name the discipline in the interface language: after a switch to German
+    // they follow, as do the groups' titles.
+    void planLinesFollowALanguageSwitch() {
+        Details details;
+        details.open(u"u-giulia"_s);
+        details.waitForAnswer();
+        test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
+        const auto lines = [&] {
+            QStringList texts;
+            for (auto* line : details.view->findChildren<QLabel*>(u"athlete-plan-line"_s))
+                texts.append(line->text());
+            return texts.join(u'\n');
+        };
+        QVERIFY2(lines().contains(u"Giant Slalom"_s), qPrintable(lines()));
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY2(lines().contains(u"Riesenslalom"_s), qPrintable(lines()));
+        QVERIFY(!lines().contains(u"Giant Slalom"_s));
+        QCOMPARE(
+            find<QAbstractButton>(details.view.get(), u"athlete-details-schedule-toggle"_s)->text(),
+            u"Plan und Trainingsnotizen"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        QVERIFY(lines().contains(u"Giant Slalom"_s));
     }
 
     void theFactsReflowByWidth() {

@@ -1,3 +1,5 @@
+#include "ClientSettled.h"
+#include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -6,8 +8,11 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/WebPage.h"
+#include "federation/FederationRaceList.h"
 #include "federation/FederationView.h"
+#include "federation/RaceSeasonComparison.h"
 #include "federation/controller/FederationController.h"
+#include "federation/controller/RaceSeasonComparisonController.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
@@ -134,14 +139,17 @@ struct Stage {
 
     FederationController* state() const { return view->controller(); }
     bool shows(const QString& name) const { return test::shows(view, name); }
+    // The races listed, in their order (only those near the visible part have a card).
     QStringList rows() const {
         QStringList ids;
-        for (auto* row : view->findChildren<Glass*>(QRegularExpression(u"^federation-race-"_s))) {
-            if (row->isVisibleTo(view))
-                ids.append(row->objectName().mid(16));
+        if (view->raceList()->isVisibleTo(view)) {
+            for (const auto& race : view->raceList()->races())
+                ids.append(race.id);
         }
         return ids;
     }
+    // The card of a race, scrolled into view.
+    Glass* row(const QString& id) const { return view->raceList()->showRace(id); }
     // The texts of the visible labels inside a widget.
     QStringList texts(QWidget* inside) const {
         QStringList found;
@@ -214,14 +222,40 @@ private Q_SLOTS:
                      .join(u'|'));
     }
 
-    void seasonsOfferedAndLabelled() {
+    void seasonsOffered() {
         FederationController state(nullptr, giulia(), true);
         state.setSelectedSeason(u"2031"_s);
         QCOMPARE(state.years(), (QStringList{u"2031"_s, u"2027"_s, u"2026"_s, u"2025"_s, u"2024"_s,
                                              u"2023"_s, u"2022"_s, u"2021"_s, u"2020"_s}));
-        QCOMPARE(FederationController::seasonLabel(u"2026"_s), u"2025/26"_s);
-        QCOMPARE(FederationController::seasonLabel(u"2000"_s), u"1999/00"_s);
-        QCOMPARE(FederationController::seasonLabel(u"next"_s), u"0/xt"_s);
+    }
+
+    // Seasons come from the service as text and may be any number: labels and the federation
+    // of such a season never overflow.
+    void seasonsLabelledWhateverTheirSize_data() {
+        QTest::addColumn<QString>("entry");
+        QTest::addColumn<QString>("label");
+        QTest::addColumn<QString>("source"); // of Giulia (born 2009) in that season
+        QTest::newRow("a season") << u"2026"_s << u"2025/26"_s << u"FIS"_s;
+        QTest::newRow("a new century") << u"2000"_s << u"1999/00"_s << u"FISI"_s;
+        QTest::newRow("not a number") << u"next"_s << u"0/xt"_s << u"FISI"_s;
+        QTest::newRow("the least 32-bit number")
+            << u"-2147483648"_s << u"-2147483649/48"_s << u"FISI"_s;
+        QTest::newRow("past 32 bits") << u"2147483648"_s << u"2147483647/48"_s << u"FISI"_s;
+        QTest::newRow("the least 64-bit number")
+            << u"-9223372036854775808"_s << u"-9223372036854775809/08"_s << u"FISI"_s;
+        QTest::newRow("the greatest 64-bit number")
+            << u"9223372036854775807"_s << u"9223372036854775806/07"_s << u"FISI"_s;
+        QTest::newRow("past 64 bits") << u"99999999999999999999"_s << u"0/99"_s << u"FISI"_s;
+    }
+    void seasonsLabelledWhateverTheirSize() {
+        QFETCH(QString, entry);
+        QFETCH(QString, label);
+        QFETCH(QString, source);
+        QCOMPARE(FederationController::seasonLabel(entry), label);
+        FederationController state(nullptr, giulia(), true);
+        state.setSelectedSeason(entry);
+        QCOMPARE(state.source().value_or(QString()), source);
+        QVERIFY(state.years().contains(entry));
     }
 
     // Which changes reload what: each step and the requests it sends.
@@ -260,7 +294,7 @@ private Q_SLOTS:
             fixture.service.clearRequests();
             step.act();
             QVERIFY2(test::waitUntil([&] { return settled(state); }), step.what);
-            test::spin(50);
+            QVERIFY(test::clientSettled(*fixture.api));
             QStringList expected = step.sent;
             expected.sort();
             QVERIFY2(federationRequests(fixture) == expected,
@@ -334,7 +368,6 @@ private Q_SLOTS:
         state.setFederationMode(mode);
         state.start();
         QVERIFY(test::waitUntil([&] { return *answered == 1; }));
-        test::spin(50);
 
         if (change.startsWith(u"season:"_s))
             state.setSelectedSeason(change.mid(7));
@@ -351,8 +384,9 @@ private Q_SLOTS:
         const auto before = state.data()->races;
         const auto points = state.points().has_value();
 
+        // The held answer's request was aborted with its load: nothing of it arrives.
         *released = true;
-        test::spin(600);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(state.requestKey(), key);
         QCOMPARE(raceIds(state.data()->races), raceIds(before));
         QCOMPARE(state.points().has_value(), points);
@@ -383,7 +417,7 @@ private Q_SLOTS:
         QCOMPARE(state.selectedSeason(), u"2027"_s);
         QCOMPARE(state.discipline(), u"All disciplines"_s);
         QVERIFY(test::waitUntil([&] { return settled(state) && state.data(); }));
-        test::spin(300);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(state.data()->races.size(), 5); // Sofia's season, none of Giulia's
         for (const auto& race : state.data()->races)
             QCOMPARE(race.athleteCode, std::optional<QString>(u"6535871"_s));
@@ -465,7 +499,7 @@ private Q_SLOTS:
         stage.view->seasonComparisonHost()->layout()->addWidget(comparison);
         stage.state()->setFederationMode(mode);
         QVERIFY(test::waitUntil([&] { return settled(*stage.state()); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         for (const auto& name : shown)
             QVERIFY2(stage.shows(name), qPrintable(name));
         for (const auto& name : hidden)
@@ -483,10 +517,10 @@ private Q_SLOTS:
         Stage stage(fixture.store.get(), giulia(), true);
         auto* state = stage.state();
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
 
         // FISI rows carry their points, each with two decimals or a dash.
-        auto* first = stage.view->findChild<Glass*>(u"federation-race-"_s + state->races()[0].id);
+        auto* first = stage.row(state->races()[0].id);
         QVERIFY(first);
         const QStringList firstTexts = stage.texts(first);
         QVERIFY2(std::any_of(firstTexts.begin(), firstTexts.end(),
@@ -500,24 +534,23 @@ private Q_SLOTS:
         // The FIS season before: status words as published, a dash for an empty placing.
         test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2026"_s);
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(stage.rows().size(), 14);
         const auto placing = [&](const QString& id) {
-            auto* row = stage.view->findChild<Glass*>(u"federation-race-"_s + id);
+            auto* row = stage.row(id);
             return row ? row->findChild<QLabel*>(u"federation-placing"_s)->text() : QString();
         };
         QCOMPARE(placing(u"129902"_s), u"DNF"_s);
         QCOMPARE(placing(u"129733"_s), u"—"_s);
         QCOMPARE(placing(u"129842"_s), u"7"_s);
-        const QStringList fisTexts =
-            stage.texts(stage.view->findChild<Glass*>(u"federation-race-129842"_s));
+        const QStringList fisTexts = stage.texts(stage.row(u"129842"_s));
         QVERIFY(fisTexts.contains(u"Time  1:35.20"_s));
         QVERIFY(std::none_of(fisTexts.begin(), fisTexts.end(),
                              [](const QString& t) { return t.startsWith(u"Race points"_s); }));
         QCOMPARE(stage.view->findChild<QLabel*>(u"federation-source-line"_s)->text(),
                  u"Source: FIS · Retrieved 2026-12-14T06:30:00Z"_s);
-        auto* official = stage.view->findChild<Glass*>(u"federation-race-129842"_s)
-                             ->findChild<QAbstractButton*>(u"federation-official-result"_s);
+        auto* official =
+            stage.row(u"129842"_s)->findChild<QAbstractButton*>(u"federation-official-result"_s);
         QVERIFY(test::waitUntil([&] { return official->isVisible() && official->height() > 0; }));
         test::click(official);
         QCOMPARE(opened.size(), 1);
@@ -526,12 +559,12 @@ private Q_SLOTS:
         // A discipline kept into a season without it: no rows, and the text says so.
         fixture.service.clearRequests();
         test::choose(test::find<QComboBox>(stage.view, u"federation-discipline"_s), u"Super-G"_s);
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(stage.rows().size(), 2);
         QVERIFY(federationRequests(fixture).isEmpty());
         test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2025"_s);
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QVERIFY(stage.rows().isEmpty());
         QVERIFY(stage.shows(u"federation-empty"_s));
         setWebPageOpener(previous);
@@ -550,7 +583,7 @@ private Q_SLOTS:
         Stage stage(fixture.store.get(), sofia(), true);
         auto* state = stage.state();
         QVERIFY(test::waitUntil([&] { return settled(*state); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(state->error(), u"Results are unavailable."_s);
         QVERIFY(stage.shows(u"federation-error-panel"_s));
         QVERIFY(stage.shows(u"federation-points-error"_s));
@@ -561,7 +594,7 @@ private Q_SLOTS:
         test::click(stage.view, u"federation-retry"_s);
         QCOMPARE(state->retry(), 1);
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QVERIFY(!stage.shows(u"federation-error-panel"_s));
         QVERIFY(stage.shows(u"fis-points-panel"_s));
         QCOMPARE(stage.rows().size(), 5);
@@ -604,7 +637,7 @@ private Q_SLOTS:
             test::type(stage.view, u"federation-fisi-code"_s, typed);
         }
         QVERIFY(press->isEnabled());
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QVERIFY(federationRequests(fixture).isEmpty());
 
         test::click(press);
@@ -615,7 +648,7 @@ private Q_SLOTS:
             return state->retry() == 1 && settled(*state) && state->data() &&
                    !fixture.store->busy();
         }));
-        test::spin(50);
+        QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(posted(fixture), QList<QJsonObject>({change}));
         QVERIFY(!stage.shows(u"federation-link-panel"_s));
         QCOMPARE(stage.rows().size(), rows);
@@ -645,6 +678,133 @@ private Q_SLOTS:
         }));
         QCOMPARE(posted(fixture),
                  QList<QJsonObject>({{{"action", "linkFisi"}, {"fisiCode", "FISI-63310"}}}));
+    }
+
+    // After "Find my FIS record" the embedded comparison has the linked record: a comparison
+    // shown before loads again with it, and "Compare seasons" asks for the linked id.
+    void theComparisonFollowsTheLinkedRecord() {
+        test::StoreFixture fixture;
+        fixture.signIn(nina);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        auto* comparison = stage.view->seasonComparison();
+        QVERIFY(!stage.shows(u"RaceSeasonComparison-slot"_s));
+        test::click(stage.view, u"federation-find-fis"_s);
+        QVERIFY(test::waitUntil([&] {
+            return comparison->controller()->profile().fis_id == u"6541207"_s &&
+                   settled(*stage.state()) && stage.state()->data();
+        }));
+        QVERIFY(stage.shows(u"RaceSeasonComparison-slot"_s));
+
+        fixture.service.clearRequests();
+        test::click(stage.view, u"race-season-compare"_s);
+        QVERIFY(test::waitUntil([&] { return !comparison->controller()->busy(); }));
+        QVERIFY(test::clientSettled(*fixture.api));
+        QVERIFY(comparison->controller()->errors().isEmpty());
+        QCOMPARE(federationRequests(fixture),
+                 (QStringList{fis(u"6541207"_s, 2025), fis(u"6541207"_s, 2026)}));
+
+        // A newer record of the same athlete (the service links another id): the comparison on
+        // screen loads again with it. (Later snapshots of the store stay out of this.)
+        QObject::disconnect(fixture.store.get(), &AppStore::workspaceChanged, stage.view, nullptr);
+        fixture.service.clearRequests();
+        Profile relinked = comparison->controller()->profile();
+        relinked.fis_id = u"6535871"_s;
+        stage.view->setProfile(relinked);
+        QVERIFY(test::waitUntil([&] { return !comparison->controller()->busy(); }));
+        QVERIFY(test::clientSettled(*fixture.api));
+        QVERIFY(federationRequests(fixture).contains(fis(u"6535871"_s, 2026)));
+        QVERIFY(federationRequests(fixture).contains(fis(u"6535871"_s, 2025)));
+
+        fixture.service.clearRequests();
+        stage.view->setProfile(comparison->controller()->profile());
+        test::choose(test::find<QComboBox>(stage.view, u"race-season-second"_s), u"2023"_s);
+        QVERIFY(test::waitUntil([&] { return !comparison->controller()->busy(); }));
+        QVERIFY(test::clientSettled(*fixture.api));
+        QCOMPARE(federationRequests(fixture),
+                 (QStringList{fis(u"6535871"_s, 2024), fis(u"6535871"_s, 2026)}));
+    }
+
+    // A host passes another athlete to the screen it has: the screen and its comparison stay,
+    // their state starts afresh.
+    void anotherAthleteInTheSameScreen() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get(), sofia(), false);
+        auto* comparison = stage.view->seasonComparison();
+        test::click(stage.view, u"race-season-compare"_s);
+        QVERIFY(test::waitUntil([&] { return !comparison->controller()->busy(); }));
+        QCOMPARE(comparison->controller()->run(), 1);
+        stage.view->setProfile(giulia());
+        QCOMPARE(stage.view->seasonComparison(), comparison);
+        QCOMPARE(comparison->controller()->profile(), giulia());
+        QCOMPARE(comparison->controller()->run(), 0);
+        QVERIFY(comparison->controller()->results().isEmpty());
+        QVERIFY(test::waitUntil([&] { return settled(*stage.state()) && stage.state()->data(); }));
+        QCOMPARE(stage.rows().size(), 18);
+    }
+
+    // Choosing with the keyboard and with the mouse in each picker of the screen: every choice
+    // changes what the screen shows and frees nothing that is still in use.
+    void choosingWithKeyboardAndMouse() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get(), giulia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        auto* season = test::find<QComboBox>(stage.view, u"federation-season"_s);
+        auto* discipline = test::find<QComboBox>(stage.view, u"federation-discipline"_s);
+        auto* mode = test::find<QComboBox>(stage.view, u"federation-mode"_s);
+
+        test::choose(season, u"2026"_s);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        QCOMPARE(stage.rows().size(), 14);
+        QVERIFY(test::chooseWithMouse(season, u"2027"_s));
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        QCOMPARE(stage.rows().size(), 18);
+        QVERIFY(test::chooseWithMouse(discipline, u"Slalom"_s));
+        QCOMPARE(state->discipline(), u"Slalom"_s);
+        test::choose(discipline, u"All disciplines"_s);
+        QCOMPARE(stage.rows().size(), 18);
+        QVERIFY(test::chooseWithMouse(mode, u"FIS"_s));
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        QVERIFY(stage.shows(u"fis-points-panel"_s));
+        test::choose(mode, u"Automatic"_s);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        QCOMPARE(state->source(), u"FISI"_s);
+
+        // The points range of the trend, both ways.
+        QVERIFY(test::chooseWithMouse(mode, u"FIS"_s));
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->points(); }));
+        auto* range = test::find<QComboBox>(stage.view, u"fis-points-range"_s);
+        test::choose(range, u"recent"_s);
+        QCOMPARE(range->currentData().toString(), u"recent"_s);
+        QVERIFY(test::chooseWithMouse(range, u"all"_s));
+        QCOMPARE(range->currentData().toString(), u"all"_s);
+    }
+
+    // After a switch to German the rows and the history's progress line follow; a race's time
+    // is the time of the race, not a clock time.
+    void textsFollowALanguageSwitch() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get(), giulia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        auto* coverage = stage.view->findChild<Glass*>(u"federation-coverage"_s);
+        QVERIFY(stage.texts(coverage).join(u'\n').contains(u"competitions checked"_s));
+        const QString first = state->races().first().id;
+        QVERIFY(stage.texts(stage.row(first)).join(u'\n').contains(u"Race points  "_s));
+
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY(stage.texts(coverage).join(u'\n').contains(u"Wettkämpfe geprüft"_s));
+        QVERIFY(stage.texts(stage.row(first)).join(u'\n').contains(u"Rennpunkte  "_s));
+
+        test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2026"_s);
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Zeit  1:35.20"_s));
+        AppLanguage::selection().setCode(u"en"_s);
+        QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Time  1:35.20"_s));
     }
 
     void findingNothingStillReloads() {

@@ -1,11 +1,13 @@
+#include "MouseChoice.h"
+#include "ScreenDriver.h"
+#include "design/ChoicePicker.h"
 #include "design/LText.h"
+#include "design/SegmentedPicker.h"
+#include "design/TextLink.h"
 #include "design/chart/ChartDetailCard.h"
 #include "design/chart/TrendChartView.h"
 #include "federation/FISPointsTrendChart.h"
 #include "federation/FISPointsTrendView.h"
-#include "design/ChoicePicker.h"
-#include "design/SegmentedPicker.h"
-#include "design/TextLink.h"
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
@@ -171,6 +173,28 @@ private Q_SLOTS:
         QCOMPARE(panel.plot()->accessibleName(), QStringLiteral("FIS points trend \u00B7 SL"));
     }
 
+    // Values too close for their size to step between, and dates that are the same: the chart
+    // draws with a bounded number of labels.
+    void extremeValuesDraw_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::newRow("nearly equal and huge") << QList<double>{1e17, 1e17 + 16};
+        QTest::newRow("equal") << QList<double>{45.0, 45.0};
+        QTest::newRow("huge") << QList<double>{1e300, 0.0};
+        QTest::newRow("one") << QList<double>{12.0};
+    }
+    void extremeValuesDraw() {
+        QFETCH(QList<double>, values);
+        QList<FederationPointsList> lists;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            lists.append(list(QStringLiteral("List %1 2025/26").arg(values.size() - i),
+                              values.at(i), "2025-10-07"));
+        Panel panel(lists);
+        QVERIFY(panel.plot()->isVisibleTo(panel.view.get()));
+        QVERIFY(panel.plot()->verticalLabels().size() <= 50);
+        QVERIFY(panel.plot()->horizontalLabels().size() <= 50);
+        QVERIFY(!panel.view->grab().isNull());
+    }
+
     void oneDayOnEachSideOfASingleDate() {
         Panel panel({list("B", 40.0, "2025-10-07"), list("A", 41.0, "2025-10-07")});
         QCOMPARE(panel.plot()->horizontalLower(), chart::dateValue(utcDay(2025, 10, 6)));
@@ -293,10 +317,21 @@ private Q_SLOTS:
         QCOMPARE(choices(panel.view->rangePicker()),
                  (QStringList{"All published lists", "Latest 12 lists", "2025/26", "2024/25"}));
         auto* range = panel.view->rangePicker();
-        range->setCurrentIndex(3);
-        Q_EMIT range->activated(3);
+        test::choose(range, QStringLiteral("season-2025"));
         QVERIFY(panel.view->scope() == FISPointsScope::season(2025));
         QCOMPARE(panel.chart()->data().observations.size(), 1);
+        QVERIFY(test::chooseWithMouse(range, QStringLiteral("recent")));
+        QVERIFY(panel.view->scope() == FISPointsScope::recent());
+        QVERIFY(test::chooseWithMouse(range, QStringLiteral("season-2025")));
+
+        // Newer lists without that season: the season still applies, and the picker shows no
+        // choice rather than "All published lists".
+        panel.view->setLists(season());
+        QVERIFY(panel.view->scope() == FISPointsScope::season(2025));
+        QCOMPARE(range->currentIndex(), -1);
+        QVERIFY(panel.chart()->data().observations.isEmpty());
+        panel.view->setLists(season() + QList{list("FIS list 9 2024/25", 52.0, "2025-04-01")});
+        QCOMPARE(range->currentText(), QStringLiteral("2024/25"));
     }
 
     void followsTheLanguage() {

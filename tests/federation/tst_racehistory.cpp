@@ -5,7 +5,13 @@
 #include "routes/FederationRoutes.h"
 
 #include <QJsonArray>
+#include <QUrlQuery>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace kestrin;
 
@@ -61,7 +67,7 @@ struct Walk {
 
 Walk walk(API& api, const QString& source, const QString& id, int seasonEnd = 2027,
           CancelToken token = {}, TextTranslation translate = english,
-          std::function<void(const FederationResults&)> also = {}) {
+          std::function<void(const FederationResults&)> also = {}, int watchdogMs = 60000) {
     Walk walk;
     auto* pages = &walk.pages;
     auto task = fetchRaceHistory(
@@ -73,7 +79,7 @@ Walk walk(API& api, const QString& source, const QString& id, int seasonEnd = 20
         },
         std::move(translate), std::move(token));
     try {
-        walk.result = test::await(std::move(task));
+        walk.result = test::await(std::move(task), watchdogMs);
     } catch (...) {
         walk.failure = std::current_exception();
     }
@@ -313,6 +319,50 @@ private Q_SLOTS:
         QCOMPARE(result.pages.at(1).races.size(), 1);
     }
 
+    // A service whose race cursor advances for ever: the history ends after 1,000 pages.
+    void aHistoryThatNeverEndsStopsAt1000Pages() {
+        test::StandIn standIn;
+        API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
+        standIn.setFallback([](const test::RecordedRequest& request) {
+            const QUrlQuery query(
+                QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)));
+            const qint64 race = query.queryItemValue("raceCursor").toLongLong();
+            // Each page repeats the same race: the walk is about the cursors, not the merge.
+            return test::Reply::json(
+                pageJson({raceJson("r", "2026-12-06", QString::number(race % 30 + 1))},
+                         {{"nextCursor", 0}, {"nextRaceCursor", race + 1}, {"checked", race}}));
+        });
+        // A thousand requests take a while on a busy machine: the watchdog is generous.
+        const auto result = walk(api, "FISI", "X1", 2027, {}, english, {}, 180000);
+        expectStalled(result);
+        QCOMPARE(standIn.requests().size(), 1000);
+        QCOMPARE(result.pages.size(), 1000);
+        QVERIFY(standIn.requests().last().target.endsWith("&cursor=0&raceCursor=999"));
+        QCOMPARE(result.pages.last().races.size(), 1);
+        QCOMPARE(result.pages.last().races.first().placing, QStringLiteral("10"));
+    }
+
+    // A FISI page's progress line is written again in another language from its figures; any
+    // other page keeps the service's own line.
+    void coverageLinesFollowTheLanguage() {
+        test::StandIn standIn;
+        API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
+        standIn.on("GET", fisiTarget("X1", 0, 0),
+                   test::Reply::json(pageJson({}, {{"nextCursor", 1}, {"unavailable", 2}})));
+        standIn.on("GET", fisiTarget("X1", 1, 0),
+                   test::Reply::json(pageJson({}, {{"checked", 4}, {"total", 4}})));
+        standIn.on("GET", "/api/fis?athlete=F1&season=2027", test::Reply::json(pageJson({})));
+        const auto fisi = walk(api, "FISI", "X1");
+        QVERIFY(!fisi.failure);
+        QCOMPARE(raceHistoryCoverageLine(*fisi.result, english), fisi.result->coverage);
+        QCOMPARE(raceHistoryCoverageLine(*fisi.result, marked).value_or(QString()),
+                 QStringLiteral("FISI \u00B7 4/4 <competitions checked> \u00B7 2 <result pages "
+                                "unavailable; history may be incomplete.>"));
+        const auto fis = walk(api, "FIS", "F1");
+        QCOMPARE(raceHistoryCoverageLine(*fis.result, marked),
+                 std::optional<QString>(QStringLiteral("the service's own text")));
+    }
+
     void fisIgnoresCursorsAndFisiIsCaseSensitive() {
         test::StandIn standIn;
         API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
@@ -404,16 +454,23 @@ private Q_SLOTS:
         QCOMPARE(result.pages.size(), 2);
         QCOMPARE(standIn.requests().size(), 2);
 
-        // Cancelled while a page is on its way.
+        // Cancelled while a page is on its way (held until the walk is over).
         standIn.clearRequests();
-        standIn.setFallback([](const test::RecordedRequest&) {
-            auto reply = test::Reply::json(pageJson({}, {{"nextCursor", 1}}));
-            reply.delayMs = 2000;
-            return reply;
+        auto released = std::make_shared<std::atomic<bool>>(false);
+        standIn.setFallback([released](const test::RecordedRequest&) {
+            while (!*released)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return test::Reply::json(pageJson({}, {{"nextCursor", 1}}));
         });
         CancelToken during;
-        QTimer::singleShot(200, [during] { during.cancel(); });
+        QTimer arrived;
+        QObject::connect(&arrived, &QTimer::timeout, [&] {
+            if (standIn.requests().size() == 1)
+                during.cancel();
+        });
+        arrived.start(1);
         const auto aborted = walk(api, "FISI", "X1", 2027, during);
+        *released = true;
         const auto transport = test::as<TransportError>(aborted.failure);
         QVERIFY(test::as<CancellationError>(aborted.failure) ||
                 (transport && transport->isCancellation()));

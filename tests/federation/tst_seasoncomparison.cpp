@@ -1,3 +1,5 @@
+#include "ClientSettled.h"
+#include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -87,13 +89,9 @@ struct Comparison {
     LiquidButton* button() const {
         return find<LiquidButton>(view.get(), u"race-season-compare"_s);
     }
-    // Chooses an option from the opened list, as one choice.
+    // Chooses an option from the opened list with the mouse, as one choice.
     void pick(const QString& picker, const QString& value) const {
-        auto* shown = find<ChoicePicker>(view.get(), picker);
-        const int index = shown->findData(value);
-        QVERIFY(index >= 0);
-        shown->setCurrentIndex(index);
-        Q_EMIT shown->activated(index);
+        QVERIFY(test::chooseWithMouse(find<ChoicePicker>(view.get(), picker), value));
     }
     QStringList targets() const {
         QStringList seen;
@@ -125,7 +123,7 @@ private Q_SLOTS:
 
     void nothingIsRequestedBeforeTheFirstPress() {
         Comparison panel;
-        test::spin(100);
+        QVERIFY(test::clientSettled(*panel.fixture.api));
         QVERIFY(panel.targets().isEmpty());
         QVERIFY(panel.view->summaryLines().isEmpty());
         QCOMPARE(panel.state()->key(), u"u-sofia|2025|2024|0|Automatic"_s);
@@ -171,7 +169,7 @@ private Q_SLOTS:
                  (QStringList{u"2025/26 · 7.0 · 1 classified races"_s,
                               u"2024/25 · 3.0 · 1 classified races"_s}));
         QCOMPARE(panel.view->barFigures(), (QStringList{u"7.0"_s, u"3.0"_s}));
-        test::spin(100);
+        QVERIFY(test::clientSettled(*panel.fixture.api));
         QCOMPARE(panel.targets().size(), 2);
 
         // Another season loads both again.
@@ -272,8 +270,8 @@ private Q_SLOTS:
         // The first season's answer is held; meanwhile the first season changes.
         test::Reply held =
             test::Reply::json(seasonAnswer({{"2026-01-10", "GS", "30"}}, u"late coverage"_s));
-        held.delayMs = 900;
-        panel.fixture.service.on("GET", fisTarget(2026), held);
+        test::HeldAnswer gate;
+        panel.fixture.service.onRequest("GET", fisTarget(2026), gate.holding(held));
         panel.fixture.service.on(
             "GET", fisTarget(2026 - 3),
             test::Reply::json(seasonAnswer({{"2023-01-10", "GS", "9"}}, u"fresh coverage"_s)));
@@ -283,7 +281,9 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return panel.targets().size() == 1; }));
         panel.pick(u"race-season-first"_s, u"2022"_s);
         QVERIFY(test::waitUntil([&] { return !panel.state()->busy(); }));
-        test::spin(1200); // past the held answer
+        // The held answer comes now; its request went with the superseded load.
+        gate.release();
+        QVERIFY(test::clientSettled(*panel.fixture.api));
         QVERIFY(!panel.state()->results().contains(2025));
         QVERIFY(!panel.state()->errors().contains(2025));
         QVERIFY(!panel.state()->busy());
@@ -294,13 +294,14 @@ private Q_SLOTS:
 
     void aPanelClosedDuringALoadLeavesNoTrace() {
         Comparison panel;
-        test::Reply held = test::Reply::json(seasonAnswer(season2025));
-        held.delayMs = 400;
-        panel.fixture.service.on("GET", fisTarget(2026), held);
+        test::HeldAnswer gate;
+        panel.fixture.service.onRequest("GET", fisTarget(2026),
+                                        gate.holding(test::Reply::json(seasonAnswer(season2025))));
         test::click(panel.button());
         QVERIFY(test::waitUntil([&] { return panel.targets().size() == 1; }));
         panel.view.reset();
-        test::spin(600);
+        gate.release();
+        QVERIFY(test::clientSettled(*panel.fixture.api));
         QVERIFY(panel.fixture.store->message().isEmpty());
         QCOMPARE(panel.targets().size(), 1); // the second season is never asked for
     }

@@ -2,7 +2,11 @@
 // the line chart's categories and zero line.
 #include "insights/InsightCharts.h"
 
+#include <QValueAxis>
+#include <QXYSeries>
 #include <QtTest>
+
+#include <limits>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -65,12 +69,73 @@ private Q_SLOTS:
 
     void lineChartSharesCategoriesAndKeepsZero() {
         InsightLineChart chart(u"Average gap (%)"_s);
-        chart.setSeries({{u"a"_s, u"2026-11-02"_s, 3.0}, {u"b"_s, u"2026-11-02"_s, 4.0},
+        chart.setSeries({{u"a"_s, u"2026-11-02"_s, 3.0},
+                         {u"b"_s, u"2026-11-02"_s, 4.0},
                          {u"c"_s, u"2026-11-09"_s, 5.0}});
         QCOMPARE(chart.categories(), (QStringList{u"2026-11-02"_s, u"2026-11-09"_s}));
         QVERIFY(chart.verticalLower() <= 0);
         QVERIFY(chart.verticalUpper() >= 5);
-        QCOMPARE(chart.accessibleDescription(), u"2026-11-02: 3.00; 2026-11-02: 4.00; 2026-11-09: 5.00"_s);
+        QCOMPARE(chart.accessibleDescription(),
+                 u"2026-11-02: 3.00; 2026-11-02: 4.00; 2026-11-09: 5.00"_s);
+    }
+
+    // Times too close to step between, values that are not numbers or infinite: the trace
+    // draws only the finite samples, with a bounded time axis, and joins none across a gap.
+    void speedTraceDrawsExtremeSamples_data() {
+        QTest::addColumn<QList<double>>("seconds");
+        QTest::addColumn<QList<double>>("speeds");
+        QTest::addColumn<int>("marks");
+        QTest::addColumn<QList<QList<int>>>("runs");
+        const double nan = std::numeric_limits<double>::quiet_NaN();
+        const double inf = std::numeric_limits<double>::infinity();
+        QTest::newRow("nearly equal and huge")
+            << QList<double>{1e17, 1e17 + 16} << QList<double>{40, 41} << 2 << QList<QList<int>>{};
+        QTest::newRow("one sample")
+            << QList<double>{3} << QList<double>{40} << 1 << QList<QList<int>>{};
+        QTest::newRow("equal times") << QList<double>{3, 3, 3} << QList<double>{40, 41, 42} << 3
+                                     << QList<QList<int>>{{0, 1, 2}};
+        QTest::newRow("not a number and infinite dropped")
+            << QList<double>{0, nan, 2, -inf, 4, 5} << QList<double>{40, 41, inf, 42, 43, 44} << 3
+            << QList<QList<int>>{{4, 5}};
+    }
+    void speedTraceDrawsExtremeSamples() {
+        QFETCH(QList<double>, seconds);
+        QFETCH(QList<double>, speeds);
+        QFETCH(int, marks);
+        QFETCH(QList<QList<int>>, runs);
+        QList<InsightSpeedPoint> samples;
+        for (qsizetype i = 0; i < seconds.size(); ++i)
+            samples.append({seconds[i], speeds[i]});
+        InsightSpeedTrace trace;
+        trace.resize(600, 210);
+        trace.setSamples(samples);
+        trace.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&trace));
+        QCOMPARE(trace.joinedRuns(), runs);
+        auto* drawn = trace.chart()->findChild<QXYSeries*>(u"speed-trace-marks"_s);
+        QVERIFY(drawn);
+        QCOMPARE(int(drawn->count()), marks);
+        for (auto* axis : trace.chart()->axes()) {
+            auto* values = static_cast<QValueAxis*>(axis);
+            QVERIFY(values->min() + values->tickInterval() > values->min());
+            QVERIFY((values->max() - values->min()) / values->tickInterval() <= 50);
+        }
+        QVERIFY(!trace.grab().isNull());
+    }
+
+    // Values that are not finite never reach the line chart; the same series again keeps the
+    // chart as drawn.
+    void lineChartDropsValuesThatAreNotFinite() {
+        InsightLineChart chart(u"Gap (%)"_s);
+        chart.setSeries({{u"a"_s, u"1"_s, 1.0},
+                         {u"b"_s, u"2"_s, std::numeric_limits<double>::infinity()},
+                         {u"c"_s, u"3"_s, std::numeric_limits<double>::quiet_NaN()}});
+        QCOMPARE(chart.categories(), QStringList{u"1"_s});
+        auto* line = chart.chart()->series().first();
+        chart.setSeries({{u"a"_s, u"1"_s, 1.0}});
+        QCOMPARE(chart.chart()->series().first(), line);
+        chart.setSeries({{u"a"_s, u"1"_s, 2.0}});
+        QVERIFY(chart.verticalUpper() >= 2.0);
     }
 
     void emptySeriesShowsThePlaceholderClosedAtFirst() {

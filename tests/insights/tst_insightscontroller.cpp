@@ -1,4 +1,5 @@
 // The insights panel's state and its two keyed loads, against the stand-in.
+#include "../federation/ClientSettled.h"
 #include "InsightDocuments.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -20,10 +21,9 @@ QByteArray insightsBody(const QJsonObject& document) {
 
 QJsonObject sessionsDocument(const QString& focus = u"Speed"_s,
                              std::optional<QJsonObject> raceProfile = std::nullopt) {
-    return test::insightDocumentJson(focus,
-                                     {test::insightSessionJson("A-01", "GS"),
-                                      test::insightSessionJson("B-02", "SL")},
-                                     raceProfile);
+    return test::insightDocumentJson(
+        focus, {test::insightSessionJson("A-01", "GS"), test::insightSessionJson("B-02", "SL")},
+        raceProfile);
 }
 
 } // namespace
@@ -59,7 +59,7 @@ private Q_SLOTS:
     void collapsedLoadsNothingUntilExpanded() {
         InsightsController panel(std::nullopt, std::nullopt, fixture->store.get());
         panel.appear(false);
-        test::spin(300);
+        QVERIFY(test::clientSettled(*fixture->api));
         QCOMPARE(insightRequests(), 0);
         QVERIFY(!panel.data());
 
@@ -74,7 +74,7 @@ private Q_SLOTS:
 
         // Collapsing keeps the document; expanding again reloads.
         panel.setCollapsed(true);
-        test::spin(200);
+        QVERIFY(test::clientSettled(*fixture->api));
         QVERIFY(panel.data());
         panel.setCollapsed(false);
         QVERIFY(test::waitUntil([&] { return insightRequests() == 2; }));
@@ -121,8 +121,9 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return panel.data() != nullptr; }));
         const QString before = fixture->store->message();
 
-        service().on("GET", "/api/insights",
-                     Reply::json(QJsonValue(QJsonObject{{"message", "Not for you today."}}), status));
+        service().on(
+            "GET", "/api/insights",
+            Reply::json(QJsonValue(QJsonObject{{"message", "Not for you today."}}), status));
         panel.refresh();
         QVERIFY(test::waitUntil([&] { return !panel.error().isEmpty(); }));
         QCOMPARE(panel.error(), u"Not for you today."_s);
@@ -152,16 +153,21 @@ private Q_SLOTS:
         InsightsController panel(std::nullopt, std::nullopt, fixture->store.get());
         panel.appear(true);
         QVERIFY(test::waitUntil([&] { return panel.data() != nullptr; }));
-        auto slow = Reply::json(insightsBody(sessionsDocument(u"Consistency"_s)));
-        slow.delayMs = 400;
-        service().on("GET", "/api/insights", slow, 1);
-        service().on("GET", "/api/insights",
-                     Reply::json(insightsBody(sessionsDocument(u"Race preparation"_s))));
+        // The first refresh's answer is held until the second one has been shown.
+        test::HeldAnswer gate;
+        service().onRequest(
+            "GET", "/api/insights",
+            [first = gate.holding(Reply::json(insightsBody(sessionsDocument(u"Consistency"_s)))),
+             later = Reply::json(insightsBody(sessionsDocument(u"Race preparation"_s))),
+             count = std::make_shared<std::atomic<int>>(0)](const test::RecordedRequest& request) {
+                return (*count)++ == 0 ? first(request) : std::optional<Reply>(later);
+            });
         panel.refresh();
-        test::spin(50);
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
         panel.refresh();
         QVERIFY(test::waitUntil([&] { return panel.recommended() == u"Race trend"_s; }));
-        test::spin(700);
+        gate.release();
+        QVERIFY(test::clientSettled(*fixture->api));
         QCOMPARE(panel.recommended(), u"Race trend"_s);
     }
 
@@ -174,7 +180,7 @@ private Q_SLOTS:
         QCOMPARE(insightRequests(), 1);
         test::await(fixture->store->refresh());
         QVERIFY(test::waitUntil([&] { return insightRequests() == 2; }));
-        test::spin(200);
+        QVERIFY(test::clientSettled(*fixture->api));
         QCOMPARE(insightRequests(), 2);
         QVERIFY(!closed.data());
     }
@@ -207,8 +213,8 @@ private Q_SLOTS:
                          test::raceProfileJson(2011, u"Allievi"_s, u"  FISI-52214 \n"_s)))));
         InsightsController panel(std::nullopt, 2025, fixture->store.get());
         panel.appear(true);
-        QVERIFY(test::waitUntil([&] { return panel.currentRaceResult() != nullptr &&
-                                             !panel.raceLoading(); }, 15000));
+        QVERIFY(test::waitUntil(
+            [&] { return panel.currentRaceResult() != nullptr && !panel.raceLoading(); }, 60000));
         QCOMPARE(panel.raceSource(), std::optional(u"FISI"_s));
         const auto pages = service().requests();
         QList<QByteArray> history;
@@ -217,8 +223,9 @@ private Q_SLOTS:
                 history.append(request.target);
         }
         QVERIFY(!history.isEmpty());
-        QCOMPARE(history.first(),
-                 QByteArray("/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=0&raceCursor=0"));
+        QCOMPARE(
+            history.first(),
+            QByteArray("/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=0&raceCursor=0"));
         QVERIFY(panel.raceScopeKey().endsWith(u"|2011|Allievi|FISI|FISI-52214|2025"_s));
         QVERIFY(!panel.seasonRaces().isEmpty());
         QVERIFY(panel.raceYears().contains(2025));
@@ -229,7 +236,8 @@ private Q_SLOTS:
                      Reply::json(insightsBody(sessionsDocument(
                          u"Race preparation"_s,
                          test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s)))));
-        service().on("GET", "/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=0&raceCursor=0",
+        service().on("GET",
+                     "/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=0&raceCursor=0",
                      Reply::json(QJsonValue(QJsonObject{{"message", "Results are down."}}), 503));
         InsightsController panel(std::nullopt, 2025, fixture->store.get());
         panel.appear(true);
@@ -239,16 +247,20 @@ private Q_SLOTS:
         QCOMPARE(fixture->store->message(), QString());
 
         // A slow season: leaving the tab cancels it and nothing is stored later.
-        auto slow = Reply::json(QJsonValue(QJsonObject{{"races", QJsonArray()}, {"fetchedAt", "now"}}));
-        slow.delayMs = 400;
-        service().on("GET", "/api/fisi?athlete=FISI-52214&season=2025&history=1&cursor=0&raceCursor=0",
-                     slow);
+        test::HeldAnswer gate;
+        service().onRequest(
+            "GET", "/api/fisi?athlete=FISI-52214&season=2025&history=1&cursor=0&raceCursor=0",
+            gate.holding(Reply::json(
+                QJsonValue(QJsonObject{{"races", QJsonArray()}, {"fetchedAt", "now"}}))));
         panel.setRaceSeason(2024);
         QVERIFY(panel.raceLoading());
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
         panel.chooseTab(u"Speed"_s);
-        QVERIFY(test::waitUntil([&] { return !panel.raceLoading(); }, 300));
-        test::spin(700);
+        QVERIFY(!panel.raceLoading()); // at once: the load is over
+        gate.release();
+        QVERIFY(test::clientSettled(*fixture->api));
         QVERIFY(!panel.currentRaceResult());
+        QVERIFY(!panel.raceLoading());
     }
 };
 

@@ -60,12 +60,15 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("lapNumber");
         QTest::addColumn<QString>("session");
         QTest::addColumn<qint64>("lap");
-        QTest::newRow("nothing picked: the last") << QString() << QString() << 1LL << u"C-03"_s << 1LL;
+        QTest::newRow("nothing picked: the last")
+            << QString() << QString() << 1LL << u"C-03"_s << 1LL;
         QTest::newRow("picked") << QString() << u"B-02"_s << 2LL << u"B-02"_s << 2LL;
         QTest::newRow("picked and hidden: last visible")
             << u"SL"_s << u"C-03"_s << 1LL << u"B-02"_s << 1LL;
-        QTest::newRow("lap 7 of five: the first") << QString() << u"C-03"_s << 7LL << u"C-03"_s << 1LL;
-        QTest::newRow("unknown discipline: none") << u"DH"_s << QString() << 1LL << QString() << 0LL;
+        QTest::newRow("lap 7 of five: the first")
+            << QString() << u"C-03"_s << 7LL << u"C-03"_s << 1LL;
+        QTest::newRow("unknown discipline: none")
+            << u"DH"_s << QString() << 1LL << QString() << 0LL;
     }
     void currentSessionAndLap() {
         QFETCH(QString, discipline);
@@ -94,8 +97,8 @@ private Q_SLOTS:
                                        test::insightLapJson(2, std::nullopt, std::nullopt),
                                        test::insightLapJson(3, 41.0, -1.5)})}));
         const auto series = insights::lapSeries(data.sessions[0].laps, &InsightLap::gapPct);
-        QCOMPARE(series, (QList<insights::ChartPoint>{{u"1"_s, u"1"_s, 0.0},
-                                                     {u"3"_s, u"3"_s, -1.5}}));
+        QCOMPARE(series,
+                 (QList<insights::ChartPoint>{{u"1"_s, u"1"_s, 0.0}, {u"3"_s, u"3"_s, -1.5}}));
         const auto sessions = insights::sessionSeries(data.sessions, &InsightSession::meanGapPct);
         QCOMPARE(sessions, (QList<insights::ChartPoint>{{u"A-01"_s, u"2026-11-01"_s, 1.5}}));
         QCOMPARE(insights::monthDaysSeries(data.months),
@@ -122,9 +125,9 @@ private Q_SLOTS:
         profile.competitionCategory = u"Allievi"_s;
         QCOMPARE(insights::raceScopeKey(u"o|u|self"_s, profile, u"FISI"_s, u"F-1"_s, 2025),
                  u"o|u|self|0|Allievi|FISI|F-1|2025"_s);
-        QCOMPARE(insights::raceScopeKey(u"o|u|self"_s, std::nullopt, std::nullopt, std::nullopt,
-                                        2025),
-                 u"o|u|self|0||||2025"_s);
+        QCOMPARE(
+            insights::raceScopeKey(u"o|u|self"_s, std::nullopt, std::nullopt, std::nullopt, 2025),
+            u"o|u|self|0||||2025"_s);
     }
 
     void raceYears_data() {
@@ -133,14 +136,14 @@ private Q_SLOTS:
         QTest::addColumn<QList<int>>("years");
         const QList<int> base{2025, 2024, 2023, 2022, 2021, 2020, 2019};
         QTest::newRow("no result") << std::optional<QList<QString>>() << 2025 << base;
-        QTest::newRow("an older initial season") << std::optional<QList<QString>>() << 2012
-                                                 << base + QList<int>{2012};
+        QTest::newRow("an older initial season")
+            << std::optional<QList<QString>>() << 2012 << base + QList<int>{2012};
         QTest::newRow("later, unreadable and too early seasons add nothing")
             << std::optional(QList<QString>{u"2027"_s, u"x"_s, u"1899"_s, u"2020"_s}) << 2025
             << base;
         QTest::newRow("older seasons of the result, signs and overflow")
-            << std::optional(QList<QString>{u"2015"_s, u"+2012"_s, u"-5"_s, u"99999999999999999999"_s,
-                                            u" 2010"_s, u"1901"_s})
+            << std::optional(QList<QString>{u"2015"_s, u"+2012"_s, u"-5"_s,
+                                            u"99999999999999999999"_s, u" 2010"_s, u"1901"_s})
             << 2025 << base + QList<int>{2014, 2011, 1900};
     }
     void raceYears() {

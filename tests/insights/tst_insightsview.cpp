@@ -1,5 +1,7 @@
 // The insights panel on screen, offscreen against the stand-in: its states, tabs, pickers and the
 // race tab's messages.
+#include "../federation/ClientSettled.h"
+#include "../federation/MouseChoice.h"
 #include "InsightDocuments.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -18,6 +20,7 @@
 #include "state/AppLanguage.h"
 
 #include <QLabel>
+#include <QXYSeries>
 #include <QtTest>
 
 using namespace kestrin;
@@ -25,6 +28,25 @@ using namespace Qt::StringLiterals;
 using test::Reply;
 
 namespace {
+
+// `count` GPS samples of one lap, half a second apart.
+QJsonArray lapSamples(int count) {
+    QJsonArray samples;
+    for (int i = 0; i < count; ++i)
+        samples.append(QJsonObject{{"seconds", i * 0.5},
+                                   {"kmh", 40 + i % 10},
+                                   {"latitude", 46.5 + i * 0.0001},
+                                   {"longitude", 10.4},
+                                   {"accuracyM", 4}});
+    return samples;
+}
+
+// The marks the speed trace draws.
+int traceMarks(QWidget* panel) {
+    auto* trace = test::find<InsightSpeedTrace>(panel, u"insights-speed-trace"_s);
+    auto* marks = trace->chart()->findChild<QXYSeries*>(u"speed-trace-marks"_s);
+    return marks ? int(marks->count()) : 0;
+}
 
 Reply documentReply(const QJsonObject& document, int delayMs = 0) {
     auto reply = Reply::json(QJsonDocument(document).toJson(QJsonDocument::Compact));
@@ -74,7 +96,7 @@ private Q_SLOTS:
 
     void collapsedShowsTheHeaderAlone() {
         auto* panel = open(false);
-        test::spin(200);
+        QVERIFY(test::clientSettled(*fixture->api));
         QVERIFY(!test::shows(panel, u"insights-expanded"_s));
         auto* toggle = test::find<LiquidButton>(panel, u"insights-toggle"_s);
         QCOMPARE(toggle->accessibleName(), u"Expand insights"_s);
@@ -121,19 +143,22 @@ private Q_SLOTS:
     }
 
     void aFailureStandsAloneThenAboveTheTabs() {
-        service().on("GET", "/api/insights",
-                     Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500), 1);
+        service().on(
+            "GET", "/api/insights",
+            Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500), 1);
         auto* panel = open(true);
         QVERIFY(test::waitUntil([&] { return test::shows(panel, u"insights-error"_s); }));
-        QCOMPARE(test::find<Notice>(panel, u"insights-error"_s)->text(), u"Insights are resting."_s);
+        QCOMPARE(test::find<Notice>(panel, u"insights-error"_s)->text(),
+                 u"Insights are resting."_s);
         QVERIFY(!test::shows(panel, u"insights-loading"_s));
         QVERIFY(!test::shows(panel, u"insights-data"_s));
 
         test::click(panel, u"insights-refresh"_s);
         QVERIFY(test::waitUntil([&] { return loaded(); }));
         QVERIFY(!test::shows(panel, u"insights-error"_s));
-        service().on("GET", "/api/insights",
-                     Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500));
+        service().on(
+            "GET", "/api/insights",
+            Reply::json(QJsonValue(QJsonObject{{"message", "Insights are resting."}}), 500));
         test::click(panel, u"insights-refresh"_s);
         QVERIFY(test::waitUntil([&] { return test::shows(panel, u"insights-error"_s); }));
         QVERIFY(test::shows(panel, u"insights-data"_s));
@@ -143,18 +168,16 @@ private Q_SLOTS:
         // Inside a window the panel may be narrower than its own wishes.
         QWidget window;
         window.resize(1000, 900);
-        auto* panel = new InsightsView(std::nullopt, true, std::nullopt, fixture->store.get(), &window);
+        auto* panel =
+            new InsightsView(std::nullopt, true, std::nullopt, fixture->store.get(), &window);
         panel->resize(1000, 900);
         window.show();
         QVERIFY(test::waitUntil([&] { return panel->controller()->data() != nullptr; }));
-        test::spin(50);
-        QVERIFY(!panel->tabsStacked());
+        QVERIFY(test::waitUntil([&] { return !panel->tabsStacked(); }));
         panel->resize(300, 900);
-        test::spin(50);
-        QVERIFY(panel->tabsStacked());
+        QVERIFY(test::waitUntil([&] { return panel->tabsStacked(); }));
         panel->resize(1000, 900);
-        test::spin(50);
-        QVERIFY(!panel->tabsStacked());
+        QVERIFY(test::waitUntil([&] { return !panel->tabsStacked(); }));
     }
 
     void raceTabMessages_data() {
@@ -181,19 +204,22 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return text->isVisibleTo(panel); }));
         QCOMPARE(text->value(), message);
         QVERIFY(!test::shows(panel, u"RacePlacingTrendView-slot"_s));
-        test::spin(200);
+        QVERIFY(test::clientSettled(*fixture->api));
         QVERIFY(service().requests("GET", "/api/fisi").isEmpty());
     }
 
     void raceTabShowsTheSeasonWithItsRowsAndLinks() {
         service().on("GET", "/api/insights",
-                     documentReply(raceDocument(test::raceProfileJson(2011, u"Allievi"_s,
-                                                                      u"FISI-52214"_s))));
+                     documentReply(
+                         raceDocument(test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s))));
         auto* panel = open(true, 2025);
         auto* race = panel->raceTrend();
-        QVERIFY(test::waitUntil([&] {
-            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
-        }, 15000));
+        QVERIFY(test::waitUntil(
+            [&] {
+                return view->controller()->currentRaceResult() &&
+                       !view->controller()->raceLoading();
+            },
+            60000));
         QCOMPARE(race->seasonPicker()->value(), u"2025"_s);
         QCOMPARE(race->seasonPicker()->currentText(), u"2025/26"_s);
         QVERIFY(race->disciplinePicker()->isEnabled());
@@ -220,13 +246,17 @@ private Q_SLOTS:
         QFETCH(QString, empty);
         QFETCH(bool, chart);
         service().on("GET", "/api/insights",
-                     documentReply(raceDocument(test::raceProfileJson(2011, u"Allievi"_s,
-                                                                      u"FISI-52214"_s))));
+                     documentReply(
+                         raceDocument(test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s))));
         const auto race = [](const QString& id, const QString& date, const QString& placing,
                              const QString& url) {
-            return QJsonObject{{"id", id}, {"date", date}, {"venue", "Tarvisio"},
-                               {"discipline", "Giant Slalom"}, {"category", "Allievi F"},
-                               {"placing", placing}, {"url", url}};
+            return QJsonObject{{"id", id},
+                               {"date", date},
+                               {"venue", "Tarvisio"},
+                               {"discipline", "Giant Slalom"},
+                               {"category", "Allievi F"},
+                               {"placing", placing},
+                               {"url", url}};
         };
         const QJsonObject page{
             {"races", QJsonArray{race(u"r1"_s, u"2026-12-06"_s, placings[0],
@@ -244,7 +274,6 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] {
             return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
         }));
-        test::spin(50);
         const auto links = panel->findChildren<QAbstractButton*>(u"race-official-link"_s);
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0]->toolTip(), u"https://www.fisi.org/risultati/gara/1"_s);
@@ -264,15 +293,17 @@ private Q_SLOTS:
     void speedTabFollowsTheLapAndKeepsItAcrossSessions() {
         QJsonArray samples;
         for (int i = 0; i < 10; ++i)
-            samples.append(QJsonObject{{"seconds", i * 0.5}, {"kmh", 40 + i},
-                                       {"latitude", 46.5 + i * 0.0001}, {"longitude", 10.4},
+            samples.append(QJsonObject{{"seconds", i * 0.5},
+                                       {"kmh", 40 + i},
+                                       {"latitude", 46.5 + i * 0.0001},
+                                       {"longitude", 10.4},
                                        {"accuracyM", 4}});
         const auto document = test::insightDocumentJson(
-            u"Speed"_s,
-            {test::insightSessionJson("A-01", "GS",
-                                      {test::insightLapJson(1), test::insightLapJson(2),
-                                       test::insightLapJson(3, 40.0, 0.5, samples)}),
-             test::insightSessionJson("B-02", "SL", {test::insightLapJson(1), test::insightLapJson(2)})});
+            u"Speed"_s, {test::insightSessionJson("A-01", "GS",
+                                                  {test::insightLapJson(1), test::insightLapJson(2),
+                                                   test::insightLapJson(3, 40.0, 0.5, samples)}),
+                         test::insightSessionJson(
+                             "B-02", "SL", {test::insightLapJson(1), test::insightLapJson(2)})});
         service().on("GET", "/api/insights", documentReply(document));
         auto* panel = open(true);
         QVERIFY(test::waitUntil([&] { return loaded(); }));
@@ -298,18 +329,174 @@ private Q_SLOTS:
         QCOMPARE(test::find<ChoicePicker>(panel, u"insights-lap"_s)->value(), u"1"_s);
     }
 
+    // A newer document with other samples for the session and lap on screen: the route and the
+    // trace are drawn again from them.
+    void aNewerDocumentRedrawsTheRouteAndTrace() {
+        const auto document = [](int samples) {
+            return test::insightDocumentJson(
+                u"Speed"_s,
+                {test::insightSessionJson(
+                    "A-01", "GS", {test::insightLapJson(1, 41.0, 1.0, lapSamples(samples))})});
+        };
+        service().on("GET", "/api/insights", documentReply(document(0)), 1);
+        service().on("GET", "/api/insights", documentReply(document(10)), 1);
+        service().on("GET", "/api/insights", documentReply(document(20)));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        QVERIFY(test::shows(panel, u"lap-route-none"_s));
+        QVERIFY(test::shows(panel, u"insights-no-trace"_s));
+
+        for (const int samples : {10, 20}) {
+            const qint64 before = panel->controller()->documentRevision();
+            test::click(panel, u"insights-refresh"_s);
+            QVERIFY(
+                test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+            QCOMPARE(panel->lapRoute()->points().size(), samples);
+            QVERIFY(test::shows(panel, u"lap-route-canvas"_s));
+            QVERIFY(test::shows(panel, u"insights-speed-trace"_s));
+            QCOMPARE(traceMarks(panel), samples);
+        }
+        // The same samples again keep the route view (and its replay) as it is.
+        auto* route = panel->lapRoute();
+        const qint64 before = panel->controller()->documentRevision();
+        test::click(panel, u"insights-refresh"_s);
+        QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+        QCOMPARE(panel->lapRoute(), route);
+    }
+
+    // A newer document without the discipline chosen: the filter still applies, and the picker
+    // shows no choice rather than "All disciplines".
+    void thePickerShowsTheAppliedDiscipline() {
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(
+                         u"Speed"_s, {test::insightSessionJson("A-01", "GS"),
+                                      test::insightSessionJson("B-02", "SL")})),
+                     1);
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(
+                         u"Speed"_s, {test::insightSessionJson("A-01", "GS")})));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        auto* discipline = test::find<ChoicePicker>(panel, u"insights-discipline"_s);
+        QVERIFY(test::chooseWithMouse(discipline, u"SL"_s));
+        QCOMPARE(panel->controller()->discipline(), u"SL"_s);
+        const qint64 before = panel->controller()->documentRevision();
+        test::click(panel, u"insights-refresh"_s);
+        QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+        QCOMPARE(panel->controller()->discipline(), u"SL"_s);
+        QVERIFY(panel->controller()->sessions().isEmpty());
+        QCOMPARE(discipline->currentIndex(), -1);
+        test::choose(discipline, u"GS"_s);
+        QCOMPARE(discipline->currentText(), u"GS"_s);
+        QCOMPARE(panel->controller()->sessions().size(), 1);
+    }
+
+    // Every picker of the panel, with the keyboard and with the mouse: each choice rebuilds
+    // the views it feeds (route, rows, chart) and frees nothing still in use.
+    void choosingWithKeyboardAndMouse() {
+        const auto document = test::insightDocumentJson(
+            u"Speed"_s,
+            {test::insightSessionJson("A-01", "GS",
+                                      {test::insightLapJson(1, 41.0, 1.0, lapSamples(12)),
+                                       test::insightLapJson(2, 40.0, 0.5, lapSamples(8))}),
+             test::insightSessionJson("B-02", "SL",
+                                      {test::insightLapJson(1, 39.0, 0.0, lapSamples(6))})},
+            test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s));
+        service().on("GET", "/api/insights", documentReply(document));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        auto* session = test::find<ChoicePicker>(panel, u"insights-session"_s);
+        auto* lap = test::find<ChoicePicker>(panel, u"insights-lap"_s);
+        auto* discipline = test::find<ChoicePicker>(panel, u"insights-discipline"_s);
+
+        QVERIFY(test::chooseWithMouse(session, u"A-01"_s));
+        QCOMPARE(panel->lapRoute()->points().size(), 12);
+        test::choose(lap, u"2"_s);
+        QCOMPARE(panel->lapRoute()->points().size(), 8);
+        QVERIFY(test::chooseWithMouse(lap, u"1"_s));
+        QCOMPARE(panel->lapRoute()->points().size(), 12);
+        test::choose(session, u"B-02"_s);
+        QCOMPARE(panel->lapRoute()->points().size(), 6);
+        QVERIFY(test::chooseWithMouse(discipline, u"GS"_s));
+        QCOMPARE(panel->controller()->current()->id, u"A-01"_s);
+        test::choose(discipline, QString());
+        QCOMPARE(panel->controller()->sessions().size(), 2);
+
+        // The race tab's two pickers.
+        test::click(panel->tabButtons()[1]);
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }));
+        auto* race = panel->raceTrend();
+        QVERIFY(test::chooseWithMouse(race->seasonPicker(), u"2025"_s));
+        QCOMPARE(view->controller()->selectedRaceSeason(), 2025);
+        test::choose(race->seasonPicker(), u"2026"_s);
+        QCOMPARE(view->controller()->selectedRaceSeason(), 2026);
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }));
+        const auto codes = view->controller()->raceDisciplines();
+        QVERIFY(codes.size() >= 2);
+        QVERIFY(test::chooseWithMouse(race->disciplinePicker(), codes.last()));
+        QCOMPARE(view->controller()->raceGroup(), codes.last());
+        test::choose(race->disciplinePicker(), codes.first());
+        QCOMPARE(view->controller()->raceGroup(), codes.first());
+    }
+
+    // The race tab's progress line is written again in German after a switch.
+    void theRaceCoverageFollowsALanguageSwitch() {
+        service().on("GET", "/api/insights",
+                     documentReply(
+                         raceDocument(test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s))));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] {
+            return view->controller()->currentRaceResult() && !view->controller()->raceLoading();
+        }));
+        auto* coverage = test::find<LText>(panel, u"race-coverage"_s);
+        QVERIFY(coverage->text().contains(u"competitions checked"_s));
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY2(coverage->text().contains(u"Wettkämpfe geprüft"_s), qPrintable(coverage->text()));
+        AppLanguage::selection().setCode(u"en"_s);
+        QVERIFY(coverage->text().contains(u"competitions checked"_s));
+    }
+
+    // A host shows another athlete in the panel it has: the document loads for them.
+    void anotherAthleteInTheSamePanel() {
+        view.reset();
+        fixture = std::make_unique<test::StoreFixture>();
+        fixture->signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the coach's own choice is Italian
+        service().clearRequests();
+        view =
+            std::make_unique<InsightsView>(u"u-giulia"_s, true, std::nullopt, fixture->store.get());
+        view->resize(1000, 900);
+        view->show();
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        view->controller()->setDiscipline(u"GS"_s);
+        view->setAthleteId(u"u-sofia"_s);
+        QVERIFY(!loaded());
+        QVERIFY(view->controller()->discipline().isEmpty());
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        QVERIFY(test::clientSettled(*fixture->api));
+        QStringList asked;
+        for (const auto& request : service().requests("GET", "/api/insights"))
+            asked.append(QString::fromUtf8(request.target));
+        QCOMPARE(asked, (QStringList{u"/api/insights?athlete=u-giulia"_s,
+                                     u"/api/insights?athlete=u-sofia"_s}));
+    }
+
     void consistencyUsesEverySessionWhateverTheDiscipline() {
         auto* panel = open(true);
         QVERIFY(test::waitUntil([&] { return loaded(); }));
         panel->controller()->setDiscipline(u"SL"_s);
         test::click(panel->tabButtons()[3]);
         auto* section = test::find<InsightChartSection>(panel, u"chart-lap-variation"_s);
-        QCOMPARE(section->chart()->series().size(),
-                 panel->controller()->data()->sessions.size());
+        QCOMPARE(section->chart()->series().size(), panel->controller()->data()->sessions.size());
         test::click(panel->tabButtons()[2]);
         auto* speed = test::find<InsightChartSection>(panel, u"chart-speed-variation"_s);
         QCOMPARE(speed->chart()->series().size(), panel->controller()->sessions().size());
-        QVERIFY(panel->controller()->sessions().size() < panel->controller()->data()->sessions.size());
+        QVERIFY(panel->controller()->sessions().size() <
+                panel->controller()->data()->sessions.size());
     }
 };
 

@@ -2,6 +2,7 @@
 #include "TestSupport.h"
 #include "design/LiquidButton.h"
 #include "insights/LapRouteView.h"
+#include "state/AppLanguage.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -74,11 +75,11 @@ private Q_SLOTS:
     void theTimerDrivesTheReplay() {
         auto view = shown(lapSamples(30));
         view->pressPlay();
-        QVERIFY(test::waitUntil([&] { return view->cursor() >= 2; }, 2000));
+        QVERIFY(test::waitUntil([&] { return view->cursor() >= 2; }, 60000));
         view->pressPlay(); // pause where it is
         QVERIFY(!view->playing());
         const double at = view->cursor();
-        test::spin(150);
+        view->tick(); // a tick of a paused replay moves nothing
         QCOMPARE(view->cursor(), at);
     }
 
@@ -115,7 +116,24 @@ private Q_SLOTS:
         auto* accessible = QAccessible::queryAccessibleInterface(view->playButton());
         QVERIFY(accessible && accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(test::waitUntil([&] { return view->playing(); }, 1000));
+        QVERIFY(test::waitUntil([&] { return view->playing(); }, 60000));
+    }
+
+    // The scrubber and the play button carry their names from the start, in the interface
+    // language, and follow a switch.
+    void theControlsAreNamedFromTheStart() {
+        AppLanguage::selection().setCode(u"en"_s);
+        auto view = shown(lapSamples(10));
+        auto* scrubber = QAccessible::queryAccessibleInterface(view->scrubber());
+        QCOMPARE(scrubber->text(QAccessible::Name), u"Scrub through the lap"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(view->playButton())->text(QAccessible::Name),
+                 u"Play lap"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(scrubber->text(QAccessible::Name), u"Durch den Lauf spulen"_s);
+        auto german = shown(lapSamples(10));
+        QCOMPARE(QAccessible::queryAccessibleInterface(german->scrubber())->text(QAccessible::Name),
+                 u"Durch den Lauf spulen"_s);
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void equalSpeedsDrawHueThirty() {

@@ -1,5 +1,6 @@
 // The comparison screen's state against the stand-in: the page loop, its limit, every way a chain
 // breaks, the failures that clear and report, and the runs that may not ask at all.
+#include "../federation/ClientSettled.h"
 #include "ComparisonPages.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -198,7 +199,7 @@ private Q_SLOTS:
         state.activate();
         QVERIFY(!state.loading());
         QVERIFY(!state.result());
-        test::spin(100);
+        QVERIFY(test::clientSettled(*fixture.api));
         QVERIFY(comparisonTargets(fixture).isEmpty());
     }
 

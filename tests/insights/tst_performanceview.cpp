@@ -1,5 +1,7 @@
 // The ranking cards and their columns, and the comparison screen on the stand-in as a user
 // drives it.
+#include "../federation/ClientSettled.h"
+#include "../federation/MouseChoice.h"
 #include "ComparisonPages.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -17,6 +19,8 @@
 #include <QAccessibleActionInterface>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -126,6 +130,19 @@ bool hasMeasure(QWidget* card, const QString& label) {
             return true;
     }
     return false;
+}
+
+// The one label of that name on screen now: a block replaced and waiting for its deletion is
+// neither in the screen nor visible, and is never read.
+QLabel* shownLabel(QWidget* screen, const QString& name) {
+    QList<QLabel*> shown;
+    for (auto* label : screen->findChildren<QLabel*>(name)) {
+        if (label->isVisibleTo(screen))
+            shown.append(label);
+    }
+    if (shown.size() != 1)
+        qFatal("%lld labels named %s on screen", qlonglong(shown.size()), qPrintable(name));
+    return shown.first();
 }
 
 void setChain(test::StoreFixture& fixture, QJsonObject chain) {
@@ -366,16 +383,18 @@ private Q_SLOTS:
         QCOMPARE(action->label(), u"Continue loading"_s);
         QVERIFY(!test::shows(&view, u"performance-error"_s));
         QVERIFY(view.cards());
-        QCOMPARE(test::find<QLabel>(&view, u"comparison-coverage-status"_s)->text(),
+        QCOMPARE(shownLabel(&view, u"comparison-coverage-status"_s)->text(),
                  u"Partial race coverage"_s);
 
         test::click(action);
         QVERIFY(test::waitUntil([&] { return !state->loading(); }, 60000));
         QCOMPARE(comparisonRequests(fixture), 205);
         QVERIFY(!action->isVisible());
-        QCOMPARE(test::find<QLabel>(&view, u"comparison-coverage-status"_s)->text(),
+        QCOMPARE(shownLabel(&view, u"comparison-coverage-status"_s)->text(),
                  u"Available records loaded"_s);
-        QCOMPARE(test::find<QLabel>(&view, u"comparison-coverage-counts"_s)->text(), u"3/3"_s);
+        QCOMPARE(shownLabel(&view, u"comparison-coverage-counts"_s)->text(), u"3/3"_s);
+        // A replaced coverage block leaves the screen at once.
+        QCOMPARE(view.findChildren<QWidget*>(u"comparison-coverage"_s).size(), 1);
 
         // A failure on the first page of a refresh: its text, "Retry", then the pages again.
         setChain(fixture, {{"pages", 2},
@@ -387,7 +406,7 @@ private Q_SLOTS:
         test::click(&view, u"comparison-refresh"_s);
         QVERIFY(test::waitUntil([&] { return !state->loading(); }));
         QVERIFY(test::shows(&view, u"performance-error"_s));
-        QCOMPARE(test::find<QLabel>(&view, u"performance-error"_s)->text(),
+        QCOMPARE(shownLabel(&view, u"performance-error"_s)->text(),
                  u"Comparison is being rebuilt."_s);
         QCOMPARE(action->label(), u"Retry"_s);
         QVERIFY(view.cards()); // the failure keeps the last result
@@ -395,6 +414,65 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !state->loading(); }));
         QVERIFY(!test::shows(&view, u"performance-error"_s));
         QVERIFY(!action->isVisible());
+    }
+
+    // A host replaces the screen when a season or an athlete is picked (with the keyboard or
+    // the mouse): the picker or name button that started it is never freed inside its own signal.
+    void aHostMayReplaceTheScreenFromItsHandlers() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        PerformanceScope scope{2024,
+                               PerformanceScope::allClasses,
+                               PerformanceScope::allCategories,
+                               PerformanceScope::allDisciplines,
+                               {},
+                               {}};
+        QWidget host;
+        host.resize(1000, 800);
+        auto* layout = new QVBoxLayout(&host);
+        QPointer<PerformanceComparisonView> view;
+        QList<int> seasons;
+        QStringList picked;
+        std::function<void()> place;
+        place = [&] {
+            delete view; // at once, as a careless host would
+            view = new PerformanceComparisonView(fixture.store.get(), scope, &host);
+            view->setOnSeasonChange([&](int year) {
+                seasons << year;
+                scope.season = year;
+                place();
+            });
+            view->setOnSelect([&](const QString& id) {
+                picked << id;
+                place();
+            });
+            layout->addWidget(view);
+            view->show();
+        };
+        place();
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
+
+        QTest::keyClick(test::find<ChoicePicker>(view, u"comparison-season"_s), Qt::Key_Down);
+        QVERIFY(test::waitUntil([&] { return seasons == QList<int>({2023}); }));
+        QVERIFY(test::chooseWithMouse(test::find<ChoicePicker>(view, u"comparison-season"_s),
+                                      u"2021"_s));
+        QVERIFY(test::waitUntil([&] { return seasons == QList<int>({2023, 2021}); }));
+        QCOMPARE(view->controller()->filters().year, 2021);
+
+        QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
+        auto* name = view->cards()->findChildren<RankingNameButton*>().first();
+        name->setFocus();
+        QTest::keyClick(name, Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return picked.size() == 1; }));
+        QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
+        test::click(view->cards()->findChildren<RankingNameButton*>().first());
+        QVERIFY(test::waitUntil([&] { return picked.size() == 2; }));
+        // The last screen's load ends before the stand-in does.
+        QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
+        QVERIFY(test::clientSettled(*fixture.api));
     }
 
     void disciplinePickerAndSeasonPicker() {
@@ -420,7 +498,7 @@ private Q_SLOTS:
         QCOMPARE(season->value(), u"2024"_s);
         QCOMPARE(season->itemData(season->count() - 1).toString(), u"2019"_s);
         QTest::keyClick(season, Qt::Key_Down); // the next entry down: 2023
-        QCOMPARE(seasons, QList<int>({2023}));
+        QVERIFY(test::waitUntil([&] { return seasons == QList<int>({2023}); }));
         QCOMPARE(season->value(), u"2024"_s); // the host passes the new season in
 
         auto* discipline = test::find<ChoicePicker>(&view, u"comparison-discipline"_s);

@@ -4,7 +4,12 @@
 
 #include <QAbstractAxis>
 #include <QChart>
+#include <QImage>
+#include <QPainter>
 #include <QPen>
+#include <QXYSeries>
+
+#include <cmath>
 
 namespace kestrin::chart {
 
@@ -27,6 +32,22 @@ void styleAxis(QAbstractAxis* axis) {
     axis->setMinorGridLineVisible(false);
     axis->setShadesVisible(false);
     axis->setTitleVisible(false);
+}
+
+void lightRoundMarks(QXYSeries* series, qreal size, const QColor& colour) {
+    // Drawn at four times the size, so that it stays round on high-density screens.
+    const int side = std::max(4, int(std::ceil(size * 4)));
+    QImage mark(side, side, QImage::Format_ARGB32_Premultiplied);
+    mark.fill(Qt::transparent);
+    {
+        QPainter painter(&mark);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(colour);
+        painter.drawEllipse(QRectF(0, 0, side, side));
+    }
+    series->setMarkerSize(size);
+    series->setLightMarker(mark);
 }
 
 } // namespace kestrin::chart

@@ -6,6 +6,7 @@
 
 class QAbstractAxis;
 class QChart;
+class QXYSeries;
 
 // The look of the kit's charts on the dark panels: marks in chartInk, a dashed muted rule for the
 // selection, faint grid lines and muted axis labels. TrendChartView applies all of it; other chart
@@ -38,5 +39,9 @@ inline constexpr int placeholderHeight = 180;
 void applyChartStyle(QChart* chart);
 // Caption-sized muted labels, faint grid lines, no axis line.
 void styleAxis(QAbstractAxis* axis);
+// Round marks of `size` in `colour` on every point of a series, drawn as one image each (Qt
+// Charts otherwise makes a graphics item per point: a trace of hundreds of samples then takes
+// tens of milliseconds to draw).
+void lightRoundMarks(QXYSeries* series, qreal size, const QColor& colour);
 
 } // namespace kestrin::chart

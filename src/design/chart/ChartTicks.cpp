@@ -56,14 +56,23 @@ int ValueScale::tickCount() const {
 ValueScale niceScale(double minimum, double maximum, int target) {
     if (!std::isfinite(minimum) || !std::isfinite(maximum))
         return {};
+    target = std::clamp(target, 2, 20);
+    // Beyond this no span overflows and no domain rounds to an infinity.
+    constexpr double largest = 1e300;
+    minimum = std::clamp(minimum, -largest, largest);
+    maximum = std::clamp(maximum, -largest, largest);
     if (minimum > maximum)
         std::swap(minimum, maximum);
-    if (minimum == maximum) {
-        const double pad = std::max(std::abs(minimum) * 0.05, 1.0);
+    // Equal values, or values so close for their size that a step between them would not change
+    // a number (1e17 and 1e17 + 16), get a domain around them: a chart adds its step to the
+    // lowest value until it passes the highest, and a step lost in rounding never does.
+    const double size = std::max(std::abs(minimum), std::abs(maximum));
+    if (maximum - minimum <= size * 1e-9) {
+        const double pad = std::max(size * 0.05, 1.0);
         minimum -= pad;
         maximum += pad;
     }
-    const double rough = (maximum - minimum) / std::max(1, target - 1);
+    const double rough = (maximum - minimum) / (target - 1);
     const double magnitude = std::pow(10.0, std::floor(std::log10(rough)));
     const double residual = rough / magnitude;
     double factor = 10;
@@ -77,7 +86,10 @@ ValueScale niceScale(double minimum, double maximum, int target) {
     scale.step = factor * magnitude;
     scale.lower = std::floor(minimum / scale.step) * scale.step;
     scale.upper = std::ceil(maximum / scale.step) * scale.step;
-    if (!std::isfinite(scale.lower) || !std::isfinite(scale.upper) || scale.tickCount() > 50)
+    const bool steps =
+        scale.lower + scale.step > scale.lower && scale.upper - scale.step < scale.upper;
+    if (!std::isfinite(scale.lower) || !std::isfinite(scale.upper) || !steps ||
+        scale.tickCount() > 50)
         return {minimum, maximum, maximum - minimum, 2};
     scale.decimals =
         std::max(0, int(-std::floor(std::log10(scale.step))) + (factor == 2.5 ? 1 : 0));

@@ -20,8 +20,10 @@ struct ValueScale {
 };
 
 // A domain of round numbers around `minimum` … `maximum` with about `target` labelled values,
-// zero not forced in (points lists of 40 to 60 get 40 … 60, not 0 … 60). One value gets a small
-// domain around it.
+// zero not forced in (points lists of 40 to 60 get 40 … 60, not 0 … 60). One value, or values too
+// close for their size to step between, get a small domain around them. Whatever the values, the
+// step changes every value of the domain and the domain holds at most 50 steps; a value that is
+// not finite gives the domain 0 … 1.
 ValueScale niceScale(double minimum, double maximum, int target = 5);
 
 // The positions labelled on a list-order axis of `count` places: none, the one place, or the

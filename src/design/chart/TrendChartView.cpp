@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 namespace kestrin::chart {
 
@@ -81,9 +82,14 @@ void TrendChartView::attach(QAbstractSeries* series) {
 }
 
 void TrendChartView::setVerticalValues(const QList<double>& values) {
-    if (values.isEmpty())
+    // Only finite values decide the scale.
+    QList<double> finite;
+    finite.reserve(values.size());
+    std::copy_if(values.cbegin(), values.cend(), std::back_inserter(finite),
+                 [](double value) { return std::isfinite(value); });
+    if (finite.isEmpty())
         return;
-    const auto [low, high] = std::minmax_element(values.cbegin(), values.cend());
+    const auto [low, high] = std::minmax_element(finite.cbegin(), finite.cend());
     valueScale = niceScale(*low, *high);
     vertical->setTickType(QValueAxis::TicksDynamic);
     vertical->setTickAnchor(valueScale.lower);

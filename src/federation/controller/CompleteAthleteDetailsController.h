@@ -1,9 +1,8 @@
 #pragma once
 
 #include "federation/model/CompleteAthleteResponse.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -41,12 +40,7 @@ private:
     bool started = false;
     std::optional<CompleteAthleteResponse> answer;
     QString failure;
-    qint64 generation = 0;
-    CancelToken token;
-
-    bool isCurrent(qint64 noted) const { return noted == generation && !token.isCancelled(); }
-    static QCoro::Task<> load(QPointer<CompleteAthleteDetailsController> self, qint64 noted,
-                              CancelToken token, QString path);
+    KeyedLoad details;
 };
 
 } // namespace kestrin

@@ -19,9 +19,9 @@ namespace kestrin {
 namespace {
 
 // A text of ASCII digits (an optional sign before them) as a whole number, else nothing.
-std::optional<int> federationDecimal(const QString& text) {
+std::optional<qint64> federationDecimal(const QString& text) {
     bool ok = false;
-    const int value = text.toInt(&ok, 10);
+    const qint64 value = text.toLongLong(&ok, 10);
     if (!ok || text.isEmpty() || text.front().isSpace() || text.back().isSpace())
         return std::nullopt;
     return value;
@@ -44,18 +44,20 @@ FederationController::FederationController(AppStore* store, Profile profile, boo
     }
 }
 
-FederationController::~FederationController() {
-    resultsToken.cancel();
-    pointsToken.cancel();
-}
+FederationController::~FederationController() = default;
 
 int FederationController::currentSeasonEnd() {
     return season(dayString(Clock::now())) + 1;
 }
 
 QString FederationController::seasonLabel(const QString& entry) {
-    const int year = federationDecimal(entry).value_or(1);
-    return QString::number(year - 1) + u'/' + entry.right(2);
+    const qint64 year = federationDecimal(entry).value_or(1);
+    qint64 start = 0;
+    // The one year whose predecessor a 64-bit number cannot hold.
+    const QString first = __builtin_sub_overflow(year, 1, &start)
+                              ? QStringLiteral("-9223372036854775809")
+                              : QString::number(start);
+    return first + u'/' + entry.right(2);
 }
 
 QString FederationController::pointsPath(const QString& fisId) {
@@ -86,10 +88,8 @@ void FederationController::setProfile(const Profile& profile) {
 
 void FederationController::reset() {
     // Another athlete: nothing of the last one stays, and its loads write nothing more.
-    resultsToken.cancel();
-    pointsToken.cancel();
-    ++resultsRun;
-    ++pointsRun;
+    resultsLoad.cancel();
+    pointsLoad.cancel();
     resultsKey.reset();
     pointsKey.reset();
     mode = automatic;
@@ -144,7 +144,7 @@ void FederationController::reload() {
 std::optional<QString> FederationController::source() const {
     if (mode != automatic)
         return mode;
-    const int end = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
+    const qint64 end = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
     return federationSource(athlete, end, Clock::now());
 }
 
@@ -254,84 +254,76 @@ void FederationController::follow() {
     }
 }
 
-QCoro::Task<> FederationController::load() {
-    resultsToken.cancel();
-    resultsToken = CancelToken();
-    const CancelToken token = resultsToken;
-    const quint64 run = ++resultsRun;
-    const QPointer<FederationController> self(this);
-
+void FederationController::load() {
     results.reset();
     resultsError.clear();
     const auto federation = source();
     const QString id = athleteID();
     if (!federation || id.isEmpty() || !appStore) {
+        resultsLoad.cancel();
         isLoading = false;
         Q_EMIT changed();
-        co_return;
+        return;
     }
     isLoading = true;
-    Q_EMIT changed();
-    const int seasonEnd = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
-    // Named values, not temporaries, go into the awaited call (GCC 12 mishandles lambda
-    // temporaries in co_await).
-    const RaceHistoryProgress progress = [self, run, token](const FederationResults& page) {
-        if (!self || !self->writesResults(run, token))
-            return;
-        self->results = page;
-        Q_EMIT self->changed();
-    };
-    const TextTranslation translate = [](const QString& text) {
-        return L(text);
-    };
-    QCoro::Task<FederationResults> history =
-        fetchRaceHistory(appStore->api(), *federation, id, seasonEnd, progress, translate, token);
-    auto outcome = co_await settle(std::move(history));
-    if (!self || !writesResults(run, token))
-        co_return;
-    if (outcome.failed()) {
-        // A cancellation is never shown; the load that follows sets the state again.
-        if (isCancellation(outcome.failure))
-            co_return;
-        resultsError = AppStore::describe(outcome.failure);
-    } else {
-        results = std::move(*outcome);
-    }
-    isLoading = false;
+    const qint64 seasonEnd = federationDecimal(seasonChoice).value_or(currentSeasonEnd());
+    resultsLoad.start<FederationResults>(
+        appStore,
+        [this, source = *federation, id, seasonEnd](CancelToken token) {
+            // Every page shows as it arrives, while this run is the one on screen.
+            const LoadTicket run = resultsLoad.ticket();
+            RaceHistoryProgress progress = [this, run](const FederationResults& page) {
+                if (!run.current())
+                    return;
+                results = page;
+                Q_EMIT changed();
+            };
+            TextTranslation translate = [](const QString& text) {
+                return L(text);
+            };
+            return fetchRaceHistory(appStore->api(), source, id, seasonEnd, std::move(progress),
+                                    std::move(translate), token);
+        },
+        [this](FederationResults answer) {
+            results = std::move(answer);
+            isLoading = false;
+            Q_EMIT changed();
+        },
+        [this](std::exception_ptr failure) {
+            resultsError = AppStore::describe(failure);
+            isLoading = false;
+            Q_EMIT changed();
+        });
     Q_EMIT changed();
 }
 
-bool FederationController::writesResults(quint64 run, const CancelToken& token) const {
-    // A results load writes only while no successor has started and it was not cancelled.
-    return resultsRun == run && !token.isCancelled();
-}
-
-QCoro::Task<> FederationController::loadPoints() {
-    pointsToken.cancel();
-    pointsToken = CancelToken();
-    const CancelToken token = pointsToken;
-    const quint64 run = ++pointsRun;
-    const QPointer<FederationController> self(this);
+void FederationController::loadPoints() {
     const QString key = pointsRequestKey();
-
     pointLists.reset();
     pointsFailure.clear();
-    Q_EMIT changed();
     const QString id = athleteID();
-    if (source() != fisCode || id.isEmpty() || !appStore)
-        co_return;
-    QCoro::Task<FederationPoints> request =
-        appStore->api().request<FederationPoints>(pointsPath(id), std::nullopt, token);
-    auto outcome = co_await settle(std::move(request));
-    if (!self || self->pointsRun != run || token.isCancelled() || pointsRequestKey() != key)
-        co_return;
-    if (outcome.failed()) {
-        if (isCancellation(outcome.failure))
-            co_return;
-        pointsFailure = AppStore::describe(outcome.failure);
-    } else {
-        pointLists = std::move(*outcome);
+    if (source() != fisCode || id.isEmpty() || !appStore) {
+        pointsLoad.cancel();
+        Q_EMIT changed();
+        return;
     }
+    pointsLoad.start<FederationPoints>(
+        appStore,
+        [api = &appStore->api(), path = pointsPath(id)](CancelToken token) {
+            return api->request<FederationPoints>(path, std::nullopt, token);
+        },
+        [this, key](FederationPoints answer) {
+            if (pointsRequestKey() != key)
+                return;
+            pointLists = std::move(answer);
+            Q_EMIT changed();
+        },
+        [this, key](std::exception_ptr failure) {
+            if (pointsRequestKey() != key)
+                return;
+            pointsFailure = AppStore::describe(failure);
+            Q_EMIT changed();
+        });
     Q_EMIT changed();
 }
 

@@ -2,7 +2,7 @@
 
 #include "client/Profile.h"
 #include "federation/model/FederationRecords.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
@@ -85,7 +85,8 @@ public:
 
     // The end year of the current season (2027 while the 2026/27 season runs).
     static int currentSeasonEnd();
-    // "2025/26" for the entry "2026"; an entry that is not a whole number counts as 1.
+    // "2025/26" for the entry "2026"; an entry that is not a whole number counts as 1. Seasons
+    // come from the service and may be any 64-bit number ("-9223372036854775808").
     static QString seasonLabel(const QString& entry);
     // The request path of the points lists of a FIS id.
     static QString pointsPath(const QString& fisId);
@@ -111,20 +112,17 @@ private:
     QString code;
     qint64 retries = 0;
 
-    // The key each load runs for, its generation and its cancellation.
+    // The key each load runs for, and the load.
     std::optional<QString> resultsKey;
     std::optional<QString> pointsKey;
-    quint64 resultsRun = 0;
-    quint64 pointsRun = 0;
-    CancelToken resultsToken;
-    CancelToken pointsToken;
+    KeyedLoad resultsLoad;
+    KeyedLoad pointsLoad;
 
     void reset();
     // Restarts each load whose key is no longer the one it runs for.
     void follow();
-    QCoro::Task<> load();
-    bool writesResults(quint64 run, const CancelToken& token) const;
-    QCoro::Task<> loadPoints();
+    void load();
+    void loadPoints();
     QCoro::Task<> link(QJsonObject change);
 };
 

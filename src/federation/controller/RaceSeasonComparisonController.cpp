@@ -9,6 +9,8 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
+#include <tuple>
+
 namespace kestrin {
 
 namespace {
@@ -57,8 +59,33 @@ RaceSeasonComparisonController::RaceSeasonComparisonController(AppStore* store, 
     loadedKey = key();
 }
 
-RaceSeasonComparisonController::~RaceSeasonComparisonController() {
-    token.cancel();
+RaceSeasonComparisonController::~RaceSeasonComparisonController() = default;
+
+void RaceSeasonComparisonController::setProfile(const Profile& profile) {
+    if (profile == athlete)
+        return;
+    if (profile.user_id != athlete.user_id) {
+        seasonsLoad.cancel();
+        athlete = profile;
+        mode = automatic;
+        firstSeason = thisSeason - 1;
+        secondSeason = thisSeason - 2;
+        discipline = QStringLiteral("GS");
+        loaded.clear();
+        failures.clear();
+        runs = 0;
+        loading = false;
+        loadedKey = key();
+        Q_EMIT changed();
+        return;
+    }
+    const auto decides = [](const Profile& p) {
+        return std::make_tuple(p.fis_id, p.fisi_code, p.competition_category, p.birth_year,
+                               p.birth_date);
+    };
+    const bool reload = decides(profile) != decides(athlete);
+    athlete = profile;
+    keyMayHaveChanged(reload);
 }
 
 QString RaceSeasonComparisonController::key() const {
@@ -108,18 +135,15 @@ void RaceSeasonComparisonController::compare() {
     keyMayHaveChanged();
 }
 
-void RaceSeasonComparisonController::keyMayHaveChanged() {
+void RaceSeasonComparisonController::keyMayHaveChanged(bool force) {
     const QString now = key();
-    if (now == loadedKey) {
+    if (now == loadedKey && !(force && runs >= 1)) {
         Q_EMIT changed();
         return;
     }
     loadedKey = now;
-    // The running load is over: its token stops its request, its generation its writes.
-    token.cancel();
-    token = CancelToken();
-    ++generation;
-    if (runs < 1) {
+    if (runs < 1 || !store) {
+        seasonsLoad.cancel();
         Q_EMIT changed();
         return;
     }
@@ -127,16 +151,27 @@ void RaceSeasonComparisonController::keyMayHaveChanged() {
     loaded.clear();
     failures.clear();
     Q_EMIT changed();
-    load(QPointer<RaceSeasonComparisonController>(this), generation, token);
+    // A new run supersedes the one under way: its request stops and nothing of it is written.
+    seasonsLoad.start(
+        store,
+        [this](CancelToken token) {
+            return load(QPointer<RaceSeasonComparisonController>(this), seasonsLoad.ticket(),
+                        token);
+        },
+        [this] {
+            loading = false;
+            Q_EMIT changed();
+        });
 }
 
 QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparisonController> self,
-                                                   qint64 noted, CancelToken token) {
+                                                   LoadTicket run, CancelToken token) {
+    // The run is current only while its controller (which owns the load) is there.
     const QList<int> seasons{self->firstSeason, self->secondSeason};
     const QString mode = self->mode;
     const Profile athlete = self->athlete;
     for (const int seasonStart : seasons) {
-        if (!self || !self->isCurrent(noted))
+        if (!self || !run.current())
             co_return;
         const auto source = mode == automatic ? federationSource(athlete, seasonStart + 1)
                                               : std::optional<QString>(mode);
@@ -151,8 +186,8 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
         if (!store)
             co_return;
         // Every page shows as it arrives, while this load is still the one on screen.
-        RaceHistoryProgress progress = [self, noted, seasonStart](const FederationResults& page) {
-            if (!self || !self->isCurrent(noted))
+        RaceHistoryProgress progress = [self, run, seasonStart](const FederationResults& page) {
+            if (!self || !run.current())
                 return;
             self->loaded.insert(seasonStart, page);
             Q_EMIT self->changed();
@@ -164,18 +199,16 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
             fetchRaceHistory(store->api(), *source, id, seasonStart + 1, std::move(progress),
                              std::move(translate), token);
         auto outcome = co_await settle(std::move(fetch));
-        if (!self || !self->isCurrent(noted))
+        if (!self || !run.current())
             co_return;
         if (!outcome.failed())
             self->loaded.insert(seasonStart, *outcome);
         else if (!isCancellation(outcome.failure))
             self->failures.insert(seasonStart, AppStore::describe(outcome.failure));
+        else
+            co_return;
         Q_EMIT self->changed();
     }
-    if (!self || !self->isCurrent(noted))
-        co_return;
-    self->loading = false;
-    Q_EMIT self->changed();
 }
 
 } // namespace kestrin

@@ -4,6 +4,7 @@
 #include "client/TextKey.h"
 #include "federation/model/FederationRecords.h"
 #include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
 #include <QCoro/QCoroTask>
 #include <QList>
@@ -47,6 +48,10 @@ public:
     ~RaceSeasonComparisonController() override;
 
     const Profile& profile() const { return athlete; }
+    // The same athlete's newer profile (a record linked, birth data changed): a comparison already
+    // shown is loaded again with it when what decides the federation or the ids changed. Another
+    // athlete starts afresh, as a new panel would.
+    void setProfile(const Profile& profile);
     QString federationMode() const { return mode; }
     int first() const { return firstSeason; }
     int second() const { return secondSeason; }
@@ -87,12 +92,10 @@ private:
     int runs = 0;
     bool loading = false;
     QString loadedKey;
-    qint64 generation = 0;
-    CancelToken token;
+    KeyedLoad seasonsLoad;
 
-    bool isCurrent(qint64 noted) const { return noted == generation && !token.isCancelled(); }
-    void keyMayHaveChanged();
-    static QCoro::Task<> load(QPointer<RaceSeasonComparisonController> self, qint64 noted,
+    void keyMayHaveChanged(bool force = false);
+    static QCoro::Task<> load(QPointer<RaceSeasonComparisonController> self, LoadTicket run,
                               CancelToken token);
 };
 

@@ -44,6 +44,10 @@ struct FederationResults {
     std::optional<qint64> unavailable;
     std::optional<bool> complete;
     std::optional<QList<QString>> unverifiedRaceIds;
+
+    // Not in the answer: the race history pager's running count of unreadable pages, kept with a
+    // FISI page so that its progress line can be written again in another language.
+    std::optional<qint64> unavailableSoFar;
 };
 
 // One published points list. A discipline mapped to null publishes no value (it is not zero).

@@ -21,7 +21,7 @@ bool isFISClass(const QString& ageClass) {
 
 } // namespace
 
-std::optional<QString> federationSource(const Profile& profile, int seasonEnd,
+std::optional<QString> federationSource(const Profile& profile, qint64 seasonEnd,
                                         const QDateTime& now) {
     const QString category = profile.competition_category.value_or(QString());
     const int currentSeasonEnd = season(dayString(now)) + 1;

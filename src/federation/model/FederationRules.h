@@ -23,7 +23,7 @@ inline const QString fisiCode = QStringLiteral("FISI");
 // `now`) and later ones; otherwise it follows the age in the season (season end year minus birth
 // year, from `birth_year` or the first four characters of `birth_date`), and without a birth year
 // the stored category again. `seasonEnd` names the season by its end year (2026 for 2025/26).
-std::optional<QString> federationSource(const Profile& profile, int seasonEnd,
+std::optional<QString> federationSource(const Profile& profile, qint64 seasonEnd,
                                         const QDateTime& now = Clock::now());
 
 // The rank of a classified finish (a whole number 1…9998, blanks around it allowed); nothing for

@@ -11,6 +11,8 @@ namespace kestrin {
 namespace {
 
 constexpr qint64 cursorLimit = 5000;
+// However the cursors move, one history takes at most this many pages (as the workspace load).
+constexpr int pageLimit = 1000;
 
 const char* const competitionsChecked = LKey("competitions checked");
 const char* const pagesUnavailable = LKey("result pages unavailable; history may be incomplete.");
@@ -31,7 +33,7 @@ qint64 saturatingAdd(qint64 a, qint64 b) {
 
 } // namespace
 
-QString raceHistoryPath(const QString& source, const QString& id, int seasonEnd, qint64 cursor,
+QString raceHistoryPath(const QString& source, const QString& id, qint64 seasonEnd, qint64 cursor,
                         qint64 raceCursor) {
     QString path = QStringLiteral("/api/") + source.toLower() + QStringLiteral("?athlete=") +
                    QString::fromLatin1(QUrl::toPercentEncoding(id)) + QStringLiteral("&season=") +
@@ -63,8 +65,15 @@ QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
     return line;
 }
 
-QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id, int seasonEnd,
-                                                RaceHistoryProgress progress,
+std::optional<QString> raceHistoryCoverageLine(const FederationResults& page,
+                                               const TextTranslation& translate) {
+    if (page.unavailableSoFar)
+        return raceHistoryCoverage(page, *page.unavailableSoFar, translate);
+    return page.coverage;
+}
+
+QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id,
+                                                qint64 seasonEnd, RaceHistoryProgress progress,
                                                 TextTranslation translate, CancelToken token) {
     token.throwIfCancelled();
     const bool paged = source == u"FISI";
@@ -72,7 +81,7 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
     qint64 unavailableSoFar = 0;
     qint64 cursor = 0;
     qint64 raceCursor = 0;
-    for (;;) {
+    for (int pages = 1;; ++pages) {
         FederationResults page = co_await api.request<FederationResults>(
             raceHistoryPath(source, id, seasonEnd, cursor, raceCursor), std::nullopt, token);
         page.races = mergeFederationRacePage(races, page);
@@ -80,8 +89,10 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
         const qint64 running = page.cumulative.value_or(false)
                                    ? unavailable
                                    : saturatingAdd(unavailableSoFar, unavailable);
-        if (paged)
+        if (paged) {
             page.coverage = raceHistoryCoverage(page, running, translate);
+            page.unavailableSoFar = running;
+        }
         if (progress)
             progress(page);
         if (!paged || !page.nextCursor)
@@ -90,7 +101,7 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
         const qint64 next = *page.nextCursor;
         const qint64 nextRace = page.nextRaceCursor.value_or(0);
         const bool advances = next > cursor || (next == cursor && nextRace > raceCursor);
-        if (next > cursorLimit || !advances)
+        if (next > cursorLimit || !advances || pages >= pageLimit)
             throw APIError(502, raceHistoryStalled);
         token.throwIfCancelled();
         cursor = next;

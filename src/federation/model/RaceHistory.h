@@ -19,7 +19,7 @@ using TextTranslation = std::function<QString(const QString&)>;
 // The request path of one results page: "/api/<source lower-cased>?athlete=<id>&season=<end>",
 // for "FISI" followed by "&history=1&cursor=<c>&raceCursor=<r>". The id is percent-encoded with
 // only ASCII letters, digits and "-._~" left as they are.
-QString raceHistoryPath(const QString& source, const QString& id, int seasonEnd, qint64 cursor,
+QString raceHistoryPath(const QString& source, const QString& id, qint64 seasonEnd, qint64 cursor,
                         qint64 raceCursor);
 
 // The progress line of a FISI page, e.g. "FISI · 12/40 competitions checked · Loading history…".
@@ -27,7 +27,14 @@ QString raceHistoryPath(const QString& source, const QString& id, int seasonEnd,
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
                             const TextTranslation& translate);
 
-// The status that ends a FISI history whose cursors stop advancing (or pass 5000).
+// The coverage line of a page in the interface language of now: a FISI page's progress line is
+// written again from its figures (so that it follows a language switch), any other page's line
+// is the service's own.
+std::optional<QString> raceHistoryCoverageLine(const FederationResults& page,
+                                               const TextTranslation& translate);
+
+// The status that ends a FISI history whose cursors stop advancing, pass 5000 or ask for more
+// than 1,000 pages.
 inline const QString raceHistoryStalled =
     QStringLiteral("Race history did not advance. Please retry.");
 
@@ -35,10 +42,11 @@ inline const QString raceHistoryStalled =
 // request; "FISI" is walked page by page with its two cursors, each page merged into the races so
 // far (mergeFederationRacePage) and handed to `progress` with its coverage rewritten. Returns the
 // last page with every merged race. Throws the client's errors unchanged, APIError 502
-// (raceHistoryStalled) when the cursors do not advance, and CancellationError when `token` is
-// cancelled (checked before every request). `api` must outlive the task.
-QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id, int seasonEnd,
-                                                RaceHistoryProgress progress,
+// (raceHistoryStalled) when the cursors do not advance or the pages pass 1,000, and
+// CancellationError when `token` is cancelled (checked before every request). `api` must outlive
+// the task.
+QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id,
+                                                qint64 seasonEnd, RaceHistoryProgress progress,
                                                 TextTranslation translate, CancelToken token = {});
 
 } // namespace kestrin

@@ -10,7 +10,6 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 namespace kestrin {
 
@@ -36,8 +35,7 @@ int insightsPanelCurrentSeason() {
 InsightsController::InsightsController(std::optional<QString> athleteId,
                                        std::optional<int> initialSeason, AppStore* store,
                                        QObject* parent)
-    : QObject(parent), store(store), athleteId(std::move(athleteId)),
-      initialSeason(initialSeason) {
+    : QObject(parent), store(store), athleteId(std::move(athleteId)), initialSeason(initialSeason) {
     noticedOwner = ownerKey();
     if (store) {
         connect(store, &AppStore::workspaceChanged, this, &InsightsController::sync);
@@ -45,10 +43,7 @@ InsightsController::InsightsController(std::optional<QString> athleteId,
     }
 }
 
-InsightsController::~InsightsController() {
-    loadTask.cancel();
-    raceTask.cancel();
-}
+InsightsController::~InsightsController() = default;
 
 void InsightsController::appear(bool initiallyExpanded) {
     if (appeared)
@@ -56,6 +51,13 @@ void InsightsController::appear(bool initiallyExpanded) {
     appeared = true;
     if (initiallyExpanded)
         isCollapsed = false;
+    sync();
+}
+
+void InsightsController::setAthleteId(std::optional<QString> id) {
+    if (id == athleteId)
+        return;
+    athleteId = std::move(id);
     sync();
 }
 
@@ -121,7 +123,7 @@ std::optional<QString> InsightsController::raceSource() const {
     if (!document || !document->raceProfile)
         return std::nullopt;
     return federationSource(insights::raceAthlete(*document->raceProfile),
-                            selectedRaceSeason() + 1);
+                            qint64(selectedRaceSeason()) + 1);
 }
 
 std::optional<QString> InsightsController::raceIdentifier() const {
@@ -133,9 +135,8 @@ std::optional<QString> InsightsController::raceIdentifier() const {
 
 QString InsightsController::raceScopeKey() const {
     const auto* document = data();
-    return insights::raceScopeKey(ownerKey(),
-                                  document ? document->raceProfile : std::nullopt, raceSource(),
-                                  raceIdentifier(), selectedRaceSeason());
+    return insights::raceScopeKey(ownerKey(), document ? document->raceProfile : std::nullopt,
+                                  raceSource(), raceIdentifier(), selectedRaceSeason());
 }
 
 QString InsightsController::raceRequestKey() const {
@@ -177,13 +178,13 @@ QList<InsightRacePoint> InsightsController::racePoints() const {
 
 QList<int> InsightsController::raceYears() const {
     const auto* result = currentRaceResult();
-    return insights::raceYears(result ? result->seasons : std::nullopt, insightsPanelCurrentSeason(),
-                               selectedRaceSeason());
+    return insights::raceYears(result ? result->seasons : std::nullopt,
+                               insightsPanelCurrentSeason(), selectedRaceSeason());
 }
 
 QString InsightsController::loadKey() const {
-    return ownerKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + QString::number(retries) + u'|' +
-           insights::refreshKeyText(store ? store->lastRefresh() : std::nullopt);
+    return ownerKey() + u'|' + insightsPanelFlag(isCollapsed) + u'|' + QString::number(retries) +
+           u'|' + insights::refreshKeyText(store ? store->lastRefresh() : std::nullopt);
 }
 
 QString InsightsController::raceTaskKey() const {
@@ -264,102 +265,116 @@ void InsightsController::sync() {
         const QString key = loadKey();
         if (runningLoadKey != key) {
             runningLoadKey = key;
-            loadTask.cancel();
-            loadTask = CancelToken();
+            documentLoad.cancel();
             if (!isCollapsed)
-                load(QPointer<InsightsController>(this), loadTask);
+                load();
         }
         const QString raceKey = raceTaskKey();
         if (runningRaceKey != raceKey) {
             runningRaceKey = raceKey;
-            raceTask.cancel();
-            raceTask = CancelToken();
+            // The load under way is over: it writes nothing more, nor does it stay "loading".
+            raceLoad.cancel();
+            raceLoadingKey.clear();
             if (racesWanted())
-                loadRaces(QPointer<InsightsController>(this), raceTask);
+                loadRaces();
         }
     }
     Q_EMIT changed();
 }
 
-QCoro::Task<> InsightsController::load(QPointer<InsightsController> self, CancelToken token) {
-    if (!self || !self->store)
-        co_return;
-    const QString key = self->ownerKey();
-    if (!self->failure.isEmpty()) {
-        self->failure.clear();
-        Q_EMIT self->changed();
+void InsightsController::load() {
+    if (!store)
+        return;
+    const QString key = ownerKey();
+    if (!failure.isEmpty()) {
+        failure.clear();
+        Q_EMIT changed();
     }
-    auto answer = co_await settle(self->store->api().request<AthleteInsightData>(
-        insightsPath(self->athleteId), std::nullopt, token));
-    if (!self || token.isCancelled() || self->ownerKey() != key)
-        co_return;
-    if (answer.failed()) {
-        if (isCancellation(answer.failure))
-            co_return;
-        if (insightsPanelAccessRefused(answer.failure)) {
-            self->loadedData.reset();
-            self->raceResult.reset();
-            ++self->revision;
-        }
-        self->failure = AppStore::describe(answer.failure);
-    } else {
-        self->loadedData = std::move(*answer.value);
-        self->loadedOwnerKey = key;
-        ++self->revision;
-    }
-    // The document decides the recommended tab and whether the race tab loads.
-    self->sync();
+    documentLoad.start<AthleteInsightData>(
+        store,
+        [api = &store->api(), path = insightsPath(athleteId)](CancelToken token) {
+            return api->request<AthleteInsightData>(path, std::nullopt, token);
+        },
+        [this, key](AthleteInsightData answer) {
+            if (ownerKey() != key)
+                return;
+            loadedData = std::move(answer);
+            loadedOwnerKey = key;
+            ++revision;
+            // The document decides the recommended tab and whether the race tab loads.
+            sync();
+        },
+        [this, key](std::exception_ptr error) {
+            if (ownerKey() != key)
+                return;
+            if (insightsPanelAccessRefused(error)) {
+                loadedData.reset();
+                raceResult.reset();
+                ++revision;
+            }
+            failure = AppStore::describe(error);
+            sync();
+        });
 }
 
-QCoro::Task<> InsightsController::loadRaces(QPointer<InsightsController> self, CancelToken token) {
-    if (!self || !self->store || !self->data())
-        co_return;
-    const QString scopeKey = self->raceScopeKey();
-    const QString requestKey = self->raceRequestKey();
-    self->raceFailure.clear();
-    self->raceFailureKey = scopeKey;
-    const auto source = self->raceSource();
-    const auto identifier = self->raceIdentifier();
-    if (!source || !identifier || !self->data()->raceProfile) {
-        self->raceLoadingKey.clear();
-        Q_EMIT self->changed();
-        co_return;
+void InsightsController::loadRaces() {
+    if (!store || !data())
+        return;
+    const QString scopeKey = raceScopeKey();
+    const QString requestKey = raceRequestKey();
+    raceFailure.clear();
+    raceFailureKey = scopeKey;
+    const auto source = raceSource();
+    const auto identifier = raceIdentifier();
+    if (!source || !identifier || !data()->raceProfile) {
+        raceLoadingKey.clear();
+        Q_EMIT changed();
+        return;
     }
-    self->raceLoadingKey = requestKey;
-    Q_EMIT self->changed();
-
+    raceLoadingKey = requestKey;
     // Results are written only while they answer the request on screen.
-    const auto wanted = [self, token, requestKey] {
-        return self && !token.isCancelled() && self->raceRequestKey() == requestKey &&
-               self->racesWanted();
+    const auto wanted = [this, requestKey] {
+        return raceRequestKey() == requestKey && racesWanted();
     };
-    auto progress = [self, wanted, scopeKey](const FederationResults& page) {
-        if (!wanted())
-            return;
-        self->raceResult = page;
-        self->raceResultKey = scopeKey;
-        Q_EMIT self->changed();
+    const auto settled = [this, requestKey] {
+        if (raceLoadingKey == requestKey)
+            raceLoadingKey.clear();
+        Q_EMIT changed();
     };
-    auto outcome = co_await settle(fetchRaceHistory(self->store->api(), *source, *identifier,
-                                                    self->selectedRaceSeason() + 1, progress,
-                                                    [](const QString& text) { return L(text); },
-                                                    token));
-    if (!self)
-        co_return;
-    if (!token.isCancelled()) {
-        if (!outcome.failed()) {
+    raceLoad.start<FederationResults>(
+        store,
+        [this, wanted, scopeKey, source = *source, id = *identifier,
+         seasonEnd = qint64(selectedRaceSeason()) + 1](CancelToken token) {
+            const LoadTicket run = raceLoad.ticket();
+            RaceHistoryProgress progress = [this, run, wanted,
+                                            scopeKey](const FederationResults& page) {
+                if (!run.current() || !wanted())
+                    return;
+                raceResult = page;
+                raceResultKey = scopeKey;
+                Q_EMIT changed();
+            };
+            TextTranslation translate = [](const QString& text) {
+                return L(text);
+            };
+            return fetchRaceHistory(store->api(), source, id, seasonEnd, std::move(progress),
+                                    std::move(translate), token);
+        },
+        [this, wanted, settled, scopeKey](FederationResults answer) {
             if (wanted()) {
-                self->raceResult = std::move(*outcome.value);
-                self->raceResultKey = scopeKey;
+                raceResult = std::move(answer);
+                raceResultKey = scopeKey;
             }
-        } else if (!isCancellation(outcome.failure) && self->raceRequestKey() == requestKey) {
-            self->raceFailure = AppStore::describe(outcome.failure);
-            self->raceFailureKey = scopeKey;
-        }
-    }
-    if (self->raceLoadingKey == requestKey)
-        self->raceLoadingKey.clear();
-    Q_EMIT self->changed();
+            settled();
+        },
+        [this, settled, scopeKey, requestKey](std::exception_ptr error) {
+            if (raceRequestKey() == requestKey) {
+                raceFailure = AppStore::describe(error);
+                raceFailureKey = scopeKey;
+            }
+            settled();
+        });
+    Q_EMIT changed();
 }
 
 } // namespace kestrin

@@ -3,9 +3,8 @@
 #include "federation/model/FederationRecords.h"
 #include "federation/model/RacePlacing.h"
 #include "insights/model/AthleteInsightData.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
-#include <QCoro/QCoroTask>
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -31,6 +30,8 @@ public:
 
     // The panel is on screen: the loads may start; `initiallyExpanded` opens it.
     void appear(bool initiallyExpanded);
+    // Whose insights (none: the signed-in user’s own); another id is another owner.
+    void setAthleteId(std::optional<QString> athleteId);
     void setInitialSeason(std::optional<int> season);
 
     // Whose document: origin | user of the workspace | athlete id or "self".
@@ -115,13 +116,13 @@ private:
 
     std::optional<QString> runningLoadKey;
     std::optional<QString> runningRaceKey;
-    CancelToken loadTask;
-    CancelToken raceTask;
+    KeyedLoad documentLoad;
+    KeyedLoad raceLoad;
 
     // Applies the change rules and restarts a load whose key changed; then tells the panel.
     void sync();
-    static QCoro::Task<> load(QPointer<InsightsController> self, CancelToken token);
-    static QCoro::Task<> loadRaces(QPointer<InsightsController> self, CancelToken token);
+    void load();
+    void loadRaces();
     bool racesWanted() const;
 };
 

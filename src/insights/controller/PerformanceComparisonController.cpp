@@ -45,9 +45,7 @@ PerformanceComparisonController::PerformanceComparisonController(AppStore* store
     });
 }
 
-PerformanceComparisonController::~PerformanceComparisonController() {
-    running.cancel();
-}
+PerformanceComparisonController::~PerformanceComparisonController() = default;
 
 PerformanceScope PerformanceComparisonController::scope() const {
     return PerformanceScope{inputs.year, inputs.ageClass,   inputs.category,
@@ -98,6 +96,15 @@ void PerformanceComparisonController::setDiscipline(const QString& discipline) {
         reload();
 }
 
+void PerformanceComparisonController::setYear(int year) {
+    if (year == inputs.year)
+        return;
+    inputs.year = year;
+    Q_EMIT changed();
+    if (active)
+        reload();
+}
+
 void PerformanceComparisonController::refresh() {
     pending.reset();
     ++retries;
@@ -118,9 +125,8 @@ void PerformanceComparisonController::reload(bool force) {
     if (!force && key == runningKey)
         return;
     runningKey = key;
-    running.cancel();
-    running = CancelToken();
-    load(running);
+    // The run under way is superseded: its request stops and it writes nothing more.
+    load(pages.renew());
 }
 
 void PerformanceComparisonController::fail(const QString& message) {
@@ -141,7 +147,8 @@ void PerformanceComparisonController::finish() {
     Q_EMIT changed();
 }
 
-QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
+QCoro::Task<> PerformanceComparisonController::load(LoadTicket run) {
+    const CancelToken token = run.token();
     QPointer<PerformanceComparisonController> self(this);
     const QPointer<AppStore> alive(store);
 
@@ -169,7 +176,7 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
     int counter = 0;
     const StoreTicket ticket(store);
     while (true) {
-        if (token.isCancelled())
+        if (!run.current())
             co_return;
         if (requested.contains(path)) {
             fail(comparison::repeatedPath);
@@ -178,7 +185,7 @@ QCoro::Task<> PerformanceComparisonController::load(CancelToken token) {
         requested.insert(path);
 
         auto page = co_await settle(store->api().request<PerformanceComparison>(path, {}, token));
-        if (!self || !alive || token.isCancelled())
+        if (!self || !alive || !run.current())
             co_return;
         // The workspace changed meanwhile: what arrived is not shown, and the run ends.
         const bool current = ticket.current() && scopeKey() == key;

@@ -2,7 +2,7 @@
 
 #include "insights/model/PerformanceComparison.h"
 #include "insights/model/PerformanceScope.h"
-#include "platform/CancelToken.h"
+#include "state/KeyedLoad.h"
 
 #include <QCoro/QCoroTask>
 #include <QObject>
@@ -65,6 +65,8 @@ public:
     // the key start their own runs.
     void activate();
     void setDiscipline(const QString& discipline);
+    // Another season of the same filters.
+    void setYear(int year);
     // The refresh button: from the scope's first path again.
     void refresh();
     // "Retry" and "Continue loading": from the pending path when the scope still accepts it.
@@ -92,11 +94,11 @@ private:
 
     bool active = false;
     QString runningKey;
-    CancelToken running;
+    KeyedLoad pages;
 
     // Starts a run when the load key is not the one running (or `force`).
     void reload(bool force = false);
-    QCoro::Task<> load(CancelToken token);
+    QCoro::Task<> load(LoadTicket run);
     void fail(const QString& message);
     void finish();
     void setResult(std::optional<PerformanceComparison> page);

@@ -1,0 +1,211 @@
+// The race cards of a long history: only those near the visible part are built, yet every race
+// is listed, reached by scrolling and by the keyboard, and follows a language switch.
+#include "ScreenDriver.h"
+#include "design/Glass.h"
+#include "design/LiquidButton.h"
+#include "federation/FederationRaceList.h"
+#include "state/AppLanguage.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// `count` races, newest first; every seventh without an official page.
+QList<FederationRace> history(int count, const QString& prefix = u"r"_s) {
+    QList<FederationRace> races;
+    for (int i = 0; i < count; ++i) {
+        FederationRace race;
+        race.id = prefix + QString::number(i);
+        race.date = QDate(2026, 3, 1).addDays(-i).toString(Qt::ISODate);
+        race.venue = u"Sella Nevea"_s;
+        race.discipline = u"Giant Slalom"_s;
+        race.category = u"Allievi F"_s;
+        race.placing = QString::number(i % 40 + 1);
+        race.url = i % 7 == 3 ? u"https://example.org/r"_s : u"https://www.fisi.org/r/"_s + race.id;
+        race.time = u"1:0%1.00"_s.arg(i % 10);
+        races.append(race);
+    }
+    return races;
+}
+
+// The list between two buttons, in a scroll area of a 700 × 800 window.
+struct Window {
+    QWidget window;
+    QScrollArea* scroll;
+    QPushButton* before;
+    QPushButton* after;
+    FederationRaceList* list;
+
+    Window() {
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        before = new QPushButton(u"Before"_s, content);
+        list = new FederationRaceList(content);
+        after = new QPushButton(u"After"_s, content);
+        column->addWidget(before);
+        column->addWidget(list);
+        column->addWidget(after);
+        column->addStretch(1);
+        scroll = new QScrollArea(&window);
+        scroll->setWidgetResizable(true);
+        scroll->setWidget(content);
+        auto* layout = new QVBoxLayout(&window);
+        layout->addWidget(scroll);
+        window.resize(700, 800);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+
+    // The race whose card holds the focus, or nothing.
+    QString focusedRace() const {
+        for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+            if (at->objectName().startsWith(u"federation-race-"_s))
+                return at->objectName().mid(16);
+        }
+        return {};
+    }
+
+    // The races are laid out: the scroll area reaches the end of the list.
+    void settle() const {
+        QVERIFY(test::waitUntil([this] {
+            return scroll->widget()->height() >= list->y() + list->height() &&
+                   scroll->verticalScrollBar()->maximum() ==
+                       scroll->widget()->height() - scroll->viewport()->height();
+        }));
+    }
+
+    void scrollToEnd() const {
+        settle();
+        scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    }
+
+    bool onScreen(QWidget* widget) const {
+        const QRect seen(widget->mapTo(scroll->viewport(), QPoint(0, 0)), widget->size());
+        return scroll->viewport()->rect().intersects(seen);
+    }
+};
+
+QStringList ids(const QList<Glass*>& rows) {
+    QStringList names;
+    for (auto* row : rows)
+        names.append(row->objectName().mid(16));
+    return names;
+}
+
+} // namespace
+
+class FederationRaceListTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppLanguage::selection().setCode(u"en"_s); }
+
+    void onlyTheCardsNearTheScreenAreBuilt() {
+        Window w;
+        w.list->setRaces(history(2000), true);
+        QCOMPARE(w.list->races().size(), 2000);
+        const auto first = w.list->builtRows();
+        QVERIFY2(first.size() < 40, qPrintable(QString::number(first.size())));
+        QCOMPARE(first.first()->objectName(), u"federation-race-r0"_s);
+        QVERIFY(w.onScreen(first.first()));
+        QVERIFY(w.list->height() > 2000 * 60); // every race takes its room
+
+        // Scrolled to the end: the last cards come, those far above go.
+        w.scrollToEnd();
+        const auto last = w.list->builtRows();
+        QVERIFY(last.size() < 40);
+        QVERIFY(ids(last).contains(u"r1999"_s));
+        QVERIFY(w.onScreen(w.list->findChild<Glass*>(u"federation-race-r1999"_s)));
+        QVERIFY(!ids(last).contains(u"r10"_s));
+
+        // A card anywhere on request, with what it shows.
+        auto* middle = w.list->showRace(u"r1000"_s);
+        QVERIFY(middle && w.onScreen(middle));
+        QStringList texts;
+        for (auto* label : middle->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(u"Race points  —"_s));
+        QVERIFY(texts.contains(u"Time  1:00.00"_s));
+        QVERIFY(!w.list->showRace(u"missing"_s));
+    }
+
+    // A growing history keeps the cards it shows; the same race twice is two cards.
+    void newerRacesKeepTheCardsShown() {
+        Window w;
+        auto races = history(30);
+        w.list->setRaces(races, false);
+        auto* kept = w.list->showRace(u"r2"_s);
+        races.prepend(history(1, u"new"_s).first());
+        races.append(races.last());
+        w.list->setRaces(races, false);
+        QCOMPARE(w.list->showRace(u"r2"_s), kept);
+        QCOMPARE(w.list->races().size(), 32);
+        w.scrollToEnd();
+        QCOMPARE(w.list->findChildren<Glass*>(u"federation-race-r29"_s).size(), 2);
+    }
+
+    // The keyboard goes from race to race through every card with a link, built as it comes,
+    // and on past the list; back from after the list it reaches the last race.
+    void theKeyboardReachesEveryRace() {
+        Window w;
+        const auto races = history(300);
+        w.list->setRaces(races, true);
+        w.settle();
+        w.before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        QCOMPARE(w.focusedRace(), u"r0"_s);
+        QStringList visited{w.focusedRace()};
+        for (int step = 0; step < 120; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(w.focusedRace());
+            QVERIFY(w.onScreen(QApplication::focusWidget()));
+        }
+        QStringList expected;
+        for (const auto& race : races) {
+            if (!race.url.startsWith(u"https://example.org"_s) && expected.size() < 121)
+                expected.append(race.id);
+        }
+        QCOMPARE(visited, expected);
+
+        w.after->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.after, Qt::Key_Backtab);
+        QCOMPARE(w.focusedRace(), u"r299"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), w.after);
+        w.list->showRace(u"r0"_s);
+        w.list->findChild<Glass*>(u"federation-race-r0"_s)
+            ->findChild<QAbstractButton*>()
+            ->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), w.before);
+    }
+
+    // A language switch writes the cards again in place: the focus stays where it was.
+    void aLanguageSwitchKeepsTheFocus() {
+        Window w;
+        w.list->setRaces(history(50), false);
+        w.before->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.before, Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        QCOMPARE(w.focusedRace(), u"r1"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(QApplication::focusWidget(), focused);
+        QCOMPARE(static_cast<QAbstractButton*>(focused)->text(), u"Offizielles Ergebnis ↗"_s);
+        QStringList texts;
+        for (auto* label : w.list->showRace(u"r1"_s)->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY(texts.contains(u"Zeit  1:01.00"_s));
+    }
+};
+
+QTEST_MAIN(FederationRaceListTest)
+#include "tst_federationracelist.moc"
