@@ -12,9 +12,9 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/TeamNoteEditor.h"
-#include "team/TeamSessionDetails.h"
 #include "team/model/TeamRules.h"
 #include "training/PlannedSessionActions.h"
+#include "training/TeamSessionDetails.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,8 +7,8 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "team/TeamRequests.h"
-#include "team/TeamSessionDetails.h"
 #include "team/TeammateAccessManagement.h"
+#include "training/TeamSessionDetails.h"
 
 #include <QCheckBox>
 #include <QJsonArray>
