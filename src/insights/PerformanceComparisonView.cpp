@@ -177,6 +177,11 @@ void PerformanceComparisonView::setOnSeasonChange(std::function<void(int)> handl
     arrangeHeader();
 }
 
+void PerformanceComparisonView::setSeason(int year) {
+    state->setYear(year);
+    seasonPicker->setValue(QString::number(year));
+}
+
 void PerformanceComparisonView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     state->activate();

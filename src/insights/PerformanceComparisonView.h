@@ -38,6 +38,8 @@ public:
     // With a handler, the heading offers the season picker; picking calls it with the start year
     // and the host passes the new season in.
     void setOnSeasonChange(std::function<void(int)> handler);
+    // The season the host chose: the same comparison loads it, keeping the discipline picked.
+    void setSeason(int year);
 
     PerformanceComparisonController* controller() const { return state; }
     // The cards on screen now, if any.

@@ -98,6 +98,15 @@ void PerformanceComparisonController::setDiscipline(const QString& discipline) {
         reload();
 }
 
+void PerformanceComparisonController::setYear(int year) {
+    if (year == inputs.year)
+        return;
+    inputs.year = year;
+    Q_EMIT changed();
+    if (active)
+        reload();
+}
+
 void PerformanceComparisonController::refresh() {
     pending.reset();
     ++retries;

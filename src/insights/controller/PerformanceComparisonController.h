@@ -65,6 +65,8 @@ public:
     // the key start their own runs.
     void activate();
     void setDiscipline(const QString& discipline);
+    // Another season from the host: loads it with the same athletes and discipline.
+    void setYear(int year);
     // The refresh button: from the scope's first path again.
     void refresh();
     // "Retry" and "Continue loading": from the pending path when the scope still accepts it.
