@@ -160,7 +160,7 @@ const bool registered = gallery::add({
          return profile(AthleteProfileController::training, QStringLiteral("en"));
      }},
     {QStringLiteral("athlete-profile-history"),
-     {1000, 2400},
+     {1000, 1600},
      [] {
          return profile(AthleteProfileController::trainingHistory, QStringLiteral("en"));
      }},
