@@ -12,6 +12,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QEvent>
 #include <QHash>
 #include <QKeyEvent>
@@ -75,17 +76,32 @@ public:
         setMouseTracking(true);
         setAutoFillBackground(false);
     }
-    ~SessionRows() override { forgetRowInterfaces(); }
+    ~SessionRows() override {
+        for (const QAccessible::Id id : std::as_const(rowIds))
+            QAccessible::deleteAccessibleInterface(id);
+    }
 
     int painted = 0;
 
     // The interface of one row for assistive technologies, made when first asked for.
     QAccessibleInterface* rowInterface(int row) const;
+    // The rows changed: the items handed out so far say they are gone, and are deleted once
+    // control is back in the event loop (one of them may be pressing now).
     void forgetRowInterfaces() {
-        for (const QAccessible::Id id : std::as_const(rowIds))
-            QAccessible::deleteAccessibleInterface(id);
+        ++generation;
+        if (rowIds.isEmpty())
+            return;
+        const QList<QAccessible::Id> ids = rowIds.values();
         rowIds.clear();
+        QMetaObject::invokeMethod(
+            qApp,
+            [ids] {
+                for (const QAccessible::Id id : ids)
+                    QAccessible::deleteAccessibleInterface(id);
+            },
+            Qt::QueuedConnection);
     }
+    quint64 generation = 0;
     void announceCurrent() {
         if (!QAccessible::isActive() || !hasFocus() || table->shown.isEmpty())
             return;
@@ -252,9 +268,12 @@ private:
 // a press opens it.
 class SessionRowAccessible : public QAccessibleInterface, public QAccessibleActionInterface {
 public:
-    SessionRowAccessible(SessionRows* rows, int row) : rows(rows), row(row) {}
+    SessionRowAccessible(SessionRows* rows, int row)
+        : rows(rows), row(row), generation(rows->generation) {}
 
-    bool isValid() const override { return rows && row < rows->table->shown.size(); }
+    bool isValid() const override {
+        return rows && rows->generation == generation && row < rows->table->shown.size();
+    }
     QObject* object() const override { return nullptr; }
     QWindow* window() const override { return rows ? rows->window()->windowHandle() : nullptr; }
     QAccessibleInterface* childAt(int, int) const override { return nullptr; }
@@ -325,6 +344,7 @@ public:
 private:
     QPointer<SessionRows> rows;
     int row;
+    quint64 generation;
 };
 
 // The rows as a list of items.

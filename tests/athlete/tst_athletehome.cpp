@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -243,6 +244,26 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"de"_s);
         QCOMPARE(labelText(&home, u"overview-season"_s), u"Saison 2024/25"_s);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Noch nicht verfügbar"_s);
+        AppLanguage::selection().setCode(before);
+    }
+
+    // Every text on the overview follows a switch to German, as the window switches it.
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* home = new AthleteHome(fixture.store.get(), *fixture.store->workspace(), &window);
+        layout->addWidget(home);
+        window.resize(1000, 2400);
+        window.show();
+        const QString before = AppLanguage::selection().code();
+        AppLanguage::selection().setCode(u"de"_s);
+        window.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(untranslated(home, u"de"_s), QStringList());
+        QCOMPARE(labelText(home, u"schedule-card-title"_s),
+                 localizedText(u"Your training sessions"_s, u"de"_s, AppLanguage::catalog()));
         AppLanguage::selection().setCode(before);
     }
 

@@ -424,6 +424,15 @@ private Q_SLOTS:
         QVERIFY(training->state().selected);
         QVERIFY(!tabs->child(0)->state().selected);
 
+        // The keyboard chooses a tab as a click does, and stays on it.
+        auto* race = stage.sections()->button(u"Race results"_s);
+        race->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(race, Qt::Key_Space);
+        settle();
+        QCOMPARE(stage.screen->controller()->section(), Profiler::raceResults);
+        QVERIFY(race->hasFocus());
+        QVERIFY(tabs->child(3)->state().selected);
+
         AppLanguage::selection().setCode(u"de"_s);
         QAccessibleInterface* history = tabs->child(2);
         QCOMPARE(history->text(QAccessible::Name),
@@ -506,31 +515,11 @@ private Q_SLOTS:
         StoreFixture fixture;
         Stage stage(fixture.store.get(), member(), profileRecords());
         const Catalog& catalog = AppLanguage::catalog();
-        const auto english = [&] {
-            QStringList left;
-            for (auto* widget : stage.screen->findChildren<QWidget*>()) {
-                if (!widget->isVisibleTo(stage.screen))
-                    continue;
-                QStringList texts{widget->accessibleName()};
-                if (auto* label = qobject_cast<QLabel*>(widget))
-                    texts.append(label->text());
-                if (auto* button = qobject_cast<QAbstractButton*>(widget))
-                    texts.append(button->text());
-                if (auto* picker = qobject_cast<QComboBox*>(widget))
-                    texts.append(picker->currentText());
-                for (const auto& text : std::as_const(texts)) {
-                    const auto entry = catalog.constFind(catalogKey(text));
-                    if (entry != catalog.cend() && entry->value(u"de"_s) != text)
-                        left.append(text);
-                }
-            }
-            return left;
-        };
         AppLanguage::selection().setCode(u"de"_s);
         stage.window.setLocale(QLocale(u"de"_s));
         for (const auto& section : {u"Overview"_s, u"Training"_s, u"Training history"_s}) {
             stage.open(section);
-            QCOMPARE(english(), QStringList());
+            QCOMPARE(untranslated(stage.screen, u"de"_s), QStringList());
         }
         auto* table = find<SessionTable>(stage.screen, u"profile-history-sessions"_s);
         QAccessibleInterface* row = accessibleChild(table->rowsWidget(), 0);

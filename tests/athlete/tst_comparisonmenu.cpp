@@ -7,6 +7,7 @@
 #include "design/Notice.h"
 #include "insights/PerformanceComparisonView.h"
 #include "insights/controller/PerformanceComparisonController.h"
+#include "state/AppLanguage.h"
 
 #include <QAbstractItemView>
 #include <QAccessible>
@@ -300,6 +301,30 @@ private Q_SLOTS:
         if (keyboard)
             QVERIFY(ada->hasFocus());
         QVERIFY(waitUntil(fits));
+    }
+
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.resize(900, 1200);
+        menu.show();
+        click(&menu, u"comparison-group-Allievi-toggle"_s);
+        settle();
+        tick(&menu, u"comparison-athlete-a1"_s);
+        tick(&menu, u"comparison-athlete-b2"_s);
+        settle();
+        AppLanguage::selection().setCode(u"de"_s);
+        menu.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        // The embedded comparison is the insights' own screen.
+        QStringList left = untranslated(&menu, u"de"_s);
+        for (const auto& text : untranslated(menu.comparison(), u"de"_s))
+            left.removeOne(text);
+        QCOMPARE(left, QStringList());
+        QCOMPARE(find<ChoicePicker>(&menu, u"comparison-age"_s)->currentText(),
+                 localizedText(u"All classes"_s, u"de"_s, AppLanguage::catalog()));
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     // The age picker shows the class that applies, or nothing when no athlete has it any more.

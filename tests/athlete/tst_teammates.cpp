@@ -7,6 +7,7 @@
 #include "athlete/controller/AthleteProfileController.h"
 #include "athlete/controller/TeammatesController.h"
 #include "design/ChoicePicker.h"
+#include "state/AppLanguage.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -174,6 +175,22 @@ private Q_SLOTS:
         settle();
         QCOMPARE(filter->value(), u"Senior"_s);
         QVERIFY(shows(&view, u"teammate-u-1"_s));
+    }
+
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
+        view.resize(900, 1200);
+        view.show();
+        AppLanguage::selection().setCode(u"de"_s);
+        view.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(untranslated(&view, u"de"_s), QStringList());
+        click(find<QAbstractButton>(&view, u"teammate-u-4"_s));
+        settle();
+        QCOMPARE(untranslated(view.profile(), u"de"_s), QStringList());
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void nobodyToShow() {
