@@ -288,9 +288,11 @@ private Q_SLOTS:
             QVERIFY(inView.contains(QRect(row->mapTo(list->viewport(), QPoint()), row->size())));
         }
 
-        // A newer workspace renames Bea; her toggle stays, with "&" as a character.
+        // A newer workspace renames Bea (her toggle stays, with "&" as a character) and brings a
+        // class of its own, whose group the list makes room for.
         auto newer = squad();
         newer[0].name = u"Bea & Co"_s;
+        newer.append(athleteProfile(u"y1"_s, u"Yuri"_s, u"Baby"_s));
         menu.setWorkspace(teamWorkspace(manager(), newer, std::nullopt));
         settle();
         auto* bea = find<QCheckBox>(&menu, u"comparison-athlete-b2"_s);
@@ -301,6 +303,11 @@ private Q_SLOTS:
         if (keyboard)
             QVERIFY(ada->hasFocus());
         QVERIFY(waitUntil(fits));
+        auto* baby = find<QWidget>(&menu, u"comparison-group-Baby"_s);
+        QVERIFY(waitUntil([&] {
+            return baby->isVisible() && list->viewport()->rect().contains(QRect(
+                                            baby->mapTo(list->viewport(), QPoint()), baby->size()));
+        }));
     }
 
     void everyTextFollowsTheLanguage() {
