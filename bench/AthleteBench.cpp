@@ -1,104 +1,272 @@
-// GUI-thread time of the athlete screens with a long training history: opening the overview and
-// switching seasons in an athlete's profile, for an athlete with 2,000 recordings over five
-// seasons. Run offscreen in a Release build (see README, "Measure the athlete screens").
+// What a user waits for on the athlete screens with a long training history, on the screen shown
+// and painted: from the action (a season chosen, a wheel step) through the layout, the deferred
+// deletions and the paint of the visible area to the finished frame. Sizes: 2,000, 4,000 and
+// 8,000 recordings over five seasons. Each benchmark reports min, median and max of several
+// runs. Run offscreen in a Release build:
+//
+//   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=ON
+//         -DKESTRIN_BENCH=ON
+//   cmake --build build/bench --target athlete_bench
+//   QT_QPA_PLATFORM=offscreen build/bench/bench/athlete_bench
 
 #include "athlete/AthleteHome.h"
 #include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/SessionTable.h"
 #include "athlete/controller/AthleteProfileController.h"
 #include "client/Formats.h"
+#include "design/Atmosphere.h"
+#include "design/ChoicePicker.h"
+#include "design/Metrics.h"
 #include "platform/Clock.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <QWindow>
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
 
 using namespace kestrin;
 
 namespace {
 
-constexpr int recordingCount = 2000;
 constexpr int seasonCount = 5;
 
-// 2,000 recordings spread over the five seasons up to today, with laps; deterministic.
-const QList<Recording>& longHistory() {
-    static const QList<Recording> records = [] {
-        QRandomGenerator random(20261214);
-        const QDate today = Clock::now().date();
-        const QDate first = QDate(season(dayString(Clock::now())) - seasonCount + 1, 7, 1);
-        const qint64 span = first.daysTo(today);
-        const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill",
-                                      "Free skiing"};
-        QList<Recording> list;
-        for (int i = 0; i < recordingCount; ++i) {
-            Recording r;
-            r.id = QStringLiteral("rec-%1").arg(i, 5, 10, QChar(u'0'));
-            r.date = first.addDays(span * i / recordingCount).toString(Qt::ISODate);
-            r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
-            r.name = r.discipline + QStringLiteral(" gates");
-            r.venue = QStringLiteral("Tarvisio");
-            r.minutes = 45 + random.bounded(90);
-            r.block = QStringLiteral("Winter");
-            for (int lap = 0; lap < 8; ++lap)
-                r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
-            list.prepend(r);
-        }
-        return list;
-    }();
+// `count` recordings spread over the five seasons up to today, newest first, with laps;
+// deterministic.
+const QList<Recording>& history(int count) {
+    static std::map<int, QList<Recording>> made;
+    auto& records = made[count];
+    if (!records.isEmpty())
+        return records;
+    QRandomGenerator random(20261214);
+    const QDate today = Clock::now().date();
+    const QDate first = QDate(season(dayString(Clock::now())) - seasonCount + 1, 7, 1);
+    const qint64 span = first.daysTo(today);
+    const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill", "Free skiing"};
+    for (int i = 0; i < count; ++i) {
+        Recording r;
+        r.id = QStringLiteral("rec-%1").arg(i, 5, 10, QChar(u'0'));
+        r.date = first.addDays(span * i / count).toString(Qt::ISODate);
+        r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
+        r.name = r.discipline + QStringLiteral(" gates");
+        r.venue = QStringLiteral("Tarvisio");
+        r.minutes = 45 + random.bounded(90);
+        r.block = QStringLiteral("Winter");
+        for (int lap = 0; lap < 8; ++lap)
+            r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
+        records.prepend(r);
+    }
     return records;
 }
 
-Workspace athleteWorkspace() {
-    Workspace workspace;
-    workspace.userId = QStringLiteral("u-bench");
+Profile benchAthlete() {
     Profile profile;
-    profile.user_id = workspace.userId;
+    profile.user_id = QStringLiteral("u-bench");
     profile.name = QStringLiteral("Bench Athlete");
     profile.role = QStringLiteral("athlete");
-    workspace.profile = profile;
-    workspace.members = {profile};
-    workspace.recordings.insert(workspace.userId, longHistory());
-    return workspace;
+    profile.requested_role = Role::athlete;
+    return profile;
 }
 
+// A window of the workspace's size whose scrolling column holds `screen`, as the workspace
+// window shows a section; shown, laid out and painted once.
+struct Window {
+    QWidget window;
+    QScrollArea* scroll;
+    explicit Window(QWidget* screen) {
+        new Atmosphere(&window);
+        auto* layout = new QVBoxLayout(&window);
+        layout->setContentsMargins(0, 0, 0, 0);
+        scroll = new QScrollArea(&window);
+        scroll->setFrameShape(QFrame::NoFrame);
+        scroll->setWidgetResizable(true);
+        scroll->viewport()->setAutoFillBackground(false);
+        auto* column = new QWidget;
+        auto* inner = new QVBoxLayout(column);
+        inner->setContentsMargins(36, 32, 36, 32);
+        screen->setParent(column);
+        inner->addWidget(screen);
+        scroll->setWidget(column);
+        column->setAutoFillBackground(false);
+        layout->addWidget(scroll);
+        window.resize(Metrics::windowWidth, Metrics::windowHeight);
+        window.show();
+        // Painting needs the window exposed, which the platform says through the event loop.
+        while (!window.windowHandle() || !window.windowHandle()->isExposed())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        frame();
+    }
+    // Everything the action left for later, then the paint of what is on screen.
+    void frame() {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::sendPostedEvents();
+        window.repaint();
+    }
+};
+
+// One wheel notch down (or up) over `target`, as the mouse sends it.
+void wheel(QWidget* target, bool down) {
+    const QPointF at(target->width() / 2.0, target->height() / 2.0);
+    QWheelEvent event(at, target->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(target, &event);
+}
+
+template <class Action> void timed(benchmark::State& state, Window& shown, Action action) {
+    for (auto _ : state) {
+        QElapsedTimer clock;
+        clock.start();
+        action();
+        shown.frame();
+        state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+    }
+    state.counters["recordings"] = double(state.range(0));
+}
+
+// The athlete's own overview opened, with the whole history in the workspace.
 void overviewOpen(benchmark::State& state) {
-    const Workspace workspace = athleteWorkspace();
+    Workspace workspace;
+    workspace.userId = QStringLiteral("u-bench");
+    workspace.profile = benchAthlete();
+    workspace.members = {*workspace.profile};
+    workspace.recordings.insert(workspace.userId, history(int(state.range(0))));
     for (auto _ : state) {
-        AthleteHome home(nullptr, workspace);
-        home.resize(1100, 1800);
-        home.ensurePolished();
-        benchmark::DoNotOptimize(home.sizeHint());
+        QElapsedTimer clock;
+        clock.start();
+        {
+            Window shown(new AthleteHome(nullptr, workspace));
+            state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    state.counters["recordings"] = recordingCount;
+    state.counters["recordings"] = double(state.range(0));
 }
 
-// range(0): 0 on the overview section, 1 on the training history (every session as a row).
-void profileSeasonSwitch(benchmark::State& state) {
-    const Workspace workspace = athleteWorkspace();
-    const int current = season(dayString(Clock::now()));
-    AthleteWorkspaceProfile profile(nullptr, *workspace.profile, longHistory(), current, {});
-    profile.resize(1000, 1500);
-    if (state.range(0) == 1)
-        profile.controller()->setSection(AthleteProfileController::trainingHistory);
+struct ProfileWindow {
+    AthleteWorkspaceProfile* profile;
+    Window shown;
+    int current = season(dayString(Clock::now()));
     int step = 0;
-    for (auto _ : state) {
-        // Back and forth between the current season and one of the four before.
-        profile.controller()->setYear(step % 2 ? current : current - 1 - (step / 2) % 4);
-        benchmark::DoNotOptimize(profile.sizeHint());
-        ++step;
+    ProfileWindow(int count, const QString& section)
+        : profile(new AthleteWorkspaceProfile(nullptr, benchAthlete(), history(count),
+                                              season(dayString(Clock::now())), {})),
+          shown(profile) {
+        profile->controller()->setSection(section);
+        shown.frame();
+        // The season picker in view, as a user who is about to choose.
+        shown.scroll->ensureWidgetVisible(profile->findChild<ChoicePicker*>("profile-season"));
+        shown.frame();
     }
-    state.counters["recordings"] = recordingCount;
+    // Back and forth between the current season and one of the four before, through the
+    // season picker.
+    void chooseNextSeason() {
+        auto* picker = profile->findChild<ChoicePicker*>("profile-season");
+        const int year = step % 2 ? current : current - 1 - (step / 2) % 4;
+        ++step;
+        const int index = picker->findData(QString::number(year));
+        picker->setCurrentIndex(index);
+        Q_EMIT picker->activated(index);
+    }
+};
+
+// A season chosen while the training history (every session of the season) is shown.
+void historySeasonSwitch(benchmark::State& state) {
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    timed(state, window.shown, [&] { window.chooseNextSeason(); });
+}
+
+// A season chosen on the profile's overview.
+void overviewSeasonSwitch(benchmark::State& state) {
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::overview);
+    timed(state, window.shown, [&] { window.chooseNextSeason(); });
+}
+
+// One wheel step over the training history's table, down to its end and back up.
+void historyScroll(benchmark::State& state) {
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    auto* table = window.profile->findChild<SessionTable*>("profile-history-sessions");
+    window.shown.scroll->ensureWidgetVisible(table);
+    window.shown.frame();
+    QScrollBar* bar = table->scrollArea()->verticalScrollBar();
+    table->rowsWidget()->update();
+    window.shown.frame();
+    if (table->paintedRows() == 0) {
+        state.SkipWithError("the table painted nothing");
+        return;
+    }
+    bool down = true;
+    timed(state, window.shown, [&] {
+        if (bar->value() == bar->maximum())
+            down = false;
+        else if (bar->value() == 0)
+            down = true;
+        wheel(table->scrollArea()->viewport(), down);
+    });
+}
+
+// One wheel step over the page that holds the training history.
+void historyPageScroll(benchmark::State& state) {
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    QScrollBar* bar = window.shown.scroll->verticalScrollBar();
+    bool down = true;
+    timed(state, window.shown, [&] {
+        if (bar->value() == bar->maximum())
+            down = false;
+        else if (bar->value() == 0)
+            down = true;
+        // Over the page's edge, where no inner list takes the wheel.
+        auto* viewport = window.shown.scroll->viewport();
+        const QPointF at(8, viewport->height() / 2.0);
+        QWheelEvent event(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, down ? -120 : 120),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(viewport, &event);
+    });
+}
+
+double minimum(const std::vector<double>& values) {
+    return *std::min_element(values.begin(), values.end());
+}
+
+double maximum(const std::vector<double>& values) {
+    return *std::max_element(values.begin(), values.end());
+}
+
+void sized(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Arg(2000)->Arg(4000)->Arg(8000);
+    benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(5);
+    benchmark->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
+    benchmark->ReportAggregatesOnly(true);
 }
 
 } // namespace
 
-BENCHMARK(overviewOpen)->Unit(benchmark::kMillisecond);
-BENCHMARK(profileSeasonSwitch)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(overviewOpen)->Apply(sized);
+BENCHMARK(overviewSeasonSwitch)->Apply(sized);
+BENCHMARK(historySeasonSwitch)->Apply(sized);
+BENCHMARK(historyScroll)->Apply(sized);
+BENCHMARK(historyPageScroll)->Apply(sized);
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    {
+        // Fonts, glyphs and shadows are made on the first paint of a process: once here, so
+        // that the first benchmark does not pay for them.
+        ProfileWindow warm(2000, AthleteProfileController::trainingHistory);
+        warm.chooseNextSeason();
+        warm.shown.frame();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

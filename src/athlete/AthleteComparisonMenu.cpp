@@ -13,8 +13,8 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
-#include <QApplication>
 #include <QCheckBox>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -29,6 +29,26 @@ using Menu = ComparisonMenuController;
 
 QString comparisonSeasonLabel(int year) {
     return QString::number(year) + u'/' + QString::number(year + 1).right(2);
+}
+
+// A name on a check box: "&" stays a character, never a shortcut.
+QString comparisonToggleText(const QString& name) {
+    return QString(name).replace(u'&', QStringLiteral("&&"));
+}
+
+// Puts `widget` at `index` of `layout` unless it is there already.
+void comparisonPlace(QVBoxLayout* layout, QWidget* widget, int index) {
+    if (layout->indexOf(widget) == index)
+        return;
+    layout->removeWidget(widget);
+    layout->insertWidget(index, widget);
+}
+
+// Out of the screen at once, so that nothing finds it; deleted later, as it may be what called.
+void comparisonDrop(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 } // namespace
@@ -73,7 +93,10 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     groupsColumn = new QVBoxLayout(groups);
     groupsColumn->setContentsMargins(4, 4, 4, 4);
     groupsColumn->setSpacing(12);
+    groupsColumn->addStretch(1);
     listArea->setWidget(groups);
+    // New rows are laid out a moment after they are added: the list takes their height then.
+    groups->installEventFilter(this);
     inside->addWidget(listArea);
 
     selectedHeading = textLabel(QString(), TextRole::heading, body);
@@ -122,6 +145,10 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
 
 AthleteComparisonMenu::~AthleteComparisonMenu() = default;
 
+PerformanceComparisonView* AthleteComparisonMenu::comparison() const {
+    return comparisonView.data();
+}
+
 void AthleteComparisonMenu::setWorkspace(const Workspace& workspace) {
     state->setWorkspace(workspace);
 }
@@ -142,8 +169,7 @@ void AthleteComparisonMenu::render() {
         years.append(QString::number(year));
         yearLabels.append(comparisonSeasonLabel(year));
     }
-    seasonPicker->picker->setOptions(years, yearLabels);
-    seasonPicker->picker->setValue(QString::number(state->year()));
+    athlete::showChoice(seasonPicker->picker, years, yearLabels, QString::number(state->year()));
     seasonPicker->setCaption(L("Season"));
 
     search->setLabel(L("Find an athlete"));
@@ -153,8 +179,7 @@ void AthleteComparisonMenu::render() {
     QStringList ageLabels;
     for (const auto& age : ages)
         ageLabels.append(L(age));
-    agePicker->picker->setOptions(ages, ageLabels);
-    agePicker->picker->setValue(state->age());
+    athlete::showChoice(agePicker->picker, ages, ageLabels, state->age());
     agePicker->setCaption(L("Age class"));
 
     renderGroups();
@@ -167,47 +192,71 @@ void AthleteComparisonMenu::render() {
     renderComparison();
 }
 
+bool AthleteComparisonMenu::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == listArea->widget() && event->type() == QEvent::LayoutRequest)
+        fitList();
+    return SectionScreen::eventFilter(watched, event);
+}
+
 void AthleteComparisonMenu::renderGroups() {
-    // A rebuilt toggle takes the keyboard focus back from the one it replaces.
-    QString focused;
-    if (auto* now = QApplication::focusWidget(); now && listArea->isAncestorOf(now))
-        focused = now->objectName();
-    athlete::clearLayout(groupsColumn);
+    // The groups and toggles stay while their class and athletes are listed: a toggle is never
+    // made anew from its own signal, and the keyboard focus stays where it was.
     auto* holder = groupsColumn->parentWidget();
-    QWidget* refocus = nullptr;
-    for (const auto& group : state->shownGroups()) {
-        const QList<Profile> rows = state->rows(group);
+    QHash<QString, Group> kept;
+    int position = 0;
+    for (const auto& name : state->shownGroups()) {
+        const QList<Profile> rows = state->rows(name);
         if (rows.isEmpty())
             continue;
-        auto* disclosure =
-            new athlete::Disclosure(QStringLiteral("comparison-group-") + group, holder);
-        disclosure->setTitle(L(group) + QStringLiteral(" (") + QString::number(rows.size()) + u')');
-        disclosure->setOpen(state->isExpanded(group));
-        disclosure->body()->setContentsMargins(0, 4, 0, 4);
-        disclosure->body()->setSpacing(12);
-        for (const auto& member : rows) {
-            auto* toggle = new QCheckBox(member.name, disclosure->bodyWidget());
-            const QString id = member.user_id;
-            toggle->setObjectName(QStringLiteral("comparison-athlete-") + id);
-            toggle->setChecked(state->isTicked(id));
-            toggle->setEnabled(state->canTick(id));
-            connect(toggle, &QAbstractButton::toggled, state,
-                    [this, id](bool on) { state->setTicked(id, on); });
-            disclosure->body()->addWidget(toggle);
-            if (!focused.isEmpty() && toggle->objectName() == focused)
-                refocus = toggle;
+        Group group = groups.take(name);
+        if (!group.disclosure) {
+            group.disclosure =
+                new athlete::Disclosure(QStringLiteral("comparison-group-") + name, holder);
+            group.disclosure->body()->setContentsMargins(0, 4, 0, 4);
+            group.disclosure->body()->setSpacing(12);
+            connect(group.disclosure, &athlete::Disclosure::openChanged, state,
+                    [this, name](bool open) { state->setExpanded(name, open); });
         }
-        connect(disclosure, &athlete::Disclosure::openChanged, state,
-                [this, group](bool open) { state->setExpanded(group, open); });
-        if (!focused.isEmpty() && disclosure->toggle()->objectName() == focused)
-            refocus = disclosure->toggle();
-        groupsColumn->addWidget(disclosure);
+        auto* disclosure = group.disclosure;
+        disclosure->setTitle(L(name) + QStringLiteral(" (") + QString::number(rows.size()) + u')');
+        if (disclosure->isOpen() != state->isExpanded(name))
+            disclosure->setOpen(state->isExpanded(name));
+        QHash<QString, QCheckBox*> toggles;
+        for (int i = 0; i < rows.size(); ++i) {
+            const QString id = rows.at(i).user_id;
+            QCheckBox* toggle = group.toggles.take(id);
+            if (!toggle) {
+                toggle = new QCheckBox(disclosure->bodyWidget());
+                toggle->setObjectName(QStringLiteral("comparison-athlete-") + id);
+                connect(toggle, &QAbstractButton::toggled, state,
+                        [this, id](bool on) { state->setTicked(id, on); });
+            }
+            toggle->setText(comparisonToggleText(rows.at(i).name));
+            {
+                const QSignalBlocker quiet(toggle);
+                toggle->setChecked(state->isTicked(id));
+            }
+            toggle->setEnabled(state->canTick(id));
+            comparisonPlace(disclosure->body(), toggle, i);
+            toggles.insert(id, toggle);
+        }
+        for (QCheckBox* gone : std::as_const(group.toggles))
+            comparisonDrop(gone);
+        group.toggles = toggles;
+        comparisonPlace(groupsColumn, disclosure, position++);
+        kept.insert(name, group);
     }
-    groupsColumn->addStretch(1);
+    for (const Group& gone : std::as_const(groups))
+        comparisonDrop(gone.disclosure);
+    groups = kept;
+    fitList();
+}
+
+void AthleteComparisonMenu::fitList() {
     // As high as the groups, at most 280 points; beyond that the list scrolls.
+    auto* holder = listArea->widget();
+    groupsColumn->activate();
     listArea->setFixedHeight(std::min(280, holder->sizeHint().height()));
-    if (refocus)
-        refocus->setFocus(Qt::OtherFocusReason);
 }
 
 void AthleteComparisonMenu::renderComparison() {
@@ -217,10 +266,9 @@ void AthleteComparisonMenu::renderComparison() {
     tooFew->setVisible(!enough);
     modeBlock->setVisible(enough);
     if (!enough) {
-        if (comparisonHost) {
-            comparisonHost->hide();
-            comparisonHost->deleteLater();
-            comparisonHost = nullptr;
+        if (comparisonView) {
+            comparisonDrop(comparisonView);
+            comparisonView = nullptr;
         }
         comparisonIdentity.clear();
         return;
@@ -232,46 +280,30 @@ void AthleteComparisonMenu::renderComparison() {
         modes.append(Menu::shared);
         modeLabels.append(L("Direct comparison (same category)"));
     }
-    modePicker->picker->setOptions(modes, modeLabels);
-    modePicker->picker->setValue(state->effectiveMode());
+    athlete::showChoice(modePicker->picker, modes, modeLabels, state->effectiveMode());
     modePicker->setCaption(L("Comparison mode"));
     modeWarning->setText(L("Direct comparison requires athletes in the same "
                            "category. Season averages are available across "
                            "categories."));
     modeWarning->setVisible(!same);
 
-    // The comparison starts afresh for other athletes or another mode; a season alone keeps it.
+    // The comparison starts afresh for other athletes or another mode; another season is passed
+    // to the one shown, which keeps the discipline picked in it.
     const QString identity = state->comparisonIdentity();
-    if (!comparisonHost || identity != comparisonIdentity) {
-        if (comparisonHost) {
-            comparisonHost->hide();
-            comparisonHost->deleteLater();
-        }
-        comparisonHost = athlete::slotHost(QStringLiteral("PerformanceComparisonView"), modeBlock);
-        comparisonColumn->addWidget(comparisonHost);
-        comparisonIdentity = identity;
+    if (comparisonView && identity == comparisonIdentity) {
+        comparisonView->setSeason(state->year());
+        return;
     }
-    // The comparison inside shows the scope chosen now: another season makes it anew in the
-    // same place.
-    const QString path = state->scope().path();
-    if (comparisonHost->property("comparisonPath").toString() != path ||
-        comparisonHost->layout()->count() == 0) {
-        while (QLayoutItem* item = comparisonHost->layout()->takeAt(0)) {
-            if (QWidget* old = item->widget()) {
-                old->hide();
-                old->deleteLater(); // it may be the one whose season picker called here
-            }
-            delete item;
-        }
-        auto* view = new PerformanceComparisonView(store, state->scope(), comparisonHost);
-        const QPointer<ComparisonMenuController> menu(state);
-        view->setOnSeasonChange([menu](int year) {
-            if (menu)
-                menu->setYear(year);
-        });
-        comparisonHost->layout()->addWidget(view);
-    }
-    comparisonHost->setProperty("comparisonPath", path);
+    if (comparisonView)
+        comparisonDrop(comparisonView); // it may be the one whose season picker called here
+    comparisonView = new PerformanceComparisonView(store, state->scope(), modeBlock);
+    const QPointer<ComparisonMenuController> menu(state);
+    comparisonView->setOnSeasonChange([menu](int year) {
+        if (menu)
+            menu->setYear(year);
+    });
+    comparisonColumn->addWidget(comparisonView);
+    comparisonIdentity = identity;
 }
 
 } // namespace kestrin

@@ -2,10 +2,12 @@
 
 #include "design/SectionScreen.h"
 
+#include <QHash>
 #include <QPointer>
 
 #include <memory>
 
+class QCheckBox;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -17,9 +19,11 @@ class ComparisonMenuController;
 class Field;
 class LiquidButton;
 class Notice;
+class PerformanceComparisonView;
 namespace athlete {
+class Disclosure;
 struct LabelledPicker;
-}
+} // namespace athlete
 
 // The "Athlete comparison" section: the user ticks athletes of the team, grouped by age class,
 // chooses a season and a mode, and sees them compared by the embedded comparison.
@@ -32,8 +36,13 @@ public:
     void setWorkspace(const Workspace& workspace) override;
 
     ComparisonMenuController* controller() const { return state; }
-    // The host of the embedded comparison, none while fewer than two are chosen.
-    QWidget* comparison() const { return comparisonHost; }
+    // The embedded comparison, none while fewer than two are chosen.
+    PerformanceComparisonView* comparison() const;
+    // The list of athletes, grouped by age class.
+    QScrollArea* athleteList() const { return listArea; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     QPointer<AppStore> store;
@@ -54,11 +63,19 @@ private:
     std::unique_ptr<athlete::LabelledPicker> modePicker;
     QLabel* modeWarning;
     QVBoxLayout* comparisonColumn;
-    QPointer<QWidget> comparisonHost;
+    QPointer<PerformanceComparisonView> comparisonView;
     QString comparisonIdentity;
+
+    // One age class's group and its toggles by athlete id, kept while the class is listed.
+    struct Group {
+        athlete::Disclosure* disclosure = nullptr;
+        QHash<QString, QCheckBox*> toggles;
+    };
+    QHash<QString, Group> groups;
 
     void render();
     void renderGroups();
+    void fitList();
     void renderComparison();
 };
 

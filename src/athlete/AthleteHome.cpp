@@ -1,6 +1,7 @@
 #include "athlete/AthleteHome.h"
 
 #include "athlete/AthletePieces.h"
+#include "athlete/WeeklyTrainingCard.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/controller/AthleteHomeController.h"
 #include "calendar/UpcomingCalendarView.h"
@@ -20,6 +21,7 @@
 #include "training/GroupedTrainingCard.h"
 #include "training/RecordingSheet.h"
 
+#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -32,28 +34,6 @@
 namespace kestrin {
 
 namespace {
-
-// The minutes of a day as the readout and the exact values show them.
-QString homeDayValue(const TrainingWeek::Day& day, const QDateTime& now) {
-    const auto minutes = dayMinutesShown(day, now);
-    if (!minutes)
-        return L(notAvailableYet);
-    return QLocale().toString(*minutes) + u' ' + L("Minutes");
-}
-
-QWidget* homeDayRow(const TrainingWeek::Day& day, const QDateTime& now, const QString& name,
-                    QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(name);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 3, 0, 3);
-    layout->addWidget(textLabel(athlete::abbreviatedDay(day.date), TextRole::caption, row));
-    layout->addStretch(1);
-    auto* value = textLabel(homeDayValue(day, now), TextRole::caption, row);
-    value->setObjectName(name + QStringLiteral("-value"));
-    layout->addWidget(value);
-    return row;
-}
 
 QLabel* homeCell(const QString& text, TextRole role, QWidget* parent) {
     auto* label = textLabel(text, role, parent);
@@ -80,84 +60,10 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     header->addWidget(seasonLine);
     column->addLayout(header);
 
-    // Totals
-    auto* totals = new QHBoxLayout;
-    totals->setContentsMargins(24, 6, 24, 6);
-    totals->setSpacing(24);
-    const QStringList totalNames{QStringLiteral("overview-training-time"),
-                                 QStringLiteral("overview-completed"),
-                                 QStringLiteral("overview-finished-laps")};
-    for (qsizetype i = 0; i < totalNames.size(); ++i) {
-        if (i > 0)
-            totals->addWidget(athlete::verticalRule(this));
-        const auto block = athlete::totalBlock(totalNames.at(i), this);
-        totalTitles.append(block.title);
-        totalValues.append(block.value);
-        totalNotes.append(block.note);
-        totals->addWidget(block.widget, 1);
-    }
-    column->addLayout(totals);
-
-    // Weekly training
-    auto* weeklyCard = new Glass(this);
-    weeklyCard->setObjectName(QStringLiteral("overview-weekly"));
-    weeklyCard->column()->setSpacing(18);
-    auto* titleRow = new QHBoxLayout;
-    titleRow->setSpacing(16);
-    weeklyTitle = styled(new LText("Weekly training", weeklyCard), TextRole::cardTitle);
-    titleRow->addWidget(weeklyTitle);
-    titleRow->addStretch(1);
-    auto* picker = new QWidget(weeklyCard);
-    picker->setObjectName(QStringLiteral("overview-week-picker"));
-    picker->setFixedWidth(280);
-    auto* pickerRow = new QHBoxLayout(picker);
-    pickerRow->setContentsMargins(13, 6, 13, 6);
-    pickerRow->setSpacing(10);
-    weekRange = textLabel(QString(), TextRole::detail, picker);
-    weekRange->setWordWrap(false);
-    weekRange->setObjectName(QStringLiteral("overview-week-range"));
-    pickerRow->addWidget(weekRange);
-    pickerRow->addStretch(1);
-    previousWeek =
-        new athlete::PlainButton(QStringLiteral("chevron.left"), QString(), false, picker);
-    previousWeek->setObjectName(QStringLiteral("overview-previous-week"));
-    nextWeek = new athlete::PlainButton(QStringLiteral("chevron.right"), QString(), false, picker);
-    nextWeek->setObjectName(QStringLiteral("overview-next-week"));
-    pickerRow->addWidget(previousWeek);
-    pickerRow->addWidget(nextWeek);
-    titleRow->addWidget(picker);
-    weeklyCard->column()->addLayout(titleRow);
-    hoursCaption = styled(new LText("Hours", weeklyCard), TextRole::detail);
-    weeklyCard->column()->addWidget(hoursCaption);
-    weekly = new WeeklyTrainingChart(6, weeklyCard);
-    weekly->setObjectName(QStringLiteral("overview-chart"));
-    weeklyCard->column()->addWidget(weekly);
-    readout = new QWidget(weeklyCard);
-    readout->setObjectName(QStringLiteral("overview-readout"));
-    auto* readoutRow = new QHBoxLayout(readout);
-    readoutRow->setContentsMargins(0, 0, 0, 0);
-    readoutDate = textLabel(QString(), TextRole::detail, readout);
-    readoutValue = textLabel(QString(), TextRole::detail, readout);
-    readoutValue->setObjectName(QStringLiteral("overview-readout-value"));
-    readoutRow->addWidget(readoutDate);
-    readoutRow->addStretch(1);
-    readoutRow->addWidget(readoutValue);
-    weeklyCard->column()->addWidget(readout);
-    exact = new athlete::Disclosure(QStringLiteral("overview-exact"), weeklyCard);
-    weeklyCard->column()->addWidget(exact);
-    auto* footer = new QHBoxLayout;
-    footerTitle = textLabel(QString(), TextRole::caption, weeklyCard);
-    footerValue = textLabel(QString(), TextRole::caption, weeklyCard);
-    footerValue->setObjectName(QStringLiteral("overview-week-total"));
-    auto* dot =
-        new athlete::PlainButton(QStringLiteral("circle.fill"), QString(), false, weeklyCard);
-    dot->setEnabled(false);
-    dot->setFocusPolicy(Qt::NoFocus);
-    footer->addWidget(dot);
-    footer->addWidget(footerTitle);
-    footer->addStretch(1);
-    footer->addWidget(footerValue);
-    weeklyCard->column()->addLayout(footer);
+    totals = new TrainingTotals(QStringLiteral("overview"), QMargins(24, 6, 24, 6), this);
+    column->addWidget(totals);
+    weeklyCard = new WeeklyTrainingCard(WeeklyTrainingCard::Kind::overview,
+                                        QStringLiteral("overview"), this);
     column->addWidget(weeklyCard);
 
     // Recent sessions
@@ -186,12 +92,13 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     column->addWidget(planned);
     column->addStretch(1);
 
-    connect(previousWeek, &QAbstractButton::clicked, state,
+    connect(weeklyCard, &WeeklyTrainingCard::previousWeekClicked, state,
             &AthleteHomeController::showPreviousWeek);
-    connect(nextWeek, &QAbstractButton::clicked, state, &AthleteHomeController::showNextWeek);
-    connect(weekly, &WeeklyTrainingChart::pointerMoved, state,
+    connect(weeklyCard, &WeeklyTrainingCard::nextWeekClicked, state,
+            &AthleteHomeController::showNextWeek);
+    connect(weeklyCard, &WeeklyTrainingCard::pointerMoved, state,
             [this](const QDateTime& at) { state->setChartSelection(at); });
-    connect(weekly, &WeeklyTrainingChart::pointerLeft, state,
+    connect(weeklyCard, &WeeklyTrainingCard::pointerLeft, state,
             [this] { state->setChartSelection(std::nullopt); });
     connect(viewHistory, &QAbstractButton::clicked, this, [this] {
         if (this->store)
@@ -224,63 +131,38 @@ Sheet* AthleteHome::detailSheet() const {
     return sheet && !sheet->isDismissed() ? sheet.data() : nullptr;
 }
 
+WeeklyTrainingChart* AthleteHome::chart() const {
+    return weeklyCard->chart();
+}
+
 void AthleteHome::render() {
     const AthleteOverview overview = state->overview();
     const QDateTime now = state->now();
     const QString seasonNote = L("Season") + u' ' + overview.seasonLabel;
     seasonLine->setText(seasonNote);
-
-    const QStringList titles{L("Training time"), L("Completed sessions"), L("Finished laps")};
-    const QStringList values{duration(overview.week.totalMinutes()),
-                             QString::number(overview.seasonRecords.size()),
-                             QString::number(overview.finishedLaps)};
-    const QStringList notes{L("Selected week · including recovery"), seasonNote, seasonNote};
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        totalTitles.at(i)->setText(titles.at(i));
-        totalValues.at(i)->setText(values.at(i));
-        totalValues.at(i)->setAccessibleName(titles.at(i) + QStringLiteral(": ") + values.at(i));
-        totalNotes.at(i)->setText(notes.at(i));
-    }
+    totals->setTotals({L("Training time"), L("Completed sessions"), L("Finished laps")},
+                      {duration(overview.week.totalMinutes()),
+                       QString::number(overview.seasonRecords.size()),
+                       QString::number(overview.finishedLaps)},
+                      {L("Selected week · including recovery"), seasonNote, seasonNote});
 
     const QString language = store ? store->language() : AppLanguage::selection().code();
-    weekRange->setText(state->weekRange(language));
-    previousWeek->setTitle(L("Previous week"));
-    previousWeek->setToolTip(L("Previous week"));
-    nextWeek->setTitle(L("Next week"));
-    nextWeek->setToolTip(L("Next week"));
-    nextWeek->setEnabled(state->canShowNextWeek());
-
-    weekly->setWeek(overview.week, plottedDays(overview.week, now), overview.chartTop);
-    // What the points say: each plotted day's date and its minutes with at least one decimal.
-    QStringList spoken;
-    for (const auto& day : plottedDays(overview.week, now)) {
-        const double whole = std::floor(day.minutes);
-        const QString minutes = whole == day.minutes ? QString::number(day.minutes, 'f', 1)
-                                                     : QString::number(day.minutes, 'g', 15);
-        spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") + minutes + u' ' +
-                      L("Minutes"));
-    }
-    weekly->setAccessibleName(L("Weekly training"));
-    weekly->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
-
-    shownDays = overview.week.days();
+    weeklyCard->showWeek(overview.week, plottedDays(overview.week, now), overview.chartTop,
+                         state->weekRange(language), state->canShowNextWeek(), now);
     renderReadout();
-
-    exact->setTitle(L("View exact values"));
-    athlete::clearLayout(exact->body());
-    for (qsizetype i = 0; i < overview.week.days().size(); ++i)
-        exact->body()->addWidget(homeDayRow(overview.week.days().at(i), now,
-                                            QStringLiteral("overview-day-") + QString::number(i),
-                                            exact->bodyWidget()));
-
-    footerTitle->setText(L("Training duration"));
-    footerValue->setText(duration(overview.week.totalMinutes()) + u' ' + L("this week"));
 
     viewHistory->setTitle(L("View history"));
     renderRecent(overview);
 }
 
 void AthleteHome::renderRecent(const AthleteOverview& overview) {
+    // The rows stay while they show the same sessions in the same language, so that the button
+    // that opened a session's details keeps the focus.
+    const QString shown = AppLanguage::selection().code();
+    if (recentShown && overview.recent == *recentShown && shown == recentLanguage)
+        return;
+    recentShown = overview.recent;
+    recentLanguage = shown;
     athlete::clearLayout(recentBody);
     auto* holder = recentBody->parentWidget();
     if (overview.recent.isEmpty()) {
@@ -336,6 +218,8 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
 void AthleteHome::present(const Recording& record) {
     if (detailSheet())
         return;
+    const QWidget* focused = QApplication::focusWidget();
+    opener = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     state->openRecord(record);
     sheet = new Sheet(this, QSize(480, 460), record.name);
     sheet->setObjectName(QStringLiteral("overview-session-sheet"));
@@ -385,18 +269,27 @@ void AthleteHome::present(const Recording& record) {
     connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
     connect(sheet, &Sheet::dismissed, state, &AthleteHomeController::closeRecord);
+    // Queued: rows made anew meanwhile are shown first.
+    connect(sheet, &Sheet::dismissed, this, &AthleteHome::returnFocus, Qt::QueuedConnection);
     sheet->present();
 }
 
-void AthleteHome::renderReadout() {
-    const auto& pointer = state->chartSelection();
-    const auto nearest = pointer ? nearestDay(shownDays, *pointer) : std::nullopt;
-    readout->setVisible(nearest.has_value());
-    if (!nearest)
+void AthleteHome::returnFocus() {
+    // The sheet gives the focus back to the control it came from; a newer workspace may have
+    // made that control anew meanwhile, so the one of the same name takes it.
+    if (opener.isEmpty())
         return;
-    const auto& day = shownDays.at(*nearest);
-    readoutDate->setText(athlete::abbreviatedDay(day.date));
-    readoutValue->setText(homeDayValue(day, state->now()));
+    const QWidget* focused = QApplication::focusWidget();
+    if (focused && focused->objectName() == opener && isAncestorOf(focused))
+        return;
+    auto* again = findChild<QWidget*>(opener);
+    if (!again || !again->isVisible())
+        again = viewHistory;
+    again->setFocus(Qt::OtherFocusReason);
+}
+
+void AthleteHome::renderReadout() {
+    weeklyCard->showPointer(state->chartSelection(), state->now());
 }
 
 } // namespace kestrin

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QPointer>
 
+#include <optional>
+
 class QLabel;
 class QGridLayout;
 class QVBoxLayout;
@@ -17,10 +19,11 @@ class AthleteHomeController;
 class GroupedTrainingCard;
 class LText;
 class Sheet;
+class TrainingTotals;
+class WeeklyTrainingCard;
 class WeeklyTrainingChart;
 struct AthleteOverview;
 namespace athlete {
-class Disclosure;
 class PlainButton;
 } // namespace athlete
 
@@ -36,7 +39,7 @@ public:
     void setWorkspace(const Workspace& workspace) override;
 
     AthleteHomeController* controller() const { return state; }
-    WeeklyTrainingChart* chart() const { return weekly; }
+    WeeklyTrainingChart* chart() const;
     // The open details sheet, if any.
     Sheet* detailSheet() const;
 
@@ -44,33 +47,23 @@ private:
     QPointer<AppStore> store;
     AthleteHomeController* state;
     QLabel* seasonLine;
-    QList<QLabel*> totalTitles;
-    QList<QLabel*> totalValues;
-    QList<QLabel*> totalNotes;
-    LText* weeklyTitle;
-    QLabel* weekRange;
-    athlete::PlainButton* previousWeek;
-    athlete::PlainButton* nextWeek;
-    LText* hoursCaption;
-    WeeklyTrainingChart* weekly;
-    QWidget* readout;
-    QLabel* readoutDate;
-    QLabel* readoutValue;
-    athlete::Disclosure* exact;
-    QLabel* footerTitle;
-    QLabel* footerValue;
+    TrainingTotals* totals;
+    WeeklyTrainingCard* weeklyCard;
     LText* recentTitle;
     athlete::PlainButton* viewHistory;
     QVBoxLayout* recentBody;
     GroupedTrainingCard* planned;
     QPointer<Sheet> sheet;
-
-    // The days the chart shows, for the readout under the pointer.
-    QList<TrainingWeek::Day> shownDays;
+    // The recent sessions shown and the language they are shown in.
+    std::optional<QList<Recording>> recentShown;
+    QString recentLanguage;
+    // The control that opened the details sheet, to take the focus back when it closes.
+    QString opener;
 
     void render();
     void renderReadout();
     void renderRecent(const AthleteOverview& overview);
+    void returnFocus();
     void present(const Recording& record);
 };
 

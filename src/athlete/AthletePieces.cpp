@@ -178,6 +178,15 @@ LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* 
     return {box, picker};
 }
 
+void showChoice(ChoicePicker* picker, const QStringList& values, const QStringList& shown,
+                const QString& applied) {
+    picker->setOptions(values, shown);
+    if (values.contains(applied))
+        picker->setValue(applied);
+    else if (picker->currentIndex() >= 0)
+        picker->setCurrentIndex(-1);
+}
+
 QWidget* slotHost(const QString& className, QWidget* parent) {
     auto* host = new QWidget(parent);
     host->setObjectName(className + QStringLiteral("-slot"));

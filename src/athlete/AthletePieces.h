@@ -82,6 +82,11 @@ struct LabelledPicker {
 };
 LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* parent);
 
+// Sets a picker's options and shows the value that applies: its option, or no choice at all when
+// the options no longer hold it (never a catch-all in its place).
+void showChoice(ChoicePicker* picker, const QStringList& values, const QStringList& shown,
+                const QString& applied);
+
 // A plain host with a layout, where another screen's class is set in.
 QWidget* slotHost(const QString& className, QWidget* parent);
 

@@ -1,18 +1,17 @@
 #include "athlete/AthleteWorkspaceProfile.h"
 
 #include "athlete/AthletePieces.h"
-#include "athlete/WeeklyTrainingChart.h"
+#include "athlete/AthleteProfileSections.h"
+#include "athlete/SessionTable.h"
+#include "athlete/WeeklyTrainingCard.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
+#include "athlete/controller/AthleteHomeController.h"
 #include "athlete/controller/AthleteProfileController.h"
-#include "client/FinishedLaps.h"
 #include "client/Formats.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
-#include "design/Divider.h"
-#include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
-#include "design/Notice.h"
 #include "design/TextRole.h"
 #include "federation/CompleteAthleteDetails.h"
 #include "federation/FederationView.h"
@@ -20,9 +19,9 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLocale>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -35,26 +34,6 @@ QLabel* profileCell(const QString& text, TextRole role, QWidget* parent) {
     return textLabel(text, role, parent);
 }
 
-QString profileDayValue(const TrainingWeek::Day& day, const QDateTime& now) {
-    if (!dayHasBegun(day.date, now))
-        return L(notAvailableYet);
-    return duration(day.minutes);
-}
-
-QWidget* profileDayRow(const TrainingWeek::Day& day, const QDateTime& now, const QString& name,
-                       QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(name);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 3, 0, 3);
-    layout->addWidget(profileCell(athlete::abbreviatedDay(day.date), TextRole::caption, row));
-    layout->addStretch(1);
-    auto* value = profileCell(profileDayValue(day, now), TextRole::caption, row);
-    value->setObjectName(name + QStringLiteral("-value"));
-    layout->addWidget(value);
-    return row;
-}
-
 QWidget* profilePage(const QString& name, QWidget* parent) {
     auto* page = new QWidget(parent);
     page->setObjectName(name);
@@ -62,19 +41,6 @@ QWidget* profilePage(const QString& name, QWidget* parent) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(24);
     return page;
-}
-
-// A section's glass panel whose inside is rebuilt on every draw.
-QVBoxLayout* profileGlassBody(QWidget* page, const QString& name) {
-    auto* panel = new Glass(page);
-    panel->setObjectName(name);
-    auto* holder = new QWidget(panel);
-    auto* body = new QVBoxLayout(holder);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(18);
-    panel->column()->addWidget(holder);
-    page->layout()->addWidget(panel);
-    return body;
 }
 
 } // namespace
@@ -125,70 +91,10 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
 
     // Overview
     overviewPage = profilePage(QStringLiteral("profile-overview"), this);
-    auto* totals = new QHBoxLayout;
-    totals->setContentsMargins(0, 8, 0, 8);
-    totals->setSpacing(24);
-    const QStringList totalNames{QStringLiteral("profile-training-time"),
-                                 QStringLiteral("profile-completed"),
-                                 QStringLiteral("profile-finished-laps")};
-    for (qsizetype i = 0; i < totalNames.size(); ++i) {
-        if (i > 0)
-            totals->addWidget(athlete::verticalRule(overviewPage));
-        const auto block = athlete::totalBlock(totalNames.at(i), overviewPage);
-        totalTitles.append(block.title);
-        totalValues.append(block.value);
-        totalNotes.append(block.note);
-        totals->addWidget(block.widget, 1);
-    }
-    static_cast<QVBoxLayout*>(overviewPage->layout())->addLayout(totals);
-
-    auto* weeklyCard = new Glass(overviewPage);
-    weeklyCard->setObjectName(QStringLiteral("profile-weekly"));
-    weeklyCard->column()->setSpacing(20);
-    auto* titleRow = new QHBoxLayout;
-    weeklyTitle = profileCell(QString(), TextRole::cardTitle, weeklyCard);
-    titleRow->addWidget(weeklyTitle);
-    titleRow->addStretch(1);
-    auto* picker = new QWidget(weeklyCard);
-    picker->setObjectName(QStringLiteral("profile-week-picker"));
-    auto* pickerRow = new QHBoxLayout(picker);
-    pickerRow->setContentsMargins(12, 6, 12, 6);
-    pickerRow->setSpacing(14);
-    auto* calendar = new athlete::PlainButton(QStringLiteral("calendar"), QString(), false, picker);
-    calendar->setEnabled(false);
-    calendar->setFocusPolicy(Qt::NoFocus);
-    pickerRow->addWidget(calendar);
-    weekRange = profileCell(QString(), TextRole::detail, picker);
-    weekRange->setObjectName(QStringLiteral("profile-week-range"));
-    weekRange->setWordWrap(false);
-    pickerRow->addWidget(weekRange);
-    previousWeek =
-        new athlete::PlainButton(QStringLiteral("chevron.left"), QString(), false, picker);
-    previousWeek->setObjectName(QStringLiteral("profile-previous-week"));
-    nextWeek = new athlete::PlainButton(QStringLiteral("chevron.right"), QString(), false, picker);
-    nextWeek->setObjectName(QStringLiteral("profile-next-week"));
-    pickerRow->addWidget(previousWeek);
-    pickerRow->addWidget(nextWeek);
-    titleRow->addWidget(picker);
-    weeklyCard->column()->addLayout(titleRow);
-    hoursCaption = profileCell(QString(), TextRole::caption, weeklyCard);
-    weeklyCard->column()->addWidget(hoursCaption);
-    weekly = new WeeklyTrainingChart(5, weeklyCard);
-    weekly->setObjectName(QStringLiteral("profile-chart"));
-    weeklyCard->column()->addWidget(weekly);
-    readout = new QWidget(weeklyCard);
-    readout->setObjectName(QStringLiteral("profile-readout"));
-    auto* readoutRow = new QHBoxLayout(readout);
-    readoutRow->setContentsMargins(0, 0, 0, 0);
-    readoutDate = profileCell(QString(), TextRole::caption, readout);
-    readoutValue = profileCell(QString(), TextRole::caption, readout);
-    readoutValue->setObjectName(QStringLiteral("profile-readout-value"));
-    readoutRow->addWidget(readoutDate);
-    readoutRow->addStretch(1);
-    readoutRow->addWidget(readoutValue);
-    weeklyCard->column()->addWidget(readout);
-    exact = new athlete::Disclosure(QStringLiteral("profile-exact"), weeklyCard);
-    weeklyCard->column()->addWidget(exact);
+    totals = new TrainingTotals(QStringLiteral("profile"), QMargins(0, 8, 0, 8), overviewPage);
+    overviewPage->layout()->addWidget(totals);
+    weeklyCard = new WeeklyTrainingCard(WeeklyTrainingCard::Kind::profile,
+                                        QStringLiteral("profile"), overviewPage);
     overviewPage->layout()->addWidget(weeklyCard);
 
     auto* recentCard = new Glass(overviewPage);
@@ -205,17 +111,26 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     recentHeader->addWidget(viewHistory);
     recentCard->column()->addLayout(recentHeader);
     auto* recentHolder = new QWidget(recentCard);
-    recentBody = new QVBoxLayout(recentHolder);
+    auto* recentBody = new QVBoxLayout(recentHolder);
     recentBody->setContentsMargins(0, 0, 0, 0);
+    recentEmpty = profileCell(QString(), TextRole::secondary, recentHolder);
+    recentEmpty->setObjectName(QStringLiteral("profile-recent-empty"));
+    recentEmpty->setWordWrap(true);
+    recentEmpty->setContentsMargins(0, 12, 0, 12);
+    recentBody->addWidget(recentEmpty);
+    recentTable = new SessionTable(QStringLiteral("profile-recent-sessions"), 3, recentHolder);
+    recentBody->addWidget(recentTable);
     recentCard->column()->addWidget(recentHolder);
     overviewPage->layout()->addWidget(recentCard);
     column->addWidget(overviewPage);
 
     trainingPage = profilePage(QStringLiteral("profile-training"), this);
-    trainingBody = profileGlassBody(trainingPage, QStringLiteral("profile-training-panel"));
+    trainingPanel = new ProfileTrainingPanel(trainingPage);
+    trainingPage->layout()->addWidget(trainingPanel);
     column->addWidget(trainingPage);
     historyPage = profilePage(QStringLiteral("profile-history"), this);
-    historyBody = profileGlassBody(historyPage, QStringLiteral("profile-history-panel"));
+    historyPanel = new ProfileHistoryPanel(historyPage);
+    historyPage->layout()->addWidget(historyPanel);
     column->addWidget(historyPage);
     racePage = athlete::slotHost(QStringLiteral("FederationView"), this);
     column->addWidget(racePage);
@@ -230,14 +145,21 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     connect(switcher, &WorkspaceSectionSwitcher::chosen, state, &Controller::setSection);
     connect(seasonPicker->picker, &ChoicePicker::chosen, state,
             [this](const QString& year) { state->setYear(year.toInt()); });
-    connect(previousWeek, &QAbstractButton::clicked, state, &Controller::showPreviousWeek);
-    connect(nextWeek, &QAbstractButton::clicked, state, &Controller::showNextWeek);
-    connect(weekly, &WeeklyTrainingChart::pointerMoved, state,
+    connect(weeklyCard, &WeeklyTrainingCard::previousWeekClicked, state,
+            &Controller::showPreviousWeek);
+    connect(weeklyCard, &WeeklyTrainingCard::nextWeekClicked, state, &Controller::showNextWeek);
+    connect(weeklyCard, &WeeklyTrainingCard::pointerMoved, state,
             [this](const QDateTime& at) { state->setChartSelection(at); });
-    connect(weekly, &WeeklyTrainingChart::pointerLeft, state,
+    connect(weeklyCard, &WeeklyTrainingCard::pointerLeft, state,
             [this] { state->setChartSelection(std::nullopt); });
     connect(viewHistory, &QAbstractButton::clicked, state,
             [this] { state->setSection(Controller::trainingHistory); });
+    connect(recentTable, &SessionTable::opened, state, &Controller::openSession);
+    connect(trainingPanel, &ProfileTrainingPanel::sessionChosen, state, &Controller::setSessionId);
+    connect(historyPanel, &ProfileHistoryPanel::blockChosen, state, &Controller::setBlock);
+    connect(historyPanel, &ProfileHistoryPanel::disciplineChosen, state,
+            &Controller::setHistoryDiscipline);
+    connect(historyPanel, &ProfileHistoryPanel::opened, state, &Controller::openSession);
     connect(state, &Controller::changed, this, &AthleteWorkspaceProfile::render);
     connect(state, &Controller::chartSelectionChanged, this,
             &AthleteWorkspaceProfile::renderReadout);
@@ -250,6 +172,22 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
 }
 
 AthleteWorkspaceProfile::~AthleteWorkspaceProfile() = default;
+
+WeeklyTrainingChart* AthleteWorkspaceProfile::chart() const {
+    return weeklyCard->chart();
+}
+
+CompleteAthleteDetails* AthleteWorkspaceProfile::details() const {
+    return detailsView.data();
+}
+
+FederationView* AthleteWorkspaceProfile::raceResults() const {
+    return raceView.data();
+}
+
+InsightsView* AthleteWorkspaceProfile::insights() const {
+    return insightsView.data();
+}
 
 void AthleteWorkspaceProfile::setMember(const Profile& member) {
     state->setMember(member);
@@ -293,8 +231,7 @@ void AthleteWorkspaceProfile::render() {
         values.append(QString::number(year));
         labels.append(teamSeasonLabel(year));
     }
-    seasonPicker->picker->setOptions(values, labels);
-    seasonPicker->picker->setValue(QString::number(state->year()));
+    athlete::showChoice(seasonPicker->picker, values, labels, QString::number(state->year()));
     seasonPicker->setCaption(L("Training season"));
 
     const bool training = section == Controller::training;
@@ -312,9 +249,9 @@ void AthleteWorkspaceProfile::render() {
         if (overview)
             renderOverview(view);
         else if (training)
-            renderTraining(view);
+            trainingPanel->render(*state, view);
         else
-            renderHistory(view);
+            historyPanel->render(*state, view);
     }
     renderEmbedded();
 }
@@ -322,245 +259,57 @@ void AthleteWorkspaceProfile::render() {
 void AthleteWorkspaceProfile::renderOverview(const AthleteSeasonView& view) {
     const QDateTime now = state->now();
     const QString seasonNote = L("Season") + u' ' + teamSeasonLabel(state->year());
-    const QStringList titles{L("Training time"), L("Completed sessions"), L("Finished laps")};
-    const QStringList values{duration(view.week.totalMinutes()),
-                             QString::number(view.completed.size()),
-                             QString::number(view.finishedLaps)};
-    const QStringList notes{L("Selected week · full session duration, including recovery"),
-                            seasonNote, seasonNote};
-    for (qsizetype i = 0; i < titles.size(); ++i) {
-        totalTitles.at(i)->setText(titles.at(i));
-        totalValues.at(i)->setText(values.at(i));
-        totalValues.at(i)->setAccessibleName(titles.at(i) + QStringLiteral(": ") + values.at(i));
-        totalNotes.at(i)->setText(notes.at(i));
-    }
-
-    weeklyTitle->setText(L("Weekly training"));
-    weekRange->setText(weekRangeText(view.days.first(), view.days.last(), QLocale()));
-    previousWeek->setTitle(L("Previous training week"));
-    nextWeek->setTitle(L("Next training week"));
-    nextWeek->setEnabled(view.laterWeekAllowed);
-    hoursCaption->setText(L("Hours"));
-    weekly->setWeek(view.week, plottedDays(view.week, now), view.chartTop);
-    weekly->setAccessibleName(L("Weekly training"));
-
-    shownDays = view.week.days();
+    totals->setTotals(
+        {L("Training time"), L("Completed sessions"), L("Finished laps")},
+        {duration(view.week.totalMinutes()), QString::number(view.completed.size()),
+         QString::number(view.finishedLaps)},
+        {L("Selected week · full session duration, including recovery"), seasonNote, seasonNote});
+    weeklyCard->showWeek(view.week, plottedDays(view.week, now), view.chartTop,
+                         weekRangeText(view.days.first(), view.days.last(), QLocale()),
+                         view.laterWeekAllowed, now);
     renderReadout();
-    exact->setTitle(L("View exact values"));
-    athlete::clearLayout(exact->body());
-    for (qsizetype i = 0; i < view.week.days().size(); ++i)
-        exact->body()->addWidget(profileDayRow(view.week.days().at(i), now,
-                                               QStringLiteral("profile-day-") + QString::number(i),
-                                               exact->bodyWidget()));
 
     recentTitle->setText(L("Recent sessions"));
     viewHistory->setTitle(L("View history"));
-    athlete::clearLayout(recentBody);
-    auto* holder = recentBody->parentWidget();
-    if (view.completed.isEmpty()) {
-        auto* empty =
-            profileCell(L("Your recorded sessions will appear here when your recorder syncs."),
-                        TextRole::secondary, holder);
-        empty->setObjectName(QStringLiteral("profile-recent-empty"));
-        empty->setWordWrap(true);
-        empty->setContentsMargins(0, 12, 0, 12);
-        recentBody->addWidget(empty);
-    } else {
-        recentBody->addWidget(sessionRows(view.completed.mid(0, 3), holder));
-    }
-}
-
-QWidget* AthleteWorkspaceProfile::sessionRows(const QList<Recording>& records, QWidget* parent) {
-    auto* table = new QWidget(parent);
-    table->setObjectName(QStringLiteral("profile-session-table"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(18);
-    grid->setVerticalSpacing(14);
-    const QStringList headings{L("Date"), L("Discipline"), L("Training time"), L("Finished laps"),
-                               QString()};
-    for (qsizetype c = 0; c < headings.size(); ++c)
-        grid->addWidget(profileCell(headings.at(c), TextRole::caption, table), 0, int(c));
-    grid->setColumnStretch(0, 1);
-    grid->setColumnStretch(1, 1);
-    int row = 1;
-    for (const auto& record : records) {
-        grid->addWidget(new Divider(table), row++, 0, 1, 5);
-        grid->addWidget(profileCell(record.date, TextRole::detail, table), row, 0);
-        grid->addWidget(profileCell(L(record.discipline), TextRole::detail, table), row, 1);
-        grid->addWidget(profileCell(duration(record.minutes), TextRole::figure, table), row, 2);
-        auto* laps = profileCell(QString::number(finishedLaps(record)), TextRole::figure, table);
-        laps->setObjectName(QStringLiteral("profile-laps-") + record.id);
-        grid->addWidget(laps, row, 3);
-        auto* open = new athlete::PlainButton(
-            QStringLiteral("arrow.up.right"),
-            L("All session details") + QStringLiteral(" · ") + record.date, false, table);
-        open->setObjectName(QStringLiteral("profile-open-") + record.id);
-        connect(open, &QAbstractButton::clicked, state,
-                [this, record] { state->openSession(record); });
-        grid->addWidget(open, row, 4);
-        ++row;
-    }
-    return table;
-}
-
-void AthleteWorkspaceProfile::renderTraining(const AthleteSeasonView& view) {
-    athlete::clearLayout(trainingBody);
-    auto* holder = trainingBody->parentWidget();
-    trainingBody->addWidget(new Eyebrow(L("ONE SESSION. EVERY LAP."), holder));
-    trainingBody->addWidget(profileCell(L("Training session times"), TextRole::cardTitle, holder));
-    const auto selected = state->selected(view.seasonRecords);
-    if (!selected) {
-        auto* empty =
-            profileCell(L("No recordings for these filters."), TextRole::secondary, holder);
-        empty->setObjectName(QStringLiteral("profile-training-empty"));
-        empty->setContentsMargins(0, 24, 0, 24);
-        trainingBody->addWidget(empty);
-        return;
-    }
-    const auto session = athlete::labelledPicker(QStringLiteral("profile-session"), 520, holder);
-    QStringList ids;
-    QStringList labels;
-    for (const auto& record : view.seasonRecords) {
-        ids.append(record.id);
-        labels.append(record.date + QStringLiteral(" · ") + record.name);
-    }
-    session.picker->setOptions(ids, labels);
-    session.picker->setValue(selected->id);
-    session.setCaption(L("Training session"));
-    connect(session.picker, &ChoicePicker::chosen, state, &Controller::setSessionId);
-    trainingBody->addWidget(session.box, 0, Qt::AlignLeft);
-
-    QStringList place;
-    for (const auto& piece :
-         {selected->venue, selected->course.value_or(QString()), L(selected->discipline)}) {
-        if (!piece.isEmpty())
-            place.append(piece);
-    }
-    auto* placeText = profileCell(place.join(QStringLiteral(" · ")), TextRole::secondary, holder);
-    placeText->setObjectName(QStringLiteral("profile-session-place"));
-    trainingBody->addWidget(placeText);
-    if (selected->source && *selected->source == u"simulation") {
-        auto* notice = new Notice(L("This is a simulation record."), holder);
-        notice->setObjectName(QStringLiteral("profile-simulation"));
-        trainingBody->addWidget(notice);
-    }
-    if (const auto best = bestFinishedLap(*selected)) {
-        auto* bestBlock = new QWidget(holder);
-        auto* bestColumn = new QVBoxLayout(bestBlock);
-        bestColumn->setContentsMargins(0, 0, 0, 0);
-        bestColumn->setSpacing(4);
-        auto* bestValue = profileCell(lapTime(*best), TextRole::total, bestBlock);
-        bestValue->setObjectName(QStringLiteral("profile-best-lap"));
-        bestColumn->addWidget(bestValue);
-        bestColumn->addWidget(profileCell(L("Best finished lap"), TextRole::caption, bestBlock));
-        trainingBody->addWidget(bestBlock);
-    }
-    auto* laps = new QWidget(holder);
-    auto* lapColumn = new QVBoxLayout(laps);
-    lapColumn->setContentsMargins(0, 0, 0, 0);
-    lapColumn->setSpacing(0);
-    for (int i = 0; i < selected->laps.size(); ++i) {
-        auto* row = new QWidget(laps);
-        row->setObjectName(QStringLiteral("profile-lap-") + QString::number(i + 1));
-        auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 8, 0, 8);
-        rowLayout->addWidget(profileCell(L("Lap " + QString::number(i + 1)), TextRole::body, row));
-        rowLayout->addStretch(1);
-        const Lap& lap = selected->laps.at(i);
-        auto* value =
-            profileCell(lap.status == u"Finished" ? L(sessionLapValue(lap)) : sessionLapValue(lap),
-                        TextRole::figure, row);
-        value->setObjectName(QStringLiteral("profile-lap-value"));
-        rowLayout->addWidget(value);
-        lapColumn->addWidget(row);
-        lapColumn->addWidget(new Divider(laps));
-    }
-    trainingBody->addWidget(laps);
-    if (selected->laps.isEmpty()) {
-        auto* none = profileCell(L("No finished laps recorded."), TextRole::secondary, holder);
-        none->setObjectName(QStringLiteral("profile-no-laps"));
-        trainingBody->addWidget(none);
-    }
-}
-
-void AthleteWorkspaceProfile::renderHistory(const AthleteSeasonView& view) {
-    athlete::clearLayout(historyBody);
-    auto* holder = historyBody->parentWidget();
-    historyBody->addWidget(
-        new Eyebrow(L("TRAINING HISTORY /") + u' ' + teamSeasonLabel(state->year()), holder));
-    historyBody->addWidget(profileCell(L("Your training over time"), TextRole::cardTitle, holder));
-    const auto showOptions = [](const athlete::LabelledPicker& picker, const QStringList& options,
-                                const QString& value) {
-        QStringList shown;
-        for (const auto& option : options)
-            shown.append(L(option));
-        picker.picker->setOptions(options, shown);
-        picker.picker->setValue(value);
-    };
-    const auto blocks = athlete::labelledPicker(QStringLiteral("profile-block"), 280, holder);
-    showOptions(blocks, state->blockOptions(view.seasonRecords), state->block());
-    blocks.setCaption(L("Training period"));
-    connect(blocks.picker, &ChoicePicker::chosen, state, &Controller::setBlock);
-    historyBody->addWidget(blocks.box, 0, Qt::AlignLeft);
-    if (!state->manages()) {
-        const auto disciplines =
-            athlete::labelledPicker(QStringLiteral("profile-discipline"), 280, holder);
-        showOptions(disciplines, state->disciplineOptions(view.seasonRecords),
-                    state->historyDiscipline());
-        disciplines.setCaption(L("Discipline"));
-        connect(disciplines.picker, &ChoicePicker::chosen, state,
-                &Controller::setHistoryDiscipline);
-        historyBody->addWidget(disciplines.box, 0, Qt::AlignLeft);
-    }
-    const QList<Recording> history = state->history(view.seasonRecords);
-    double minutes = 0;
-    for (const auto& record : history)
-        minutes += record.minutes;
-    auto* summary = profileCell(QString::number(history.size()) + u' ' + L("Completed sessions") +
-                                    QStringLiteral(" · ") + duration(minutes),
-                                TextRole::detail, holder);
-    summary->setObjectName(QStringLiteral("profile-history-summary"));
-    historyBody->addWidget(summary);
-    if (history.isEmpty()) {
-        auto* empty =
-            profileCell(L("No recordings for these filters."), TextRole::secondary, holder);
-        empty->setObjectName(QStringLiteral("profile-history-empty"));
-        empty->setContentsMargins(0, 24, 0, 24);
-        historyBody->addWidget(empty);
-    } else {
-        historyBody->addWidget(sessionRows(history, holder));
-    }
+    recentEmpty->setText(L("Your recorded sessions will appear here when your recorder syncs."));
+    recentEmpty->setVisible(view.completed.isEmpty());
+    recentTable->setVisible(!view.completed.isEmpty());
+    recentTable->setAccessibleName(L("Recent sessions"));
+    const QList<Recording> recent = view.completed.mid(0, 3);
+    if (recent != recentTable->records())
+        recentTable->setRecords(recent);
 }
 
 void AthleteWorkspaceProfile::renderEmbedded() {
-    // The embedded screens load their own data: each is made once, when its section first
-    // shows, for this athlete.
-    if (detailsSlot->isVisibleTo(this) && !detailsBuilt) {
-        detailsBuilt = true;
-        detailsSlot->layout()->addWidget(
-            new CompleteAthleteDetails(store, state->member(), detailsSlot));
+    // The embedded screens load their own data: each is made when its section first shows, and
+    // follows the newer member and season from then on.
+    const Profile& member = state->member();
+    if (detailsView) {
+        detailsView->setMember(member);
+    } else if (detailsSlot->isVisibleTo(this)) {
+        detailsView = new CompleteAthleteDetails(store, member, detailsSlot);
+        detailsSlot->layout()->addWidget(detailsView);
     }
-    if (racePage->isVisibleTo(this) && !raceBuilt) {
-        raceBuilt = true;
-        racePage->layout()->addWidget(new FederationView(store, state->member(), false, racePage));
+    if (raceView) {
+        raceView->setProfile(member);
+    } else if (racePage->isVisibleTo(this)) {
+        raceView = new FederationView(store, member, false, racePage);
+        racePage->layout()->addWidget(raceView);
     }
-    if (progressPage->isVisibleTo(this) && state->manages() && !progressBuilt) {
-        progressBuilt = true;
-        progressPage->layout()->addWidget(
-            new InsightsView(state->member().user_id, true, state->year(), store, progressPage));
+    if (insightsView) {
+        if (insightsSeason != state->year()) {
+            insightsSeason = state->year();
+            insightsView->setInitialSeason(insightsSeason);
+        }
+    } else if (progressPage->isVisibleTo(this) && state->manages()) {
+        insightsSeason = state->year();
+        insightsView = new InsightsView(member.user_id, true, insightsSeason, store, progressPage);
+        progressPage->layout()->addWidget(insightsView);
     }
 }
 
 void AthleteWorkspaceProfile::renderReadout() {
-    const auto& pointer = state->chartSelection();
-    const auto nearest = pointer ? nearestDay(shownDays, *pointer) : std::nullopt;
-    readout->setVisible(nearest.has_value());
-    if (!nearest)
-        return;
-    const auto& day = shownDays.at(*nearest);
-    readoutDate->setText(athlete::abbreviatedDay(day.date));
-    readoutValue->setText(profileDayValue(day, state->now()));
+    weeklyCard->showPointer(state->chartSelection(), state->now());
 }
 
 } // namespace kestrin

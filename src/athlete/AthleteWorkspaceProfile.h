@@ -17,12 +17,19 @@ namespace kestrin {
 
 class AppStore;
 class AthleteProfileController;
+class CompleteAthleteDetails;
+class FederationView;
+class InsightsView;
 class LiquidButton;
+class ProfileHistoryPanel;
+class ProfileTrainingPanel;
+class SessionTable;
+class TrainingTotals;
+class WeeklyTrainingCard;
 class WeeklyTrainingChart;
 class WorkspaceSectionSwitcher;
 struct AthleteSeasonView;
 namespace athlete {
-class Disclosure;
 class PlainButton;
 struct LabelledPicker;
 } // namespace athlete
@@ -41,12 +48,16 @@ public:
                             QWidget* parent = nullptr);
     ~AthleteWorkspaceProfile() override;
 
-    // The same athlete's newer data.
+    // The same athlete's newer data; the embedded panels follow it.
     void setMember(const Profile& member);
     void setRecords(const QList<Recording>& records);
 
     AthleteProfileController* controller() const { return state; }
-    WeeklyTrainingChart* chart() const { return weekly; }
+    WeeklyTrainingChart* chart() const;
+    // The embedded panels, once their section has been shown.
+    CompleteAthleteDetails* details() const;
+    FederationView* raceResults() const;
+    InsightsView* insights() const;
 
 private:
     QPointer<AppStore> store;
@@ -62,42 +73,27 @@ private:
     std::unique_ptr<athlete::LabelledPicker> seasonPicker;
     // Sections
     QWidget* overviewPage;
-    QList<QLabel*> totalTitles;
-    QList<QLabel*> totalValues;
-    QList<QLabel*> totalNotes;
-    QLabel* weeklyTitle;
-    QLabel* weekRange;
-    athlete::PlainButton* previousWeek;
-    athlete::PlainButton* nextWeek;
-    QLabel* hoursCaption;
-    WeeklyTrainingChart* weekly;
-    QWidget* readout;
-    QLabel* readoutDate;
-    QLabel* readoutValue;
-    athlete::Disclosure* exact;
+    TrainingTotals* totals;
+    WeeklyTrainingCard* weeklyCard;
     QLabel* recentTitle;
     athlete::PlainButton* viewHistory;
-    QVBoxLayout* recentBody;
+    QLabel* recentEmpty;
+    SessionTable* recentTable;
     QWidget* trainingPage;
-    QVBoxLayout* trainingBody;
+    ProfileTrainingPanel* trainingPanel;
     QWidget* historyPage;
-    QVBoxLayout* historyBody;
+    ProfileHistoryPanel* historyPanel;
     QWidget* racePage;
     QWidget* progressPage;
-    bool raceBuilt = false;
-    bool detailsBuilt = false;
-    bool progressBuilt = false;
-
-    // The days the chart shows, for the readout under the pointer.
-    QList<TrainingWeek::Day> shownDays;
+    QPointer<CompleteAthleteDetails> detailsView;
+    QPointer<FederationView> raceView;
+    QPointer<InsightsView> insightsView;
+    int insightsSeason = 0;
 
     void render();
     void renderReadout();
     void renderOverview(const AthleteSeasonView& view);
-    void renderTraining(const AthleteSeasonView& view);
-    void renderHistory(const AthleteSeasonView& view);
     void renderEmbedded();
-    QWidget* sessionRows(const QList<Recording>& records, QWidget* parent);
     bool userManages() const;
 };
 

@@ -18,6 +18,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -183,13 +184,18 @@ void TeammatesView::render() {
     QStringList shown;
     for (const auto& option : options)
         shown.append(L(option));
-    filter->picker->setOptions(options, shown);
-    filter->picker->setValue(state->category());
+    athlete::showChoice(filter->picker, options, shown, state->category());
     filter->setCaption(L("Category"));
     renderRows();
 }
 
 void TeammatesView::renderRows() {
+    // The row that has the keyboard focus (or the athlete just closed) takes it back once the
+    // rows are made again.
+    QString focused = refocus;
+    refocus.clear();
+    if (const QWidget* now = QApplication::focusWidget(); now && list->isAncestorOf(now))
+        focused = now->objectName();
     athlete::clearLayout(rows);
     auto* holder = rows->parentWidget();
     const QList<Profile> shown = state->shown();
@@ -209,6 +215,8 @@ void TeammatesView::renderRows() {
         rows->addWidget(row);
         if (i + 1 < shown.size())
             rows->addWidget(new Divider(holder));
+        if (!focused.isEmpty() && row->objectName() == focused)
+            row->setFocus(Qt::OtherFocusReason);
     }
 }
 
@@ -216,9 +224,12 @@ void TeammatesView::renderProfile() {
     const auto member = state->pickedMember();
     if (!member) {
         if (opened) {
+            const bool hadFocus = opened->isAncestorOf(QApplication::focusWidget());
             opened->hide();
             opened->deleteLater();
             opened = nullptr;
+            if (hadFocus)
+                refocus = QStringLiteral("teammate-") + openedId;
             openedId.clear();
         }
         list->show();

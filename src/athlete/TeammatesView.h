@@ -37,6 +37,7 @@ private:
     QVBoxLayout* rows;
     QPointer<AthleteWorkspaceProfile> opened;
     QString openedId;
+    QString refocus; // the row to focus when the list is shown again
 
     void render();
     void renderRows();

@@ -7,6 +7,8 @@
 #include "design/Palette.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -74,14 +76,92 @@ private:
     }
 };
 
+WorkspaceSectionSwitcher* switcherOf(const QWidget* button) {
+    for (QWidget* up = button->parentWidget(); up; up = up->parentWidget()) {
+        if (auto* switcher = qobject_cast<WorkspaceSectionSwitcher*>(up))
+            return switcher;
+    }
+    return nullptr;
+}
+
+// The row as assistive technologies see it: a tab list whose tabs are the buttons, in order.
+class SwitcherAccessible : public QAccessibleWidget {
+public:
+    explicit SwitcherAccessible(WorkspaceSectionSwitcher* switcher)
+        : QAccessibleWidget(switcher, QAccessible::PageTabList) {}
+
+    int childCount() const override { return int(tabs().size()); }
+    QAccessibleInterface* child(int index) const override {
+        const auto buttons = tabs();
+        if (index < 0 || index >= buttons.size())
+            return nullptr;
+        return QAccessible::queryAccessibleInterface(buttons.at(index));
+    }
+    int indexOfChild(const QAccessibleInterface* child) const override {
+        return child ? int(tabs().indexOf(qobject_cast<QAbstractButton*>(child->object()))) : -1;
+    }
+
+private:
+    QList<QAbstractButton*> tabs() const {
+        const auto* switcher = static_cast<WorkspaceSectionSwitcher*>(widget());
+        QList<QAbstractButton*> buttons;
+        for (const auto& title : switcher->sections()) {
+            if (auto* button = switcher->button(title))
+                buttons.append(button);
+        }
+        return buttons;
+    }
+};
+
+// One tab: selected while it is the owner's section; a press does what a click does.
+class SwitcherTabAccessible : public QAccessibleWidget {
+public:
+    explicit SwitcherTabAccessible(SwitcherButton* button)
+        : QAccessibleWidget(button, QAccessible::PageTab) {}
+    QAccessibleInterface* parent() const override {
+        if (auto* switcher = switcherOf(widget()))
+            return QAccessible::queryAccessibleInterface(switcher);
+        return QAccessibleWidget::parent();
+    }
+    QAccessible::State state() const override {
+        QAccessible::State result = QAccessibleWidget::state();
+        result.selectable = true;
+        result.selected = static_cast<const QAbstractButton*>(widget())->isChecked();
+        return result;
+    }
+    QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        auto* button = static_cast<QAbstractButton*>(widget());
+        if (action == pressAction() && button->isEnabled())
+            button->click();
+        else if (action == setFocusAction())
+            button->setFocus(Qt::OtherFocusReason);
+    }
+};
+
+QAccessibleInterface* switcherAccessibleFactory(const QString&, QObject* object) {
+    if (auto* switcher = qobject_cast<WorkspaceSectionSwitcher*>(object))
+        return new SwitcherAccessible(switcher);
+    if (auto* button = dynamic_cast<SwitcherButton*>(object))
+        return new SwitcherTabAccessible(button);
+    return nullptr;
+}
+
 } // namespace
 
 WorkspaceSectionSwitcher::WorkspaceSectionSwitcher(const QStringList& sections,
                                                    const QString& selection, QWidget* parent)
     : QWidget(parent), titles(sections), current(selection), scroll(new QScrollArea(this)) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(switcherAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     auto* outer = new QHBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setFocusPolicy(Qt::NoFocus); // the buttons take the focus, the row itself never
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
@@ -108,8 +188,19 @@ void WorkspaceSectionSwitcher::setSections(const QStringList& sections) {
 
 void WorkspaceSectionSwitcher::setSelection(const QString& selection) {
     current = selection;
-    for (auto* button : std::as_const(buttons))
-        button->setChecked(button->objectName() == QStringLiteral("section-") + current);
+    for (qsizetype i = 0; i < buttons.size(); ++i) {
+        auto* button = buttons.at(i);
+        const bool chosen = titles.at(i) == current;
+        if (button->isChecked() == chosen)
+            continue;
+        button->setChecked(chosen);
+        if (QAccessible::isActive()) {
+            QAccessible::State changed;
+            changed.selected = true;
+            QAccessibleStateChangeEvent event(button, changed);
+            QAccessible::updateAccessibility(&event);
+        }
+    }
 }
 
 QAbstractButton* WorkspaceSectionSwitcher::button(const QString& title) const {

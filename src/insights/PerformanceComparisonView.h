@@ -39,7 +39,7 @@ public:
     // With a handler, the heading offers the season picker; picking calls it with the start year
     // (once the picker's own signal is over) and the host passes the new season in.
     void setOnSeasonChange(std::function<void(int)> handler);
-    // Another season of the same athletes: the screen stays (with its discipline) and loads it.
+    // The season the host chose: the same comparison loads it, keeping the discipline picked.
     void setSeason(int year);
 
     PerformanceComparisonController* controller() const { return state; }

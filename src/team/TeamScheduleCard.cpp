@@ -17,9 +17,9 @@
 #include "team/TeamFocus.h"
 #include "team/TeamLabel.h"
 #include "team/TeamNoteEditor.h"
-#include "team/TeamSessionDetails.h"
 #include "team/model/TeamRules.h"
 #include "training/PlannedSessionActions.h"
+#include "training/TeamSessionDetails.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

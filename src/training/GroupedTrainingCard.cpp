@@ -8,9 +8,11 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "training/PlannedSessionActions.h"
 #include "training/PlanRow.h"
+#include "training/PlannedSessionActions.h"
+#include "training/TeamSessionDetails.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -48,7 +50,16 @@ void GroupedTrainingCard::setWorkspace(const Workspace& newer) {
 }
 
 void GroupedTrainingCard::rebuild() {
-    delete body;
+    // The control that has the keyboard focus takes it back in the new rows (they are named by
+    // the session); the old rows leave the card at once and are deleted later.
+    QString focused;
+    if (body) {
+        if (const QWidget* now = QApplication::focusWidget(); now && body->isAncestorOf(now))
+            focused = now->objectName();
+        body->hide();
+        body->setParent(nullptr);
+        body->deleteLater();
+    }
     body = new QWidget(panel);
     panel->column()->addWidget(body);
     auto* column = new QVBoxLayout(body);
@@ -84,6 +95,9 @@ void GroupedTrainingCard::rebuild() {
                 focus->setWordWrap(true);
                 lines->addWidget(focus);
             }
+            // Managers see who is assigned and who confirmed, the course and the period.
+            if (manages)
+                lines->addWidget(new TeamSessionDetails(plan, entry));
             auto* actions = new PlannedSessionActions(store, workspace, plan, entry);
             connect(actions, &PlannedSessionActions::sheetOpened, this,
                     [this](Sheet* sheet) { sheets.append(sheet); });
@@ -92,6 +106,8 @@ void GroupedTrainingCard::rebuild() {
             column->addWidget(entry);
         }
     }
+    if (auto* again = focused.isEmpty() ? nullptr : body->findChild<QWidget*>(focused))
+        again->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kestrin

@@ -13,6 +13,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -59,16 +60,6 @@ QHBoxLayout* titledRow(const QString& title, QWidget* control, QWidget* parent) 
 // "HH:mm" with ASCII digits whatever the locale, the form the prefill reads back.
 QString clockText(const QTime& time) {
     return QString::asprintf("%02d:%02d", time.hour(), time.minute());
-}
-
-QCoro::Task<> savePlan(QPointer<PlanEditor> editor, QPointer<AppStore> store, QJsonObject change) {
-    if (!store)
-        co_return;
-    const MutationOutcome outcome = co_await store->mutate(change);
-    // Only a published change closes the sheet; otherwise the store's status line says why and
-    // everything entered stays.
-    if (editor && outcome == MutationOutcome::published)
-        Q_EMIT editor->closeRequested();
 }
 
 } // namespace
@@ -303,7 +294,12 @@ void PlanEditor::refreshNotice() {
 void PlanEditor::save() {
     if (!canSave())
         return;
-    savePlan(QPointer<PlanEditor>(this), store, payload());
+    // Only a published change closes the sheet; otherwise the store's status line says why and
+    // everything entered stays.
+    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
+        if (outcome == MutationOutcome::published)
+            Q_EMIT closeRequested();
+    });
 }
 
 } // namespace kestrin

@@ -5,9 +5,14 @@
 
 #include "client/Workspace.h"
 #include "platform/Clock.h"
+#include "state/AppLanguage.h"
 
+#include <QAbstractButton>
+#include <QComboBox>
 #include <QDateTime>
+#include <QLabel>
 #include <QString>
+#include <QWidget>
 
 namespace kestrin::test {
 
@@ -100,6 +105,31 @@ inline Workspace teamWorkspace(const Profile& viewer, const QList<Profile>& athl
         w.members.prepend(viewer);
     w.teammatesAllowed = teammatesAllowed;
     return w;
+}
+
+// The texts on screen under `root` (labels, buttons, chosen options, accessible names) that are
+// catalog entries still in English, where `language` has another text for them.
+inline QStringList untranslated(QWidget* root, const QString& language) {
+    const Catalog& catalog = AppLanguage::catalog();
+    QStringList left;
+    for (auto* widget : root->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(root))
+            continue;
+        QStringList texts{widget->accessibleName(), widget->toolTip()};
+        if (auto* label = qobject_cast<QLabel*>(widget))
+            texts.append(label->text());
+        if (auto* button = qobject_cast<QAbstractButton*>(widget))
+            texts.append(button->text());
+        if (auto* picker = qobject_cast<QComboBox*>(widget))
+            texts.append(picker->currentText());
+        for (const auto& text : std::as_const(texts)) {
+            const auto entry = catalog.constFind(catalogKey(text));
+            if (!text.isEmpty() && entry != catalog.cend() && !entry->value(language).isEmpty() &&
+                entry->value(language) != text)
+                left.append(text);
+        }
+    }
+    return left;
 }
 
 } // namespace kestrin::test

@@ -9,8 +9,11 @@
 #include "design/Sheet.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "training/TeamSessionDetails.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -181,6 +184,58 @@ private Q_SLOTS:
         QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
     }
 
+    // The keyboard's place comes back when the details sheet closes, also when a newer
+    // workspace arrived while it was open.
+    void theFocusComesBackFromTheDetails() {
+        StoreFixture fixture;
+        QWidget window;
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(homeRecords()), &window);
+        window.resize(1000, 1600);
+        home->resize(1000, 1600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* open = find<QAbstractButton>(home, u"overview-recent-open-m1"_s);
+        open->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(open, Qt::Key_Space);
+        QVERIFY(home->detailSheet());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
+        QVERIFY(waitUntil([&] { return QApplication::focusWidget() == open; }));
+
+        QTest::keyClick(open, Qt::Key_Space);
+        QVERIFY(home->detailSheet());
+        auto newer = homeRecords();
+        newer[2].minutes = 65; // today's session, listed above: the rows are made again
+        home->setWorkspace(athleteWorkspace(newer));
+        QCOMPARE(labelText(home, u"overview-training-time-value"_s), u"3h 50m"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(waitUntil([&] {
+            return !home->detailSheet() && QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == u"overview-recent-open-m1"_s;
+        }));
+        QVERIFY(home->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // The planned sessions card shows a manager who is assigned and who confirmed; an athlete
+    // sees no such details.
+    void plannedSessionDetailsForManagers() {
+        for (const test::DemoAccount* account : {&test::coach, &test::athlete}) {
+            StoreFixture fixture;
+            fixture.signIn(*account);
+            AthleteHome home(fixture.store.get(), *fixture.store->workspace());
+            home.resize(1000, 2400);
+            home.show();
+            auto* details =
+                home.findChild<TeamSessionDetails*>(u"team-session-details-plan-gs-1"_s);
+            QCOMPARE(details != nullptr, account == &test::coach);
+            if (details) {
+                QVERIFY(details->isVisible());
+                QCOMPARE(details->lines().value(1),
+                         u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed"_s));
+            }
+        }
+    }
+
     // The screen follows the interface language; the week range takes the store's language.
     void inGerman() {
         StoreFixture fixture;
@@ -189,6 +244,26 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"de"_s);
         QCOMPARE(labelText(&home, u"overview-season"_s), u"Saison 2024/25"_s);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Noch nicht verfügbar"_s);
+        AppLanguage::selection().setCode(before);
+    }
+
+    // Every text on the overview follows a switch to German, as the window switches it.
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* home = new AthleteHome(fixture.store.get(), *fixture.store->workspace(), &window);
+        layout->addWidget(home);
+        window.resize(1000, 2400);
+        window.show();
+        const QString before = AppLanguage::selection().code();
+        AppLanguage::selection().setCode(u"de"_s);
+        window.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(untranslated(home, u"de"_s), QStringList());
+        QCOMPARE(labelText(home, u"schedule-card-title"_s),
+                 localizedText(u"Your training sessions"_s, u"de"_s, AppLanguage::catalog()));
         AppLanguage::selection().setCode(before);
     }
 

@@ -2,15 +2,29 @@
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "athlete/AthleteWorkspaceProfile.h"
+#include "athlete/SessionTable.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "athlete/controller/AthleteProfileController.h"
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusRing.h"
 #include "design/Notice.h"
+#include "federation/CompleteAthleteDetails.h"
+#include "federation/FederationView.h"
+#include "federation/controller/FederationController.h"
+#include "insights/InsightsView.h"
+#include "insights/controller/InsightsController.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -65,12 +79,70 @@ void settle() {
     QCoreApplication::processEvents();
 }
 
+// Chooses an option with the mouse: opens the picker's list and clicks the option.
+void pick(ChoicePicker* picker, const QString& value) {
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QAbstractItemView* list = picker->view();
+    QVERIFY(waitUntil([&] { return list->isVisible(); }));
+    const QModelIndex option = list->model()->index(picker->findData(value), 0);
+    list->scrollTo(option);
+    // Over the option first, as a pointer moves there: the list follows the pointer.
+    const QPoint at = list->visualRect(option).center();
+    QTest::mouseMove(list->viewport(), at + QPoint(0, 12));
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(waitUntil([&] { return !list->isVisible(); }));
+}
+
+// The accessibility interface of a widget's child, by its position.
+QAccessibleInterface* accessibleChild(QWidget* widget, int index) {
+    QAccessibleInterface* parent = QAccessible::queryAccessibleInterface(widget);
+    return parent ? parent->child(index) : nullptr;
+}
+
+// A history long enough to scroll: one session a day from 1 August 2024 back.
+QList<Recording> longSeason(int count) {
+    QList<Recording> records;
+    const QDate first(2024, 12, 31);
+    for (int i = 0; i < count; ++i) {
+        auto record =
+            session(u"s%1"_s.arg(i, 3, 10, QChar(u'0')), first.addDays(-i).toString(Qt::ISODate),
+                    30 + i % 60, {lapOf(u"Finished"_s, 5000 + i)});
+        record.block = i % 2 ? u"Winter"_s : u"Autumn"_s;
+        records.append(record);
+    }
+    return records;
+}
+
 Profile member() {
     auto athlete = athleteProfile(u"u-b"_s, u"Bea Neri"_s, u"Giovani"_s, u"Allievi"_s);
     athlete.nation = u"ITA"_s;
     athlete.bio = u"Gates first."_s;
     return athlete;
 }
+
+// A profile in a window of its own, as the teammates list or the dashboard holds it.
+struct Stage {
+    QWidget window;
+    AthleteWorkspaceProfile* screen;
+    Stage(AppStore* store, const Profile& athlete, const QList<Recording>& records,
+          int season = 2024) {
+        auto* layout = new QVBoxLayout(&window);
+        screen = new AthleteWorkspaceProfile(store, athlete, records, season, {}, &window);
+        layout->addWidget(screen);
+        layout->addStretch(1);
+        window.resize(1000, 1600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+    }
+    WorkspaceSectionSwitcher* sections() const {
+        return find<WorkspaceSectionSwitcher>(screen, u"embedded-athlete-sections"_s);
+    }
+    void open(const QString& section) const {
+        click(sections()->button(section));
+        settle();
+    }
+};
 
 } // namespace
 
@@ -235,6 +307,316 @@ private Q_SLOTS:
         click(&screen, u"profile-back"_s);
         settle();
         QVERIFY(closed);
+    }
+
+    // Each picker stays the control it was when one chooses from it, with the keyboard (which
+    // keeps its focus there) or the mouse, also when newer records arrive meanwhile.
+    void choosingKeepsThePickers_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void choosingKeepsThePickers() {
+        QFETCH(bool, keyboard);
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        auto* screen = stage.screen;
+        const auto chooseIn = [&](const QString& name, const QString& value) {
+            QPointer<ChoicePicker> picker = find<ChoicePicker>(screen, name);
+            if (keyboard) {
+                picker->setFocus(Qt::TabFocusReason);
+                choose(picker, value);
+            } else {
+                pick(picker, value);
+            }
+            settle();
+            QVERIFY2(picker, qPrintable(name));
+            QVERIFY(picker->isVisible());
+            QCOMPARE(picker->value(), value);
+            QCOMPARE(find<ChoicePicker>(screen, name), picker.data());
+            if (keyboard)
+                QVERIFY(picker->hasFocus());
+        };
+
+        chooseIn(u"profile-season"_s, u"2023"_s);
+        QCOMPARE(screen->controller()->year(), 2023);
+        chooseIn(u"profile-season"_s, u"2024"_s);
+        QCOMPARE(screen->controller()->year(), 2024);
+
+        stage.open(u"Training"_s);
+        chooseIn(u"profile-session"_s, u"c"_s);
+        QCOMPARE(screen->controller()->sessionId(), u"c"_s);
+        QCOMPARE(labelTexts(screen, u"profile-lap-value"_s), QStringList{u"DNS"_s});
+        QPointer<ChoicePicker> sessionPicker = find<ChoicePicker>(screen, u"profile-session"_s);
+        auto newer = profileRecords();
+        newer[2].laps.append(lapOf(u"Finished"_s, 4200));
+        screen->setRecords(newer);
+        settle();
+        QCOMPARE(find<ChoicePicker>(screen, u"profile-session"_s), sessionPicker.data());
+        QCOMPARE(labelTexts(screen, u"profile-lap-value"_s), (QStringList{u"DNS"_s, u"0:42.00"_s}));
+        if (keyboard)
+            QVERIFY(sessionPicker->hasFocus());
+
+        stage.open(u"Training history"_s);
+        chooseIn(u"profile-block"_s, u"Autumn"_s);
+        QCOMPARE(labelTexts(screen, u"profile-history-summary"_s),
+                 QStringList{u"1 Completed sessions · 0h 30m"_s});
+        chooseIn(u"profile-discipline"_s, u"Slalom"_s);
+        QCOMPARE(labelTexts(screen, u"profile-history-summary"_s),
+                 QStringList{u"0 Completed sessions · 0h 0m"_s});
+        QVERIFY(shows(screen, u"profile-history-empty"_s));
+    }
+
+    // A picker whose options no longer hold the applied value shows no choice, not the
+    // catch-all, while the filter still applies.
+    void pickersShowTheAppliedChoice() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        stage.open(u"Training history"_s);
+        auto* blocks = find<ChoicePicker>(stage.screen, u"profile-block"_s);
+        auto* disciplines = find<ChoicePicker>(stage.screen, u"profile-discipline"_s);
+        choose(blocks, u"Autumn"_s);
+        choose(disciplines, u"slalom"_s);
+        settle();
+        // The only autumn session, of the only "slalom", is gone in the newer records.
+        auto newer = profileRecords();
+        newer.removeAt(2);
+        stage.screen->setRecords(newer);
+        settle();
+        QCOMPARE(stage.screen->controller()->block(), u"Autumn"_s);
+        QCOMPARE(blocks->currentIndex(), -1);
+        QCOMPARE(disciplines->currentIndex(), -1);
+        QCOMPARE(labelTexts(stage.screen, u"profile-history-summary"_s),
+                 QStringList{u"0 Completed sessions · 0h 0m"_s});
+        // Choosing again from the picker works as before.
+        choose(blocks, u"All training periods"_s);
+        settle();
+        QCOMPARE(blocks->value(), u"All training periods"_s);
+        QCOMPARE(stage.screen->controller()->block(), Profiler::allBlocks);
+    }
+
+    // The section row is a tab list: each tab says whether it is chosen, and a press through
+    // the accessibility interface does what a click does, in any language.
+    void theSectionsAreATabList() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(stage.sections());
+        QVERIFY(tabs);
+        QCOMPARE(tabs->role(), QAccessible::PageTabList);
+        QCOMPARE(tabs->childCount(), 4);
+        QAccessibleInterface* training = tabs->child(1);
+        QCOMPARE(training->role(), QAccessible::PageTab);
+        QCOMPARE(training->text(QAccessible::Name), u"Training"_s);
+        QCOMPARE(training->parent(), tabs);
+        QCOMPARE(tabs->indexOfChild(training), 1);
+        QVERIFY(tabs->child(0)->state().selected);
+        QVERIFY(!training->state().selected);
+        QVERIFY(training->actionInterface());
+        QCOMPARE(training->actionInterface()->actionNames().first(),
+                 QAccessibleActionInterface::pressAction());
+        QVERIFY(!training->actionInterface()->actionNames().contains(
+            QAccessibleActionInterface::toggleAction()));
+
+        training->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        QCOMPARE(stage.screen->controller()->section(), Profiler::training);
+        QVERIFY(shows(stage.screen, u"profile-training-panel"_s));
+        QVERIFY(training->state().selected);
+        QVERIFY(!tabs->child(0)->state().selected);
+
+        // The keyboard chooses a tab as a click does, and stays on it.
+        auto* race = stage.sections()->button(u"Race results"_s);
+        race->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(race, Qt::Key_Space);
+        settle();
+        QCOMPARE(stage.screen->controller()->section(), Profiler::raceResults);
+        QVERIFY(race->hasFocus());
+        QVERIFY(tabs->child(3)->state().selected);
+
+        AppLanguage::selection().setCode(u"de"_s);
+        QAccessibleInterface* history = tabs->child(2);
+        QCOMPARE(history->text(QAccessible::Name),
+                 localizedText(u"Training history"_s, u"de"_s, AppLanguage::catalog()));
+        QVERIFY(history->text(QAccessible::Name) != u"Training history"_s);
+        history->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(stage.screen->controller()->section(), Profiler::trainingHistory);
+        QVERIFY(history->state().selected);
+    }
+
+    // Tab reaches every control of each section once, each showing that it has the focus; the
+    // focus stays on its control through a language switch and newer data.
+    void aFullTabWalk() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        auto* back = find<QWidget>(stage.screen, u"profile-back"_s);
+        // Tab from the back button round to it again: the controls on the way, and those that
+        // look the same with and without the focus.
+        const auto walk = [&](QStringList* unmarked) {
+            back->setFocus(Qt::OtherFocusReason);
+            QStringList names{back->objectName()};
+            QHash<QString, QImage> focused;
+            QWidget* at = back;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(at, Qt::Key_Tab);
+                at = QApplication::focusWidget();
+                if (!at || at == back)
+                    break;
+                names.append(at->objectName());
+                if (!FocusRing::shows(at))
+                    unmarked->append(at->objectName());
+                focused.insert(at->objectName(), at->grab().toImage());
+            }
+            for (auto it = focused.cbegin(); it != focused.cend(); ++it) {
+                auto* control = find<QWidget>(stage.screen, it.key());
+                if (control != QApplication::focusWidget() && control->grab().toImage() == *it)
+                    unmarked->append(it.key());
+            }
+            return names;
+        };
+        QStringList unmarked;
+        const QStringList head{u"profile-back"_s,         u"section-Overview"_s,
+                               u"section-Training"_s,     u"section-Training history"_s,
+                               u"section-Race results"_s, u"profile-season"_s};
+        QCOMPARE(walk(&unmarked).join(u", "_s),
+                 (head + QStringList{u"profile-previous-week"_s, u"profile-exact-toggle"_s,
+                                     u"profile-view-history"_s, u"profile-recent-sessions-rows"_s})
+                     .join(u", "_s));
+        stage.open(u"Training"_s);
+        QCOMPARE(walk(&unmarked).join(u", "_s),
+                 (head + QStringList{u"profile-session"_s}).join(u", "_s));
+        stage.open(u"Training history"_s);
+        QCOMPARE(walk(&unmarked).join(u", "_s),
+                 (head + QStringList{u"profile-block"_s, u"profile-discipline"_s,
+                                     u"profile-history-sessions-rows"_s})
+                     .join(u", "_s));
+        QCOMPARE(unmarked.join(u", "_s), QString());
+
+        auto* rows = find<QWidget>(stage.screen, u"profile-history-sessions-rows"_s);
+        rows->setFocus(Qt::TabFocusReason);
+        AppLanguage::selection().setCode(u"de"_s);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), rows);
+        AppLanguage::selection().setCode(u"en"_s);
+        auto newer = profileRecords();
+        newer[0].minutes = 90;
+        auto renamed = member();
+        renamed.name = u"Bea Neri Rossi"_s;
+        stage.screen->setRecords(newer);
+        stage.screen->setMember(renamed);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), rows);
+        QCOMPARE(labelTexts(stage.screen, u"profile-name"_s), QStringList{renamed.name});
+    }
+
+    // Every text of the athlete's own sections follows a language switch.
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        const Catalog& catalog = AppLanguage::catalog();
+        AppLanguage::selection().setCode(u"de"_s);
+        stage.window.setLocale(QLocale(u"de"_s));
+        for (const auto& section : {u"Overview"_s, u"Training"_s, u"Training history"_s}) {
+            stage.open(section);
+            QCOMPARE(untranslated(stage.screen, u"de"_s), QStringList());
+        }
+        auto* table = find<SessionTable>(stage.screen, u"profile-history-sessions"_s);
+        QAccessibleInterface* row = accessibleChild(table->rowsWidget(), 0);
+        QVERIFY(row->text(QAccessible::Name)
+                    .startsWith(localizedText(u"All session details"_s, u"de"_s, catalog)));
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
+    // The history table draws only the rows in view; keys, clicks and assistive technologies
+    // open a session; newer records keep the current row on its session.
+    void theHistoryTableOpensSessions() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), longSeason(200));
+        auto* screen = stage.screen;
+        stage.open(u"Training history"_s);
+        auto* table = find<SessionTable>(screen, u"profile-history-sessions"_s);
+        const QList<Recording> history = table->records();
+        QCOMPARE(history.size(), 184); // the season 2024/25 starts on 1 July
+        auto* rows = table->rowsWidget();
+        rows->repaint();
+        QVERIFY(table->paintedRows() > 0 && table->paintedRows() <= 13);
+
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows, Qt::Key_End);
+        QCOMPARE(table->currentRow(), 183);
+        auto* bar = table->scrollArea()->verticalScrollBar();
+        QCOMPARE(bar->value(), bar->maximum());
+        QTest::keyClick(rows, Qt::Key_Return);
+        settle();
+        QCOMPARE(screen->controller()->section(), Profiler::training);
+        QCOMPARE(screen->controller()->sessionId(), history.last().id);
+
+        stage.open(u"Training history"_s);
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows, Qt::Key_Home);
+        QCOMPARE(bar->value(), 0);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, table->openRect(1).center());
+        settle();
+        QCOMPARE(screen->controller()->sessionId(), history.at(1).id);
+
+        stage.open(u"Training history"_s);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows);
+        QCOMPARE(list->role(), QAccessible::List);
+        QCOMPARE(list->childCount(), 184);
+        QAccessibleInterface* third = list->child(2);
+        QCOMPARE(third->role(), QAccessible::ListItem);
+        QCOMPARE(third->text(QAccessible::Name), u"All session details · "_s + history.at(2).date);
+        QVERIFY(third->text(QAccessible::Description).contains(u"1 Finished laps"_s));
+        third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        QCOMPARE(screen->controller()->sessionId(), history.at(2).id);
+
+        stage.open(u"Training history"_s);
+        rows->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(rows, Qt::Key_Down);
+        const QString kept = table->records().at(table->currentRow()).id;
+        auto newer = longSeason(200);
+        newer.prepend(session(u"new"_s, u"2025-01-02"_s, 45));
+        screen->setRecords(newer);
+        settle();
+        QCOMPARE(table->records().first().id, u"new"_s);
+        QCOMPARE(table->records().at(table->currentRow()).id, kept);
+        QCOMPARE(QApplication::focusWidget(), rows);
+    }
+
+    // A coach sees the athlete's linked record as soon as a newer profile says so, and the
+    // insights follow the season the profile shows.
+    void embeddedPanelsFollowTheHost() {
+        StoreFixture fixture;
+        fixture.signIn(coach);
+        const Profile unlinked = member(); // a FISI class by its entry, no code yet
+        Stage stage(fixture.store.get(), unlinked, profileRecords());
+        auto* screen = stage.screen;
+        QVERIFY(screen->details());
+        stage.open(u"Race results"_s);
+        QVERIFY(screen->raceResults());
+        QVERIFY(shows(screen, u"federation-link-panel"_s));
+
+        Profile linked = unlinked;
+        linked.fisi_code = u"FISI0042"_s;
+        screen->setMember(linked);
+        settle();
+        QCOMPARE(screen->raceResults()->controller()->athleteID(), u"FISI0042"_s);
+        QVERIFY(!shows(screen, u"federation-link-panel"_s));
+        QCOMPARE(screen->details()->member().fisi_code, linked.fisi_code);
+
+        stage.open(u"Overview"_s);
+        choose(find<ChoicePicker>(screen, u"profile-season"_s), u"2023"_s);
+        stage.open(u"Your progress"_s);
+        QVERIFY(screen->insights());
+        QPointer<InsightsView> insights = screen->insights();
+        QCOMPARE(insights->controller()->selectedRaceSeason(), 2023);
+        stage.open(u"Overview"_s);
+        choose(find<ChoicePicker>(screen, u"profile-season"_s), u"2024"_s);
+        stage.open(u"Your progress"_s);
+        QCOMPARE(screen->insights(), insights.data());
+        QCOMPARE(insights->controller()->selectedRaceSeason(), 2024);
     }
 
     void theScreenForACoach() {

@@ -5,8 +5,14 @@
 #include "athlete/controller/ComparisonMenuController.h"
 #include "design/ChoicePicker.h"
 #include "design/Notice.h"
+#include "insights/PerformanceComparisonView.h"
+#include "insights/controller/PerformanceComparisonController.h"
+#include "state/AppLanguage.h"
 
+#include <QAbstractItemView>
+#include <QAccessible>
 #include <QCheckBox>
+#include <QScrollArea>
 #include <QtTest>
 
 using namespace kestrin;
@@ -25,6 +31,21 @@ void settle() {
 void tick(QWidget* screen, const QString& name) {
     auto* box = find<QCheckBox>(screen, name);
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(8, box->height() / 2));
+}
+
+// Chooses an option with the mouse: opens the picker's list and clicks the option.
+void pick(ChoicePicker* picker, const QString& value) {
+    QTest::mouseClick(picker, Qt::LeftButton);
+    QAbstractItemView* list = picker->view();
+    QVERIFY(waitUntil([&] { return list->isVisible(); }));
+    const QModelIndex option = list->model()->index(picker->findData(value), 0);
+    list->scrollTo(option);
+    // Over the option first, as a pointer moves there: the list follows the pointer.
+    const QPoint at = list->visualRect(option).center();
+    QTest::mouseMove(list->viewport(), at + QPoint(0, 12));
+    QTest::mouseMove(list->viewport(), at);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+    QVERIFY(waitUntil([&] { return !list->isVisible(); }));
 }
 
 Profile manager() {
@@ -184,16 +205,26 @@ private Q_SLOTS:
         tick(&menu, u"comparison-athlete-b2"_s);
         settle();
         QVERIFY(menu.comparison());
-        QCOMPARE(menu.comparison()->objectName(), u"PerformanceComparisonView-slot"_s);
         QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 2);
         QVERIFY(!shows(&menu, u"comparison-mode-warning"_s));
-        QPointer<QWidget> first = menu.comparison();
-        // Another season keeps the comparison; other athletes start it afresh.
+        // Another season, chosen in the menu or in the comparison, goes to the comparison shown,
+        // which keeps the discipline picked in it; other athletes start it afresh.
+        QPointer<PerformanceComparisonView> first = menu.comparison();
+        auto* discipline = find<ChoicePicker>(first, u"comparison-discipline"_s);
+        choose(discipline, u"GS"_s);
         choose(find<ChoicePicker>(&menu, u"comparison-menu-season"_s), u"2022"_s);
         settle();
         QCOMPARE(menu.comparison(), first.data());
-        QCOMPARE(menu.comparison()->property("comparisonPath").toString(),
-                 u"/api/performance-comparison?season=2022&athletes=a1,b2&mode=averages"_s);
+        QCOMPARE(first->controller()->filters().year, 2022);
+        QCOMPARE(first->controller()->discipline(), u"GS"_s);
+        QCOMPARE(discipline->value(), u"GS"_s);
+        pick(find<ChoicePicker>(first, u"comparison-season"_s), u"2021"_s);
+        settle();
+        QCOMPARE(menu.controller()->year(), 2021);
+        QCOMPARE(find<ChoicePicker>(&menu, u"comparison-menu-season"_s)->value(), u"2021"_s);
+        QCOMPARE(menu.comparison(), first.data());
+        QCOMPARE(first->controller()->filters().year, 2021);
+        QCOMPARE(first->controller()->discipline(), u"GS"_s);
         click(&menu, u"comparison-group-Giovani-toggle"_s);
         settle();
         tick(&menu, u"comparison-athlete-g1"_s);
@@ -201,6 +232,129 @@ private Q_SLOTS:
         QVERIFY(menu.comparison() != first.data());
         QVERIFY(shows(&menu, u"comparison-mode-warning"_s));
         QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 1);
+        QCOMPARE(menu.comparison()->controller()->filters().year, 2021);
+    }
+
+    // Ticking an athlete, with the keyboard or the mouse, keeps every toggle (and the focus)
+    // where it is, and the list keeps the height of its rows; so does a newer workspace.
+    void ticksKeepTheToggles_data() {
+        QTest::addColumn<bool>("keyboard");
+        QTest::newRow("keyboard") << true;
+        QTest::newRow("mouse") << false;
+    }
+    void ticksKeepTheToggles() {
+        QFETCH(bool, keyboard);
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.resize(900, 1200);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QScrollArea* list = menu.athleteList();
+        const auto fits = [list] {
+            return list->height() == std::min(280, list->widget()->sizeHint().height());
+        };
+        const auto press = [&](QAbstractButton* control) {
+            if (keyboard) {
+                control->setFocus(Qt::TabFocusReason);
+                QTest::keyClick(control, Qt::Key_Space);
+            } else if (qobject_cast<QCheckBox*>(control)) {
+                tick(&menu, control->objectName());
+            } else {
+                click(control);
+            }
+            settle();
+        };
+        QPointer<QAbstractButton> group =
+            find<QAbstractButton>(&menu, u"comparison-group-Allievi-toggle"_s);
+        press(group);
+        QVERIFY(group);
+        QVERIFY(menu.controller()->isExpanded(u"Allievi"_s));
+        QVERIFY(waitUntil(fits));
+
+        QPointer<QCheckBox> ada = find<QCheckBox>(&menu, u"comparison-athlete-a1"_s);
+        press(ada);
+        QVERIFY(ada);
+        QVERIFY(ada->isChecked());
+        QVERIFY(menu.controller()->isTicked(u"a1"_s));
+        QCOMPARE(find<QCheckBox>(&menu, u"comparison-athlete-a1"_s), ada.data());
+        if (keyboard)
+            QVERIFY(ada->hasFocus());
+        QVERIFY(waitUntil(fits));
+        QVERIFY(list->height() > 150);
+        const QRect inView = list->viewport()->rect();
+        for (const auto& name : {u"comparison-athlete-a1"_s, u"comparison-athlete-b2"_s}) {
+            auto* row = find<QCheckBox>(&menu, name);
+            QVERIFY(inView.contains(QRect(row->mapTo(list->viewport(), QPoint()), row->size())));
+        }
+
+        // A newer workspace renames Bea (her toggle stays, with "&" as a character) and brings a
+        // class of its own, whose group the list makes room for.
+        auto newer = squad();
+        newer[0].name = u"Bea & Co"_s;
+        newer.append(athleteProfile(u"y1"_s, u"Yuri"_s, u"Baby"_s));
+        menu.setWorkspace(teamWorkspace(manager(), newer, std::nullopt));
+        settle();
+        auto* bea = find<QCheckBox>(&menu, u"comparison-athlete-b2"_s);
+        QCOMPARE(bea->text(), u"Bea && Co"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(bea)->text(QAccessible::Name),
+                 u"Bea & Co"_s);
+        QCOMPARE(find<QCheckBox>(&menu, u"comparison-athlete-a1"_s), ada.data());
+        if (keyboard)
+            QVERIFY(ada->hasFocus());
+        QVERIFY(waitUntil(fits));
+        auto* baby = find<QWidget>(&menu, u"comparison-group-Baby"_s);
+        QVERIFY(waitUntil([&] {
+            return baby->isVisible() && list->viewport()->rect().contains(QRect(
+                                            baby->mapTo(list->viewport(), QPoint()), baby->size()));
+        }));
+    }
+
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.resize(900, 1200);
+        menu.show();
+        click(&menu, u"comparison-group-Allievi-toggle"_s);
+        settle();
+        tick(&menu, u"comparison-athlete-a1"_s);
+        tick(&menu, u"comparison-athlete-b2"_s);
+        settle();
+        AppLanguage::selection().setCode(u"de"_s);
+        menu.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        // The embedded comparison is the insights' own screen.
+        QStringList left = untranslated(&menu, u"de"_s);
+        for (const auto& text : untranslated(menu.comparison(), u"de"_s))
+            left.removeOne(text);
+        QCOMPARE(left, QStringList());
+        QCOMPARE(find<ChoicePicker>(&menu, u"comparison-age"_s)->currentText(),
+                 localizedText(u"All classes"_s, u"de"_s, AppLanguage::catalog()));
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
+    // The age picker shows the class that applies, or nothing when no athlete has it any more.
+    void theAgePickerShowsTheAppliedClass() {
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.show();
+        auto* age = find<ChoicePicker>(&menu, u"comparison-age"_s);
+        choose(age, u"Giovani"_s);
+        settle();
+        QVERIFY(shows(&menu, u"comparison-group-Giovani"_s));
+        auto fewer = squad();
+        fewer.removeAt(2); // Gino, the only Giovani
+        menu.setWorkspace(teamWorkspace(manager(), fewer, std::nullopt));
+        settle();
+        QCOMPARE(menu.controller()->age(), u"Giovani"_s);
+        QCOMPARE(age->currentIndex(), -1);
+        QVERIFY(!shows(&menu, u"comparison-group-Giovani"_s));
+        QVERIFY(!shows(&menu, u"comparison-group-Allievi"_s));
+        choose(age, u"All classes"_s);
+        settle();
+        QVERIFY(shows(&menu, u"comparison-group-Allievi"_s));
     }
 };
 

@@ -7,7 +7,9 @@
 #include "athlete/controller/AthleteProfileController.h"
 #include "athlete/controller/TeammatesController.h"
 #include "design/ChoicePicker.h"
+#include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -134,6 +136,61 @@ private Q_SLOTS:
         settle();
         QVERIFY(!view.profile());
         QVERIFY(!shows(&view, u"teammate-u-4"_s));
+    }
+
+    // The filter keeps a class nobody has any more: its picker then shows no choice rather than
+    // "All categories" over an empty list. Back from a profile, the keyboard is on its row.
+    void theFilterShowsTheAppliedClass() {
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
+        view.resize(900, 1200);
+        view.show();
+        auto* filter = find<ChoicePicker>(&view, u"teammates-category"_s);
+        choose(filter, u"Baby"_s);
+        settle();
+        QVERIFY(shows(&view, u"teammate-u-4"_s));
+        auto row = find<QAbstractButton>(&view, u"teammate-u-4"_s);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        settle();
+        QVERIFY(view.profile());
+        find<QWidget>(&view, u"profile-back"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        settle();
+        QVERIFY(!view.profile());
+        QVERIFY(waitUntil([&] {
+            return QApplication::focusWidget() &&
+                   QApplication::focusWidget()->objectName() == u"teammate-u-4"_s;
+        }));
+
+        auto without = teammatesOf(viewer, true);
+        without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
+        view.setWorkspace(without);
+        settle();
+        QCOMPARE(view.controller()->category(), u"Baby"_s);
+        QCOMPARE(filter->currentIndex(), -1);
+        QVERIFY(shows(&view, u"teammates-empty"_s));
+        choose(filter, u"Senior"_s);
+        settle();
+        QCOMPARE(filter->value(), u"Senior"_s);
+        QVERIFY(shows(&view, u"teammate-u-1"_s));
+    }
+
+    void everyTextFollowsTheLanguage() {
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
+        view.resize(900, 1200);
+        view.show();
+        AppLanguage::selection().setCode(u"de"_s);
+        view.setLocale(QLocale(u"de"_s));
+        QCoreApplication::processEvents();
+        QCOMPARE(untranslated(&view, u"de"_s), QStringList());
+        click(find<QAbstractButton>(&view, u"teammate-u-4"_s));
+        settle();
+        QCOMPARE(untranslated(view.profile(), u"de"_s), QStringList());
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void nobodyToShow() {

@@ -159,8 +159,12 @@ const bool registered = gallery::add({
      [] {
          return profile(AthleteProfileController::training, QStringLiteral("en"));
      }},
+    {QStringLiteral("athlete-profile-training-de"), screenSize,
+     [] {
+         return profile(AthleteProfileController::training, QStringLiteral("de"));
+     }},
     {QStringLiteral("athlete-profile-history"),
-     {1000, 2400},
+     {1000, 1600},
      [] {
          return profile(AthleteProfileController::trainingHistory, QStringLiteral("en"));
      }},

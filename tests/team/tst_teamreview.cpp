@@ -7,9 +7,9 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "team/TeamRequests.h"
-#include "team/TeamSessionDetails.h"
 #include "team/TeammateAccessManagement.h"
 #include "team/model/VisibilityGrants.h"
+#include "training/TeamSessionDetails.h"
 
 #include <QCheckBox>
 #include <QJsonArray>

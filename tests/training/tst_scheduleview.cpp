@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "training/ScheduleView.h"
+#include "training/TeamSessionDetails.h"
 
 #include <QAbstractButton>
 #include <QLabel>
@@ -76,6 +77,7 @@ private Q_SLOTS:
                  u"2026-12-16 · 08:30 · Sella Nevea"_s);
         QCOMPARE(row->findChild<QLabel*>(u"plan-row-discipline"_s)->text(), u"Giant Slalom"_s);
         QVERIFY(!stage.button(u"plan-edit-plan-gs-1"_s)); // only for plans the user may manage
+        QVERIFY(!stage.view->findChild<TeamSessionDetails*>()); // the details are for managers
 
         auto* attend = stage.button(u"plan-attend-plan-gs-1"_s);
         QCOMPARE(attend->text(), u"Confirm attendance"_s);
@@ -98,6 +100,15 @@ private Q_SLOTS:
         QCOMPARE(stage.text(u"schedule-card-title"_s), u"Team training sessions"_s);
         QCOMPARE(stage.plans(), QStringList({u"plan-gs-1"_s, u"plan-sl-1"_s, u"plan-sg-1"_s}));
         QVERIFY(!stage.button(u"plan-attend-plan-gs-1"_s)); // a coach confirms nothing
+        // A manager sees each session's details under its focus.
+        const auto details = [&](const QString& plan) {
+            auto* shown =
+                stage.view->findChild<TeamSessionDetails*>(u"team-session-details-"_s + plan);
+            return shown && shown->isVisible() ? shown->lines() : QStringList();
+        };
+        QCOMPARE(details(u"plan-gs-1"_s),
+                 (QStringList{u"Allievi · Ragazzi"_s, u"3 assigned · 1 confirmed"_s, u"Canin"_s,
+                              u"Winter"_s}));
 
         // Cancel in the confirmation sends nothing.
         QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
@@ -128,6 +139,9 @@ private Q_SLOTS:
         QVERIFY(editor);
         test::await(fixture.store->refresh());
         QVERIFY(editor && editor->isVisible());
+        // The refresh brings the coach's own language back; the details follow it.
+        QCOMPARE(details(u"plan-gs-1"_s).value(1),
+                 u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed"_s));
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
     }

@@ -65,7 +65,7 @@ public:
     // the key start their own runs.
     void activate();
     void setDiscipline(const QString& discipline);
-    // Another season of the same filters.
+    // Another season from the host: loads it with the same athletes and discipline.
     void setYear(int year);
     // The refresh button: from the scope's first path again.
     void refresh();

@@ -1,4 +1,4 @@
-#include "team/TeamSessionDetails.h"
+#include "training/TeamSessionDetails.h"
 
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"

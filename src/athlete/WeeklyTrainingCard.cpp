@@ -1,0 +1,232 @@
+#include "athlete/WeeklyTrainingCard.h"
+
+#include "athlete/AthletePieces.h"
+#include "athlete/WeeklyTrainingChart.h"
+#include "client/Formats.h"
+#include "design/LText.h"
+#include "design/TextRole.h"
+#include "state/AppLanguage.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace kestrin {
+
+TrainingTotals::TrainingTotals(const QString& prefix, const QMargins& margins, QWidget* parent)
+    : QWidget(parent) {
+    setObjectName(prefix + QStringLiteral("-totals"));
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(margins);
+    row->setSpacing(24);
+    const QStringList names{prefix + QStringLiteral("-training-time"),
+                            prefix + QStringLiteral("-completed"),
+                            prefix + QStringLiteral("-finished-laps")};
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            row->addWidget(athlete::verticalRule(this));
+        const auto block = athlete::totalBlock(names.at(i), this);
+        titleLabels.append(block.title);
+        valueLabels.append(block.value);
+        noteLabels.append(block.note);
+        row->addWidget(block.widget, 1);
+    }
+}
+
+TrainingTotals::~TrainingTotals() = default;
+
+void TrainingTotals::setTotals(const QStringList& titles, const QStringList& values,
+                               const QStringList& notes) {
+    for (qsizetype i = 0; i < valueLabels.size(); ++i) {
+        titleLabels.at(i)->setText(titles.value(i));
+        valueLabels.at(i)->setText(values.value(i));
+        valueLabels.at(i)->setAccessibleName(titles.value(i) + QStringLiteral(": ") +
+                                             values.value(i));
+        noteLabels.at(i)->setText(notes.value(i));
+    }
+}
+
+WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget* parent)
+    : Glass(parent), kind(kind), prefix(prefix) {
+    const bool overview = kind == Kind::overview;
+    setObjectName(prefix + QStringLiteral("-weekly"));
+    column()->setSpacing(overview ? 18 : 20);
+
+    auto* titleRow = new QHBoxLayout;
+    if (overview) {
+        titleRow->setSpacing(16);
+        title = styled(new LText("Weekly training", this), TextRole::cardTitle);
+    } else {
+        title = textLabel(QString(), TextRole::cardTitle, this);
+    }
+    titleRow->addWidget(title);
+    titleRow->addStretch(1);
+    auto* picker = new QWidget(this);
+    picker->setObjectName(prefix + QStringLiteral("-week-picker"));
+    auto* pickerRow = new QHBoxLayout(picker);
+    if (overview) {
+        picker->setFixedWidth(280);
+        pickerRow->setContentsMargins(13, 6, 13, 6);
+        pickerRow->setSpacing(10);
+    } else {
+        pickerRow->setContentsMargins(12, 6, 12, 6);
+        pickerRow->setSpacing(14);
+        auto* calendar =
+            new athlete::PlainButton(QStringLiteral("calendar"), QString(), false, picker);
+        calendar->setEnabled(false);
+        calendar->setFocusPolicy(Qt::NoFocus);
+        pickerRow->addWidget(calendar);
+    }
+    weekRange = textLabel(QString(), TextRole::detail, picker);
+    weekRange->setWordWrap(false);
+    weekRange->setObjectName(prefix + QStringLiteral("-week-range"));
+    pickerRow->addWidget(weekRange);
+    if (overview)
+        pickerRow->addStretch(1);
+    previousWeek =
+        new athlete::PlainButton(QStringLiteral("chevron.left"), QString(), false, picker);
+    previousWeek->setObjectName(prefix + QStringLiteral("-previous-week"));
+    nextWeek = new athlete::PlainButton(QStringLiteral("chevron.right"), QString(), false, picker);
+    nextWeek->setObjectName(prefix + QStringLiteral("-next-week"));
+    pickerRow->addWidget(previousWeek);
+    pickerRow->addWidget(nextWeek);
+    titleRow->addWidget(picker);
+    column()->addLayout(titleRow);
+
+    hoursCaption = overview ? styled(new LText("Hours", this), TextRole::detail)
+                            : textLabel(QString(), TextRole::caption, this);
+    column()->addWidget(hoursCaption);
+    weekly = new WeeklyTrainingChart(overview ? 6 : 5, this);
+    weekly->setObjectName(prefix + QStringLiteral("-chart"));
+    column()->addWidget(weekly);
+
+    readout = new QWidget(this);
+    readout->setObjectName(prefix + QStringLiteral("-readout"));
+    auto* readoutRow = new QHBoxLayout(readout);
+    readoutRow->setContentsMargins(0, 0, 0, 0);
+    const TextRole readoutRole = overview ? TextRole::detail : TextRole::caption;
+    readoutDate = textLabel(QString(), readoutRole, readout);
+    readoutValue = textLabel(QString(), readoutRole, readout);
+    readoutValue->setObjectName(prefix + QStringLiteral("-readout-value"));
+    readoutRow->addWidget(readoutDate);
+    readoutRow->addStretch(1);
+    readoutRow->addWidget(readoutValue);
+    column()->addWidget(readout);
+    readout->hide();
+
+    exact = new athlete::Disclosure(prefix + QStringLiteral("-exact"), this);
+    column()->addWidget(exact);
+
+    if (overview) {
+        auto* footer = new QHBoxLayout;
+        footerTitle = textLabel(QString(), TextRole::caption, this);
+        footerValue = textLabel(QString(), TextRole::caption, this);
+        footerValue->setObjectName(prefix + QStringLiteral("-week-total"));
+        auto* dot = new athlete::PlainButton(QStringLiteral("circle.fill"), QString(), false, this);
+        dot->setEnabled(false);
+        dot->setFocusPolicy(Qt::NoFocus);
+        footer->addWidget(dot);
+        footer->addWidget(footerTitle);
+        footer->addStretch(1);
+        footer->addWidget(footerValue);
+        column()->addLayout(footer);
+    }
+
+    connect(previousWeek, &QAbstractButton::clicked, this,
+            &WeeklyTrainingCard::previousWeekClicked);
+    connect(nextWeek, &QAbstractButton::clicked, this, &WeeklyTrainingCard::nextWeekClicked);
+    connect(weekly, &WeeklyTrainingChart::pointerMoved, this, &WeeklyTrainingCard::pointerMoved);
+    connect(weekly, &WeeklyTrainingChart::pointerLeft, this, &WeeklyTrainingCard::pointerLeft);
+}
+
+QString WeeklyTrainingCard::dayValue(const TrainingWeek::Day& day, const QDateTime& now) const {
+    if (!dayHasBegun(day.date, now))
+        return L(notAvailableYet);
+    if (kind == Kind::profile)
+        return duration(day.minutes);
+    return QLocale().toString(day.minutes) + u' ' + L("Minutes");
+}
+
+void WeeklyTrainingCard::showWeek(const TrainingWeek& week, const QList<TrainingWeek::Day>& plotted,
+                                  double top, const QString& range, bool laterAllowed,
+                                  const QDateTime& now) {
+    const bool overview = kind == Kind::overview;
+    if (!overview) {
+        title->setText(L("Weekly training"));
+        hoursCaption->setText(L("Hours"));
+    }
+    weekRange->setText(range);
+    const QString previous = overview ? L("Previous week") : L("Previous training week");
+    const QString next = overview ? L("Next week") : L("Next training week");
+    previousWeek->setTitle(previous);
+    nextWeek->setTitle(next);
+    if (overview) {
+        previousWeek->setToolTip(previous);
+        nextWeek->setToolTip(next);
+    }
+    nextWeek->setEnabled(laterAllowed);
+
+    weekly->setWeek(week, plotted, top);
+    weekly->setAccessibleName(L("Weekly training"));
+    if (overview) {
+        // What the points say: each plotted day's date and its minutes with at least one
+        // decimal.
+        QStringList spoken;
+        for (const auto& day : plotted) {
+            const double whole = std::floor(day.minutes);
+            const QString minutes = whole == day.minutes ? QString::number(day.minutes, 'f', 1)
+                                                         : QString::number(day.minutes, 'g', 15);
+            spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") + minutes +
+                          u' ' + L("Minutes"));
+        }
+        weekly->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
+    }
+
+    shownDays = week.days();
+    exact->setTitle(L("View exact values"));
+    // The seven rows stay; only their texts follow the week.
+    while (dayRows.size() < shownDays.size()) {
+        const QString name = prefix + QStringLiteral("-day-") + QString::number(dayRows.size());
+        auto* row = new QWidget(exact->bodyWidget());
+        row->setObjectName(name);
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 3, 0, 3);
+        auto* date = textLabel(QString(), TextRole::caption, row);
+        layout->addWidget(date);
+        layout->addStretch(1);
+        auto* value = textLabel(QString(), TextRole::caption, row);
+        value->setObjectName(name + QStringLiteral("-value"));
+        layout->addWidget(value);
+        exact->body()->addWidget(row);
+        dayRows.append(std::make_pair(date, value));
+    }
+    for (qsizetype i = 0; i < dayRows.size(); ++i) {
+        const bool used = i < shownDays.size();
+        dayRows.at(i).first->parentWidget()->setVisible(used);
+        if (!used)
+            continue;
+        dayRows.at(i).first->setText(athlete::abbreviatedDay(shownDays.at(i).date));
+        dayRows.at(i).second->setText(dayValue(shownDays.at(i), now));
+    }
+
+    if (overview) {
+        footerTitle->setText(L("Training duration"));
+        footerValue->setText(duration(week.totalMinutes()) + u' ' + L("this week"));
+    }
+}
+
+void WeeklyTrainingCard::showPointer(const std::optional<QDateTime>& pointer,
+                                     const QDateTime& now) {
+    const auto nearest = pointer ? nearestDay(shownDays, *pointer) : std::nullopt;
+    readout->setVisible(nearest.has_value());
+    if (!nearest)
+        return;
+    const auto& day = shownDays.at(*nearest);
+    readoutDate->setText(athlete::abbreviatedDay(day.date));
+    readoutValue->setText(dayValue(day, now));
+}
+
+} // namespace kestrin
