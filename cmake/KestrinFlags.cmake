@@ -14,7 +14,8 @@ if(KESTRIN_SANITIZE)
     target_link_options(kestrin_flags INTERFACE -fsanitize=address,undefined)
 endif()
 
-# A static library of the given sources. With KESTRIN_UNITY each folder compiles as one unit (the
+# A library of the given sources: static, or shared with KESTRIN_SHARED (the test build, where some
+# two hundred test programs would otherwise each carry a copy of the whole client). With KESTRIN_UNITY each folder compiles as one unit (the
 # precompiled headers are loaded once per folder rather than once per file), so the names in a
 # file's anonymous namespace must be unique within its folder; folders never share a unit. The
 # units include their files by relative paths (CMake's own unity build writes absolute ones), so
@@ -48,7 +49,13 @@ function(kestrin_library name)
             list(APPEND sources ${unit})
         endforeach()
     endif()
-    add_library(${name} STATIC ${sources})
+    if(KESTRIN_SHARED)
+        add_library(${name} SHARED ${sources})
+        # No export macros here; without the define, one library can reuse another's headers.
+        set_target_properties(${name} PROPERTIES DEFINE_SYMBOL "")
+    else()
+        add_library(${name} STATIC ${sources})
+    endif()
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
     target_link_libraries(${name} PUBLIC kestrin_flags ${ARG_LIBS})
     if(KESTRIN_UNITY)

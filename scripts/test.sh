@@ -8,7 +8,7 @@ sh "$root/scripts/setup.sh"
 build="$root/build/test"
 jobs=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DKESTRIN_SANITIZE=ON -DKESTRIN_WERROR=ON -DKESTRIN_TESTS=ON >/dev/null
+    -DKESTRIN_SANITIZE=ON -DKESTRIN_WERROR=ON -DKESTRIN_TESTS=ON -DKESTRIN_SHARED=ON >/dev/null
 cmake --build "$build" -j "$jobs"
 # The parsers' fuzz targets: clang, a tree of their own, a short fixed run of each.
 sh "$root/fuzz/check.sh"

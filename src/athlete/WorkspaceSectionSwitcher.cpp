@@ -1,6 +1,7 @@
 #include "athlete/WorkspaceSectionSwitcher.h"
 
 #include "athlete/AthletePieces.h"
+#include "design/AccessibleControls.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
@@ -31,6 +32,7 @@ public:
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setObjectName(QStringLiteral("section-") + title);
+        keepOwnAccessible(this); // a tab of the switcher's tab list
         retranslate();
     }
 

@@ -19,6 +19,7 @@ namespace kestrin {
 namespace {
 
 const char* const expandableProperty = "kestrinExpandable";
+const char* const ownAccessibleKey = "kestrinOwnAccessible";
 
 // "&&" is an ampersand, a single "&" marks the mnemonic that follows it.
 QString withoutMnemonic(const QString& text) {
@@ -175,7 +176,7 @@ QAccessibleInterface* buttonFactory(const QString& className, QObject* object) {
     if (!isQtButtonClass(className))
         return nullptr;
     auto* button = qobject_cast<QAbstractButton*>(object);
-    if (!button || isHiddenFromAccessibility(button))
+    if (!button || isHiddenFromAccessibility(button) || button->property(ownAccessibleKey).toBool())
         return nullptr;
     // Buttons with menus keep Qt's interface and its menu actions.
     if (auto* push = qobject_cast<QPushButton*>(button); push && push->menu())
@@ -204,6 +205,10 @@ Q_COREAPP_STARTUP_FUNCTION(installWhenReady)
 
 void installAccessibleControls() {
     installOnce();
+}
+
+void keepOwnAccessible(QWidget* button) {
+    button->setProperty(ownAccessibleKey, true);
 }
 
 void markExpandable(QAbstractButton* button) {

@@ -1,6 +1,7 @@
 #pragma once
 
 class QAbstractButton;
+class QWidget;
 
 namespace kestrin {
 
@@ -13,6 +14,10 @@ namespace kestrin {
 // Installed once the application object exists (applyTheme and the first sheet install it
 // too); an accessible interface of your own for a control checks Sheet::blocks() before it acts.
 void installAccessibleControls();
+
+// A button whose interface comes from a factory of its own: the kit's interface leaves it alone
+// (which factory Qt asks first depends on the order they were installed in).
+void keepOwnAccessible(QWidget* button);
 
 // Marks a checkable button as the header of a section that opens and closes.
 void markExpandable(QAbstractButton* button);

@@ -129,7 +129,7 @@ void FISPointsTrendView::rebuildChart() {
     auto* fresh = new FISPointsTrendChart(FISPointsTrendData(lists, chosenDiscipline, chosenScope),
                                           chosenDiscipline, this);
     if (trend) {
-        column->replaceWidget(trend, fresh);
+        delete column->replaceWidget(trend, fresh); // the old chart's layout item is ours
         delete trend;
     } else {
         column->addWidget(fresh);

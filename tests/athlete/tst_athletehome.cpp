@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -278,5 +279,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AthleteHomeTest)
+KESTRIN_TEST_MAIN(AthleteHomeTest)
 #include "tst_athletehome.moc"

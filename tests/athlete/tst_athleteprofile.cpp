@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -644,5 +645,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AthleteProfileTest)
+KESTRIN_TEST_MAIN(AthleteProfileTest)
 #include "tst_athleteprofile.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -358,5 +359,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ComparisonMenuTest)
+KESTRIN_TEST_MAIN(ComparisonMenuTest)
 #include "tst_comparisonmenu.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -222,5 +223,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TeammatesTest)
+KESTRIN_TEST_MAIN(TeammatesTest)
 #include "tst_teammates.moc"

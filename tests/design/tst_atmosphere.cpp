@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Atmosphere.h"
 #include "design/Glass.h"
@@ -243,5 +244,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(AtmosphereTest)
+KESTRIN_TEST_MAIN(AtmosphereTest)
 #include "tst_atmosphere.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "design/chart/ChartSelection.h"
 #include "design/chart/ChartTicks.h"
 #include "design/chart/TrendChartView.h"
@@ -217,5 +218,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ChartKitTest)
+KESTRIN_TEST_MAIN(ChartKitTest)
 #include "tst_chartkit.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
@@ -199,5 +200,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(ComponentsTest)
+KESTRIN_TEST_MAIN(ComponentsTest)
 #include "tst_components.moc"

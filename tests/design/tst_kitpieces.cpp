@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "ScreenDriver.h"
 #include "TestSupport.h"
 #include "design/ChartViewSetup.h"
@@ -371,5 +372,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(KitPiecesTest)
+KESTRIN_TEST_MAIN(KitPiecesTest)
 #include "tst_kitpieces.moc"

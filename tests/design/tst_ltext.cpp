@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "design/LText.h"
 
 #include <QWidget>
@@ -49,5 +50,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LTextTest)
+KESTRIN_TEST_MAIN(LTextTest)
 #include "tst_ltext.moc"

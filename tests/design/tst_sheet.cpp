@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Confirmation.h"
 #include "design/LiquidButton.h"
@@ -194,5 +195,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(SheetTest)
+KESTRIN_TEST_MAIN(SheetTest)
 #include "tst_sheet.moc"

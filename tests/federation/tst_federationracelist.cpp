@@ -1,5 +1,6 @@
 // The race cards of a long history: only those near the visible part are built, yet every race
 // is listed, reached by scrolling and by the keyboard, and follows a language switch.
+#include "TestMain.h"
 #include "ScreenDriver.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
@@ -207,5 +208,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FederationRaceListTest)
+KESTRIN_TEST_MAIN(FederationRaceListTest)
 #include "tst_federationracelist.moc"

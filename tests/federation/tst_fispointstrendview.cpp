@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "design/ChoicePicker.h"
@@ -348,5 +349,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(FISPointsTrendViewTest)
+KESTRIN_TEST_MAIN(FISPointsTrendViewTest)
 #include "tst_fispointstrendview.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "design/ChoicePicker.h"
 #include "design/TextLink.h"
 #include "design/chart/ChartDetailCard.h"
@@ -204,5 +205,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(RacePlacingViewTest)
+KESTRIN_TEST_MAIN(RacePlacingViewTest)
 #include "tst_raceplacingview.moc"

@@ -1,5 +1,6 @@
 // The insights chart elements: the speed trace's joined pairs, the tiles, the exact-value rows and
 // the line chart's categories and zero line.
+#include "TestMain.h"
 #include "insights/InsightCharts.h"
 
 #include <QValueAxis>
@@ -148,5 +149,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(InsightsChartsTest)
+KESTRIN_TEST_MAIN(InsightsChartsTest)
 #include "tst_insightscharts.moc"

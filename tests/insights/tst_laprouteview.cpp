@@ -1,4 +1,5 @@
 // The lap route view on screen: what it shows, its replay, scrubbing, dragging and Reduce Motion.
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/LiquidButton.h"
 #include "insights/LapRouteView.h"
@@ -144,5 +145,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(LapRouteViewTest)
+KESTRIN_TEST_MAIN(LapRouteViewTest)
 #include "tst_laprouteview.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "client/APIError.h"
@@ -130,5 +131,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(KeyedLoadTest)
+KESTRIN_TEST_MAIN(KeyedLoadTest)
 #include "tst_keyedload.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrivateBus.h"
+#include "TestSupport.h"
 
 #include <QApplication>
 #include <QtTest>
@@ -18,6 +19,7 @@ int runWithPrivateSession(int argc, char** argv, const std::function<int()>& run
 
 #define KESTRIN_TEST_MAIN_WITH_SESSION(TestClass)                                                  \
     int main(int argc, char** argv) {                                                              \
+        kestrin::test::OwnSettings settings;                                                       \
         QApplication app(argc, argv);                                                              \
         return kestrin::test::runWithPrivateSession(argc, argv, [&] {                              \
             TestClass test;                                                                        \

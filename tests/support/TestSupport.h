@@ -2,6 +2,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QEventLoop>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtGlobal>
 
@@ -99,5 +100,15 @@ void passTimers(int ms);
 // machine may run no event in that time. Use it only to give something that is known to have
 // happened a chance to go wrong.
 void spin(int ms);
+
+// Saved settings of this test program only, in a folder that goes with it: programs running side
+// by side never read each other's saved choices (the interface language among them).
+class OwnSettings {
+public:
+    OwnSettings();
+
+private:
+    QTemporaryDir folder;
+};
 
 } // namespace kestrin::test

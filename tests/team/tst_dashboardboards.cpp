@@ -597,6 +597,7 @@ private Q_SLOTS:
         QSignalSpy picked(&leaders, &SeasonLeaders::athletePicked);
         QSignalSpy cleared(&leaders, &SeasonLeaders::pickCleared);
         first->click();
+        test::flushEvents(); // the name hands over its athlete once its own click is over
         QCOMPARE(picked.size(), 1);
         QCOMPARE(cleared.size(), 0);
         QCOMPARE(picked.first().first().value<Profile>().user_id, compared.user_id);
@@ -604,6 +605,7 @@ private Q_SLOTS:
         // Only the members change: the comparison stays and its names now point outside.
         leaders.setInputs(workspace, members, year, {year}, allClasses, allCategories, QString());
         first->click();
+        test::flushEvents();
         QCOMPARE(cleared.size(), 1);
         QCOMPARE(picked.size(), 1);
         QVERIFY(

@@ -299,7 +299,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), leadersSeason);
         QCOMPARE(screen.picker(u"leaders-season-menu"_s), leadersSeason);
         chooseWithMouse(leadersSeason, u"2026"_s);
-        QCOMPARE(state->year(), 2026);
+        // The leaders hand a season on once their menu's own signal is over.
+        QVERIFY(test::waitUntil([&] { return state->year() == 2026; }));
         QCOMPARE(season->value(), u"2026"_s);
         QVERIFY(test::waitUntil([&] { return !state->raceBusy(); }, 60000));
     }

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "design/ChoicePicker.h"
 #include "design/Glass.h"
 #include "state/AppLanguage.h"
@@ -121,5 +122,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(DashboardLayoutsTest)
+KESTRIN_TEST_MAIN(DashboardLayoutsTest)
 #include "tst_dashboardlayouts.moc"

@@ -1,3 +1,4 @@
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
@@ -241,5 +242,5 @@ private Q_SLOTS:
     }
 };
 
-QTEST_MAIN(TrainingViewTest)
+KESTRIN_TEST_MAIN(TrainingViewTest)
 #include "tst_trainingview.moc"
