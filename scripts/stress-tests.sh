@@ -8,7 +8,7 @@ sh "$root/scripts/setup.sh"
 build="$root/build/test"
 cores=$(nproc)
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-    -DKESTRIN_SANITIZE=ON -DKESTRIN_WERROR=ON -DKESTRIN_TESTS=ON >/dev/null
+    -DKESTRIN_SANITIZE=ON -DKESTRIN_WERROR=ON -DKESTRIN_TESTS=ON -DKESTRIN_SHARED=ON >/dev/null
 cmake --build "$build" -j "$cores"
 . "$root/scripts/test-environment.sh"
 
@@ -23,7 +23,7 @@ failed=""
 for round in 1 2 3; do
     echo "== Round $round of 3: ctest -j $((2 * cores)) beside stress-ng --cpu $cores"
     if ! dbus-run-session -- sh "$root/scripts/with-keyring.sh" \
-        ctest --output-on-failure --timeout 300 -j "$((2 * cores))" "$@"; then
+        ctest --output-on-failure --timeout 600 -j "$((2 * cores))" "$@"; then
         names=$(sed 's/^[0-9]*://' Testing/Temporary/LastTestsFailed.log | tr '\n' ' ')
         failed="$failed
 round $round: $names"

@@ -15,6 +15,6 @@ sh "$root/fuzz/check.sh"
 [ "${KESTRIN_BUILD_ONLY:-0}" = 1 ] && exit 0
 . "$root/scripts/test-environment.sh"
 cd "$build"
-# A test that fails once on a loaded machine runs once more; a real fault fails both times.
+# No retries: a test passes or fails for a reason, on a busy machine too.
 dbus-run-session -- sh "$root/scripts/with-keyring.sh" \
-    ctest --output-on-failure --timeout 300 --repeat until-pass:2 -j "$jobs" "$@"
+    ctest --output-on-failure --timeout 600 -j "$jobs" "$@"
