@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -188,13 +189,14 @@ private Q_SLOTS:
 
     void aViewThatGoesAwayMeanwhileIsLeftAlone() {
         Screen screen(valbruna);
-        test::Reply slow = test::Reply::json(QJsonValue(QJsonObject{{"teams", QJsonArray()}}));
-        slow.delayMs = 200;
-        screen.fixture.service.on("GET", "/api/teams?q=Slow", slow);
+        test::HeldReply held(test::Reply::json(QJsonValue(QJsonObject{{"teams", QJsonArray()}})));
+        screen.fixture.service.onRequest("GET", "/api/teams?q=Slow", held.handler());
         screen.search("Slow");
+        QVERIFY(held.arrived());
         screen.view.reset();
         // The search ends against a view that is gone (the sanitizer would see any write).
-        test::spin(400);
+        held.release();
+        test::spin(100); // a chance for the answer to reach what is left
         QCOMPARE(screen.searches().size(), 1);
     }
 };

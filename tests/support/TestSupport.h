@@ -17,7 +17,7 @@ namespace kestrin::test {
 // Every limit of the helpers below is a watchdog: it turns a hang into a failure and never proves
 // anything, so it is long enough for a machine busy with other builds. A shorter limit asked for
 // is raised to it (ctest's per-test timeout stays above it).
-inline constexpr int watchdogMs = 120000;
+inline constexpr int watchdogMs = 300000;
 
 namespace detail {
 template <class T, class Result>
