@@ -74,6 +74,10 @@ protected:
                 getrusage(RUSAGE_SELF, &usage);
                 step("painted");
                 std::printf("rss %ld\n", usage.ru_maxrss);
+                // The process's own CPU time, which a busy machine inflates less than the wall.
+                std::printf("cpu %lld\n",
+                            (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
+                                usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
                 std::fflush(stdout);
                 QCoreApplication::exit(0);
             });
@@ -135,6 +139,7 @@ int runChild(int argc, char** argv) {
 struct Run {
     std::map<std::string, double> stepsMs; // from the process's start
     double rssMb = 0;
+    double cpuMs = 0;
 };
 
 // Starts `program` and reads its report; the clock starts just before the process does.
@@ -163,6 +168,8 @@ bool runOnce(const std::string& program, Run& run) {
             run.stepsMs[name] = double(value - start) / 1e6;
         else if (std::sscanf(line, "rss %lld", &value) == 1)
             run.rssMb = double(value) / 1024.0;
+        else if (std::sscanf(line, "cpu %lld", &value) == 1)
+            run.cpuMs = double(value) / 1000.0;
     }
     std::fclose(report);
     int status = 0;
@@ -225,6 +232,11 @@ int runDriver(int runs) {
     const Spread bareFrame = spread(bareRuns, painted);
     const Spread appRss = spread(appRuns, rss);
     const Spread bareRss = spread(bareRuns, rss);
+    const auto cpu = [](const Run& run) {
+        return run.cpuMs;
+    };
+    const Spread appCpu = spread(appRuns, cpu);
+    const Spread bareCpu = spread(bareRuns, cpu);
     std::printf("start to the first painted frame of a 1180 x 820 window, %d runs each\n", runs);
     std::printf("  app (sign-in screen):  min %6.1f  median %6.1f  max %6.1f ms   peak memory min "
                 "%5.1f median %5.1f max %5.1f MB\n",
@@ -234,8 +246,14 @@ int runDriver(int runs) {
                 "%5.1f median %5.1f max %5.1f MB\n",
                 bareFrame.min(), bareFrame.median(), bareFrame.max(), bareRss.min(),
                 bareRss.median(), bareRss.max());
-    std::printf("  app / bare (medians): %.2f x time, %.2f x memory\n",
-                appFrame.median() / bareFrame.median(), appRss.median() / bareRss.median());
+    std::printf(
+        "  the process's CPU time to that frame: app min %.1f median %.1f max %.1f ms, bare "
+        "min %.1f median %.1f max %.1f ms\n",
+        appCpu.min(), appCpu.median(), appCpu.max(), bareCpu.min(), bareCpu.median(),
+        bareCpu.max());
+    std::printf("  app / bare (medians): %.2f x time, %.2f x CPU time, %.2f x memory\n",
+                appFrame.median() / bareFrame.median(), appCpu.median() / bareCpu.median(),
+                appRss.median() / bareRss.median());
     // Where the app's time goes: the median length of each of its steps.
     const char* const appSteps[] = {"main",  "application", "theme", "session",
                                     "store", "window",      "shown", "painted"};
