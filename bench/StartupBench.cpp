@@ -4,8 +4,8 @@
 // costs beyond a bare window has names. The runs alternate between the two programs; each
 // prints min / median / max.
 //
-//   xvfb-run -a dbus-run-session -- sh scripts/with-keyring.sh \
-//       build/bench/bench/startup-bench [runs]            (Release build)
+//   xvfb-run -a dbus-run-session -- sh scripts/with-keyring.sh
+//       build/bench/bench/startup-bench [runs]            (one command; Release build)
 //
 // A D-Bus session with a keyring, as on a desktop: the app reads its remembered session from
 // the Secret Service while it starts. startup-bare is the bare window; startup-bench runs both.
