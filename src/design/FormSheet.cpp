@@ -80,10 +80,26 @@ void FormSheet::setTitle(const QString& title) {
 
 void FormSheet::addRow(QWidget* row, Qt::Alignment alignment) {
     rows->addWidget(row, 0, alignment);
+    keepButtonsLast();
 }
 
 void FormSheet::addLayout(QLayout* layout) {
     rows->addLayout(layout);
+    keepButtonsLast();
+}
+
+void FormSheet::keepButtonsLast() {
+    // The buttons were made before the rows: Tab reaches them after every row, as they read.
+    QWidget* last = nullptr;
+    for (QWidget* next = body->nextInFocusChain(); next && next != body;
+         next = next->nextInFocusChain()) {
+        if (body->isAncestorOf(next) && next != cancel && next != save)
+            last = next;
+    }
+    if (!last)
+        return;
+    QWidget::setTabOrder(last, cancel);
+    QWidget::setTabOrder(cancel, save);
 }
 
 void FormSheet::setMessage(const QString& text) {
@@ -122,10 +138,12 @@ void FormSheet::retranslate() {
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
+    keepButtonsLast();
     return Sheet::presentContent(host, this, size, heading->text());
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, int width) {
+    keepButtonsLast();
     // As high as the whole form at that width: the rows, not the scroll area, decide.
     body->ensurePolished();
     auto* column = body->layout();
