@@ -21,6 +21,8 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll->setObjectName(QStringLiteral("form-sheet-scroll"));
+    // The scroll area is no Tab stop of its own: the rows' controls are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -132,8 +134,11 @@ void FormSheet::retranslate() {
     heading->setText(L(titleSource));
     cancel->setLabel(L(QStringLiteral("Cancel")));
     foot->setText(L(messageSource));
-    if (auto* sheet = Sheet::enclosing(this))
+    if (auto* sheet = Sheet::enclosing(this)) {
+        // The sheet and its panel read as the title, in the new language too.
         sheet->setAccessibleName(heading->text());
+        sheet->content()->setAccessibleName(heading->text());
+    }
     refreshSave();
 }
 

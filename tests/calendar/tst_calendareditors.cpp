@@ -332,10 +332,12 @@ private Q_SLOTS:
             return QApplication::focusWidget();
         };
         expected.first()->setFocus(Qt::TabFocusReason);
+        // A date or a time takes a Tab per section before the next control: each control once.
         QList<QWidget*> walked{focused()};
-        for (int step = 0; step < expected.size(); ++step) {
+        for (int step = 0; step < 4 * expected.size() && walked.size() <= expected.size(); ++step) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            walked << focused();
+            if (focused() != walked.last())
+                walked << focused();
         }
         QCOMPARE(walked, expected + QList<QWidget*>{expected.first()});
 
