@@ -42,6 +42,10 @@ qint64 visibilityMillis(const QDateTime& at) {
     return at.toMSecsSinceEpoch();
 }
 
+// A date and a time, whole in any locale.
+constexpr int visibilityDateWidth = 160;
+constexpr int visibilityTimeWidth = 90;
+
 // Hours and minutes in the locale's own form, without seconds.
 QString visibilityClockFormat(const QLocale& locale) {
     return locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
@@ -129,8 +133,10 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         caption = teamLabel(QString(), TextRole::fieldCaption, form);
         date = new DatePicker(form);
         date->setObjectName(QLatin1String(name));
+        date->setMinimumWidth(visibilityDateWidth);
         time = new TimePicker(form);
         time->setObjectName(QLatin1String(name) + QStringLiteral("-time"));
+        time->setMinimumWidth(visibilityTimeWidth);
         caption->setBuddy(date);
         box->addWidget(caption);
         auto* pair = new QHBoxLayout;

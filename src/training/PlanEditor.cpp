@@ -36,6 +36,8 @@ const QStringList PlanEditor::blockOptions = {QString::fromUtf8(LKey("Winter")),
 namespace {
 
 constexpr int planTitleWidth = 130;
+constexpr int planClockWidth = 160;  // a date or a time, whole in any locale
+constexpr int planChoiceWidth = 200; // the longest option
 constexpr int planControlWidth = 220;
 
 // "HH:mm" with ASCII digits whatever the locale, the form the prefill reads back.
@@ -44,14 +46,15 @@ QString clockText(const QTime& time) {
 }
 
 // The options in the interface language; a value written by another client shows no option
-// (only its own text, greyed) and is kept until one is picked.
+// (only its own text, greyed, translated where the catalog knows it) and is kept until one is
+// picked.
 void fillPicker(ChoicePicker* picker, const QStringList& options, const QString& value) {
     QStringList shown;
     for (const auto& option : options)
         shown.append(L(option));
     const QSignalBlocker quiet(picker);
     picker->setOptions(options, shown);
-    picker->setPlaceholderText(value);
+    picker->setPlaceholderText(L(value));
     picker->setCurrentIndex(int(options.indexOf(value)));
 }
 
@@ -120,6 +123,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     dateEdit = new DatePicker(body);
     dateEdit->setObjectName(QStringLiteral("plan-date"));
     dateEdit->setFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit->setMinimumWidth(planClockWidth);
     dateEdit->setDate(day);
     connect(dateEdit, &QDateEdit::dateChanged, this, [this](QDate date) { day = date; });
     addRow(titled(dateEdit));
@@ -127,6 +131,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     timeEdit = new TimePicker(body);
     timeEdit->setObjectName(QStringLiteral("plan-time"));
     timeEdit->setFormat(QStringLiteral("HH:mm"));
+    timeEdit->setMinimumWidth(planClockWidth);
     timeEdit->setTime(clock);
     connect(timeEdit, &QTimeEdit::timeChanged, this,
             [this](QTime time) { clock = QTime(time.hour(), time.minute()); });
@@ -135,6 +140,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     // Any change of a choice counts, also one made through assistive technologies.
     disciplinePicker = new ChoicePicker(body);
     disciplinePicker->setObjectName(QStringLiteral("plan-discipline"));
+    disciplinePicker->setMinimumWidth(planChoiceWidth);
     connect(disciplinePicker, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             discipline = disciplinePicker->value();
@@ -143,6 +149,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
 
     blockPicker = new ChoicePicker(body);
     blockPicker->setObjectName(QStringLiteral("plan-block"));
+    blockPicker->setMinimumWidth(planChoiceWidth);
     connect(blockPicker, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0)
             block = blockPicker->value();

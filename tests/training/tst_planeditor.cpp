@@ -359,9 +359,9 @@ private Q_SLOTS:
                  u"Zeiten werden angezeigt in Europe/Rome"_s);
         QCOMPARE(discipline->accessibleName(), u"Disziplin"_s);
         QCOMPARE(discipline->itemText(1), u"Riesenslalom"_s);
-        // "Giant Slalom" was written elsewhere: still no option chosen, its text still shown.
+        // "Giant Slalom" was written elsewhere: still no option chosen, its text shown in German.
         QCOMPARE(discipline->currentIndex(), -1);
-        QCOMPARE(discipline->placeholderText(), u"Giant Slalom"_s);
+        QCOMPARE(discipline->placeholderText(), u"Riesenslalom"_s);
 
         auto* date = editor->findChild<QDateEdit*>(u"plan-date"_s);
         auto* time = editor->findChild<QTimeEdit*>(u"plan-time"_s);
