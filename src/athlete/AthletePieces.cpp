@@ -201,19 +201,4 @@ QString abbreviatedDay(const QDateTime& day) {
     return chart::utcDateLabel(noon, QLocale(), chart::YearDigits::full);
 }
 
-void clearLayout(QLayout* layout) {
-    while (QLayoutItem* item = layout->takeAt(0)) {
-        if (QWidget* widget = item->widget()) {
-            // Out of the tree at once, so that nothing finds the old rows; deleted later, as
-            // one of them may be the button whose press cleared the list.
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        } else if (QLayout* inner = item->layout()) {
-            clearLayout(inner);
-        }
-        delete item;
-    }
-}
-
 } // namespace kestrin::athlete

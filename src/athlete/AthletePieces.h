@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Layouts.h"
+
 #include "design/TextRole.h"
 
 #include <QAbstractButton>
@@ -93,8 +95,7 @@ QWidget* slotHost(const QString& className, QWidget* parent);
 // A day as an abbreviated date without time, in the device's locale: "Dec 14, 2026".
 QString abbreviatedDay(const QDateTime& day);
 
-// Removes and deletes every item of a layout (the widgets later, so that a button may clear the
-// list it is in).
-void clearLayout(class QLayout* layout);
+// The kit's: removes every item of a layout and deletes the widgets later.
+using kestrin::clearLayout;
 
 } // namespace kestrin::athlete

@@ -4,6 +4,7 @@
 #include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/FocusRing.h"
+#include "design/Layouts.h"
 #include "design/Notice.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -107,7 +108,7 @@ void CalendarImportCard::present(qsizetype index) {
     editor->refresh();
     if (shownWarnings != race.warnings) {
         shownWarnings = race.warnings;
-        clearCalendarLayout(warningsList);
+        clearLayout(warningsList);
         warningNotices.clear();
         for (const auto& warning : race.warnings) {
             auto* notice = new Notice(L(warning), this);

@@ -3,6 +3,7 @@
 #include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/Field.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -111,7 +112,7 @@ void CalendarImportDocumentStage::refreshImports() {
         return;
     shownImports = context->imports;
     const CalendarFocus focus = CalendarFocus::of(importsBox);
-    clearCalendarLayout(importsList);
+    clearLayout(importsList);
     entries.clear();
     QList<QWidget*> lines;
     for (const auto& entry : context->imports) {

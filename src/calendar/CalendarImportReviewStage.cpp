@@ -6,6 +6,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/Glass.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
@@ -314,7 +315,7 @@ void CalendarImportReviewStage::refreshWarnings() {
     if (shownWarnings == warnings)
         return;
     shownWarnings = warnings;
-    clearCalendarLayout(warningsList);
+    clearLayout(warningsList);
     warningNotices.clear();
     for (const auto& warning : warnings) {
         auto* notice = new Notice(L(warning), warningsBox);
@@ -351,7 +352,7 @@ void CalendarImportReviewStage::refreshRecipients() {
         shownMembers = members;
         const CalendarFocus focus = CalendarFocus::of(recipientsBox);
         memberBoxes.clear();
-        clearCalendarLayout(membersList);
+        clearLayout(membersList);
         QList<QWidget*> boxes;
         for (const auto& member : members) {
             auto* box =

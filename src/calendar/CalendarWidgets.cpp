@@ -32,19 +32,6 @@ void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on) {
     box->setChecked(on);
 }
 
-void clearCalendarLayout(QLayout* layout) {
-    while (auto* item = layout->takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
-        } else if (auto* inner = item->layout()) {
-            clearCalendarLayout(inner);
-        }
-        delete item;
-    }
-}
-
 void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers) {
     // Each container's controls in the order they were made (children before grandchildren of
     // a later child), which is the order they are laid out in.

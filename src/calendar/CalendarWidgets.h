@@ -22,11 +22,6 @@ QCheckBox* calendarCheckBox(QWidget* parent, const QString& name);
 // Shows `text` as it is (see calendarButtonText) and `on`, without reporting a toggle.
 void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on);
 
-// Takes every item out of `layout`. Their widgets leave their parent at once, so that nothing
-// finds them any more, and are deleted later: one of them may be sending the signal that
-// started the rebuild.
-void clearCalendarLayout(QLayout* layout);
-
 // Puts the controls of `containers` (in their order, each container's controls in the order
 // they were made) in the Tab order right where `anchor` stands in the window's focus chain. Content
 // made after the screen takes its place in the reading order instead of the end of the window's

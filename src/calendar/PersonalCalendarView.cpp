@@ -15,6 +15,7 @@
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -263,7 +264,7 @@ void PersonalCalendarView::refreshDay() {
     // A row may be the sender of what changed the day: the old rows go later. The control that
     // had the focus gets it back in the new rows.
     const CalendarFocus focus = CalendarFocus::of(rows);
-    clearCalendarLayout(rowsLayout);
+    clearLayout(rowsLayout);
     QList<QWidget*> made;
     for (const auto& event : shown) {
         auto* row = eventRow(event, rows);

@@ -10,139 +10,106 @@
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "design/TimePicker.h"
 #include "design/Toggle.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
-#include <QDateEdit>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QRegularExpression>
-#include <QScrollArea>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
 namespace {
 
-constexpr int eventEditorMargin = 28;
-constexpr int eventEditorSpacing = 18;
-
 // A date and a time side by side under one caption; the time hides for all-day events.
-CaptionedControl* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* time,
-                                  QWidget* parent) {
+CaptionedControl* eventEditorWhen(DatePicker* date, TimePicker* time, QWidget* parent) {
     auto* pair = new QWidget(parent);
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     date->setMinimumWidth(180);
     time->setMinimumWidth(110);
-    date->setAccessibleName(caption);
-    time->setAccessibleName(caption);
     row->addWidget(date);
     row->addWidget(time);
     row->addStretch(1);
-    return new CaptionedControl(caption, pair, parent);
+    return new CaptionedControl(QString(), pair, parent);
 }
 
 } // namespace
 
 PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<PersonalEvent> event,
                                          const QDateTime& day, Saved saved, QWidget* parent)
-    : QWidget(parent), store(store), existing(std::move(event)), saved(std::move(saved)),
+    : FormSheet(event ? QString::fromUtf8(LKey("Edit event"))
+                      : QString::fromUtf8(LKey("New event")),
+                parent),
+      store(store), existing(std::move(event)), saved(std::move(saved)),
       input(PersonalEventDraft::opening(existing, day)) {
     setObjectName(QStringLiteral("PersonalEventEditor"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* body = new QWidget;
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // the sheet shows through
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(eventEditorMargin, eventEditorMargin, eventEditorMargin,
-                               eventEditorMargin);
-    column->setSpacing(eventEditorSpacing);
-
-    auto* heading = styled(existing ? new LText("Edit event", body) : new LText("New event", body),
-                           TextRole::title);
-    heading->setObjectName(QStringLiteral("event-heading"));
-    column->addWidget(heading);
+    styled(titleLabel(), TextRole::title);
+    titleLabel()->setObjectName(QStringLiteral("event-heading"));
+    notice()->setObjectName(QStringLiteral("event-notice"));
+    cancelButton()->setObjectName(QStringLiteral("event-cancel"));
+    saveButton()->setObjectName(QStringLiteral("event-save"));
+    setSaveTitle(QString::fromUtf8(LKey("Save event")));
+    QWidget* body = form()->parentWidget();
 
     titleField = new Field(QString(), false, body);
     titleField->setObjectName(QStringLiteral("event-title"));
     titleField->setValue(input.title);
-    column->addWidget(titleField);
+    addRow(titleField);
 
     kindPicker = new ChoicePicker(body);
     kindPicker->setObjectName(QStringLiteral("event-kind"));
     // A kind written elsewhere shows as itself, with no option chosen, until one is picked.
     kindPicker->setPlaceholderText(input.kind);
     kindCaption = new CaptionedControl(QString(), kindPicker, body);
-    column->addWidget(kindCaption);
+    addRow(kindCaption);
 
     allDayToggle = new Toggle(QString(), body);
     allDayToggle->setObjectName(QStringLiteral("event-all-day"));
     allDayToggle->setChecked(input.allDay);
-    column->addWidget(allDayToggle);
+    addRow(allDayToggle);
 
     startDate = new DatePicker(body);
     startDate->setObjectName(QStringLiteral("event-starts"));
-    startTime = new QTimeEdit(body);
+    startTime = new TimePicker(body);
     startTime->setObjectName(QStringLiteral("event-starts-time"));
     endDate = new DatePicker(body);
     endDate->setObjectName(QStringLiteral("event-ends"));
-    endTime = new QTimeEdit(body);
+    endTime = new TimePicker(body);
     endTime->setObjectName(QStringLiteral("event-ends-time"));
-    startCaption = eventEditorWhen(QString(), startDate, startTime, body);
-    column->addWidget(startCaption);
-    endCaption = eventEditorWhen(QString(), endDate, endTime, body);
-    column->addWidget(endCaption);
+    startCaption = eventEditorWhen(startDate, startTime, body);
+    addRow(startCaption);
+    endCaption = eventEditorWhen(endDate, endTime, body);
+    addRow(endCaption);
 
     locationField = new Field(QString(), false, body);
     locationField->setObjectName(QStringLiteral("event-location"));
     locationField->setValue(input.location);
-    column->addWidget(locationField);
+    addRow(locationField);
     notesField = new Field(QString(), false, body);
     notesField->setObjectName(QStringLiteral("event-notes"));
     notesField->setValue(input.notes);
-    column->addWidget(notesField);
+    addRow(notesField);
 
-    column->addWidget(styled(new LText("Default reminders", body), TextRole::heading));
+    addRow(styled(new LText("Default reminders", body), TextRole::heading));
     auto* hint = styled(new LText("Personal choices set under My reminders stay unchanged.", body),
                         TextRole::caption);
     hint->setWordWrap(true);
-    column->addWidget(hint);
+    addRow(hint);
     reminderRows = new CalendarReminderRows(eventReminderOptions, QStringLiteral("event-reminder-"),
-                                            calendarReminderLabel, eventEditorSpacing, body);
+                                            calendarReminderLabel, Metrics::formSpacing, body);
     connect(reminderRows, &CalendarReminderRows::changed, this,
             [this](const QSet<qint64>& choices) { input.reminderChoices = choices; });
-    column->addWidget(reminderRows);
-
-    notice = new Notice(QString(), body);
-    notice->setObjectName(QStringLiteral("event-notice"));
-    column->addWidget(notice);
-
-    auto* buttons = new QHBoxLayout;
-    cancelButton = new LiquidButton(QString(), false, false, body);
-    cancelButton->setObjectName(QStringLiteral("event-cancel"));
-    saveButton = new LiquidButton(QString(), true, false, body);
-    saveButton->setObjectName(QStringLiteral("event-save"));
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    column->addStretch(1);
+    addRow(reminderRows);
 
     connect(titleField, &Field::valueChanged, this, [this](const QString& value) {
         input.title = value;
@@ -163,12 +130,13 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
         input.allDay = on;
         applyAllDay();
     });
-    for (QDateTimeEdit* picker :
-         {static_cast<QDateTimeEdit*>(startDate), static_cast<QDateTimeEdit*>(startTime),
-          static_cast<QDateTimeEdit*>(endDate), static_cast<QDateTimeEdit*>(endTime)})
-        connect(picker, &QDateTimeEdit::dateTimeChanged, this, &PersonalEventEditor::takeDates);
-    connect(cancelButton, &QAbstractButton::clicked, this, &PersonalEventEditor::closeRequested);
-    connect(saveButton, &QAbstractButton::clicked, this, &PersonalEventEditor::save);
+    for (auto* date : {startDate, endDate})
+        connect(date, &QDateEdit::dateChanged, this, &PersonalEventEditor::takeDates);
+    for (auto* time : {startTime, endTime})
+        connect(time, &QTimeEdit::timeChanged, this, &PersonalEventEditor::takeDates);
+    connect(this, &FormSheet::saveRequested, this, &PersonalEventEditor::save);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &PersonalEventEditor::retranslate);
 
     applyAllDay();
     reminderRows->setChoices(input.reminderChoices);
@@ -179,24 +147,8 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
 Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
                                     std::optional<PersonalEvent> event, const QDateTime& day,
                                     Saved saved) {
-    const QString title = event ? L("Edit event") : L("New event");
-    auto* sheet = new Sheet(host, QSize(560, 660), title);
-    sheet->setLocale(host->locale());
-    auto* layout = new QVBoxLayout(sheet->content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* editor =
-        new PersonalEventEditor(store, std::move(event), day, std::move(saved), sheet->content());
-    layout->addWidget(editor);
-    connect(editor, &PersonalEventEditor::closeRequested, sheet, &Sheet::dismiss);
-    const QPointer<PersonalEventEditor> shown(editor);
-    followCalendarLanguage(sheet, host, [sheet, shown] {
-        if (shown) {
-            nameCalendarSheet(sheet, shown->existing ? L("Edit event") : L("New event"));
-            shown->retranslate();
-        }
-    });
-    sheet->present();
-    return sheet;
+    auto* editor = new PersonalEventEditor(store, std::move(event), day, std::move(saved));
+    return editor->presentOver(host, QSize(560, 660));
 }
 
 void PersonalEventEditor::retranslate() {
@@ -223,25 +175,19 @@ void PersonalEventEditor::retranslate() {
     locationField->setLabel(L("Location"));
     notesField->setLabel(L("Notes"));
     reminderRows->retranslate();
-    cancelButton->setLabel(L("Cancel"));
     refresh();
 }
 
 void PersonalEventEditor::changeEvent(QEvent* event) {
-    QWidget::changeEvent(event);
+    FormSheet::changeEvent(event);
     if (built && event->type() == QEvent::LocaleChange)
-        applyAllDay(); // the times in the new locale's form
+        applyAllDay(); // the dates and times again, in the new locale's form
 }
 
 void PersonalEventEditor::applyAllDay() {
     // An all-day event is entered as dates alone; the times stay as they were.
-    static const QRegularExpression eventEditorSeconds(QStringLiteral("[:.]ss?"));
-    QString clock = locale().timeFormat(QLocale::ShortFormat);
-    clock.remove(eventEditorSeconds);
-    for (auto* time : {startTime, endTime}) {
-        time->setDisplayFormat(clock);
+    for (auto* time : {startTime, endTime})
         time->setVisible(!input.allDay);
-    }
     const QSignalBlocker quietStartDate(startDate);
     const QSignalBlocker quietStartTime(startTime);
     const QSignalBlocker quietEndDate(endDate);
@@ -263,10 +209,9 @@ void PersonalEventEditor::takeDates() {
 }
 
 void PersonalEventEditor::refresh() {
-    saveButton->setLabel(busy ? L("Saving…") : L("Save event"));
-    saveButton->setEnabled(!busy && input.canSave());
-    notice->setText(L(failure));
-    notice->setVisible(!failure.isEmpty());
+    setBusy(busy);
+    setSaveEnabled(input.canSave());
+    setMessage(failure);
 }
 
 void PersonalEventEditor::save() {
@@ -285,7 +230,7 @@ void PersonalEventEditor::save() {
 void PersonalEventEditor::settle(std::exception_ptr failure) {
     busy = false;
     if (!failure) {
-        Q_EMIT closeRequested();
+        closeSheet();
     } else if (!isCancellation(failure)) {
         this->failure = AppStore::describe(failure);
     }

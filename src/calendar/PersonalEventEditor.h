@@ -2,20 +2,16 @@
 
 #include "calendar/controller/PersonalCalendarDrafts.h"
 #include "calendar/model/PersonalEvent.h"
+#include "design/FormSheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QDateTime>
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
 #include <optional>
-
-class QDateEdit;
-class QLabel;
-class QTimeEdit;
 
 namespace kestrin {
 
@@ -23,16 +19,16 @@ class AppStore;
 class CalendarReminderRows;
 class CaptionedControl;
 class ChoicePicker;
+class DatePicker;
 class Field;
-class Toggle;
-class LiquidButton;
-class Notice;
 class Sheet;
+class TimePicker;
+class Toggle;
 
 // The sheet in which the user creates an event or changes one, with its default reminders. It
 // saves the whole event, awaits the opener's `saved` action and closes; when the save fails it
 // stays open with everything as entered and shows why.
-class PersonalEventEditor : public QWidget {
+class PersonalEventEditor : public FormSheet {
     Q_OBJECT
 public:
     using Saved = std::function<QCoro::Task<>()>;
@@ -51,10 +47,6 @@ public:
     // Sends the event as entered now.
     void save();
 
-Q_SIGNALS:
-    // Cancel was pressed, or a save succeeded and `saved` ended.
-    void closeRequested();
-
 protected:
     void changeEvent(QEvent* event) override;
 
@@ -71,18 +63,15 @@ private:
     ChoicePicker* kindPicker;
     CaptionedControl* kindCaption;
     Toggle* allDayToggle;
-    QDateEdit* startDate;
-    QTimeEdit* startTime;
+    DatePicker* startDate;
+    TimePicker* startTime;
     CaptionedControl* startCaption;
-    QDateEdit* endDate;
-    QTimeEdit* endTime;
+    DatePicker* endDate;
+    TimePicker* endTime;
     CaptionedControl* endCaption;
     Field* locationField;
     Field* notesField;
     CalendarReminderRows* reminderRows;
-    Notice* notice;
-    LiquidButton* cancelButton;
-    LiquidButton* saveButton;
 
     void applyAllDay();
     void takeDates();

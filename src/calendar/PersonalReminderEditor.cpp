@@ -7,13 +7,13 @@
 #include "client/Failure.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -25,82 +25,63 @@ namespace kestrin {
 namespace {
 
 constexpr int reminderEditorWidth = 480;
-constexpr int reminderEditorMargin = 28;
-constexpr int reminderEditorSpacing = 18;
 
 } // namespace
 
 PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent event, Saved saved,
                                                QWidget* parent)
-    : QWidget(parent), store(store), event(std::move(event)), saved(std::move(saved)) {
+    : FormSheet(QString::fromUtf8(LKey("My race reminders")), parent), store(store),
+      event(std::move(event)), saved(std::move(saved)) {
     setObjectName(QStringLiteral("PersonalReminderEditor"));
+    notice()->setObjectName(QStringLiteral("reminders-notice"));
+    cancelButton()->setObjectName(QStringLiteral("reminders-cancel"));
+    saveButton()->setObjectName(QStringLiteral("reminders-save"));
+    setSaveTitle(QString::fromUtf8(LKey("Save my reminders")));
+    QWidget* body = form()->parentWidget();
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(reminderEditorMargin, reminderEditorMargin, reminderEditorMargin,
-                               reminderEditorMargin);
-    column->setSpacing(reminderEditorSpacing);
-    column->addWidget(styled(new LText("My race reminders", this), TextRole::cardTitle));
-    auto* title = textLabel(this->event.title, TextRole::heading, this);
+    auto* title = textLabel(this->event.title, TextRole::heading, body);
     title->setObjectName(QStringLiteral("reminders-event-title"));
-    column->addWidget(title);
+    addRow(title);
     auto* explanation = styled(
         new LText("These reminders are yours. Changing them does not affect anyone else in your "
                   "team.",
-                  this),
+                  body),
         TextRole::secondary);
     explanation->setWordWrap(true);
-    column->addWidget(explanation);
+    addRow(explanation);
     rows = new CalendarReminderRows(
         ownReminderOptions, QStringLiteral("reminders-option-"),
         [](qint64 minutes) {
             return minutes == 0 ? L("At the start") : calendarReminderLabel(minutes);
         },
-        reminderEditorSpacing, this);
+        Metrics::formSpacing, body);
     const auto effective = this->event.effectiveReminders();
     rows->setChoices(QSet<qint64>(effective.cbegin(), effective.cend()));
-    column->addWidget(rows);
+    addRow(rows);
     auto* hint =
-        styled(new LText("Uncheck all options to turn reminders off for this event.", this),
+        styled(new LText("Uncheck all options to turn reminders off for this event.", body),
                TextRole::caption);
     hint->setWordWrap(true);
-    column->addWidget(hint);
-    notice = new Notice(QString(), this);
-    notice->setObjectName(QStringLiteral("reminders-notice"));
-    column->addWidget(notice);
+    addRow(hint);
 
-    auto* buttons = new QHBoxLayout;
-    cancelButton = new LiquidButton(L("Cancel"), false, false, this);
-    cancelButton->setObjectName(QStringLiteral("reminders-cancel"));
-    saveButton = new LiquidButton(L("Save my reminders"), true, false, this);
-    saveButton->setObjectName(QStringLiteral("reminders-save"));
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-
-    connect(cancelButton, &QAbstractButton::clicked, this, &PersonalReminderEditor::closeRequested);
-    connect(saveButton, &QAbstractButton::clicked, this, &PersonalReminderEditor::save);
+    connect(this, &FormSheet::saveRequested, this, &PersonalReminderEditor::save);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &PersonalReminderEditor::retranslate);
     refresh();
 }
 
 Sheet* PersonalReminderEditor::present(QWidget* host, AppStore* store, PersonalEvent event,
                                        Saved saved) {
     auto* editor = new PersonalReminderEditor(store, std::move(event), std::move(saved));
-    editor->setLocale(host->locale());
     // Sized for the notice too, so that a failure fits without resizing the sheet.
-    editor->findChild<Notice*>()->setVisible(true);
-    auto* sheet = Sheet::presentContent(host, editor, reminderEditorWidth, L("My race reminders"));
+    editor->notice()->setVisible(true);
+    auto* sheet = editor->presentOver(host, reminderEditorWidth);
     editor->refresh();
-    connect(editor, &PersonalReminderEditor::closeRequested, sheet, &Sheet::dismiss);
     const QPointer<PersonalReminderEditor> shown(editor);
-    followCalendarLanguage(sheet, host, [sheet, shown] {
-        nameCalendarSheet(sheet, L("My race reminders"));
-        if (!shown)
-            return;
-        shown->retranslate();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet, [sheet, shown] {
         // As high as the texts in the new language need, once the locale has followed too.
         QTimer::singleShot(0, sheet, [sheet, shown] {
-            auto* layout = shown ? shown->layout() : nullptr;
+            auto* layout = shown ? shown->form()->parentWidget()->layout() : nullptr;
             if (!layout || !layout->hasHeightForWidth())
                 return;
             const int width = sheet->content()->width();
@@ -117,15 +98,12 @@ const QSet<qint64>& PersonalReminderEditor::choices() const {
 
 void PersonalReminderEditor::retranslate() {
     rows->retranslate();
-    cancelButton->setLabel(L("Cancel"));
     refresh();
 }
 
 void PersonalReminderEditor::refresh() {
-    saveButton->setLabel(busy ? L("Saving…") : L("Save my reminders"));
-    saveButton->setEnabled(!busy);
-    notice->setText(L(failure));
-    notice->setVisible(!failure.isEmpty());
+    setBusy(busy);
+    setMessage(failure);
 }
 
 void PersonalReminderEditor::save() {
@@ -145,7 +123,7 @@ void PersonalReminderEditor::save() {
 void PersonalReminderEditor::settle(std::exception_ptr failure) {
     busy = false;
     if (!failure) {
-        Q_EMIT closeRequested();
+        closeSheet();
     } else if (!isCancellation(failure)) {
         this->failure = AppStore::describe(failure);
     }

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "calendar/model/PersonalEvent.h"
+#include "design/FormSheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QPointer>
 #include <QSet>
-#include <QWidget>
 
 #include <exception>
 #include <functional>
@@ -14,14 +14,12 @@ namespace kestrin {
 
 class AppStore;
 class CalendarReminderRows;
-class LiquidButton;
-class Notice;
 class Sheet;
 
 // The sheet "My race reminders": the reminders of one event that only the signed-in user gets.
 // Values it does not offer stay chosen and are sent again. It saves, awaits the opener's `saved`
 // action and closes; when the save fails it stays open with the same choices and shows why.
-class PersonalReminderEditor : public QWidget {
+class PersonalReminderEditor : public FormSheet {
     Q_OBJECT
 public:
     using Saved = std::function<QCoro::Task<>()>;
@@ -38,9 +36,6 @@ public:
     // Sends the choices, largest first.
     void save();
 
-Q_SIGNALS:
-    void closeRequested();
-
 private:
     QPointer<AppStore> store;
     PersonalEvent event;
@@ -49,9 +44,6 @@ private:
     QString failure;
 
     CalendarReminderRows* rows;
-    Notice* notice;
-    LiquidButton* cancelButton;
-    LiquidButton* saveButton;
 
     void refresh();
     void retranslate();

@@ -4,6 +4,7 @@
 #include "calendar/controller/UpcomingCalendarController.h"
 #include "design/Decorative.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
@@ -97,14 +98,7 @@ void UpcomingCalendarView::refresh() {
     errorLine->setVisible(failed);
     emptyLine->setVisible(!failed && events.isEmpty());
     rows->setVisible(!failed && !events.isEmpty());
-    while (auto* item = rowsLayout->takeAt(0)) {
-        if (auto* widget = item->widget()) {
-            widget->hide();
-            widget->setObjectName(QString());
-            widget->deleteLater();
-        }
-        delete item;
-    }
+    clearLayout(rowsLayout);
     for (const auto& event : events) {
         auto* row = new QWidget(rows);
         row->setObjectName(QStringLiteral("upcoming-event-") + event.id);

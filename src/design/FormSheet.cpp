@@ -21,6 +21,8 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll->setObjectName(QStringLiteral("form-sheet-scroll"));
+    // The scroll area is no Tab stop of its own: the rows' controls are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -80,10 +82,26 @@ void FormSheet::setTitle(const QString& title) {
 
 void FormSheet::addRow(QWidget* row, Qt::Alignment alignment) {
     rows->addWidget(row, 0, alignment);
+    keepButtonsLast();
 }
 
 void FormSheet::addLayout(QLayout* layout) {
     rows->addLayout(layout);
+    keepButtonsLast();
+}
+
+void FormSheet::keepButtonsLast() {
+    // The buttons were made before the rows: Tab reaches them after every row, as they read.
+    QWidget* last = nullptr;
+    for (QWidget* next = body->nextInFocusChain(); next && next != body;
+         next = next->nextInFocusChain()) {
+        if (body->isAncestorOf(next) && next != cancel && next != save)
+            last = next;
+    }
+    if (!last)
+        return;
+    QWidget::setTabOrder(last, cancel);
+    QWidget::setTabOrder(cancel, save);
 }
 
 void FormSheet::setMessage(const QString& text) {
@@ -116,16 +134,21 @@ void FormSheet::retranslate() {
     heading->setText(L(titleSource));
     cancel->setLabel(L(QStringLiteral("Cancel")));
     foot->setText(L(messageSource));
-    if (auto* sheet = Sheet::enclosing(this))
+    if (auto* sheet = Sheet::enclosing(this)) {
+        // The sheet and its panel read as the title, in the new language too.
         sheet->setAccessibleName(heading->text());
+        sheet->content()->setAccessibleName(heading->text());
+    }
     refreshSave();
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
+    keepButtonsLast();
     return Sheet::presentContent(host, this, size, heading->text());
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, int width) {
+    keepButtonsLast();
     // As high as the whole form at that width: the rows, not the scroll area, decide.
     body->ensurePolished();
     auto* column = body->layout();

@@ -79,6 +79,7 @@ Q_SIGNALS:
 private:
     void retranslate();
     void refreshSave();
+    void keepButtonsLast();
 
     QString titleSource;
     QString saveSource;

@@ -1,5 +1,6 @@
 #include "shell/LanguageControl.h"
 
+#include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -8,7 +9,6 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -65,7 +65,7 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     row->setSpacing(8);
     title = styled(new QLabel(capsule), TextRole::fieldCaption);
     row->addWidget(title);
-    choices = new QComboBox(capsule);
+    choices = new ChoicePicker(capsule);
     choices->setObjectName(QStringLiteral("language-picker"));
     choices->setFont(Fonts::style(Fonts::TextStyle::Callout));
     // The language names are shown as written, whatever the interface language.
@@ -78,7 +78,10 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     row->addWidget(choices, 1);
     column->addWidget(capsule, 0, Qt::AlignRight);
 
-    connect(choices, &QComboBox::activated, this, [this](int index) {
+    // Any change of the choice counts, also one made through assistive technologies.
+    connect(choices, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index < 0)
+            return;
         const QString code = choices->itemData(index).toString();
         // Shown once the store has applied it.
         if (this->store)
@@ -92,6 +95,10 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     render();
 }
 
+QComboBox* LanguageControl::picker() const {
+    return choices;
+}
+
 void LanguageControl::render() {
     if (!store)
         return;
@@ -100,8 +107,11 @@ void LanguageControl::render() {
     title->setText(caption);
     choices->setAccessibleName(caption);
     const int index = choices->findData(store->language());
-    if (index >= 0 && index != choices->currentIndex())
+    if (index >= 0 && index != choices->currentIndex()) {
+        const QSignalBlocker quiet(choices);
         choices->setCurrentIndex(index);
+        choices->update();
+    }
     error->setValue(store->languageError());
     error->setVisible(!store->languageError().isEmpty());
     adjustSize();

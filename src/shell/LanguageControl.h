@@ -9,6 +9,7 @@ class QLabel;
 namespace kestrin {
 
 class AppStore;
+class ChoicePicker;
 class LText;
 
 // The interface-language picker, laid over every screen by the root view: "English",
@@ -20,7 +21,7 @@ class LanguageControl : public QWidget {
 public:
     explicit LanguageControl(AppStore* store, QWidget* parent = nullptr);
 
-    QComboBox* picker() const { return choices; }
+    QComboBox* picker() const;
     // The options' language codes, in the picker's order.
     static const QStringList& codes();
 
@@ -29,7 +30,7 @@ private:
     LText* error;
     QWidget* capsule;
     QLabel* title;
-    QComboBox* choices;
+    ChoicePicker* choices;
 
     void render();
 };

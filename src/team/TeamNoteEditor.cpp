@@ -2,11 +2,11 @@
 
 #include "client/Text.h"
 #include "design/Field.h"
+#include "design/LText.h"
 #include "design/LiquidButton.h"
-#include "design/Metrics.h"
 #include "design/Notice.h"
-#include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/TextArea.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -14,96 +14,85 @@
 #include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
+namespace {
+constexpr int noteLines = 7; // the box the earlier field had: 180 points
+} // namespace
+
 TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, const Profile& member,
                                const Plan& plan, QWidget* parent)
-    : QWidget(parent), store(store), athleteId(member.user_id), sessionId(plan.id) {
+    : FormSheet(QString::fromUtf8(LKey("Write coach note")), parent), store(store),
+      athleteId(member.user_id), sessionId(plan.id) {
     setObjectName(QStringLiteral("TeamNoteEditor"));
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    notice()->setObjectName(QStringLiteral("note-notice"));
+    cancelButton()->setObjectName(QStringLiteral("note-cancel"));
+    saveButton()->setObjectName(QStringLiteral("note-save"));
+    QWidget* body = form()->parentWidget();
 
-    auto* title = textLabel(L("Write coach note"), TextRole::cardTitle, this);
-    column->addWidget(title);
-    auto* subject = textLabel(member.name + QStringLiteral(" · ") + plan.name, TextRole::secondary,
-                              this);
+    auto* subject =
+        textLabel(member.name + QStringLiteral(" · ") + plan.name, TextRole::secondary, body);
     subject->setWordWrap(true);
-    column->addWidget(subject);
+    addRow(subject);
 
-    bodyEdit = new QPlainTextEdit(this);
+    bodyEdit = new TextArea(QString(), body);
     bodyEdit->setObjectName(QStringLiteral("note-body"));
-    bodyEdit->setAccessibleName(L("Note"));
-    bodyEdit->setFixedHeight(180);
-    bodyEdit->setFrameShape(QFrame::NoFrame);
-    bodyEdit->setTabChangesFocus(true);
-    bodyEdit->setStyleSheet(
-        QStringLiteral("QPlainTextEdit { background: %1; color: %2; border-radius: 12px; "
-                       "padding: 12px; }")
-            .arg(Palette::fieldSurface.name(), Palette::ink.name()));
-    column->addWidget(bodyEdit);
+    bodyEdit->setCaptionShown(false);
+    bodyEdit->setLines(noteLines);
+    addRow(bodyEdit);
 
-    videoField = new Field(L("Video link (optional, HTTPS)"), false, this);
+    videoField = new Field(QString(), false, body);
     videoField->input()->setObjectName(QStringLiteral("note-video"));
-    column->addWidget(videoField);
+    addRow(videoField);
 
-    invalidLine = textLabel(L("Use an HTTPS video link and keep the note within 4,000 characters."),
-                            TextRole::warning, this);
+    invalidLine = styled(
+        new LText("Use an HTTPS video link and keep the note within 4,000 characters.", body),
+        TextRole::warning);
     invalidLine->setWordWrap(true);
-    column->addWidget(invalidLine);
-
-    notice = new Notice(QString(), this);
-    notice->setObjectName(QStringLiteral("note-notice"));
-    column->addWidget(notice);
-
-    auto* buttons = new QHBoxLayout;
-    cancelButton = new LiquidButton(L("Cancel"), false, false, this);
-    cancelButton->setObjectName(QStringLiteral("note-cancel"));
-    saveButton = new LiquidButton(L("Save changes"), true, false, this);
-    saveButton->setObjectName(QStringLiteral("note-save"));
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    column->addStretch(1);
+    addRow(invalidLine);
 
     // Only the user's own note on this athlete and session is loaded.
     for (const auto& note : workspace.notes.value_or(QList<TeamNote>{})) {
         if (note.author_id == workspace.userId && note.athlete_id == athleteId &&
             note.session_id == sessionId) {
-            bodyEdit->setPlainText(note.body);
+            bodyEdit->setValue(note.body);
             videoField->setValue(note.video_url);
             break;
         }
     }
 
-    connect(bodyEdit, &QPlainTextEdit::textChanged, this, &TeamNoteEditor::refresh);
+    connect(bodyEdit, &TextArea::valueChanged, this, &TeamNoteEditor::refresh);
     connect(videoField, &Field::valueChanged, this, &TeamNoteEditor::refresh);
-    connect(cancelButton, &QAbstractButton::clicked, this, &TeamNoteEditor::closeRequested);
-    connect(saveButton, &QAbstractButton::clicked, this, &TeamNoteEditor::save);
+    connect(this, &FormSheet::saveRequested, this, &TeamNoteEditor::save);
     if (store) {
         connect(store, &AppStore::busyChanged, this, &TeamNoteEditor::refresh);
         connect(store, &AppStore::messageChanged, this, &TeamNoteEditor::refresh);
     }
-    refresh();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &TeamNoteEditor::retranslate);
+    retranslate();
 }
 
 Sheet* TeamNoteEditor::present(QWidget* host, AppStore* store, const Workspace& workspace,
                                const Profile& member, const Plan& plan) {
     auto* editor = new TeamNoteEditor(store, workspace, member, plan);
-    auto* sheet = Sheet::presentContent(host, editor, QSize(550, 560), L("Write coach note"));
-    connect(editor, &TeamNoteEditor::closeRequested, sheet, &Sheet::dismiss);
-    editor->bodyEdit->setFocus(Qt::OtherFocusReason);
+    auto* sheet = editor->presentOver(host, QSize(550, 560));
+    editor->bodyEdit->input()->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 
+void TeamNoteEditor::retranslate() {
+    bodyEdit->setLabel(L("Note"));
+    videoField->setLabel(L("Video link (optional, HTTPS)"));
+    refresh();
+}
+
 QString TeamNoteEditor::body() const {
-    return bodyEdit->toPlainText();
+    return bodyEdit->value();
 }
 
 QString TeamNoteEditor::video() const {
@@ -130,8 +119,8 @@ QJsonObject TeamNoteEditor::payload() const {
 
 void TeamNoteEditor::refresh() {
     invalidLine->setVisible(!valid());
-    showChangeNotice(notice, store, refusal);
-    saveButton->setEnabled(canSave());
+    setMessage(changeNoticeSource(store, refusal));
+    setSaveEnabled(canSave());
 }
 
 void TeamNoteEditor::save() {
@@ -140,10 +129,10 @@ void TeamNoteEditor::save() {
     refusal.clear();
     sendChange(store, payload(), this, [this](MutationOutcome outcome) {
         if (outcome == MutationOutcome::published) {
-            Q_EMIT closeRequested();
+            closeSheet();
             return;
         }
-        refusal = unsentChangeText(outcome);
+        refusal = unsentChangeSource(outcome);
         refresh();
     });
 }

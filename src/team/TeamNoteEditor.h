@@ -3,27 +3,25 @@
 #include "client/Plan.h"
 #include "client/Profile.h"
 #include "client/Workspace.h"
+#include "design/FormSheet.h"
 
 #include <QJsonObject>
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
-class QPlainTextEdit;
 
 namespace kestrin {
 
 class AppStore;
 class Field;
-class LiquidButton;
-class Notice;
 class Sheet;
+class TextArea;
 
 // The sheet in which a coach writes a note on one athlete for one planned session, with an
 // optional video link. It opens with the user's own earlier note on that athlete and session, and
 // closes only when the store published the change; otherwise it keeps the texts as typed and
 // says why.
-class TeamNoteEditor : public QWidget {
+class TeamNoteEditor : public FormSheet {
     Q_OBJECT
 public:
     TeamNoteEditor(AppStore* store, const Workspace& workspace, const Profile& member,
@@ -43,24 +41,18 @@ public:
     // The change "Save changes" sends for the texts held now, untrimmed.
     QJsonObject payload() const;
 
-Q_SIGNALS:
-    // Cancel was pressed, or the note was published.
-    void closeRequested();
-
 private:
     QPointer<AppStore> store;
     QString athleteId;
     QString sessionId;
-    QString refusal; // shown when the store would not take the change
+    QString refusal; // shown when the store would not take the change (English)
 
-    QPlainTextEdit* bodyEdit;
+    TextArea* bodyEdit;
     Field* videoField;
     QLabel* invalidLine;
-    Notice* notice;
-    LiquidButton* cancelButton;
-    LiquidButton* saveButton;
 
     void refresh();
+    void retranslate();
     void save();
 };
 

@@ -4,6 +4,7 @@
 #include "design/Confirmation.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
@@ -12,8 +13,8 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamChanges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -90,10 +91,7 @@ void TeamRequests::setWorkspace(const Workspace& newer) {
 }
 
 void TeamRequests::rebuild() {
-    while (QLayoutItem* item = cards->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(cards);
     decisionButtons.clear();
     const QList<JoinRequest> requests = pending(workspace);
     if (requests.isEmpty()) {
@@ -108,9 +106,9 @@ void TeamRequests::rebuild() {
         cardColumn->setSpacing(12);
         cardColumn->addWidget(
             textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card));
-        cardColumn->addWidget(textLabel(L(capitalizedWords(request.role)) + QStringLiteral(" · ") +
-                                            request.category,
-                                        TextRole::secondary, card));
+        cardColumn->addWidget(
+            textLabel(L(capitalizedWords(request.role)) + QStringLiteral(" · ") + request.category,
+                      TextRole::secondary, card));
         auto* row = new QHBoxLayout;
         auto* decline = new LiquidButton(L("Decline"), false, false, card);
         decline->setObjectName(QStringLiteral("requests-decline-") + request.id);
@@ -149,8 +147,8 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
     // The request and the decision are taken together, at the press.
     const QJsonObject change{{QStringLiteral("action"), QStringLiteral("reviewJoin")},
                              {QStringLiteral("requestId"), request.id},
-                             {QStringLiteral("decision"), decline ? QStringLiteral("decline")
-                                                                  : QStringLiteral("accept")}};
+                             {QStringLiteral("decision"),
+                              decline ? QStringLiteral("decline") : QStringLiteral("accept")}};
     const QPointer<TeamRequests> self(this);
     confirmation = confirm(
         this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),

@@ -1,23 +1,21 @@
 #include "team/TeamSettingsEditor.h"
 
 #include "design/Field.h"
-#include "design/Glass.h"
+#include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
-#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -27,35 +25,21 @@ const QStringList TeamSettingsEditor::periodNames = {QString::fromUtf8(LKey("Win
                                                      QString::fromUtf8(LKey("Autumn"))};
 
 TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidget* parent)
-    : QWidget(parent), store(store) {
+    : FormSheet(QString::fromUtf8(LKey("Team settings")), parent), store(store) {
     setObjectName(QStringLiteral("TeamSettingsEditor"));
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("settings-scroll"));
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    slimScrollBar(scroll);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
+    notice()->setObjectName(QStringLiteral("settings-notice"));
+    cancelButton()->setObjectName(QStringLiteral("settings-cancel"));
+    saveButton()->setObjectName(QStringLiteral("settings-save"));
+    QWidget* body = form()->parentWidget();
 
-    auto* body = new QWidget(scroll);
-    body->setAutoFillBackground(false);
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
-    column->addWidget(textLabel(L("Team settings"), TextRole::cardTitle, body));
-
-    nameField = new Field(L("Team name"), false, body);
+    nameField = new Field(QString(), false, body);
     nameField->input()->setObjectName(QStringLiteral("settings-name"));
     nameField->setValue(team.name);
-    column->addWidget(nameField);
-    locationField = new Field(L("Home location"), false, body);
+    addRow(nameField);
+    locationField = new Field(QString(), false, body);
     locationField->input()->setObjectName(QStringLiteral("settings-location"));
     locationField->setValue(team.location);
-    column->addWidget(locationField);
+    addRow(locationField);
 
     // The first stored period of each name, or an empty one; periods of other names are dropped.
     const QList<TeamPeriod> stored = team.periods.value_or(QList<TeamPeriod>{});
@@ -70,11 +54,11 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(12);
-        cardColumn->addWidget(textLabel(L(periodName), TextRole::heading, card));
-        PeriodFields fields{new Field(L("Start date (YYYY-MM-DD)"), false, card),
-                            new Field(L("End date (YYYY-MM-DD)"), false, card),
-                            new Field(L("Classification criteria"), false, card)};
+        cardColumn->setSpacing(Metrics::controlSpacing);
+        PeriodFields fields{new Field(QString(), false, card), new Field(QString(), false, card),
+                            new Field(QString(), false, card),
+                            textLabel(QString(), TextRole::heading, card)};
+        cardColumn->addWidget(fields.heading);
         fields.start->setValue(period.start);
         fields.end->setValue(period.end);
         fields.criteria->setValue(period.criteria);
@@ -87,51 +71,48 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
             connect(field, &Field::valueChanged, this, &TeamSettingsEditor::refresh);
         }
         periodFields.append(fields);
-        column->addWidget(dashboardGlass(card, body));
+        addRow(dashboardGlass(card, body));
     }
 
-    periodsLine = textLabel(L("Training periods must have valid, non-overlapping dates."),
-                            TextRole::caption, body);
+    periodsLine =
+        styled(new LText("Training periods must have valid, non-overlapping dates.", body),
+               TextRole::caption);
     periodsLine->setWordWrap(true);
-    column->addWidget(periodsLine);
-    auto* note = textLabel(L("Periods apply to dashboard categorization. Original recording tags "
-                             "and timings are preserved."),
-                           TextRole::caption, body);
+    addRow(periodsLine);
+    auto* note = styled(new LText("Periods apply to dashboard categorization. Original recording "
+                                  "tags and timings are preserved.",
+                                  body),
+                        TextRole::caption);
     note->setWordWrap(true);
-    column->addWidget(note);
-
-    notice = new Notice(QString(), body);
-    notice->setObjectName(QStringLiteral("settings-notice"));
-    column->addWidget(notice);
-
-    auto* buttons = new QHBoxLayout;
-    cancelButton = new LiquidButton(L("Cancel"), false, false, body);
-    cancelButton->setObjectName(QStringLiteral("settings-cancel"));
-    saveButton = new LiquidButton(L("Save changes"), true, false, body);
-    saveButton->setObjectName(QStringLiteral("settings-save"));
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    column->addStretch(1);
-    scroll->setWidget(body);
+    addRow(note);
 
     connect(nameField, &Field::valueChanged, this, &TeamSettingsEditor::refresh);
     connect(locationField, &Field::valueChanged, this, &TeamSettingsEditor::refresh);
-    connect(cancelButton, &QAbstractButton::clicked, this, &TeamSettingsEditor::closeRequested);
-    connect(saveButton, &QAbstractButton::clicked, this, &TeamSettingsEditor::save);
+    connect(this, &FormSheet::saveRequested, this, &TeamSettingsEditor::save);
     if (store) {
         connect(store, &AppStore::busyChanged, this, &TeamSettingsEditor::refresh);
         connect(store, &AppStore::messageChanged, this, &TeamSettingsEditor::refresh);
     }
-    refresh();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &TeamSettingsEditor::retranslate);
+    retranslate();
 }
 
 Sheet* TeamSettingsEditor::present(QWidget* host, AppStore* store, const Team& team) {
-    auto* editor = new TeamSettingsEditor(store, team);
-    auto* sheet = Sheet::presentContent(host, editor, QSize(550, 690), L("Team settings"));
-    connect(editor, &TeamSettingsEditor::closeRequested, sheet, &Sheet::dismiss);
-    return sheet;
+    return (new TeamSettingsEditor(store, team))->presentOver(host, QSize(550, 690));
+}
+
+void TeamSettingsEditor::retranslate() {
+    nameField->setLabel(L("Team name"));
+    locationField->setLabel(L("Home location"));
+    for (qsizetype i = 0; i < periodFields.size(); ++i) {
+        const auto& fields = periodFields.at(i);
+        fields.heading->setText(L(periodNames.at(i)));
+        fields.start->setLabel(L("Start date (YYYY-MM-DD)"));
+        fields.end->setLabel(L("End date (YYYY-MM-DD)"));
+        fields.criteria->setLabel(L("Classification criteria"));
+    }
+    refresh();
 }
 
 QString TeamSettingsEditor::name() const {
@@ -176,8 +157,8 @@ QJsonObject TeamSettingsEditor::payload() const {
 
 void TeamSettingsEditor::refresh() {
     periodsLine->setVisible(!validTeamPeriods(periods()));
-    showChangeNotice(notice, store, refusal);
-    saveButton->setEnabled(canSave());
+    setMessage(changeNoticeSource(store, refusal));
+    setSaveEnabled(canSave());
 }
 
 void TeamSettingsEditor::save() {
@@ -186,10 +167,10 @@ void TeamSettingsEditor::save() {
     refusal.clear();
     sendChange(store, payload(), this, [this](MutationOutcome outcome) {
         if (outcome == MutationOutcome::published) {
-            Q_EMIT closeRequested();
+            closeSheet();
             return;
         }
-        refusal = unsentChangeText(outcome);
+        refusal = unsentChangeSource(outcome);
         refresh();
     });
 }

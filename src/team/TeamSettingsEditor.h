@@ -1,11 +1,11 @@
 #pragma once
 
 #include "client/Team.h"
+#include "design/FormSheet.h"
 
 #include <QJsonObject>
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 
 class QLabel;
 
@@ -13,14 +13,12 @@ namespace kestrin {
 
 class AppStore;
 class Field;
-class LiquidButton;
-class Notice;
 class Sheet;
 
 // The sheet in which a coach or team leader edits the team's name, home location and its three
 // training periods. It opens with the team as loaded (the first period of each name; others are
 // left out) and closes only when the store published the change.
-class TeamSettingsEditor : public QWidget {
+class TeamSettingsEditor : public FormSheet {
     Q_OBJECT
 public:
     TeamSettingsEditor(AppStore* store, const Team& team, QWidget* parent = nullptr);
@@ -39,28 +37,23 @@ public:
     // The change "Save changes" sends for the values held now.
     QJsonObject payload() const;
 
-Q_SIGNALS:
-    // Cancel was pressed, or the settings were published.
-    void closeRequested();
-
 private:
     struct PeriodFields {
         Field* start;
         Field* end;
         Field* criteria;
+        QLabel* heading;
     };
 
     QPointer<AppStore> store;
-    QString refusal;
+    QString refusal; // English
     Field* nameField;
     Field* locationField;
     QList<PeriodFields> periodFields;
     QLabel* periodsLine;
-    Notice* notice;
-    LiquidButton* cancelButton;
-    LiquidButton* saveButton;
 
     void refresh();
+    void retranslate();
     void save();
 };
 

@@ -3,15 +3,18 @@
 #include "client/Formats.h"
 #include "client/NameOrder.h"
 #include "design/Confirmation.h"
+#include "design/DatePicker.h"
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "design/TimePicker.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -22,7 +25,6 @@
 #include "team/model/VisibilityGrants.h"
 
 #include <QCheckBox>
-#include <QDateTimeEdit>
 #include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
@@ -39,6 +41,10 @@ namespace {
 qint64 visibilityMillis(const QDateTime& at) {
     return at.toMSecsSinceEpoch();
 }
+
+// A date and a time, whole in any locale.
+constexpr int visibilityDateWidth = 160;
+constexpr int visibilityTimeWidth = 90;
 
 // Hours and minutes in the locale's own form, without seconds.
 QString visibilityClockFormat(const QLocale& locale) {
@@ -119,29 +125,42 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
 
     dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
     dateRow->setSpacing(24);
-    const auto dateField = [&](QLabel*& caption, QDateTimeEdit*& edit, const char* name) {
+    // A date and a time side by side under one caption.
+    const auto dateField = [&](QLabel*& caption, DatePicker*& date, TimePicker*& time,
+                               const char* name) {
         auto* box = new QVBoxLayout;
-        box->setSpacing(6);
+        box->setSpacing(Metrics::symbolSpacing);
         caption = teamLabel(QString(), TextRole::fieldCaption, form);
-        edit = new QDateTimeEdit(form);
-        edit->setObjectName(QLatin1String(name));
-        edit->setCalendarPopup(true);
-        edit->setTimeSpec(Qt::LocalTime);
-        caption->setBuddy(edit);
+        date = new DatePicker(form);
+        date->setObjectName(QLatin1String(name));
+        date->setMinimumWidth(visibilityDateWidth);
+        time = new TimePicker(form);
+        time->setObjectName(QLatin1String(name) + QStringLiteral("-time"));
+        time->setMinimumWidth(visibilityTimeWidth);
+        caption->setBuddy(date);
         box->addWidget(caption);
-        box->addWidget(edit);
+        auto* pair = new QHBoxLayout;
+        pair->setSpacing(Metrics::rowSpacing);
+        pair->addWidget(date);
+        pair->addWidget(time);
+        box->addLayout(pair);
         dateRow->addLayout(box);
     };
-    dateField(startCaption, startEdit, "visibility-starts");
-    dateField(endCaption, endEdit, "visibility-ends");
+    dateField(startCaption, startDate, startTime, "visibility-starts");
+    dateField(endCaption, endDate, endTime, "visibility-ends");
     dateRow->addStretch(1);
     formColumn->addLayout(dateRow);
-    applyDateFormats();
     {
-        const QSignalBlocker quietStart(startEdit);
-        const QSignalBlocker quietEnd(endEdit);
-        startEdit->setDateTime(from.toLocalTime());
-        endEdit->setDateTime(until.toLocalTime());
+        const QSignalBlocker quietStartDate(startDate);
+        const QSignalBlocker quietStartTime(startTime);
+        const QSignalBlocker quietEndDate(endDate);
+        const QSignalBlocker quietEndTime(endTime);
+        const QDateTime start = from.toLocalTime();
+        const QDateTime end = until.toLocalTime();
+        startDate->setDate(start.date());
+        startTime->setTime(start.time());
+        endDate->setDate(end.date());
+        endTime->setTime(end.time());
     }
     zoneLine = teamLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
     zoneLine->setObjectName(QStringLiteral("visibility-zone"));
@@ -175,10 +194,11 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     column->addWidget(groupHost);
 
     connect(toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded); });
-    connect(startEdit, &QDateTimeEdit::dateTimeChanged, this,
-            [this](const QDateTime& at) { setStarts(at); });
-    connect(endEdit, &QDateTimeEdit::dateTimeChanged, this,
-            [this](const QDateTime& at) { setEnds(at); });
+    // Every change counts, however it was made.
+    for (auto* date : {startDate, endDate})
+        connect(date, &QDateEdit::dateChanged, this, &TeammateAccessManagement::takeDates);
+    for (auto* time : {startTime, endTime})
+        connect(time, &QTimeEdit::timeChanged, this, &TeammateAccessManagement::takeDates);
     connect(createButton, &QAbstractButton::clicked, this, &TeammateAccessManagement::create);
     if (store)
         connect(store, &AppStore::busyChanged, this, &TeammateAccessManagement::refresh);
@@ -202,9 +222,11 @@ void TeammateAccessManagement::retranslate() {
                     "available automatically."));
     emptyNote->setText(L("No approved athletes are available."));
     startCaption->setText(L("Starts"));
-    startEdit->setAccessibleName(L("Starts"));
+    startDate->setAccessibleName(L("Starts"));
+    startTime->setAccessibleName(L("Starts"));
     endCaption->setText(L("Ends"));
-    endEdit->setAccessibleName(L("Ends"));
+    endDate->setAccessibleName(L("Ends"));
+    endTime->setAccessibleName(L("Ends"));
     categoryWarning->setText(L("Select at least two athletes from different categories."));
     timeWarning->setText(L("The end time must be after the start time."));
     createButton->setLabel(L("Allow temporary visibility"));
@@ -496,17 +518,18 @@ void TeammateAccessManagement::askRevoke(const QString& groupId) {
 
 void TeammateAccessManagement::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
-    if (event->type() == QEvent::LocaleChange) {
-        applyDateFormats();
+    if (event->type() == QEvent::LocaleChange)
         rebuildGroups();
-    }
 }
 
-void TeammateAccessManagement::applyDateFormats() {
-    const QString format =
-        locale().dateFormat(QLocale::ShortFormat) + u' ' + visibilityClockFormat(locale());
-    startEdit->setDisplayFormat(format);
-    endEdit->setDisplayFormat(format);
+void TeammateAccessManagement::takeDates() {
+    const auto combined = [](const QDate& date, const QTime& entered, const QDateTime& before) {
+        const QTime kept = before.toLocalTime().time();
+        return QDateTime(date, QTime(entered.hour(), entered.minute(), kept.second(), kept.msec()));
+    };
+    from = combined(startDate->date(), startTime->time(), from);
+    until = combined(endDate->date(), endTime->time(), until);
+    refresh();
 }
 
 void TeammateAccessManagement::resizeEvent(QResizeEvent* event) {

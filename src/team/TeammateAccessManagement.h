@@ -12,7 +12,6 @@
 
 class QBoxLayout;
 class QCheckBox;
-class QDateTimeEdit;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -20,9 +19,11 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class DatePicker;
 class Glass;
 class LiquidButton;
 class Notice;
+class TimePicker;
 
 // The panel with which a coach or team leader lets athletes of different age classes see one
 // another for a limited time, and withdraws such grants. The candidates and the grants come from
@@ -90,9 +91,11 @@ private:
     QLabel* countLine;
     QBoxLayout* dateRow;
     QLabel* startCaption;
-    QDateTimeEdit* startEdit;
+    DatePicker* startDate;
+    TimePicker* startTime;
     QLabel* endCaption;
-    QDateTimeEdit* endEdit;
+    DatePicker* endDate;
+    TimePicker* endTime;
     QLabel* zoneLine;
     QLabel* categoryWarning;
     QLabel* timeWarning;
@@ -114,7 +117,8 @@ private:
     void refresh();
     void create();
     void askRevoke(const QString& groupId);
-    void applyDateFormats();
+    // The instants as entered: the wall clock of this computer, seconds kept as they were.
+    void takeDates();
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 };

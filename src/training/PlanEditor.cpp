@@ -1,14 +1,16 @@
 #include "training/PlanEditor.h"
 
 #include "client/Formats.h"
+#include "design/ChoicePicker.h"
+#include "design/DatePicker.h"
 #include "design/Field.h"
-#include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
-#include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "design/TimePicker.h"
+#include "design/TitledControl.h"
 #include "design/Toggle.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
@@ -16,13 +18,8 @@
 #include "state/StoreFlow.h"
 
 #include <QAbstractButton>
-#include <QComboBox>
-#include <QDateEdit>
-#include <QHBoxLayout>
 #include <QJsonArray>
 #include <QLabel>
-#include <QScrollArea>
-#include <QTimeEdit>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -38,36 +35,46 @@ const QStringList PlanEditor::blockOptions = {QString::fromUtf8(LKey("Winter")),
 
 namespace {
 
-QLabel* controlTitle(const QString& title, QWidget* parent) {
-    auto* label = styled(new QLabel(title, parent), TextRole::body);
-    label->setMinimumWidth(130);
-    return label;
-}
-
-// A platform control with its title at the leading edge.
-QHBoxLayout* titledRow(const QString& title, QWidget* control, QWidget* parent) {
-    auto* row = new QHBoxLayout;
-    row->setSpacing(12);
-    auto* label = controlTitle(title, parent);
-    label->setBuddy(control);
-    control->setAccessibleName(title);
-    row->addWidget(label);
-    row->addWidget(control);
-    row->addStretch(1);
-    return row;
-}
+constexpr int planTitleWidth = 130;
+constexpr int planClockWidth = 160;  // a date or a time, whole in any locale
+constexpr int planChoiceWidth = 200; // the longest option
+constexpr int planControlWidth = 220;
 
 // "HH:mm" with ASCII digits whatever the locale, the form the prefill reads back.
 QString clockText(const QTime& time) {
     return QString::asprintf("%02d:%02d", time.hour(), time.minute());
 }
 
+// The options in the interface language; a value written by another client shows no option
+// (only its own text, greyed, translated where the catalog knows it) and is kept until one is
+// picked.
+void fillPicker(ChoicePicker* picker, const QStringList& options, const QString& value) {
+    QStringList shown;
+    for (const auto& option : options)
+        shown.append(L(option));
+    const QSignalBlocker quiet(picker);
+    picker->setOptions(options, shown);
+    picker->setPlaceholderText(L(value));
+    picker->setCurrentIndex(int(options.indexOf(value)));
+}
+
 } // namespace
 
 PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optional<Plan> existing,
                        QSet<QString> athletes, QWidget* parent)
-    : QWidget(parent), store(store), existing(std::move(existing)), chosen(std::move(athletes)) {
+    : FormSheet(existing ? QString::fromUtf8(LKey("Edit training session"))
+                         : QString::fromUtf8(LKey("Plan a session")),
+                parent),
+      store(store), existing(std::move(existing)), chosen(std::move(athletes)) {
     setObjectName(QStringLiteral("PlanEditor"));
+    styled(titleLabel(), TextRole::title);
+    titleLabel()->setObjectName(QStringLiteral("plan-title"));
+    notice()->setObjectName(QStringLiteral("plan-notice"));
+    cancelButton()->setObjectName(QStringLiteral("plan-cancel"));
+    saveButton()->setObjectName(QStringLiteral("plan-save"));
+    setSaveTitle(QString::fromUtf8(LKey("Save session")));
+    QWidget* body = form()->parentWidget();
+
     const QDateTime now = Clock::now().toLocalTime();
     day = now.date();
     clock = QTime(now.time().hour(), now.time().minute());
@@ -78,99 +85,81 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     if (this->existing)
         prefill(*this->existing);
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    auto* scroll = new QScrollArea(this);
-    scroll->setObjectName(QStringLiteral("plan-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    outer->addWidget(scroll);
-    auto* body = new QWidget;
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
-    auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 30, 30, 30);
-    column->setSpacing(18);
-
-    auto* title = styled(this->existing ? new LText("Edit training session", body)
-                                        : new LText("Plan a session", body),
-                         TextRole::title);
-    title->setObjectName(QStringLiteral("plan-title"));
-    column->addWidget(title);
-
-    const auto field = [&](const QString& label, const char* name, const QString& value) {
-        auto* input = new Field(label, false, body);
+    const auto field = [&](const char* name, const QString& value) {
+        auto* input = new Field(QString(), false, body);
         input->setObjectName(QString::fromLatin1(name));
         input->setValue(value);
         connect(input, &Field::valueChanged, this, [this] { refreshSave(); });
         return input;
     };
+    const auto titled = [&](QWidget* control) {
+        auto* row = new TitledControl(QString(), control, body, TextRole::body);
+        row->setTitleWidth(planTitleWidth);
+        row->setControlMaximumWidth(planControlWidth);
+        titledRows.append(row);
+        return row;
+    };
     const Plan* plan = this->existing ? &*this->existing : nullptr;
-    nameField = field(L("Session name"), "plan-name", plan ? plan->name : QString());
-    venueField = field(L("Venue"), "plan-venue", plan ? plan->venue : QString());
-    courseField =
-        field(L("Course"), "plan-course", plan ? plan->course.value_or(QString()) : QString());
-    column->addWidget(nameField);
-    column->addWidget(venueField);
-    column->addWidget(courseField);
+    nameField = field("plan-name", plan ? plan->name : QString());
+    venueField = field("plan-venue", plan ? plan->venue : QString());
+    courseField = field("plan-course", plan ? plan->course.value_or(QString()) : QString());
+    addRow(nameField);
+    addRow(venueField);
+    addRow(courseField);
 
     // The zone names the plan's own; the date and time are edited as this computer's wall clock.
-    auto* zone =
-        styled(new QLabel(L("Times are shown in") + u' ' + timeZone(), body), TextRole::caption);
-    zone->setObjectName(QStringLiteral("plan-time-zone"));
-    zone->setWordWrap(true);
-    column->addWidget(zone);
+    zoneLine = textLabel(QString(), TextRole::caption, body);
+    zoneLine->setObjectName(QStringLiteral("plan-time-zone"));
+    zoneLine->setWordWrap(true);
+    addRow(zoneLine);
     if (plan) {
         auto* reconfirm = styled(
             new LText("Changing the date or time asks athletes to confirm attendance again.", body),
             TextRole::caption);
         reconfirm->setWordWrap(true);
-        column->addWidget(reconfirm);
+        addRow(reconfirm);
     }
 
-    dateEdit = new QDateEdit(body);
+    dateEdit = new DatePicker(body);
     dateEdit->setObjectName(QStringLiteral("plan-date"));
-    dateEdit->setCalendarPopup(true);
-    dateEdit->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
-    dateEdit->setMinimumWidth(160);
+    dateEdit->setFormat(QStringLiteral("yyyy-MM-dd"));
+    dateEdit->setMinimumWidth(planClockWidth);
     dateEdit->setDate(day);
-    connect(dateEdit, &QDateEdit::userDateChanged, this, [this](QDate date) { day = date; });
-    column->addLayout(titledRow(L("Date"), dateEdit, body));
+    connect(dateEdit, &QDateEdit::dateChanged, this, [this](QDate date) { day = date; });
+    addRow(titled(dateEdit));
 
-    timeEdit = new QTimeEdit(body);
+    timeEdit = new TimePicker(body);
     timeEdit->setObjectName(QStringLiteral("plan-time"));
-    timeEdit->setDisplayFormat(QStringLiteral("HH:mm"));
-    timeEdit->setMinimumWidth(160);
+    timeEdit->setFormat(QStringLiteral("HH:mm"));
+    timeEdit->setMinimumWidth(planClockWidth);
     timeEdit->setTime(clock);
-    connect(timeEdit, &QTimeEdit::userTimeChanged, this,
+    connect(timeEdit, &QTimeEdit::timeChanged, this,
             [this](QTime time) { clock = QTime(time.hour(), time.minute()); });
-    column->addLayout(titledRow(L("Time"), timeEdit, body));
+    addRow(titled(timeEdit));
 
-    disciplinePicker = new QComboBox(body);
+    // Any change of a choice counts, also one made through assistive technologies.
+    disciplinePicker = new ChoicePicker(body);
     disciplinePicker->setObjectName(QStringLiteral("plan-discipline"));
-    disciplinePicker->setMinimumWidth(200);
-    fillPicker(disciplinePicker, disciplineOptions, discipline);
-    connect(disciplinePicker, &QComboBox::activated, this,
-            [this](int index) { discipline = disciplinePicker->itemData(index).toString(); });
-    column->addLayout(titledRow(L("Discipline"), disciplinePicker, body));
+    disciplinePicker->setMinimumWidth(planChoiceWidth);
+    connect(disciplinePicker, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            discipline = disciplinePicker->value();
+    });
+    addRow(titled(disciplinePicker));
 
-    blockPicker = new QComboBox(body);
+    blockPicker = new ChoicePicker(body);
     blockPicker->setObjectName(QStringLiteral("plan-block"));
-    blockPicker->setMinimumWidth(200);
-    fillPicker(blockPicker, blockOptions, block);
-    connect(blockPicker, &QComboBox::activated, this,
-            [this](int index) { block = blockPicker->itemData(index).toString(); });
-    column->addLayout(titledRow(L("Training block"), blockPicker, body));
+    blockPicker->setMinimumWidth(planChoiceWidth);
+    connect(blockPicker, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            block = blockPicker->value();
+    });
+    addRow(titled(blockPicker));
 
-    focusField = field(L("Focus (optional)"), "plan-focus",
-                       plan ? plan->focus.value_or(QString()) : QString());
-    column->addWidget(focusField);
+    focusField = field("plan-focus", plan ? plan->focus.value_or(QString()) : QString());
+    addRow(focusField);
 
-    column->addWidget(
-        styled(new LText("Athletes in your approved scope", body), TextRole::heading));
+    addRow(styled(new LText("Athletes in your approved scope", body), TextRole::heading));
     for (const auto& member : offered) {
         auto* toggle = new Toggle(member.name, body);
         toggle->setObjectName(QStringLiteral("plan-athlete-") + member.user_id);
@@ -183,46 +172,38 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
                 chosen.remove(id);
             refreshSave();
         });
-        column->addWidget(toggle);
+        addRow(toggle);
     }
 
-    notice = new Notice(QString(), body);
-    notice->setObjectName(QStringLiteral("plan-notice"));
-    column->addWidget(notice);
-
-    auto* buttons = new QHBoxLayout;
-    cancelButton = new LiquidButton(L("Cancel"), false, false, body);
-    cancelButton->setObjectName(QStringLiteral("plan-cancel"));
-    saveButton = new LiquidButton(L("Save session"), true, false, body);
-    saveButton->setObjectName(QStringLiteral("plan-save"));
-    buttons->addWidget(cancelButton);
-    buttons->addStretch(1);
-    buttons->addWidget(saveButton);
-    column->addLayout(buttons);
-    column->addStretch(1);
-
-    connect(cancelButton, &QAbstractButton::clicked, this, &PlanEditor::closeRequested);
-    connect(saveButton, &QAbstractButton::clicked, this, &PlanEditor::save);
+    connect(this, &FormSheet::saveRequested, this, &PlanEditor::save);
     if (store) {
         connect(store, &AppStore::busyChanged, this, [this] { refreshSave(); });
         connect(store, &AppStore::messageChanged, this, [this] { refreshNotice(); });
     }
-    refreshNotice();
-    refreshSave();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &PlanEditor::retranslate);
+    retranslate();
 }
 
 Sheet* PlanEditor::present(QWidget* host, AppStore* store, const Workspace& workspace,
                            std::optional<Plan> existing, QSet<QString> athletes) {
-    const QString title = existing ? L("Edit training session") : L("Plan a session");
-    auto* sheet = new Sheet(host, QSize(530, 630), title);
-    auto* layout = new QVBoxLayout(sheet->content());
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* editor = new PlanEditor(store, workspace, std::move(existing), std::move(athletes),
-                                  sheet->content());
-    layout->addWidget(editor);
-    connect(editor, &PlanEditor::closeRequested, sheet, &Sheet::dismiss);
-    sheet->present();
-    return sheet;
+    auto* editor = new PlanEditor(store, workspace, std::move(existing), std::move(athletes));
+    return editor->presentOver(host, QSize(530, 630));
+}
+
+void PlanEditor::retranslate() {
+    nameField->setLabel(L("Session name"));
+    venueField->setLabel(L("Venue"));
+    courseField->setLabel(L("Course"));
+    focusField->setLabel(L("Focus (optional)"));
+    zoneLine->setText(L("Times are shown in") + u' ' + timeZone());
+    const QStringList titles = {L("Date"), L("Time"), L("Discipline"), L("Training block")};
+    for (int i = 0; i < titledRows.size(); ++i)
+        titledRows.at(i)->setTitle(titles.value(i));
+    fillPicker(disciplinePicker, disciplineOptions, discipline);
+    fillPicker(blockPicker, blockOptions, block);
+    refreshNotice();
+    refreshSave();
 }
 
 void PlanEditor::prefill(const Plan& plan) {
@@ -236,16 +217,6 @@ void PlanEditor::prefill(const Plan& plan) {
         day = stored.date();
         clock = QTime(stored.time().hour(), stored.time().minute());
     }
-}
-
-void PlanEditor::fillPicker(QComboBox* picker, const QStringList& options, const QString& value) {
-    const QString language = AppLanguage::selection().code();
-    for (const auto& option : options)
-        picker->addItem(localizedText(option, language, AppLanguage::catalog()), option);
-    // A value written by another client shows no option (only its own text, greyed) and is
-    // kept until one is picked.
-    picker->setPlaceholderText(value);
-    picker->setCurrentIndex(int(options.indexOf(value)));
 }
 
 QString PlanEditor::timeZone() const {
@@ -282,13 +253,11 @@ bool PlanEditor::canSave() const {
 }
 
 void PlanEditor::refreshSave() {
-    saveButton->setEnabled(canSave());
+    setSaveEnabled(canSave());
 }
 
 void PlanEditor::refreshNotice() {
-    const QString message = store ? store->message() : QString();
-    notice->setText(L(message));
-    notice->setVisible(!message.isEmpty());
+    setMessage(store ? store->message() : QString());
 }
 
 void PlanEditor::save() {
@@ -298,7 +267,7 @@ void PlanEditor::save() {
     // everything entered stays.
     sendChange(store, payload(), this, [this](MutationOutcome outcome) {
         if (outcome == MutationOutcome::published)
-            Q_EMIT closeRequested();
+            closeSheet();
     });
 }
 

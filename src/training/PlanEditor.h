@@ -2,33 +2,32 @@
 
 #include "client/Plan.h"
 #include "client/Workspace.h"
+#include "design/FormSheet.h"
 
 #include <QDate>
 #include <QJsonObject>
 #include <QPointer>
 #include <QSet>
 #include <QTime>
-#include <QWidget>
 
 #include <optional>
 
-class QComboBox;
-class QDateEdit;
 class QLabel;
-class QTimeEdit;
 
 namespace kestrin {
 
 class AppStore;
+class ChoicePicker;
+class DatePicker;
 class Field;
-class LiquidButton;
-class Notice;
 class Sheet;
+class TimePicker;
+class TitledControl;
 
 // The sheet in which a coach or team leader plans a training session or changes one. It saves
 // through the store and closes itself only when the change was published; otherwise it stays
 // open with everything as entered and shows the store's status line.
-class PlanEditor : public QWidget {
+class PlanEditor : public FormSheet {
     Q_OBJECT
 public:
     // `athletes`: the athletes switched on at the start (an existing plan's own replace them).
@@ -48,10 +47,6 @@ public:
     static const QStringList blockOptions;
     static inline const QString defaultTimeZone = QStringLiteral("Europe/Rome");
 
-Q_SIGNALS:
-    // Cancel was pressed, or a save was published.
-    void closeRequested();
-
 private:
     QPointer<AppStore> store;
     std::optional<Plan> existing;
@@ -66,16 +61,16 @@ private:
     Field* venueField;
     Field* courseField;
     Field* focusField;
-    QDateEdit* dateEdit;
-    QTimeEdit* timeEdit;
-    QComboBox* disciplinePicker;
-    QComboBox* blockPicker;
-    Notice* notice;
-    LiquidButton* cancelButton;
-    LiquidButton* saveButton;
+    QLabel* zoneLine;
+    DatePicker* dateEdit;
+    TimePicker* timeEdit;
+    ChoicePicker* disciplinePicker;
+    ChoicePicker* blockPicker;
+    QList<TitledControl*> titledRows;
 
     void prefill(const Plan& plan);
-    void fillPicker(QComboBox* picker, const QStringList& options, const QString& value);
+    // Every text it sets itself, in the interface language.
+    void retranslate();
     void refreshNotice();
     void refreshSave();
     void save();

@@ -1,16 +1,17 @@
 #include "training/TrainingView.h"
 
 #include "client/Formats.h"
+#include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "training/RecordingList.h"
 #include "training/RecordingSheet.h"
 
-#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -41,20 +42,18 @@ TrainingView::TrainingView(const Workspace& workspace, QWidget* parent)
 
     column->addWidget(styled(new LText("Your training", this), TextRole::largeTitle));
 
-    auto* seasonRow = new QHBoxLayout;
-    seasonRow->setSpacing(12);
-    auto* seasonTitle = styled(new QLabel(L("Season"), this), TextRole::body);
-    picker = new QComboBox(this);
+    picker = new ChoicePicker(this);
     picker->setObjectName(QStringLiteral("training-season"));
-    picker->setAccessibleName(L("Season"));
     picker->setFixedWidth(220);
-    seasonTitle->setBuddy(picker);
-    seasonRow->addWidget(seasonTitle);
-    seasonRow->addWidget(picker);
-    seasonRow->addStretch(1);
-    column->addLayout(seasonRow);
-    connect(picker, &QComboBox::activated, this,
-            [this](int index) { setYear(picker->itemData(index).toInt()); });
+    auto* seasonRow = new TitledControl(L("Season"), picker, this, TextRole::body);
+    seasonRow->setControlMaximumWidth(220);
+    column->addWidget(seasonRow);
+    // Any change of the choice counts, also one made through assistive technologies; the
+    // offered seasons are filled in without one.
+    connect(picker, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0)
+            setYear(picker->itemData(index).toInt());
+    });
 
     empty = new Notice(L(QString::fromUtf8(emptySeason)), this);
     empty->setObjectName(QStringLiteral("training-empty"));
@@ -66,9 +65,8 @@ TrainingView::TrainingView(const Workspace& workspace, QWidget* parent)
     column->addStretch(1);
 
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            [this, seasonTitle] {
-                seasonTitle->setText(L("Season"));
-                picker->setAccessibleName(L("Season"));
+            [this, seasonRow] {
+                seasonRow->setTitle(L("Season"));
                 empty->setText(L(QString::fromUtf8(emptySeason)));
             });
     refresh();
@@ -101,6 +99,7 @@ void TrainingView::refresh() {
         years.append(season(recording.date));
     std::sort(years.begin(), years.end(), std::greater<>());
     years.erase(std::unique(years.begin(), years.end()), years.end());
+    const QSignalBlocker quiet(picker);
     if (years != offered) {
         offered = years;
         picker->clear();
@@ -109,6 +108,7 @@ void TrainingView::refresh() {
     }
     // A season that is no longer offered stays chosen, with no option shown.
     picker->setCurrentIndex(int(offered.indexOf(chosenYear)));
+    picker->update();
 
     QList<Recording> records;
     for (const auto& recording : all) {

@@ -4,10 +4,9 @@
 
 #include <QPointer>
 
-class QComboBox;
-
 namespace kestrin {
 
+class ChoicePicker;
 class Notice;
 class RecordingList;
 class Sheet;
@@ -33,7 +32,7 @@ private:
     Workspace workspace;
     int chosenYear;
     QList<int> offered;
-    QComboBox* picker;
+    ChoicePicker* picker;
     Notice* empty;
     RecordingList* list;
     QPointer<Sheet> detailSheet;

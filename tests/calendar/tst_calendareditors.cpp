@@ -12,6 +12,7 @@
 #include "design/Toggle.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QTimeEdit>
@@ -298,6 +299,63 @@ private Q_SLOTS:
         QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
         QCOMPARE(lastPost(*fixture),
                  (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", sent}}));
+    }
+
+    // Tab walks the event editor's controls once each, in reading order, round to the first;
+    // a time typed into the kit's time field after Tab counts, and Save goes through the
+    // accessibility interface.
+    void eventEditorTabWalkAndAccessibleSave() {
+        EditorHost host;
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(12, 0)), host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        QList<QWidget*> expected{test::within<Field>(editor, u"event-title"_s)->input()};
+        for (const auto& name : {u"event-kind"_s, u"event-all-day"_s, u"event-starts"_s,
+                                 u"event-starts-time"_s, u"event-ends"_s, u"event-ends-time"_s})
+            expected << test::within<QWidget>(editor, name);
+        expected << test::within<Field>(editor, u"event-location"_s)->input()
+                 << test::within<Field>(editor, u"event-notes"_s)->input();
+        for (qint64 minutes : eventReminderOptions)
+            expected << test::within<QWidget>(editor, u"event-reminder-%1"_s.arg(minutes));
+        expected << test::within<QWidget>(editor, u"event-cancel"_s);
+        test::typeWithin(editor, u"event-title"_s, u"Camp"_s); // Save takes part once it may act
+        expected << test::within<QWidget>(editor, u"event-save"_s);
+
+        // The control that holds the focus, or the one of `expected` that it belongs to.
+        const auto focused = [&]() -> QWidget* {
+            for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+                if (expected.contains(at))
+                    return at;
+            }
+            return QApplication::focusWidget();
+        };
+        expected.first()->setFocus(Qt::TabFocusReason);
+        // A date or a time takes a Tab per section before the next control: each control once.
+        QList<QWidget*> walked{focused()};
+        for (int step = 0; step < 4 * expected.size() && walked.size() <= expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            if (focused() != walked.last())
+                walked << focused();
+        }
+        QCOMPARE(walked, expected + QList<QWidget*>{expected.first()});
+
+        auto* endTime = test::within<QTimeEdit>(editor, u"event-ends-time"_s);
+        endTime->setFocus(Qt::TabFocusReason);
+        endTime->setSelectedSection(QDateTimeEdit::HourSection);
+        QTest::keyClicks(endTime, u"15"_s);
+        auto* save =
+            QAccessible::queryAccessibleInterface(test::within<QWidget>(editor, u"event-save"_s));
+        QVERIFY(save->actionInterface());
+        save->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::eventually([&] { return !host.sheet(); }));
+        QCOMPARE(sentEvent(*fixture).value("title").toString(), u"Camp"_s);
+        QCOMPARE(QDateTime::fromString(sentEvent(*fixture).value("endsAt").toString(), Qt::ISODate)
+                     .toLocalTime()
+                     .time()
+                     .hour(),
+                 15);
     }
 
     // An open editor follows a language switch: every text, the options and the reminders; a

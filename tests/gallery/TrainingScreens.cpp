@@ -103,7 +103,7 @@ void planEdit(QWidget* window) {
 void planEditBottom(QWidget* window) {
     planEdit(window);
     window->activateWindow();
-    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("plan-scroll"))) {
+    if (auto* scroll = window->findChild<QScrollArea*>(QStringLiteral("form-sheet-scroll"))) {
         QTest::qWait(40);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     }

@@ -420,7 +420,7 @@ private Q_SLOTS:
         Sheet* note = card->noteSheet();
         QVERIFY(note);
         // The coach's own earlier note opens in the editor; it is written over.
-        auto* body = note->findChild<QPlainTextEdit*>(u"note-body"_s);
+        auto* body = note->findChild<QPlainTextEdit*>(u"note-body-input"_s);
         QVERIFY(!body->toPlainText().isEmpty());
         QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
         test::typeInto(body, u"Hips forward"_s);

@@ -10,6 +10,7 @@
 #include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -101,7 +102,7 @@ private Q_SLOTS:
                  u"Keep the hands forward through the transition; film runs 3 and 5."_s);
         QCOMPARE(editor->video(), QString());
 
-        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body"_s);
+        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
         body->selectAll();
         QTest::keyClicks(body, u" "_s);
         type(editor, u"note-video"_s, u"https://video.example/run-3"_s);
@@ -149,7 +150,7 @@ private Q_SLOTS:
         TeamNoteEditor editor(fixture.store.get(), workspace, memberNamed(workspace, u"u-elena"_s),
                               planNamed(workspace, u"plan-gs-1"_s));
         // "é" as a letter and a combining accent: one character of two code units.
-        editor.findChild<QPlainTextEdit*>(u"note-body"_s)
+        editor.findChild<QPlainTextEdit*>(u"note-body-input"_s)
             ->setPlainText(QString(u"e\u0301"_s).repeated(length));
         editor.findChild<QLineEdit*>(u"note-video"_s)->setText(video);
         QCOMPARE(editor.valid(), valid);
@@ -169,15 +170,15 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
         Window window;
         const Workspace workspace = *fixture.store->workspace();
-        fixture.service.on("POST", "/api/workspace",
-                           test::Reply::json(QJsonObject{{"error", "Notes are closed for this session."}},
-                                       400),
-                           1);
+        fixture.service.on(
+            "POST", "/api/workspace",
+            test::Reply::json(QJsonObject{{"error", "Notes are closed for this session."}}, 400),
+            1);
         TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
                                 memberNamed(workspace, u"u-elena"_s),
                                 planNamed(workspace, u"plan-gs-1"_s));
         auto* editor = editorOn<TeamNoteEditor>(window.widget);
-        editor->findChild<QPlainTextEdit*>(u"note-body"_s)->setPlainText(u"Edges"_s);
+        editor->findChild<QPlainTextEdit*>(u"note-body-input"_s)->setPlainText(u"Edges"_s);
         QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return !fixture.store->message().isEmpty(); }));
         QVERIFY(test::waitUntil([&] { return button(editor, u"note-save"_s)->isEnabled(); }));
@@ -203,7 +204,7 @@ private Q_SLOTS:
         const auto shown = editor->periods();
         QCOMPARE(shown.size(), 3);
         QCOMPARE(shown[0], (TeamPeriod{u"Winter"_s, u"2026-11-16"_s, u"2027-04-15"_s,
-                                      u"Races and tapering"_s}));
+                                       u"Races and tapering"_s}));
         QCOMPARE(shown[1].name, u"Summer"_s);
         QCOMPARE(shown[2].start, u"2026-09-01"_s);
         QVERIFY(button(editor, u"settings-save"_s)->isEnabled());
@@ -217,14 +218,18 @@ private Q_SLOTS:
             {"action", "settings"},
             {"name", "Sci Club Valbruna Nord"},
             {"location", " Valbruna "},
-            {"periods",
-             QJsonArray{QJsonObject{{"name", "Winter"}, {"start", "2026-11-16"},
-                                    {"end", "2027-04-15"}, {"criteria", "Races and tapering"}},
-                        QJsonObject{{"name", "Summer"}, {"start", "2026-07-01"},
-                                    {"end", "2026-08-31"},
-                                    {"criteria", "Glacier volume and technique"}},
-                        QJsonObject{{"name", "Autumn"}, {"start", "2026-09-01"},
-                                    {"end", "2026-11-15"}, {"criteria", "Gates"}}}}};
+            {"periods", QJsonArray{QJsonObject{{"name", "Winter"},
+                                               {"start", "2026-11-16"},
+                                               {"end", "2027-04-15"},
+                                               {"criteria", "Races and tapering"}},
+                                   QJsonObject{{"name", "Summer"},
+                                               {"start", "2026-07-01"},
+                                               {"end", "2026-08-31"},
+                                               {"criteria", "Glacier volume and technique"}},
+                                   QJsonObject{{"name", "Autumn"},
+                                               {"start", "2026-09-01"},
+                                               {"end", "2026-11-15"},
+                                               {"criteria", "Gates"}}}}};
         QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
         QCOMPARE(fixture.store->workspace()->team->name, u"Sci Club Valbruna Nord"_s);
     }
@@ -237,8 +242,8 @@ private Q_SLOTS:
         QTest::newRow("blank name") << u"settings-name"_s << u"   "_s << false << false;
         QTest::newRow("name 80") << u"settings-name"_s << QString(80, u'n') << true << false;
         QTest::newRow("name 81") << u"settings-name"_s << QString(81, u'n') << false << false;
-        QTest::newRow("location 81") << u"settings-location"_s << QString(81, u'l') << false
-                                     << false;
+        QTest::newRow("location 81")
+            << u"settings-location"_s << QString(81, u'l') << false << false;
         QTest::newRow("short date") << u"winter-start"_s << u"2026-1-5"_s << false << true;
         QTest::newRow("no such day") << u"summer-end"_s << u"2026-02-30"_s << false << true;
         QTest::newRow("end before start") << u"autumn-end"_s << u"2026-08-01"_s << false << true;
@@ -275,6 +280,58 @@ private Q_SLOTS:
                                              {u"Summer"_s, {}, {}, {}},
                                              {u"Autumn"_s, {}, {}, {}}}));
         QVERIFY(!editor.valid());
+    }
+
+    // Both editors follow a language switch while open, and their fields take text however it
+    // was set, also through the accessibility interface.
+    void editorsFollowTheLanguageAndTakeTextAnyWay() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        TeamSettingsEditor::present(&window.widget, fixture.store.get(), *workspace.team);
+        auto* settings = editorOn<TeamSettingsEditor>(window.widget);
+        AppLanguage::selection().setCode(u"de"_s);
+        window.widget.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(settings->findChild<QLabel*>(u"form-sheet-title"_s)->text(),
+                 u"Teameinstellungen"_s);
+        QCOMPARE(Sheet::current(&window.widget)->accessibleName(), u"Teameinstellungen"_s);
+        QCOMPARE(settings->findChild<QLineEdit*>(u"settings-location"_s)->accessibleName(),
+                 u"Heimatort"_s);
+        QCOMPARE(settings->findChild<QLineEdit*>(u"winter-start"_s)->accessibleName(),
+                 u"Startdatum (JJJJ-MM-TT)"_s);
+        QCOMPARE(button(settings, u"settings-save"_s)->accessibleName(), u"Änderungen speichern"_s);
+        QCOMPARE(button(settings, u"settings-cancel"_s)->accessibleName(), u"Abbrechen"_s);
+        auto* name = settings->findChild<QLineEdit*>(u"settings-name"_s);
+        QAccessible::queryAccessibleInterface(name)->setText(QAccessible::Value, u"   "_s);
+        QVERIFY(!button(settings, u"settings-save"_s)->isEnabled());
+        QAccessible::queryAccessibleInterface(name)->setText(QAccessible::Value, u"Valbruna"_s);
+        QCOMPARE(settings->name(), u"Valbruna"_s);
+        QVERIFY(button(settings, u"settings-save"_s)->isEnabled());
+        QTest::mouseClick(button(settings, u"settings-cancel"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
+                                memberNamed(workspace, u"u-giulia"_s),
+                                planNamed(workspace, u"plan-gs-1"_s));
+        auto* note = editorOn<TeamNoteEditor>(window.widget);
+        auto* body = note->findChild<QPlainTextEdit*>(u"note-body-input"_s);
+        QCOMPARE(body->accessibleName(), u"Notiz"_s);
+        QCOMPARE(note->findChild<QLabel*>(u"form-sheet-title"_s)->text(),
+                 u"Trainernotiz schreiben"_s);
+        auto* face = QAccessible::queryAccessibleInterface(body);
+        face->editableTextInterface()->replaceText(0, int(body->toPlainText().size()),
+                                                   QString(TeamNoteEditor::noteLimit + 1, u'x'));
+        QVERIFY(!note->valid());
+        QVERIFY(!button(note, u"note-save"_s)->isEnabled());
+        face->editableTextInterface()->replaceText(0, int(body->toPlainText().size()), u"Edges"_s);
+        QCOMPARE(note->body(), u"Edges"_s);
+        QVERIFY(button(note, u"note-save"_s)->isEnabled());
+
+        AppLanguage::selection().setCode(u"en"_s);
+        window.widget.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(body->accessibleName(), u"Note"_s);
+        QCOMPARE(button(note, u"note-save"_s)->accessibleName(), u"Save changes"_s);
     }
 
     void settingsRefusedByTheServiceStayOpen() {

@@ -1,6 +1,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
@@ -11,6 +12,7 @@
 #include "training/ScheduleView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QJsonArray>
@@ -332,6 +334,53 @@ private Q_SLOTS:
         QCOMPARE(editorOn(window.widget), editor);
         QCOMPARE(editor->findChild<Field*>(u"plan-focus"_s)->value(), u"Rhythm"_s);
         QCOMPARE(posted(fixture).size(), 1);
+    }
+    // An open editor follows a language switch, and takes a date, a time and a choice however
+    // they were set: through the accessibility interface or by the program, not only typed.
+    void followsTheLanguageAndTakesValuesHoweverSet() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace,
+                            planNamed(workspace, u"plan-gs-1"_s));
+        PlanEditor* editor = editorOn(window.widget);
+        auto* discipline = editor->findChild<ChoicePicker*>(u"plan-discipline"_s);
+
+        AppLanguage::selection().setCode(u"de"_s);
+        window.widget.setLocale(QLocale(QLocale::German, QLocale::Germany));
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-title"_s)->text(),
+                 u"Trainingseinheit bearbeiten"_s);
+        QCOMPARE(button(editor, u"plan-save"_s)->accessibleName(), u"Einheit speichern"_s);
+        QCOMPARE(button(editor, u"plan-cancel"_s)->accessibleName(), u"Abbrechen"_s);
+        QCOMPARE(editor->findChild<Field*>(u"plan-name"_s)->label(), u"Name der Einheit"_s);
+        QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
+                 u"Zeiten werden angezeigt in Europe/Rome"_s);
+        QCOMPARE(discipline->accessibleName(), u"Disziplin"_s);
+        QCOMPARE(discipline->itemText(1), u"Riesenslalom"_s);
+        // "Giant Slalom" was written elsewhere: still no option chosen, its text shown in German.
+        QCOMPARE(discipline->currentIndex(), -1);
+        QCOMPARE(discipline->placeholderText(), u"Riesenslalom"_s);
+
+        auto* date = editor->findChild<QDateEdit*>(u"plan-date"_s);
+        auto* time = editor->findChild<QTimeEdit*>(u"plan-time"_s);
+        QAccessible::queryAccessibleInterface(date)->valueInterface()->setCurrentValue(
+            QDate(2026, 12, 20));
+        QAccessible::queryAccessibleInterface(time)->valueInterface()->setCurrentValue(
+            QTime(14, 15));
+        editor->findChild<ChoicePicker*>(u"plan-block"_s)->setCurrentIndex(2);
+        discipline->setCurrentIndex(0);
+        QCOMPARE(editor->payload().value("date").toString(), u"2026-12-20"_s);
+        QCOMPARE(editor->payload().value("time").toString(), u"14:15"_s);
+        QCOMPARE(editor->payload().value("block").toString(), u"Autumn"_s);
+        QCOMPARE(editor->payload().value("discipline").toString(), u"Slalom"_s);
+
+        AppLanguage::selection().setCode(u"en"_s);
+        window.widget.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(discipline->itemText(0), u"Slalom"_s);
+        QCOMPARE(discipline->currentIndex(), 0);
+        QCOMPARE(button(editor, u"plan-save"_s)->accessibleName(), u"Save session"_s);
     }
 };
 
