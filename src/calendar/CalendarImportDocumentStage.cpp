@@ -4,6 +4,7 @@
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -13,23 +14,16 @@
 
 namespace kestrin {
 
-namespace {
-
-constexpr int documentStageSectionSpacing = 18;
-constexpr int documentStageRowSpacing = 12;
-
-} // namespace
-
 CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* model,
                                                          QWidget* parent)
     : QWidget(parent), model(model) {
     setObjectName(QStringLiteral("import-document-stage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(documentStageSectionSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* fields = new QHBoxLayout;
-    fields->setSpacing(documentStageRowSpacing);
+    fields->setSpacing(Metrics::controlSpacing);
     seasonField = new Field(QString(), false, this);
     seasonField->setObjectName(QStringLiteral("import-season"));
     connect(seasonField, &Field::valueChanged, this, [this](const QString& value) {
@@ -62,7 +56,7 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* mo
     importsBox->setObjectName(QStringLiteral("import-earlier"));
     importsList = new QVBoxLayout(importsBox);
     importsList->setContentsMargins(0, 0, 0, 0);
-    importsList->setSpacing(documentStageRowSpacing);
+    importsList->setSpacing(Metrics::controlSpacing);
     column->addWidget(importsBox);
     retranslate();
 }
@@ -119,7 +113,7 @@ void CalendarImportDocumentStage::refreshImports() {
         line->setObjectName(QStringLiteral("import-entry-") + entry.id);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(documentStageRowSpacing);
+        row->setSpacing(Metrics::controlSpacing);
         auto* name = styled(new QLabel(entry.sourceName, line), TextRole::body);
         name->setTextFormat(Qt::PlainText);
         row->addWidget(name, 1);

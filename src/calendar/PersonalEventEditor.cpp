@@ -10,6 +10,7 @@
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -31,16 +32,13 @@ namespace kestrin {
 
 namespace {
 
-constexpr int eventEditorMargin = 28;
-constexpr int eventEditorSpacing = 18;
-
 // A date and a time side by side under one caption; the time hides for all-day events.
 CaptionedControl* eventEditorWhen(const QString& caption, QDateEdit* date, QTimeEdit* time,
                                   QWidget* parent) {
     auto* pair = new QWidget(parent);
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     date->setMinimumWidth(180);
     time->setMinimumWidth(110);
     date->setAccessibleName(caption);
@@ -70,9 +68,9 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     scroll->setWidget(body);
     body->setAutoFillBackground(false); // the sheet shows through
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(eventEditorMargin, eventEditorMargin, eventEditorMargin,
-                               eventEditorMargin);
-    column->setSpacing(eventEditorSpacing);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* heading = styled(existing ? new LText("Edit event", body) : new LText("New event", body),
                            TextRole::title);
@@ -124,7 +122,7 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     hint->setWordWrap(true);
     column->addWidget(hint);
     reminderRows = new CalendarReminderRows(eventReminderOptions, QStringLiteral("event-reminder-"),
-                                            calendarReminderLabel, eventEditorSpacing, body);
+                                            calendarReminderLabel, Metrics::formSpacing, body);
     connect(reminderRows, &CalendarReminderRows::changed, this,
             [this](const QSet<qint64>& choices) { input.reminderChoices = choices; });
     column->addWidget(reminderRows);

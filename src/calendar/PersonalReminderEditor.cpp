@@ -7,6 +7,7 @@
 #include "client/Failure.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -25,8 +26,6 @@ namespace kestrin {
 namespace {
 
 constexpr int reminderEditorWidth = 480;
-constexpr int reminderEditorMargin = 28;
-constexpr int reminderEditorSpacing = 18;
 
 } // namespace
 
@@ -36,9 +35,9 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     setObjectName(QStringLiteral("PersonalReminderEditor"));
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(reminderEditorMargin, reminderEditorMargin, reminderEditorMargin,
-                               reminderEditorMargin);
-    column->setSpacing(reminderEditorSpacing);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
     column->addWidget(styled(new LText("My race reminders", this), TextRole::cardTitle));
     auto* title = textLabel(this->event.title, TextRole::heading, this);
     title->setObjectName(QStringLiteral("reminders-event-title"));
@@ -55,7 +54,7 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
         [](qint64 minutes) {
             return minutes == 0 ? L("At the start") : calendarReminderLabel(minutes);
         },
-        reminderEditorSpacing, this);
+        Metrics::formSpacing, this);
     const auto effective = this->event.effectiveReminders();
     rows->setChoices(QSet<qint64>(effective.cbegin(), effective.cend()));
     column->addWidget(rows);

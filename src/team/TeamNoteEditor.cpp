@@ -26,8 +26,9 @@ TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, cons
     : QWidget(parent), store(store), athleteId(member.user_id), sessionId(plan.id) {
     setObjectName(QStringLiteral("TeamNoteEditor"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* title = textLabel(L("Write coach note"), TextRole::cardTitle, this);
     column->addWidget(title);

@@ -5,6 +5,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
@@ -12,8 +13,8 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamChanges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,8 +39,9 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
 
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
     auto* header = new QHBoxLayout;
     header->addWidget(textLabel(L("Join requests"), TextRole::cardTitle, body));
     header->addStretch(1);
@@ -48,7 +50,7 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     header->addWidget(done);
     column->addLayout(header);
     cards = new QVBoxLayout;
-    cards->setSpacing(18);
+    cards->setSpacing(Metrics::formSpacing);
     column->addLayout(cards);
     notice = new Notice(QString(), body);
     notice->setObjectName(QStringLiteral("requests-notice"));
@@ -105,7 +107,7 @@ void TeamRequests::rebuild() {
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(12);
+        cardColumn->setSpacing(Metrics::controlSpacing);
         cardColumn->addWidget(
             textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card));
         cardColumn->addWidget(textLabel(L(capitalizedWords(request.role)) + QStringLiteral(" · ") +

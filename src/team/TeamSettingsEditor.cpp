@@ -3,6 +3,7 @@
 #include "design/Field.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
@@ -10,8 +11,8 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/DashboardGlass.h"
+#include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
 #include <QHBoxLayout>
@@ -44,8 +45,9 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
     auto* body = new QWidget(scroll);
     body->setAutoFillBackground(false);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
     column->addWidget(textLabel(L("Team settings"), TextRole::cardTitle, body));
 
     nameField = new Field(L("Team name"), false, body);
@@ -70,7 +72,7 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(12);
+        cardColumn->setSpacing(Metrics::controlSpacing);
         cardColumn->addWidget(textLabel(L(periodName), TextRole::heading, card));
         PeriodFields fields{new Field(L("Start date (YYYY-MM-DD)"), false, card),
                             new Field(L("End date (YYYY-MM-DD)"), false, card),

@@ -6,6 +6,7 @@
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -71,11 +72,11 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     panel = new Glass(this);
     outer->addWidget(panel);
     auto* column = panel->column();
-    column->setSpacing(18);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
+    titles->setSpacing(Metrics::symbolSpacing);
     title = teamLabel(QString(), TextRole::cardTitle, panel);
     title->setObjectName(QStringLiteral("visibility-title"));
     titles->addWidget(title);
@@ -91,7 +92,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     form = new QWidget(panel);
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(18);
+    formColumn->setSpacing(Metrics::formSpacing);
     hint = teamLabel(QString(), TextRole::caption, form);
     hint->setWordWrap(true);
     formColumn->addWidget(hint);
@@ -118,10 +119,10 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     formColumn->addWidget(countLine);
 
     dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    dateRow->setSpacing(24);
+    dateRow->setSpacing(Metrics::pageSpacing);
     const auto dateField = [&](QLabel*& caption, QDateTimeEdit*& edit, const char* name) {
         auto* box = new QVBoxLayout;
-        box->setSpacing(6);
+        box->setSpacing(Metrics::symbolSpacing);
         caption = teamLabel(QString(), TextRole::fieldCaption, form);
         edit = new QDateTimeEdit(form);
         edit->setObjectName(QLatin1String(name));
@@ -158,7 +159,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     savedNote = new QWidget(panel);
     auto* savedRow = new QHBoxLayout(savedNote);
     savedRow->setContentsMargins(0, 0, 0, 0);
-    savedRow->setSpacing(6);
+    savedRow->setSpacing(Metrics::symbolSpacing);
     auto* check = new QLabel(savedNote);
     check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle"), Palette::muted, 16));
     savedRow->addWidget(check);
@@ -324,8 +325,9 @@ void TeammateAccessManagement::rebuildCandidates() {
         auto* made = new QWidget(candidateHost);
         candidateHost->layout()->addWidget(made);
         auto* list = new QVBoxLayout(made);
-        list->setContentsMargins(4, 4, 4, 4);
-        list->setSpacing(14);
+        list->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing, Metrics::lineSpacing,
+                                 Metrics::lineSpacing);
+        list->setSpacing(Metrics::tileSpacing);
         for (const auto& participant : std::as_const(athletes)) {
             auto* row = new QWidget(made);
             auto* line = new QHBoxLayout(row);
@@ -386,18 +388,18 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
     groupHost->layout()->addWidget(made);
     auto* groupRows = new QVBoxLayout(made);
     groupRows->setContentsMargins(0, 0, 0, 0);
-    groupRows->setSpacing(12);
+    groupRows->setSpacing(Metrics::controlSpacing);
     for (const auto& group : listed) {
         auto* entry = new QWidget(made);
         entry->setObjectName(QStringLiteral("visibility-group-") + group.id);
         auto* entryColumn = new QVBoxLayout(entry);
         entryColumn->setContentsMargins(0, 0, 0, 0);
-        entryColumn->setSpacing(12);
+        entryColumn->setSpacing(Metrics::controlSpacing);
         entryColumn->addWidget(new Divider(entry));
         auto* row = new QHBoxLayout;
-        row->setSpacing(16);
+        row->setSpacing(Metrics::groupSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(6);
+        texts->setSpacing(Metrics::symbolSpacing);
         QStringList names;
         for (const auto& participant : std::as_const(athletes)) {
             if (group.athleteIds.contains(participant.id))

@@ -5,6 +5,7 @@
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -47,7 +48,7 @@ QLabel* controlTitle(const QString& title, QWidget* parent) {
 // A platform control with its title at the leading edge.
 QHBoxLayout* titledRow(const QString& title, QWidget* control, QWidget* parent) {
     auto* row = new QHBoxLayout;
-    row->setSpacing(12);
+    row->setSpacing(Metrics::controlSpacing);
     auto* label = controlTitle(title, parent);
     label->setBuddy(control);
     control->setAccessibleName(title);
@@ -92,8 +93,9 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     scroll->setWidget(body);
     body->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(30, 30, 30, 30);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::wideSpacing, Metrics::wideSpacing, Metrics::wideSpacing,
+                               Metrics::wideSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* title = styled(this->existing ? new LText("Edit training session", body)
                                         : new LText("Plan a session", body),

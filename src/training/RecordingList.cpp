@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -47,9 +48,9 @@ class RecordingRow : public Glass {
 public:
     RecordingRow(const Recording& recording, QWidget* parent) : Glass(parent) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(12);
+        row->setSpacing(Metrics::controlSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(8);
+        texts->setSpacing(Metrics::captionSpacing);
         auto* name = styled(new LText(recording.name, this), TextRole::heading);
         auto* details = styled(new LText(recording.date + QStringLiteral(" · ") + recording.venue +
                                              QStringLiteral(" · ") + recording.discipline,

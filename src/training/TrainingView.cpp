@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -37,12 +38,12 @@ TrainingView::TrainingView(const Workspace& workspace, QWidget* parent)
     setObjectName(QStringLiteral("TrainingView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     column->addWidget(styled(new LText("Your training", this), TextRole::largeTitle));
 
     auto* seasonRow = new QHBoxLayout;
-    seasonRow->setSpacing(12);
+    seasonRow->setSpacing(Metrics::controlSpacing);
     auto* seasonTitle = styled(new QLabel(L("Season"), this), TextRole::body);
     picker = new QComboBox(this);
     picker->setObjectName(QStringLiteral("training-season"));
