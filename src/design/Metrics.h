@@ -25,8 +25,8 @@ inline constexpr int formSpacing = 18;    // the items of a form, a dialog or a 
 inline constexpr int sheetSpacing = 20;   // the items of a password sheet
 inline constexpr int sectionSpacing = 22; // the blocks of a section screen
 inline constexpr int pageSpacing = 24;    // the columns and groups of a page
-inline constexpr int wideSpacing = 30;    // a sheet given room (a recording, the plan editor); tiles
-inline constexpr int frameSpacing = 32;   // the workspace's header and content from the window edge
+inline constexpr int wideSpacing = 30;    // a roomy sheet's padding (a recording); tiles
+inline constexpr int frameSpacing = 32;   // the workspace's content from the window's edge
 
 // Paddings of the containers the kit draws.
 inline constexpr int sheetPadding = 28;        // an editor sheet's or a dialog's content

@@ -37,7 +37,9 @@ protected:
             return;
         QPainter painter(this);
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 27, 27);
+        // Inside the row's glass, one point in from its edge.
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::glassRadius - 1,
+                            Metrics::glassRadius - 1);
         FocusRing::paint(painter, ring, this);
     }
 };
