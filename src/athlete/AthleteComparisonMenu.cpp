@@ -7,6 +7,7 @@
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
@@ -59,7 +60,7 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     setObjectName(QStringLiteral("athlete-comparison-menu"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    column->setSpacing(Metrics::formSpacing);
     column->addWidget(styled(new LText("Athlete comparison", this), TextRole::largeTitle));
     refusal = new Notice(QString(), this);
     refusal->setObjectName(QStringLiteral("comparison-refused"));
@@ -68,7 +69,7 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     body = new QWidget(this);
     auto* inside = new QVBoxLayout(body);
     inside->setContentsMargins(0, 0, 0, 0);
-    inside->setSpacing(18);
+    inside->setSpacing(Metrics::formSpacing);
     hint = textLabel(QString(), TextRole::secondary, body);
     hint->setWordWrap(true);
     inside->addWidget(hint);
@@ -91,8 +92,9 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     auto* groups = new QWidget;
     groups->setAutoFillBackground(false);
     groupsColumn = new QVBoxLayout(groups);
-    groupsColumn->setContentsMargins(4, 4, 4, 4);
-    groupsColumn->setSpacing(12);
+    groupsColumn->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing,
+                                     Metrics::lineSpacing, Metrics::lineSpacing);
+    groupsColumn->setSpacing(Metrics::controlSpacing);
     groupsColumn->addStretch(1);
     listArea->setWidget(groups);
     // New rows are laid out a moment after they are added: the list takes their height then.
@@ -115,7 +117,7 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     modeBlock = new QWidget(body);
     auto* modeColumn = new QVBoxLayout(modeBlock);
     modeColumn->setContentsMargins(0, 0, 0, 0);
-    modeColumn->setSpacing(12);
+    modeColumn->setSpacing(Metrics::controlSpacing);
     modePicker = std::make_unique<athlete::LabelledPicker>(
         athlete::labelledPicker(QStringLiteral("comparison-mode"), 360, modeBlock));
     modePicker->picker->setMinimumWidth(360);
@@ -212,8 +214,9 @@ void AthleteComparisonMenu::renderGroups() {
         if (!group.disclosure) {
             group.disclosure =
                 new athlete::Disclosure(QStringLiteral("comparison-group-") + name, holder);
-            group.disclosure->body()->setContentsMargins(0, 4, 0, 4);
-            group.disclosure->body()->setSpacing(12);
+            group.disclosure->body()->setContentsMargins(0, Metrics::lineSpacing, 0,
+                                                         Metrics::lineSpacing);
+            group.disclosure->body()->setSpacing(Metrics::controlSpacing);
             connect(group.disclosure, &athlete::Disclosure::openChanged, state,
                     [this, name](bool open) { state->setExpanded(name, open); });
         }

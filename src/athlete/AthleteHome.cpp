@@ -11,6 +11,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -48,19 +49,22 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     setObjectName(QStringLiteral("AthleteHome"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
 
     // Header
     auto* header = new QVBoxLayout;
-    header->setSpacing(8);
-    header->setContentsMargins(24, 0, 24, 4);
+    header->setSpacing(Metrics::captionSpacing);
+    header->setContentsMargins(Metrics::pageSpacing, 0, Metrics::pageSpacing, Metrics::lineSpacing);
     header->addWidget(styled(new LText("Overview", this), TextRole::largeTitle));
     seasonLine = textLabel(QString(), TextRole::secondary, this);
     seasonLine->setObjectName(QStringLiteral("overview-season"));
     header->addWidget(seasonLine);
     column->addLayout(header);
 
-    totals = new TrainingTotals(QStringLiteral("overview"), QMargins(24, 6, 24, 6), this);
+    totals = new TrainingTotals(QStringLiteral("overview"),
+                                QMargins(Metrics::pageSpacing, Metrics::symbolSpacing,
+                                         Metrics::pageSpacing, Metrics::symbolSpacing),
+                                this);
     column->addWidget(totals);
     weeklyCard = new WeeklyTrainingCard(WeeklyTrainingCard::Kind::overview,
                                         QStringLiteral("overview"), this);
@@ -69,7 +73,7 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     // Recent sessions
     auto* recentCard = new Glass(this);
     recentCard->setObjectName(QStringLiteral("overview-recent"));
-    recentCard->column()->setSpacing(18);
+    recentCard->column()->setSpacing(Metrics::formSpacing);
     auto* recentHeader = new QHBoxLayout;
     recentTitle = styled(new LText("Recent sessions", recentCard), TextRole::cardTitle);
     recentHeader->addWidget(recentTitle);
@@ -171,7 +175,7 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
                      TextRole::secondary, holder);
         empty->setObjectName(QStringLiteral("overview-recent-empty"));
         empty->setWordWrap(true);
-        empty->setContentsMargins(0, 12, 0, 12);
+        empty->setContentsMargins(0, Metrics::controlSpacing, 0, Metrics::controlSpacing);
         recentBody->addWidget(empty);
         return;
     }
@@ -179,8 +183,8 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
     table->setObjectName(QStringLiteral("overview-recent-table"));
     auto* grid = new QGridLayout(table);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(24);
-    grid->setVerticalSpacing(14);
+    grid->setHorizontalSpacing(Metrics::pageSpacing);
+    grid->setVerticalSpacing(Metrics::tileSpacing);
     const QStringList headings{L("Date"), L("Discipline"), L("Duration"), L("Finished laps"),
                                QString()};
     for (qsizetype c = 0; c < headings.size(); ++c)
@@ -225,8 +229,9 @@ void AthleteHome::present(const Recording& record) {
     sheet->setObjectName(QStringLiteral("overview-session-sheet"));
     auto* content = sheet->content();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(20);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::sheetSpacing);
     auto* name = homeCell(record.name, TextRole::cardTitle, content);
     name->setObjectName(QStringLiteral("overview-session-name"));
     column->addWidget(name);
@@ -250,7 +255,8 @@ void AthleteHome::present(const Recording& record) {
         auto* lapRow = new QWidget(laps);
         lapRow->setObjectName(QStringLiteral("overview-lap-") + QString::number(i + 1));
         auto* layout = new QHBoxLayout(lapRow);
-        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                                   Metrics::controlSpacing, Metrics::controlSpacing);
         layout->addWidget(
             homeCell(L("Run") + u' ' + QString::number(i + 1), TextRole::body, lapRow));
         layout->addStretch(1);

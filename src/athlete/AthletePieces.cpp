@@ -23,8 +23,6 @@ namespace kestrin::athlete {
 namespace {
 
 constexpr int plainSymbolSide = 14;
-constexpr int plainSpacing = 6;
-constexpr int plainPadding = 4;
 
 } // namespace
 
@@ -58,9 +56,9 @@ QSize PlainButton::sizeHint() const {
     const bool titled = titleShown && !text().isEmpty();
     int width = symbolName.isEmpty() ? 0 : plainSymbolSide;
     if (titled)
-        width += (width ? plainSpacing : 0) + metrics.horizontalAdvance(text());
-    return {width + 2 * plainPadding,
-            std::max(metrics.height(), plainSymbolSide) + 2 * plainPadding};
+        width += (width ? Metrics::symbolSpacing : 0) + metrics.horizontalAdvance(text());
+    return {width + 2 * Metrics::lineSpacing,
+            std::max(metrics.height(), plainSymbolSide) + 2 * Metrics::lineSpacing};
 }
 
 void PlainButton::paintEvent(QPaintEvent*) {
@@ -72,7 +70,7 @@ void PlainButton::paintEvent(QPaintEvent*) {
     const QColor colour = Palette::ink;
     const QFontMetrics metrics(font());
     const int textWidth = titled ? metrics.horizontalAdvance(text()) : 0;
-    int x = plainPadding;
+    int x = Metrics::lineSpacing;
     const auto drawSymbol = [&] {
         if (symbolName.isEmpty())
             return;
@@ -80,7 +78,7 @@ void PlainButton::paintEvent(QPaintEvent*) {
             SymbolIcon::pixmap(symbolName, colour, plainSymbolSide, devicePixelRatioF());
         painter.drawPixmap(
             QRect(x, (height() - plainSymbolSide) / 2, plainSymbolSide, plainSymbolSide), symbol);
-        x += plainSymbolSide + plainSpacing;
+        x += plainSymbolSide + Metrics::symbolSpacing;
     };
     if (!trailing)
         drawSymbol();
@@ -89,12 +87,13 @@ void PlainButton::paintEvent(QPaintEvent*) {
         painter.setFont(font());
         painter.drawText(QRect(x, 0, textWidth, height()), Qt::AlignVCenter | Qt::AlignLeft,
                          text());
-        x += textWidth + plainSpacing;
+        x += textWidth + Metrics::symbolSpacing;
     }
     if (trailing)
         drawSymbol();
     QPainterPath ring;
-    ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+    ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                        Metrics::ringRadius);
     FocusRing::paint(painter, ring, this);
 }
 
@@ -103,7 +102,7 @@ TotalBlock totalBlock(const QString& objectName, QWidget* parent) {
     block->setObjectName(objectName);
     auto* column = new QVBoxLayout(block);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Metrics::captionSpacing);
     auto* title = textLabel(QString(), TextRole::detail, block);
     auto* value = textLabel(QString(), TextRole::total, block);
     value->setObjectName(objectName + QStringLiteral("-value"));
@@ -138,7 +137,7 @@ Disclosure::Disclosure(const QString& objectName, QWidget* parent)
     header->setCheckable(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(Metrics::symbolSpacing);
     column->addWidget(header, 0, Qt::AlignLeft);
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);

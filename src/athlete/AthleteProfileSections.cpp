@@ -9,6 +9,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -26,7 +27,7 @@ QVBoxLayout* sectionBody(Glass* panel) {
     auto* holder = new QWidget(panel);
     auto* body = new QVBoxLayout(holder);
     body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(18);
+    body->setSpacing(Metrics::formSpacing);
     panel->column()->addWidget(holder);
     return body;
 }
@@ -34,7 +35,7 @@ QVBoxLayout* sectionBody(Glass* panel) {
 QLabel* sectionEmptyText(const QString& name, QWidget* parent) {
     auto* label = textLabel(QString(), TextRole::secondary, parent);
     label->setObjectName(name);
-    label->setContentsMargins(0, 24, 0, 24);
+    label->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
     return label;
 }
 
@@ -62,7 +63,7 @@ ProfileTrainingPanel::ProfileTrainingPanel(QWidget* parent) : Glass(parent) {
     best = new QWidget(holder);
     auto* bestColumn = new QVBoxLayout(best);
     bestColumn->setContentsMargins(0, 0, 0, 0);
-    bestColumn->setSpacing(4);
+    bestColumn->setSpacing(Metrics::lineSpacing);
     bestValue = textLabel(QString(), TextRole::total, best);
     bestValue->setObjectName(QStringLiteral("profile-best-lap"));
     bestColumn->addWidget(bestValue);
@@ -137,7 +138,7 @@ void ProfileTrainingPanel::render(const AthleteProfileController& state,
         auto* row = new QWidget(laps);
         row->setObjectName(QStringLiteral("profile-lap-") + QString::number(i + 1));
         auto* rowLayout = new QHBoxLayout(row);
-        rowLayout->setContentsMargins(0, 8, 0, 8);
+        rowLayout->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
         rowLayout->addWidget(textLabel(L("Lap " + QString::number(i + 1)), TextRole::body, row));
         rowLayout->addStretch(1);
         const Lap& lap = selected->laps.at(i);

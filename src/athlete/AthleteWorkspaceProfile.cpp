@@ -12,6 +12,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "federation/CompleteAthleteDetails.h"
 #include "federation/FederationView.h"
@@ -39,7 +40,7 @@ QWidget* profilePage(const QString& name, QWidget* parent) {
     page->setObjectName(name);
     auto* column = new QVBoxLayout(page);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
     return page;
 }
 
@@ -55,7 +56,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     state->setManages(userManages());
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
 
     backButton = new LiquidButton(QString(), false, false, this);
     backButton->setObjectName(QStringLiteral("profile-back"));
@@ -69,7 +70,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     column->addWidget(switcher);
 
     auto* header = new QVBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(Metrics::captionSpacing);
     nameLabel = profileCell(member.name, TextRole::largeTitle, this);
     nameLabel->setObjectName(QStringLiteral("profile-name"));
     header->addWidget(nameLabel);
@@ -91,7 +92,9 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
 
     // Overview
     overviewPage = profilePage(QStringLiteral("profile-overview"), this);
-    totals = new TrainingTotals(QStringLiteral("profile"), QMargins(0, 8, 0, 8), overviewPage);
+    totals = new TrainingTotals(QStringLiteral("profile"),
+                                QMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing),
+                                overviewPage);
     overviewPage->layout()->addWidget(totals);
     weeklyCard = new WeeklyTrainingCard(WeeklyTrainingCard::Kind::profile,
                                         QStringLiteral("profile"), overviewPage);
@@ -99,7 +102,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
 
     auto* recentCard = new Glass(overviewPage);
     recentCard->setObjectName(QStringLiteral("profile-recent"));
-    recentCard->column()->setSpacing(18);
+    recentCard->column()->setSpacing(Metrics::formSpacing);
     auto* recentHeader = new QHBoxLayout;
     recentTitle = profileCell(QString(), TextRole::cardTitle, recentCard);
     recentHeader->addWidget(recentTitle);
@@ -116,7 +119,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     recentEmpty = profileCell(QString(), TextRole::secondary, recentHolder);
     recentEmpty->setObjectName(QStringLiteral("profile-recent-empty"));
     recentEmpty->setWordWrap(true);
-    recentEmpty->setContentsMargins(0, 12, 0, 12);
+    recentEmpty->setContentsMargins(0, Metrics::controlSpacing, 0, Metrics::controlSpacing);
     recentBody->addWidget(recentEmpty);
     recentTable = new SessionTable(QStringLiteral("profile-recent-sessions"), 3, recentHolder);
     recentBody->addWidget(recentTable);

@@ -31,11 +31,8 @@ namespace athlete {
 
 namespace {
 
-constexpr int sessionColumnSpacing = 18;
-constexpr int sessionRowSpacing = 14;
 constexpr int sessionSymbolSide = 14;
-constexpr int sessionButtonPadding = 4;
-constexpr int sessionButtonSide = sessionSymbolSide + 2 * sessionButtonPadding;
+constexpr int sessionButtonSide = sessionSymbolSide + 2 * Metrics::lineSpacing;
 
 int sessionHairline() {
     return int(Metrics::hairline);
@@ -141,7 +138,7 @@ protected:
             const Recording& record = table->shown.at(row);
             const auto& cells = table->cells.at(row);
             const int top = row * stride;
-            painter.fillRect(QRect(0, top + sessionRowSpacing, width(), sessionHairline()),
+            painter.fillRect(QRect(0, top + Metrics::tileSpacing, width(), sessionHairline()),
                              Palette::alpha(Palette::ink, 0.14));
             const QRect line = table->rowRect(row);
             const auto cell = [&](int column) {
@@ -161,13 +158,14 @@ protected:
             painter.drawText(cell(2), Qt::AlignLeft | Qt::AlignVCenter, cells.duration);
             painter.drawText(cell(3), Qt::AlignLeft | Qt::AlignVCenter, cells.laps);
             const QRect button = table->openRect(row);
-            painter.drawPixmap(QRect(button.left() + sessionButtonPadding,
-                                     button.top() + sessionButtonPadding, sessionSymbolSide,
+            painter.drawPixmap(QRect(button.left() + Metrics::lineSpacing,
+                                     button.top() + Metrics::lineSpacing, sessionSymbolSide,
                                      sessionSymbolSide),
                                arrow);
             if (ring && row == table->current) {
                 QPainterPath shape;
-                shape.addRoundedRect(QRectF(button).adjusted(1, 1, -1, -1), 6, 6);
+                shape.addRoundedRect(QRectF(button).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                                     Metrics::ringRadius);
                 FocusRing::paint(painter, shape, this);
             }
             ++painted;
@@ -499,11 +497,11 @@ QStringList SessionTable::headings() const {
 }
 
 int SessionTable::stride() const {
-    return 2 * athlete::sessionRowSpacing + athlete::sessionHairline() + rowHeight;
+    return 2 * Metrics::tileSpacing + athlete::sessionHairline() + rowHeight;
 }
 
 QRect SessionTable::rowRect(int row) const {
-    const int top = row * stride() + 2 * athlete::sessionRowSpacing + athlete::sessionHairline();
+    const int top = row * stride() + 2 * Metrics::tileSpacing + athlete::sessionHairline();
     return {0, top, rows->width(), rowHeight};
 }
 
@@ -517,7 +515,7 @@ QRect SessionTable::openRect(int row) const {
 QList<std::pair<int, int>> SessionTable::columns(int width) const {
     // Date and discipline share what the figures and the button leave.
     const int fixed =
-        figureWidth + lapsWidth + athlete::sessionButtonSide + 4 * athlete::sessionColumnSpacing;
+        figureWidth + lapsWidth + athlete::sessionButtonSide + 4 * Metrics::formSpacing;
     const int flexible = std::max(0, width - fixed);
     const int first = flexible / 2;
     const int second = flexible - first;
@@ -525,7 +523,7 @@ QList<std::pair<int, int>> SessionTable::columns(int width) const {
     int x = 0;
     for (const int each : {first, second, figureWidth, lapsWidth, athlete::sessionButtonSide}) {
         result.append({x, each});
-        x += each + athlete::sessionColumnSpacing;
+        x += each + Metrics::formSpacing;
     }
     return result;
 }
@@ -543,7 +541,7 @@ void SessionTable::measure() {
     }
     // As high as a plain button with a title in the row's font, as the rows always were.
     const int button =
-        std::max(detail.height(), athlete::sessionSymbolSide) + 2 * athlete::sessionButtonPadding;
+        std::max(detail.height(), athlete::sessionSymbolSide) + 2 * Metrics::lineSpacing;
     rowHeight = std::max({detail.height(), figure.height(), button});
     headerHeight = caption.height();
     header->setAccessibleName(titles.join(QStringLiteral(" · ")));

@@ -12,6 +12,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "platform/Clock.h"
@@ -79,11 +80,11 @@ QWidget* teammateRow(const Profile& athlete, const Workspace& workspace, QWidget
     row->setObjectName(QStringLiteral("teammate-") + athlete.user_id);
     row->setAccessibleName(L("View profile") + QStringLiteral(" · ") + athlete.name);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 7, 0, 7);
-    layout->setSpacing(16);
+    layout->setContentsMargins(0, Metrics::headingSpacing, 0, Metrics::headingSpacing);
+    layout->setSpacing(Metrics::groupSpacing);
     layout->addWidget(new TeammateBadge(teammateInitials(athlete.name), row));
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(5);
+    texts->setSpacing(Metrics::labelSpacing);
     QString name = athlete.name;
     if (athlete.user_id == workspace.userId)
         name += QStringLiteral(" · ") + L("You");
@@ -126,15 +127,15 @@ TeammatesView::TeammatesView(AppStore* store, const Workspace& workspace, QWidge
     setObjectName(QStringLiteral("TeammatesView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
 
     list = new QWidget(this);
     list->setObjectName(QStringLiteral("teammates-list"));
     auto* listColumn = new QVBoxLayout(list);
     listColumn->setContentsMargins(0, 0, 0, 0);
-    listColumn->setSpacing(24);
+    listColumn->setSpacing(Metrics::pageSpacing);
     auto* header = new QVBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(Metrics::captionSpacing);
     header->addWidget(styled(new LText("Teammates", list), TextRole::largeTitle));
     auto* intro = styled(new LText("Athletes in your category appear here "
                                    "automatically. Coaches and team leaders can "
@@ -153,7 +154,7 @@ TeammatesView::TeammatesView(AppStore* store, const Workspace& workspace, QWidge
     auto* holder = new QWidget(panel);
     rows = new QVBoxLayout(holder);
     rows->setContentsMargins(0, 0, 0, 0);
-    rows->setSpacing(16);
+    rows->setSpacing(Metrics::groupSpacing);
     panel->column()->addWidget(holder);
     listColumn->addWidget(panel);
     column->addWidget(list);
@@ -203,7 +204,7 @@ void TeammatesView::renderRows() {
         auto* empty =
             textLabel(L("No accepted athletes in this category yet."), TextRole::secondary, holder);
         empty->setObjectName(QStringLiteral("teammates-empty"));
-        empty->setContentsMargins(0, 24, 0, 24);
+        empty->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
         rows->addWidget(empty);
         return;
     }

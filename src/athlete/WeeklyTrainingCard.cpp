@@ -4,6 +4,7 @@
 #include "athlete/WeeklyTrainingChart.h"
 #include "client/Formats.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -21,7 +22,7 @@ TrainingTotals::TrainingTotals(const QString& prefix, const QMargins& margins, Q
     setObjectName(prefix + QStringLiteral("-totals"));
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(margins);
-    row->setSpacing(24);
+    row->setSpacing(Metrics::pageSpacing);
     const QStringList names{prefix + QStringLiteral("-training-time"),
                             prefix + QStringLiteral("-completed"),
                             prefix + QStringLiteral("-finished-laps")};
@@ -53,11 +54,11 @@ WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget
     : Glass(parent), kind(kind), prefix(prefix) {
     const bool overview = kind == Kind::overview;
     setObjectName(prefix + QStringLiteral("-weekly"));
-    column()->setSpacing(overview ? 18 : 20);
+    column()->setSpacing(overview ? Metrics::formSpacing : Metrics::sheetSpacing);
 
     auto* titleRow = new QHBoxLayout;
     if (overview) {
-        titleRow->setSpacing(16);
+        titleRow->setSpacing(Metrics::groupSpacing);
         title = styled(new LText("Weekly training", this), TextRole::cardTitle);
     } else {
         title = textLabel(QString(), TextRole::cardTitle, this);
@@ -69,11 +70,12 @@ WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget
     auto* pickerRow = new QHBoxLayout(picker);
     if (overview) {
         picker->setFixedWidth(280);
-        pickerRow->setContentsMargins(13, 6, 13, 6);
-        pickerRow->setSpacing(10);
+        pickerRow->setContentsMargins(13, Metrics::symbolSpacing, 13, Metrics::symbolSpacing);
+        pickerRow->setSpacing(Metrics::rowSpacing);
     } else {
-        pickerRow->setContentsMargins(12, 6, 12, 6);
-        pickerRow->setSpacing(14);
+        pickerRow->setContentsMargins(Metrics::controlSpacing, Metrics::symbolSpacing,
+                                      Metrics::controlSpacing, Metrics::symbolSpacing);
+        pickerRow->setSpacing(Metrics::tileSpacing);
         auto* calendar =
             new athlete::PlainButton(QStringLiteral("calendar"), QString(), false, picker);
         calendar->setEnabled(false);
@@ -193,7 +195,7 @@ void WeeklyTrainingCard::showWeek(const TrainingWeek& week, const QList<Training
         auto* row = new QWidget(exact->bodyWidget());
         row->setObjectName(name);
         auto* layout = new QHBoxLayout(row);
-        layout->setContentsMargins(0, 3, 0, 3);
+        layout->setContentsMargins(0, Metrics::denseSpacing, 0, Metrics::denseSpacing);
         auto* date = textLabel(QString(), TextRole::caption, row);
         layout->addWidget(date);
         layout->addStretch(1);

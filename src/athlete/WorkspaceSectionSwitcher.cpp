@@ -21,8 +21,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int switcherSpacing = 6;
-
 // One capsule button: the translated title, semibold and filled while selected.
 class SwitcherButton : public QAbstractButton {
 public:
@@ -172,8 +170,9 @@ WorkspaceSectionSwitcher::WorkspaceSectionSwitcher(const QStringList& sections,
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
     row = new QHBoxLayout(strip);
-    row->setContentsMargins(switcherSpacing, switcherSpacing, switcherSpacing, switcherSpacing);
-    row->setSpacing(switcherSpacing);
+    row->setContentsMargins(Metrics::symbolSpacing, Metrics::symbolSpacing, Metrics::symbolSpacing,
+                            Metrics::symbolSpacing);
+    row->setSpacing(Metrics::symbolSpacing);
     scroll->setWidget(strip);
     outer->addWidget(scroll);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
@@ -230,7 +229,7 @@ void WorkspaceSectionSwitcher::refresh() {
     int height = 0;
     for (auto* button : std::as_const(buttons))
         height = std::max(height, button->sizeHint().height());
-    setFixedHeight(height + 2 * switcherSpacing);
+    setFixedHeight(height + 2 * Metrics::symbolSpacing);
 }
 
 void WorkspaceSectionSwitcher::changeEvent(QEvent* event) {

@@ -5,6 +5,7 @@
 #include "design/Field.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -14,23 +15,16 @@
 
 namespace kestrin {
 
-namespace {
-
-constexpr int documentStageSectionSpacing = 18;
-constexpr int documentStageRowSpacing = 12;
-
-} // namespace
-
 CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* model,
                                                          QWidget* parent)
     : QWidget(parent), model(model) {
     setObjectName(QStringLiteral("import-document-stage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(documentStageSectionSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* fields = new QHBoxLayout;
-    fields->setSpacing(documentStageRowSpacing);
+    fields->setSpacing(Metrics::controlSpacing);
     seasonField = new Field(QString(), false, this);
     seasonField->setObjectName(QStringLiteral("import-season"));
     connect(seasonField, &Field::valueChanged, this, [this](const QString& value) {
@@ -63,7 +57,7 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* mo
     importsBox->setObjectName(QStringLiteral("import-earlier"));
     importsList = new QVBoxLayout(importsBox);
     importsList->setContentsMargins(0, 0, 0, 0);
-    importsList->setSpacing(documentStageRowSpacing);
+    importsList->setSpacing(Metrics::controlSpacing);
     column->addWidget(importsBox);
     retranslate();
 }
@@ -120,7 +114,7 @@ void CalendarImportDocumentStage::refreshImports() {
         line->setObjectName(QStringLiteral("import-entry-") + entry.id);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(documentStageRowSpacing);
+        row->setSpacing(Metrics::controlSpacing);
         auto* name = styled(new QLabel(entry.sourceName, line), TextRole::body);
         name->setTextFormat(Qt::PlainText);
         row->addWidget(name, 1);

@@ -8,6 +8,7 @@
 #include "design/Glass.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -25,21 +26,13 @@
 
 namespace kestrin {
 
-namespace {
-
-constexpr int reviewSectionSpacing = 18;
-constexpr int reviewGroupSpacing = 12;
-constexpr int reviewMemberSpacing = 6;
-
-} // namespace
-
 CalendarImportReviewStage::CalendarImportReviewStage(CalendarImportModel* model,
                                                      QScrollArea* scroll, QWidget* parent)
     : QWidget(parent), model(model), scroll(scroll) {
     setObjectName(QStringLiteral("import-review-stage"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(reviewSectionSpacing);
+    column->setSpacing(Metrics::formSpacing);
     buildSummary(column);
     buildDestination(column);
     buildReminders(column);
@@ -62,7 +55,7 @@ Field* CalendarImportReviewStage::addField(const QString& name,
 
 void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
     auto* summary = new QHBoxLayout;
-    summary->setSpacing(reviewGroupSpacing);
+    summary->setSpacing(Metrics::controlSpacing);
     sourceName = styled(new QLabel(this), TextRole::heading);
     sourceName->setWordWrap(true);
     sourceName->setObjectName(QStringLiteral("import-source-name"));
@@ -84,13 +77,13 @@ void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
     warningsBox->setObjectName(QStringLiteral("import-warnings"));
     warningsList = new QVBoxLayout(warningsBox);
     warningsList->setContentsMargins(0, 0, 0, 0);
-    warningsList->setSpacing(reviewGroupSpacing);
+    warningsList->setSpacing(Metrics::controlSpacing);
     column->addWidget(warningsBox);
 }
 
 void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
     auto* scopeRow = new QHBoxLayout;
-    scopeRow->setSpacing(reviewGroupSpacing);
+    scopeRow->setSpacing(Metrics::controlSpacing);
     scopeTitle = styled(new QLabel(this), TextRole::body);
     scopeRow->addWidget(scopeTitle);
     scopePicker = new ChoicePicker(this);
@@ -107,7 +100,7 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
     recipientsBox->setObjectName(QStringLiteral("import-recipients"));
     auto* recipients = new QVBoxLayout(recipientsBox);
     recipients->setContentsMargins(0, 0, 0, 0);
-    recipients->setSpacing(reviewGroupSpacing);
+    recipients->setSpacing(Metrics::controlSpacing);
     recipientsHeading = styled(new QLabel(recipientsBox), TextRole::heading);
     recipientsHeading->setWordWrap(true);
     recipients->addWidget(recipientsHeading);
@@ -117,7 +110,7 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
             &CalendarImportModel::selectAllRecipients);
     recipients->addWidget(allMembersButton, 0, Qt::AlignLeft);
     membersList = new QVBoxLayout;
-    membersList->setSpacing(reviewMemberSpacing);
+    membersList->setSpacing(Metrics::symbolSpacing);
     recipients->addLayout(membersList);
     column->addWidget(recipientsBox);
 
@@ -129,7 +122,7 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
 void CalendarImportReviewStage::buildReminders(QVBoxLayout* column) {
     auto* reminders = new Glass(this);
     reminders->setObjectName(QStringLiteral("import-reminders"));
-    reminders->column()->setSpacing(reviewGroupSpacing);
+    reminders->column()->setSpacing(Metrics::controlSpacing);
     remindersHeading = styled(new QLabel(reminders), TextRole::heading);
     reminders->column()->addWidget(remindersHeading);
     for (const qint64 minutes : calendarImportReminderChoices) {
@@ -151,7 +144,7 @@ void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
                            [this](const QString& value) { model->setSearch(value); });
     column->addWidget(searchField);
     auto* dates = new QHBoxLayout;
-    dates->setSpacing(reviewGroupSpacing);
+    dates->setSpacing(Metrics::controlSpacing);
     fromField = addField(QStringLiteral("import-from"),
                          [this](const QString& value) { model->setDateFrom(value); });
     toField = addField(QStringLiteral("import-to"),
@@ -161,7 +154,7 @@ void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
     column->addLayout(dates);
 
     auto* selection = new QHBoxLayout;
-    selection->setSpacing(reviewGroupSpacing);
+    selection->setSpacing(Metrics::controlSpacing);
     allMatchingButton = new LiquidButton(QString(), false, true, this);
     allMatchingButton->setObjectName(QStringLiteral("import-all-matching"));
     connect(allMatchingButton, &QAbstractButton::clicked, model,
@@ -180,7 +173,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
     cardsBox->setObjectName(QStringLiteral("import-rows"));
     cardsList = new QVBoxLayout(cardsBox);
     cardsList->setContentsMargins(0, 0, 0, 0);
-    cardsList->setSpacing(reviewGroupSpacing);
+    cardsList->setSpacing(Metrics::controlSpacing);
     column->addWidget(cardsBox);
 
     auto* paging = new QHBoxLayout;

@@ -2,6 +2,7 @@
 
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/Field.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -11,26 +12,20 @@
 
 namespace kestrin {
 
-namespace {
-
-constexpr int rowEditorSpacing = 14;
-
-} // namespace
-
 CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportModel* model, quint64 rowId,
                                                  QWidget* parent)
     : QWidget(parent), model(model), row(rowId) {
     setObjectName(QStringLiteral("import-row-editor"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(rowEditorSpacing);
+    column->setSpacing(Metrics::tileSpacing);
 
     titleField = addField(QStringLiteral("import-row-title"), &CalendarImportRace::title);
     column->addWidget(titleField);
     locationField = addField(QStringLiteral("import-row-location"), &CalendarImportRace::location);
     column->addWidget(locationField);
     auto* days = new QHBoxLayout;
-    days->setSpacing(rowEditorSpacing);
+    days->setSpacing(Metrics::tileSpacing);
     dateField = addField(QStringLiteral("import-row-date"), &CalendarImportRace::date);
     endDateField = addField(QStringLiteral("import-row-end-date"), &CalendarImportRace::endDate);
     days->addWidget(dateField, 1, Qt::AlignVCenter);

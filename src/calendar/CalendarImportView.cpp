@@ -6,6 +6,7 @@
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/Confirmation.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -28,9 +29,6 @@ namespace {
 
 constexpr QSize importSheetSize{820, 760};
 constexpr int importSheetMargin = 26;
-constexpr int importHeaderSpacing = 16;
-constexpr int importSectionSpacing = 18;
-constexpr int importScrollInset = 4;
 
 CalendarImportView::DocumentChooser& importDocumentChooser() {
     static CalendarImportView::DocumentChooser chooser;
@@ -62,7 +60,7 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(importSheetMargin, importSheetMargin, importSheetMargin,
                               importSheetMargin);
-    outer->setSpacing(importHeaderSpacing);
+    outer->setSpacing(Metrics::groupSpacing);
 
     auto* header = new QHBoxLayout;
     title = styled(new QLabel(this), TextRole::boldTitle);
@@ -90,9 +88,9 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     scroll->setWidget(body);
     body->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(importScrollInset, importScrollInset, importScrollInset,
-                               importScrollInset);
-    column->setSpacing(importSectionSpacing);
+    column->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing, Metrics::lineSpacing,
+                               Metrics::lineSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     intro = textLabel(QString(), TextRole::secondary, body);
     column->addWidget(intro);

@@ -5,6 +5,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -23,11 +24,7 @@ namespace kestrin {
 namespace {
 
 constexpr int monthCellHeight = 78;
-constexpr int monthCellPadding = 6;
-constexpr int monthCellRowSpacing = 5;
 constexpr int monthDotSide = 7;
-constexpr int monthDotSpacing = 4;
-constexpr qreal monthCellRadius = 12;
 
 QColor monthDotColour(CalendarDot dot) {
     switch (dot) {
@@ -73,31 +70,31 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath panel;
-        panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), monthCellRadius,
-                             monthCellRadius);
+        panel.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::tileRadius,
+                             Metrics::tileRadius);
         painter.fillPath(panel, Palette::alpha(Palette::ink, selected ? 0.18 : 0.03));
         if (FocusRing::shows(this)) {
             painter.setPen(FocusRing::pen());
             painter.drawPath(panel);
         }
-        const QRect inner = rect().adjusted(monthCellPadding, monthCellPadding, -monthCellPadding,
-                                            -monthCellPadding);
+        const QRect inner = rect().adjusted(Metrics::symbolSpacing, Metrics::symbolSpacing,
+                                            -Metrics::symbolSpacing, -Metrics::symbolSpacing);
         const QFont number = TextRoles::font(TextRole::body);
         painter.setFont(number);
         painter.setPen(Palette::ink);
         const int numberHeight = QFontMetrics(number).height();
         painter.drawText(QRect(inner.left(), inner.top(), inner.width(), numberHeight),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
-        int y = inner.top() + numberHeight + monthCellRowSpacing;
+        int y = inner.top() + numberHeight + Metrics::labelSpacing;
         if (!marks.dots.isEmpty()) {
             int x = inner.left();
             painter.setPen(Qt::NoPen);
             for (const auto dot : marks.dots) {
                 painter.setBrush(monthDotColour(dot));
                 painter.drawEllipse(QRectF(x, y, monthDotSide, monthDotSide));
-                x += monthDotSide + monthDotSpacing;
+                x += monthDotSide + Metrics::lineSpacing;
             }
-            y += monthDotSide + monthCellRowSpacing;
+            y += monthDotSide + Metrics::labelSpacing;
         }
         if (marks.count > 0) {
             const QFont count = Fonts::style(Fonts::TextStyle::Caption2);
@@ -136,7 +133,7 @@ LiquidButton* monthPanelChevron(const QString& symbol, const QString& name, QWid
 CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, QWidget* parent)
     : Glass(parent), controller(controller) {
     setObjectName(QStringLiteral("calendar-month"));
-    column()->setSpacing(18);
+    column()->setSpacing(Metrics::formSpacing);
 
     auto* header = new QHBoxLayout;
     previous = monthPanelChevron(QStringLiteral("chevron.left"),
@@ -157,8 +154,8 @@ CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, Q
     column()->addLayout(header);
 
     auto* grid = new QGridLayout;
-    grid->setVerticalSpacing(8);
-    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(Metrics::captionSpacing);
+    grid->setHorizontalSpacing(Metrics::symbolSpacing);
     for (int c = 0; c < 7; ++c) {
         auto* weekday = styled(new QLabel(this), TextRole::caption);
         weekday->setAlignment(Qt::AlignCenter);

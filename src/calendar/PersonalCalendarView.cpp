@@ -38,7 +38,6 @@ namespace kestrin {
 namespace {
 
 constexpr int calendarDayPanelWidth = 320;
-constexpr int calendarActionSpacing = 6;
 
 QLabel* calendarViewText(const QString& text, TextRole role, QWidget* parent) {
     auto* label = textLabel(text, role, parent);
@@ -68,7 +67,7 @@ QWidget* calendarLegendItem(const QString& text, const QColor& colour, const QSt
     item->setObjectName(name);
     auto* row = new QHBoxLayout(item);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    row->setSpacing(Metrics::symbolSpacing);
     auto* dot = new QLabel(item);
     dot->setPixmap(
         SymbolIcon::pixmap(QStringLiteral("circle.fill"), colour, 10, item->devicePixelRatioF()));
@@ -100,12 +99,12 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     setObjectName(QStringLiteral("PersonalCalendarView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     // Header: the three lines and "Add event".
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(8);
+    titles->setSpacing(Metrics::captionSpacing);
     eyebrow = new Eyebrow(QString(), this);
     titles->addWidget(eyebrow);
     auto* title = styled(new LText("Personal calendar", this), TextRole::largeTitle);
@@ -130,7 +129,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     column->addWidget(importButton, 0, Qt::AlignLeft);
 
     auto* legend = new QHBoxLayout;
-    legend->setSpacing(20);
+    legend->setSpacing(Metrics::sheetSpacing);
     legend->addWidget(calendarLegendItem(LKey("Races"), Palette::calendarRaceGreen,
                                          QStringLiteral("calendar-legend-races"), this));
     legend->addWidget(calendarLegendItem(LKey("Training sessions"), Palette::calendarTrainingPurple,
@@ -141,7 +140,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     errorBlock = new QWidget(this);
     auto* errorColumn = new QVBoxLayout(errorBlock);
     errorColumn->setContentsMargins(0, 0, 0, 0);
-    errorColumn->setSpacing(10);
+    errorColumn->setSpacing(Metrics::rowSpacing);
     notice = new Notice(QString(), errorBlock);
     notice->setObjectName(QStringLiteral("calendar-error"));
     errorColumn->addWidget(notice);
@@ -153,13 +152,13 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
 
     // The month and the selected day side by side.
     auto* panels = new QHBoxLayout;
-    panels->setSpacing(20);
+    panels->setSpacing(Metrics::sheetSpacing);
     monthPanel = new CalendarMonthPanel(state, this);
     panels->addWidget(monthPanel, 1, Qt::AlignTop);
     auto* dayPanel = new Glass(this);
     dayPanel->setObjectName(QStringLiteral("calendar-day"));
     dayPanel->setFixedWidth(calendarDayPanelWidth);
-    dayPanel->column()->setSpacing(18);
+    dayPanel->column()->setSpacing(Metrics::formSpacing);
     dayTitle = styled(new QLabel(dayPanel), TextRole::cardTitle);
     dayTitle->setObjectName(QStringLiteral("calendar-day-title"));
     dayTitle->setWordWrap(true);
@@ -168,7 +167,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     loadingLine->setObjectName(QStringLiteral("calendar-loading"));
     auto* loadingRow = new QHBoxLayout(loadingLine);
     loadingRow->setContentsMargins(0, 0, 0, 0);
-    loadingRow->setSpacing(8);
+    loadingRow->setSpacing(Metrics::captionSpacing);
     loadingRow->addWidget(new ActivityIndicator(16, loadingLine));
     loadingRow->addWidget(
         styled(new LText("Loading your calendar…", loadingLine), TextRole::secondary), 1);
@@ -179,7 +178,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     rows = new QWidget(dayPanel);
     rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(18);
+    rowsLayout->setSpacing(Metrics::formSpacing);
     dayPanel->column()->addWidget(rows);
     dayPanel->column()->addStretch(1);
     panels->addWidget(dayPanel, 0, Qt::AlignTop);
@@ -282,7 +281,7 @@ QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* par
     row->setObjectName(QStringLiteral("calendar-row-") + event.id);
     auto* lines = new QVBoxLayout(row);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(10);
+    lines->setSpacing(Metrics::rowSpacing);
     lines->addWidget(new Eyebrow(L(event.kind), row));
     auto* name = calendarViewText(event.title, TextRole::heading, row);
     name->setObjectName(QStringLiteral("calendar-event-title"));
@@ -340,16 +339,16 @@ QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* par
     int used = 0;
     for (auto* button : buttons) {
         const int width = button->sizeHint().width();
-        if (!actions || used + calendarActionSpacing + width > room) {
+        if (!actions || used + Metrics::symbolSpacing + width > room) {
             if (actions)
                 actions->addStretch(1);
             actions = new QHBoxLayout;
-            actions->setSpacing(calendarActionSpacing);
+            actions->setSpacing(Metrics::symbolSpacing);
             lines->addLayout(actions);
-            used = -calendarActionSpacing;
+            used = -Metrics::symbolSpacing;
         }
         actions->addWidget(button);
-        used += calendarActionSpacing + width;
+        used += Metrics::symbolSpacing + width;
     }
     actions->addStretch(1);
     lines->addWidget(new Divider(row));

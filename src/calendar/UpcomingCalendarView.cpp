@@ -6,6 +6,7 @@
 #include "design/LText.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -36,10 +37,10 @@ QString upcomingRowTime(const PersonalEvent& event, const QLocale& locale) {
 UpcomingCalendarView::UpcomingCalendarView(AppStore* store, QWidget* parent)
     : Glass(parent), store(store), state(new UpcomingCalendarController(store, this)) {
     setObjectName(QStringLiteral("UpcomingCalendarView"));
-    column()->setSpacing(14);
+    column()->setSpacing(Metrics::tileSpacing);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(10);
+    header->setSpacing(Metrics::rowSpacing);
     auto* symbol = new QLabel(this);
     symbol->setPixmap(SymbolIcon::pixmap(QStringLiteral("calendar"), Palette::ink,
                                          upcomingCardSymbolSide, devicePixelRatioF()));
@@ -67,7 +68,7 @@ UpcomingCalendarView::UpcomingCalendarView(AppStore* store, QWidget* parent)
     rows = new QWidget(this);
     rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
-    rowsLayout->setSpacing(14);
+    rowsLayout->setSpacing(Metrics::tileSpacing);
     column()->addWidget(rows);
 
     connect(openButton, &QAbstractButton::clicked, this, [this] {

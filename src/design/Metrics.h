@@ -10,9 +10,11 @@ namespace Metrics {
 
 // Spacing: one scale for the gaps between a layout's items (setSpacing) and the paddings of
 // containers (setContentsMargins). Pick a step by what it separates, not by its number:
+inline constexpr int denseSpacing = 3;    // the lines of a dense readout: a date over its venue
 inline constexpr int lineSpacing = 4;     // the lines of one item: a name over its detail
 inline constexpr int labelSpacing = 5;    // a label over its text, set tight (a review answer)
 inline constexpr int symbolSpacing = 6;   // a symbol beside its text; the parts of a small control
+inline constexpr int headingSpacing = 7;  // an eyebrow over its heading; a slim row's padding
 inline constexpr int captionSpacing = 8;  // a caption over the value or the rows it heads
 inline constexpr int rowSpacing = 10;     // the rows of a list; the items of one row
 inline constexpr int controlSpacing = 12; // controls side by side: buttons, links, pickers
@@ -23,6 +25,8 @@ inline constexpr int formSpacing = 18;    // the items of a form, a dialog or a 
 inline constexpr int sheetSpacing = 20;   // the items of a password sheet
 inline constexpr int sectionSpacing = 22; // the blocks of a section screen
 inline constexpr int pageSpacing = 24;    // the columns and groups of a page
+inline constexpr int wideSpacing = 30;    // a roomy sheet's padding (a recording); tiles
+inline constexpr int frameSpacing = 32;   // the workspace's content from the window's edge
 
 // Paddings of the containers the kit draws.
 inline constexpr int sheetPadding = 28;        // an editor sheet's or a dialog's content

@@ -30,10 +30,8 @@ namespace kestrin {
 
 namespace {
 
-constexpr int detailsSpacing = 18;
 constexpr int detailsFactMinimum = 210;
 constexpr int disclosureChevron = 14;
-constexpr int disclosureGap = 8;
 
 const char* const reportGroupTitle = LKey("Athlete goals and season report");
 const char* const scheduleGroupTitle = LKey("Schedule and session notes");
@@ -76,7 +74,7 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {disclosureChevron + disclosureGap + metrics.horizontalAdvance(text()) + 8,
+        return {disclosureChevron + Metrics::captionSpacing + metrics.horizontalAdvance(text()) + 8,
                 std::max(metrics.height(), disclosureChevron) + 8};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -93,10 +91,11 @@ protected:
                                         Palette::muted, disclosureChevron, devicePixelRatioF()));
         painter.setFont(font());
         painter.setPen(TextRoles::colour(TextRole::heading));
-        painter.drawText(rect().adjusted(disclosureChevron + disclosureGap, 0, 0, 0),
+        painter.drawText(rect().adjusted(disclosureChevron + Metrics::captionSpacing, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, text());
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                            Metrics::ringRadius);
         FocusRing::paint(painter, ring, this);
     }
 };
@@ -126,7 +125,7 @@ void CompleteAthleteDetails::build() {
     auto* glass = new Glass(this);
     outer->addWidget(glass);
     auto* column = glass->column();
-    column->setSpacing(detailsSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     nameLabel = styled(new QLabel(glass), TextRole::cardTitle);
     nameLabel->setObjectName(QStringLiteral("athlete-details-name"));
@@ -140,7 +139,7 @@ void CompleteAthleteDetails::build() {
     factsGrid->setObjectName(QStringLiteral("athlete-details-facts"));
     factsLayout = new QGridLayout(factsGrid);
     factsLayout->setContentsMargins(0, 0, 0, 0);
-    factsLayout->setSpacing(detailsSpacing);
+    factsLayout->setSpacing(Metrics::formSpacing);
     for (const auto& fact : athleteFacts(Profile())) {
         auto* cell = detailStack(6, factsGrid);
         cell->setObjectName(QStringLiteral("athlete-fact-") + QString::fromUtf8(fact.label));
@@ -158,7 +157,7 @@ void CompleteAthleteDetails::build() {
     notice->setObjectName(QStringLiteral("athlete-details-error"));
     column->addWidget(notice);
 
-    groups = detailStack(detailsSpacing, glass);
+    groups = detailStack(Metrics::formSpacing, glass);
     const auto group = [this](const char* name, QAbstractButton** toggle, QWidget** body,
                               QVBoxLayout** rows, int spacing) {
         *toggle = new AthleteDetailsDisclosure(groups);
@@ -167,7 +166,8 @@ void CompleteAthleteDetails::build() {
         groups->layout()->addWidget(*toggle);
         *body = detailStack(spacing, groups);
         (*body)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name));
-        (*body)->layout()->setContentsMargins(0, 8, 0, 8);
+        (*body)->layout()->setContentsMargins(0, Metrics::captionSpacing, 0,
+                                              Metrics::captionSpacing);
         (*body)->hide(); // both groups start collapsed
         *rows = static_cast<QVBoxLayout*>((*body)->layout());
         groups->layout()->addWidget(*body);
@@ -181,7 +181,7 @@ void CompleteAthleteDetails::build() {
     progress->setObjectName(QStringLiteral("athlete-details-loading"));
     auto* progressRow = new QHBoxLayout(progress);
     progressRow->setContentsMargins(0, 0, 0, 0);
-    progressRow->setSpacing(8);
+    progressRow->setSpacing(Metrics::captionSpacing);
     progressRow->addWidget(new ActivityIndicator(16, progress));
     progressRow->addWidget(
         styled(new LText("Loading athlete details…", progress), TextRole::caption));
@@ -258,7 +258,7 @@ void CompleteAthleteDetails::renderDetail() {
         const auto& answers = detail->report->answers;
         for (auto answer = answers.cbegin(); answer != answers.cend(); ++answer) {
             auto* row = detailStack(5, reportBody);
-            row->layout()->setContentsMargins(0, 5, 0, 5);
+            row->layout()->setContentsMargins(0, Metrics::labelSpacing, 0, Metrics::labelSpacing);
             row->layout()->addWidget(
                 styled(new LText(athleteAnswerLabel(answer.key()), row), TextRole::caption));
             row->layout()->addWidget(plainDetail(answer.value(), TextRole::body, row));
@@ -268,7 +268,7 @@ void CompleteAthleteDetails::renderDetail() {
         auto* none =
             styled(new LText("This athlete has not completed a season report.", reportBody),
                    TextRole::secondary);
-        none->setContentsMargins(0, 8, 0, 8);
+        none->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
         reportRows->addWidget(none);
     }
 
@@ -313,8 +313,8 @@ void CompleteAthleteDetails::reflowFacts() {
     // As many columns of at least 210 points as the width takes.
     // The glass panel spans the whole width; the grid spans the panel's padded column.
     const int available = width() - 2 * Metrics::glassPadding;
-    const int fitting =
-        std::max(1, (available + detailsSpacing) / (detailsFactMinimum + detailsSpacing));
+    const int fitting = std::max(1, (available + Metrics::formSpacing) /
+                                        (detailsFactMinimum + Metrics::formSpacing));
     const int wanted = std::min<int>(fitting, int(factCells.size()));
     if (wanted == columns)
         return;

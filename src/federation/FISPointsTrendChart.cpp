@@ -4,6 +4,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -61,7 +62,7 @@ QWidget* countEntry(const QString& title, QLabel** count, QWidget* parent) {
     auto* entry = new QWidget(parent);
     auto* row = new QHBoxLayout(entry);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
+    row->setSpacing(Metrics::lineSpacing);
     row->addWidget(styled(new LText(title, entry), TextRole::caption));
     *count = styled(new QLabel(entry), TextRole::caption);
     row->addWidget(*count);
@@ -87,10 +88,10 @@ FISPointsTrendChart::FISPointsTrendChart(FISPointsTrendData data, QString discip
     outer->addWidget(content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Metrics::controlSpacing);
 
     auto* header = new QHBoxLayout;
-    header->setSpacing(8);
+    header->setSpacing(Metrics::captionSpacing);
     header->addWidget(styled(new LText(trendTitle, content), TextRole::heading), 0,
                       Qt::AlignBaseline);
     header->addStretch(1);
@@ -129,7 +130,7 @@ FISPointsTrendChart::FISPointsTrendChart(FISPointsTrendData data, QString discip
     countRow = new QWidget(content);
     auto* counts = new QHBoxLayout(countRow);
     counts->setContentsMargins(0, 0, 0, 0);
-    counts->setSpacing(16);
+    counts->setSpacing(Metrics::groupSpacing);
     missingEntry = countEntry(LKey("Unpublished values"), &missingCount, countRow);
     undatedEntry = countEntry(LKey("Undated lists"), &undatedCount, countRow);
     counts->addWidget(missingEntry);

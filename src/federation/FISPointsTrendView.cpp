@@ -5,6 +5,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SegmentedPicker.h"
 #include "design/TextRole.h"
@@ -33,7 +34,7 @@ QWidget* titled(QLabel* title, QWidget* control, QWidget* parent) {
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     title->setBuddy(control);
     row->addWidget(title);
     row->addWidget(control, 1);
@@ -55,7 +56,7 @@ FISPointsTrendView::FISPointsTrendView(QList<FederationPointsList> lists, QStrin
     setObjectName(QStringLiteral("fis-points-panel"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    column->setSpacing(Metrics::tileSpacing);
 
     disciplineTitle = styled(new QLabel(this), TextRole::secondary);
     disciplines = new SegmentedPicker(this);
@@ -83,7 +84,7 @@ FISPointsTrendView::FISPointsTrendView(QList<FederationPointsList> lists, QStrin
     rangeGroup->setMaximumWidth(rangeWidth + 160);
 
     pickers = new QBoxLayout(QBoxLayout::LeftToRight);
-    pickers->setSpacing(16);
+    pickers->setSpacing(Metrics::groupSpacing);
     pickers->addWidget(disciplineGroup);
     pickers->addWidget(rangeGroup);
     pickers->addStretch(1);
@@ -170,7 +171,7 @@ void FISPointsTrendView::arrangePickers() {
         disciplineGroup->sizeHint().width() + pickers->spacing() + rangeGroup->sizeHint().width();
     const bool sideBySide = width() <= 0 || needed <= width();
     pickers->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    pickers->setSpacing(sideBySide ? 16 : 10);
+    pickers->setSpacing(sideBySide ? Metrics::groupSpacing : Metrics::rowSpacing);
     pickers->setAlignment(disciplineGroup, sideBySide ? Qt::AlignVCenter : Qt::AlignLeft);
     pickers->setAlignment(rangeGroup, sideBySide ? Qt::AlignVCenter : Qt::AlignLeft);
 }

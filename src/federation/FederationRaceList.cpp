@@ -3,6 +3,7 @@
 #include "client/TextKey.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
+#include "design/Metrics.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -26,7 +27,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int raceListSpacing = 22;
 // Without a visible part (not shown yet), the list builds the cards of this much of its top.
 constexpr int raceListFirstScreen = 1200;
 constexpr int raceListLeastMargin = 400;
@@ -51,12 +51,12 @@ QString raceListIdentity(const FederationRace& race) {
 Glass* raceListCard(const FederationRace& race, bool fisi, QWidget* parent) {
     auto* row = new Glass(parent);
     row->setObjectName(QStringLiteral("federation-race-") + race.id);
-    row->column()->setSpacing(12);
+    row->column()->setSpacing(Metrics::controlSpacing);
 
     auto* top = new QHBoxLayout;
-    top->setSpacing(12);
+    top->setSpacing(Metrics::controlSpacing);
     auto* where = new QVBoxLayout;
-    where->setSpacing(5);
+    where->setSpacing(Metrics::labelSpacing);
     where->addWidget(textLabel(race.venue, TextRole::heading, row));
     where->addWidget(textLabel(race.date + QStringLiteral(" · ") + race.discipline +
                                    QStringLiteral(" · ") + race.category,
@@ -72,7 +72,7 @@ Glass* raceListCard(const FederationRace& race, bool fisi, QWidget* parent) {
     row->column()->addLayout(top);
 
     auto* figures = new QHBoxLayout;
-    figures->setSpacing(20);
+    figures->setSpacing(Metrics::sheetSpacing);
     const auto figure = [&](const char* title, const QString& value) {
         auto* label =
             styled(new QLabel(L(QString::fromUtf8(title)) + QStringLiteral("  ") + value, row),
@@ -246,7 +246,7 @@ Glass* FederationRaceList::showRace(const QString& id) {
             continue;
         const QPoint at = mapTo(area->widget(), QPoint(0, tops.value(index)));
         const int height = heights.value(index);
-        area->ensureVisible(at.x(), at.y() + height / 2, 0, height / 2 + raceListSpacing);
+        area->ensureVisible(at.x(), at.y() + height / 2, 0, height / 2 + Metrics::sectionSpacing);
     }
     // Not on screen (no scroll area, or not shown), it is built where it belongs all the same.
     requested = keys[index];
@@ -303,7 +303,7 @@ void FederationRaceList::recomputeTops() {
     int y = 0;
     for (qsizetype i = 0; i < heights.size(); ++i) {
         tops[i] = y;
-        y += heights[i] + raceListSpacing;
+        y += heights[i] + Metrics::sectionSpacing;
     }
 }
 

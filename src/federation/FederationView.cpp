@@ -10,6 +10,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -36,7 +37,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int federationBlockSpacing = 22;
 constexpr int federationModeWidth = 240;
 constexpr int federationSeasonWidth = 250;
 constexpr int federationDisciplineWidth = 240;
@@ -51,7 +51,7 @@ QWidget* federationTitled(QLabel* title, QWidget* control, int width, QWidget* p
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     title->setBuddy(control);
     row->addWidget(title);
     row->addWidget(control, 1);
@@ -69,7 +69,7 @@ QWidget* federationProgress(QLabel* label, QWidget* parent) {
     auto* box = new QWidget(parent);
     auto* row = new QHBoxLayout(box);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     row->addWidget(new ActivityIndicator(16, box));
     row->addWidget(label, 1);
     return box;
@@ -84,12 +84,12 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     setObjectName(QStringLiteral("FederationView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(federationBlockSpacing);
+    column->setSpacing(Metrics::sectionSpacing);
 
     // Header.
     auto* header = new QHBoxLayout;
     auto* heading = new QVBoxLayout;
-    heading->setSpacing(7);
+    heading->setSpacing(Metrics::headingSpacing);
     eyebrow = new Eyebrow(QString(), this);
     heading->addWidget(eyebrow);
     title = styled(new LText(QString(), this), TextRole::largeTitle);
@@ -133,7 +133,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     // B: nothing linked yet.
     linkPanel = new Glass(this);
     linkPanel->setObjectName(QStringLiteral("federation-link-panel"));
-    linkPanel->column()->setSpacing(16);
+    linkPanel->column()->setSpacing(Metrics::groupSpacing);
     linkTitle = styled(new LText(QString(), linkPanel), TextRole::groupTitle);
     linkTitle->setWordWrap(true);
     linkPanel->column()->addWidget(linkTitle);
@@ -146,7 +146,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     linkActions = new QWidget(linkPanel);
     auto* actions = new QVBoxLayout(linkActions);
     actions->setContentsMargins(0, 0, 0, 0);
-    actions->setSpacing(16);
+    actions->setSpacing(Metrics::groupSpacing);
     manageProfile = new TextLink(QString(), linkActions);
     manageProfile->setObjectName(QStringLiteral("federation-manage-profile"));
     connect(manageProfile, &QAbstractButton::clicked, this, [this] {
@@ -166,7 +166,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     codeForm = new QWidget(linkActions);
     auto* form = new QVBoxLayout(codeForm);
     form->setContentsMargins(0, 0, 0, 0);
-    form->setSpacing(16);
+    form->setSpacing(Metrics::groupSpacing);
     codeField = new Field(QString(), false, codeForm);
     codeField->setObjectName(QStringLiteral("federation-fisi-code"));
     codeField->setMaximumWidth(federationCodeWidth);
@@ -188,15 +188,15 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     resultBlocks = new QWidget(this);
     auto* blocks = new QVBoxLayout(resultBlocks);
     blocks->setContentsMargins(0, 0, 0, 0);
-    blocks->setSpacing(federationBlockSpacing);
+    blocks->setSpacing(Metrics::sectionSpacing);
 
     pointsPanel = new Glass(resultBlocks);
     pointsPanel->setObjectName(QStringLiteral("federation-points-panel"));
-    pointsPanel->column()->setSpacing(15);
+    pointsPanel->column()->setSpacing(Metrics::cardRowSpacing);
     pointsWaiting = new QWidget(pointsPanel);
     auto* waiting = new QVBoxLayout(pointsWaiting);
     waiting->setContentsMargins(0, 0, 0, 0);
-    waiting->setSpacing(15);
+    waiting->setSpacing(Metrics::cardRowSpacing);
     waiting->addWidget(styled(new LText("FIS points trend", pointsWaiting), TextRole::cardTitle));
     pointsError = styled(new QLabel(pointsWaiting), TextRole::error);
     pointsError->setObjectName(QStringLiteral("federation-points-error"));
@@ -210,7 +210,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     blocks->addWidget(pointsPanel);
 
     auto* filters = new QHBoxLayout;
-    filters->setSpacing(16);
+    filters->setSpacing(Metrics::groupSpacing);
     seasonTitle = styled(new QLabel(resultBlocks), TextRole::secondary);
     seasonPicker = new ChoicePicker(resultBlocks);
     seasonPicker->setObjectName(QStringLiteral("federation-season"));
@@ -257,12 +257,13 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     loadingText = styled(new QLabel(resultBlocks), TextRole::secondary);
     loadingRow = federationProgress(loadingText, resultBlocks);
     loadingRow->setObjectName(QStringLiteral("federation-loading"));
-    loadingRow->layout()->setContentsMargins(8, 8, 8, 8);
+    loadingRow->layout()->setContentsMargins(Metrics::captionSpacing, Metrics::captionSpacing,
+                                             Metrics::captionSpacing, Metrics::captionSpacing);
     blocks->addWidget(loadingRow);
 
     errorPanel = new Glass(resultBlocks);
     errorPanel->setObjectName(QStringLiteral("federation-error-panel"));
-    errorPanel->column()->setSpacing(12);
+    errorPanel->column()->setSpacing(Metrics::controlSpacing);
     errorText = styled(new QLabel(errorPanel), TextRole::error);
     errorText->setObjectName(QStringLiteral("federation-error"));
     errorText->setWordWrap(true);
@@ -276,7 +277,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     dataBlock = new QWidget(resultBlocks);
     auto* dataColumn = new QVBoxLayout(dataBlock);
     dataColumn->setContentsMargins(0, 0, 0, 0);
-    dataColumn->setSpacing(federationBlockSpacing);
+    dataColumn->setSpacing(Metrics::sectionSpacing);
     coveragePanel = new Glass(dataBlock);
     coveragePanel->setObjectName(QStringLiteral("federation-coverage"));
     coverageText = styled(new QLabel(coveragePanel), TextRole::detail);
@@ -286,7 +287,7 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     emptyText = styled(new LText("No results returned for this selection.", dataBlock),
                        TextRole::secondary);
     emptyText->setObjectName(QStringLiteral("federation-empty"));
-    emptyText->setContentsMargins(0, 8, 0, 8);
+    emptyText->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
     dataColumn->addWidget(emptyText);
     // The cards scroll with the screen. A history too long for one screen's height (layouts end
     // at about half a million points) scrolls in its own place instead.

@@ -4,6 +4,7 @@
 #include "client/TextKey.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/chart/ChartDetailCard.h"
@@ -44,7 +45,7 @@ RacePlacingTrendView::RacePlacingTrendView(AppStore* store, QWidget* parent) : Q
     setObjectName(QStringLiteral("race-placing-trend"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Metrics::controlSpacing);
 
     view = new chart::TrendChartView(this);
     view->setObjectName(QStringLiteral("race-placing-trend-chart"));

@@ -36,7 +36,6 @@ namespace kestrin {
 namespace {
 
 constexpr int seasonBarsHeight = 180;
-constexpr int seasonPickerSpacing = 16;
 
 const char* const comparisonFederationTitle = LKey("Federation");
 const char* const comparisonDisciplineTitle = LKey("Discipline");
@@ -55,7 +54,7 @@ QWidget* comparisonPickerGroup(QLabel* title, ChoicePicker* picker, QWidget* par
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    row->setSpacing(Metrics::captionSpacing);
     title->setBuddy(picker);
     row->addWidget(title);
     row->addWidget(picker, 1);
@@ -190,7 +189,7 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     auto* glass = new Glass(this);
     outer->addWidget(glass);
     auto* column = glass->column();
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
 
     column->addWidget(styled(new LText("Compare race seasons", glass), TextRole::cardTitle));
     auto* explanation =
@@ -215,8 +214,8 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     firstSeason = makePicker("race-season-first", comparisonFirstTitle);
     secondSeason = makePicker("race-season-second", comparisonSecondTitle);
     pickerGrid = new QGridLayout;
-    pickerGrid->setHorizontalSpacing(seasonPickerSpacing);
-    pickerGrid->setVerticalSpacing(10);
+    pickerGrid->setHorizontalSpacing(Metrics::groupSpacing);
+    pickerGrid->setVerticalSpacing(Metrics::rowSpacing);
     column->addLayout(pickerGrid);
     arrangePickers();
 
@@ -246,7 +245,7 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     results = new QWidget(glass);
     auto* resultColumn = new QVBoxLayout(results);
     resultColumn->setContentsMargins(0, 0, 0, 0);
-    resultColumn->setSpacing(16);
+    resultColumn->setSpacing(Metrics::groupSpacing);
     bars = new RaceSeasonBars(results);
     bars->setObjectName(QStringLiteral("race-season-chart"));
     bars->setFixedHeight(seasonBarsHeight);
@@ -257,7 +256,7 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
         line.block->setObjectName(QString::fromUtf8(name));
         auto* stack = new QVBoxLayout(line.block);
         stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(5);
+        stack->setSpacing(Metrics::labelSpacing);
         line.headline = styled(new QLabel(line.block), TextRole::heading);
         line.headline->setObjectName(QString::fromUtf8(name) + QStringLiteral("-headline"));
         stack->addWidget(line.headline);
@@ -359,7 +358,7 @@ void RaceSeasonComparison::arrangePickers() {
     // Four in a row when they fit, else two by two.
     int needed = 0;
     for (auto* group : std::as_const(pickerGroups))
-        needed += group->sizeHint().width() + seasonPickerSpacing;
+        needed += group->sizeHint().width() + Metrics::groupSpacing;
     const int columns = width() <= 0 || needed <= width() - 2 * Metrics::glassPadding ? 4 : 2;
     if (columns == pickerColumns)
         return;

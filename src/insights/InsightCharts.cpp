@@ -2,6 +2,7 @@
 
 #include "design/Fonts.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -34,7 +35,6 @@ namespace {
 
 constexpr int insightChartsHeight = 210;
 constexpr int insightChartsPlaceholderHeight = 140;
-constexpr qreal insightChartsPlaceholderRadius = 14;
 constexpr int insightChartsChevron = 12;
 
 // The title row of a disclosure: a chevron and the title in the headline style.
@@ -72,7 +72,8 @@ protected:
                          Qt::AlignLeft | Qt::AlignVCenter, text());
         if (hasFocus()) {
             painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                                    Metrics::ringRadius);
         }
     }
 
@@ -97,7 +98,7 @@ QString insightChartsValue(double value) {
 InsightDisclosure::InsightDisclosure(const QString& title, QWidget* parent) : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    column->setSpacing(Metrics::rowSpacing);
     header = new InsightDisclosureHeader(title, this);
     column->addWidget(header, 0, Qt::AlignLeft);
     body = new QWidget(this);
@@ -133,8 +134,7 @@ QWidget* insightEmptyChart(QWidget* parent) {
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(Palette::alpha(Palette::ink, 0.06));
-            painter.drawRoundedRect(QRectF(rect()), insightChartsPlaceholderRadius,
-                                    insightChartsPlaceholderRadius);
+            painter.drawRoundedRect(QRectF(rect()), Metrics::boxRadius, Metrics::boxRadius);
         }
     };
     auto* box = new Box(parent);
@@ -470,7 +470,7 @@ InsightMetricTile::InsightMetricTile(const QString& title, const QString& unit, 
     : QWidget(parent), unit(unit) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Metrics::captionSpacing);
     column->addWidget(styled(new LText(title, this), TextRole::caption));
     valueLabel = styled(new QLabel(this), TextRole::groupTitle);
     valueLabel->setTextFormat(Qt::PlainText);
@@ -499,8 +499,8 @@ QString InsightExactValueRow::timeText(const InsightLap& lap) {
 InsightExactValueRow::InsightExactValueRow(const InsightLap& lap, QWidget* parent)
     : QWidget(parent) {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 3, 0, 3);
-    row->setSpacing(16);
+    row->setContentsMargins(0, Metrics::denseSpacing, 0, Metrics::denseSpacing);
+    row->setSpacing(Metrics::groupSpacing);
     row->addWidget(styled(new LText(QStringLiteral("Lap ") + QString::number(lap.lap), this),
                           TextRole::figure));
     row->addStretch(1);

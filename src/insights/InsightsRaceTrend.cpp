@@ -5,6 +5,7 @@
 #include "design/ActivityIndicator.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -34,7 +35,7 @@ QWidget* raceTrendTitled(QLabel* title, QWidget* control, QWidget* parent) {
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     title->setBuddy(control);
     row->addWidget(title);
     row->addWidget(control, 1);
@@ -47,10 +48,10 @@ QWidget* raceTrendTitled(QLabel* title, QWidget* control, QWidget* parent) {
 QWidget* raceTrendRow(const InsightRacePoint& point, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 4, 0, 4);
-    line->setSpacing(16);
+    line->setContentsMargins(0, Metrics::lineSpacing, 0, Metrics::lineSpacing);
+    line->setSpacing(Metrics::groupSpacing);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
+    texts->setSpacing(Metrics::denseSpacing);
     texts->addWidget(textLabel(point.race.date, TextRole::body, row));
     texts->addWidget(textLabel(point.race.venue, TextRole::caption, row));
     line->addLayout(texts);
@@ -78,7 +79,7 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     setObjectName(QStringLiteral("insights-race-trend"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(20);
+    column->setSpacing(Metrics::sheetSpacing);
 
     column->addWidget(
         styled(new LText(QStringLiteral("Race placing over time"), this), TextRole::heading));
@@ -98,7 +99,7 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
             [this](const QString& code) { this->controller->setRaceDiscipline(code); });
     disciplineGroup = raceTrendTitled(disciplineTitle, disciplines, this);
     pickers = new QBoxLayout(QBoxLayout::LeftToRight);
-    pickers->setSpacing(16);
+    pickers->setSpacing(Metrics::groupSpacing);
     pickers->addWidget(seasonGroup);
     pickers->addWidget(disciplineGroup);
     pickers->addStretch(1);
@@ -112,12 +113,12 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     results = new QWidget(this);
     auto* group = new QVBoxLayout(results);
     group->setContentsMargins(0, 0, 0, 0);
-    group->setSpacing(14);
+    group->setSpacing(Metrics::tileSpacing);
     loading = new QWidget(results);
     loading->setObjectName(QStringLiteral("race-loading"));
     auto* progress = new QHBoxLayout(loading);
     progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(10);
+    progress->setSpacing(Metrics::rowSpacing);
     spinner = new ActivityIndicator(16, loading);
     progress->addWidget(spinner);
     progress->addWidget(styled(new LText(QStringLiteral("Loading official results…"), loading),
@@ -138,7 +139,7 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     resultGroup = new QWidget(results);
     auto* shown = new QVBoxLayout(resultGroup);
     shown->setContentsMargins(0, 0, 0, 0);
-    shown->setSpacing(14);
+    shown->setSpacing(Metrics::tileSpacing);
     // Host of the placing chart (the chart view of the race results screens).
     placingSlot = new QWidget(resultGroup);
     placingSlot->setObjectName(QStringLiteral("RacePlacingTrendView-slot"));

@@ -28,10 +28,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int insightsPanelSpacing = 20;
-constexpr int insightsPanelTabSpacing = 8;
-constexpr int insightsPanelTileSpacing = 30;
-
 const char* const insightsPanelDisciplineKey = LKey("Discipline");
 const char* const insightsPanelSessionKey = LKey("Training session");
 const char* const insightsPanelLapKey = LKey("Choose a lap");
@@ -50,7 +46,7 @@ QWidget* insightsPanelTitled(QLabel* title, QWidget* control, QWidget* parent) {
     auto* group = new QWidget(parent);
     auto* row = new QHBoxLayout(group);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(10);
+    row->setSpacing(Metrics::rowSpacing);
     title->setBuddy(control);
     row->addWidget(title);
     row->addWidget(control, 1);
@@ -61,7 +57,7 @@ QWidget* insightsPanelColumn(QWidget* parent, QVBoxLayout** layout) {
     auto* widget = new QWidget(parent);
     *layout = new QVBoxLayout(widget);
     (*layout)->setContentsMargins(0, 0, 0, 0);
-    (*layout)->setSpacing(insightsPanelSpacing);
+    (*layout)->setSpacing(Metrics::sheetSpacing);
     return widget;
 }
 
@@ -78,12 +74,12 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     auto* glass = new Glass(this);
     outer->addWidget(glass);
     auto* column = glass->column();
-    column->setSpacing(insightsPanelSpacing);
+    column->setSpacing(Metrics::sheetSpacing);
 
     // Header.
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(7);
+    titles->setSpacing(Metrics::headingSpacing);
     eyebrow = new Eyebrow(QString(), glass);
     titles->addWidget(eyebrow);
     auto* title = styled(new LText(QStringLiteral("See your season take shape."), glass),
@@ -117,7 +113,7 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     loading->setObjectName(QStringLiteral("insights-loading"));
     auto* progress = new QHBoxLayout(loading);
     progress->setContentsMargins(0, 0, 0, 0);
-    progress->setSpacing(10);
+    progress->setSpacing(Metrics::rowSpacing);
     progress->addWidget(new ActivityIndicator(16, loading));
     progress->addWidget(
         styled(new LText(QStringLiteral("Loading your insights…"), loading), TextRole::secondary));
@@ -128,12 +124,12 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     showing = insightsPanelColumn(expanded, &shown);
     showing->setObjectName(QStringLiteral("insights-data"));
     tabBar = new QBoxLayout(QBoxLayout::LeftToRight);
-    tabBar->setSpacing(insightsPanelTabSpacing);
+    tabBar->setSpacing(Metrics::captionSpacing);
     for (const auto& name : insights::tabs()) {
         auto* button = new LiquidButton(QString(), false, true);
         button->setObjectName(QStringLiteral("insights-tab-") + QString(name).replace(u' ', u'-'));
         auto* content = button->contentLayout();
-        content->setSpacing(5);
+        content->setSpacing(Metrics::labelSpacing);
         auto* label = styled(new LText(name, button), TextRole::notice);
         label->setAttribute(Qt::WA_TransparentForMouseEvents);
         content->addWidget(label);
@@ -160,7 +156,7 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     pickerRow->setObjectName(QStringLiteral("insights-pickers"));
     pickers = new QBoxLayout(QBoxLayout::LeftToRight, pickerRow);
     pickers->setContentsMargins(0, 0, 0, 0);
-    pickers->setSpacing(16);
+    pickers->setSpacing(Metrics::groupSpacing);
     disciplineTitle = styled(new QLabel(pickerRow), TextRole::secondary);
     disciplinePicker = new ChoicePicker(pickerRow);
     disciplinePicker->setObjectName(QStringLiteral("insights-discipline"));
@@ -249,7 +245,7 @@ void InsightsView::buildSpeedTab() {
     trace = new QWidget(speedTab);
     auto* traceColumn = new QVBoxLayout(trace);
     traceColumn->setContentsMargins(0, 0, 0, 0);
-    traceColumn->setSpacing(4);
+    traceColumn->setSpacing(Metrics::lineSpacing);
     traceChart = new InsightSpeedTrace(trace);
     traceChart->setObjectName(QStringLiteral("insights-speed-trace"));
     traceColumn->addWidget(traceChart);
@@ -263,7 +259,7 @@ void InsightsView::buildSpeedTab() {
     column->addWidget(noTrace);
 
     auto* lapTiles = new QHBoxLayout;
-    lapTiles->setSpacing(insightsPanelTileSpacing);
+    lapTiles->setSpacing(Metrics::wideSpacing);
     routeDistance = new InsightMetricTile(QStringLiteral("Recorded route distance"),
                                           QStringLiteral(" m"), speedTab);
     routeDistance->setObjectName(QStringLiteral("tile-route-distance"));
@@ -285,7 +281,7 @@ void InsightsView::buildSpeedTab() {
     lapSpeed->setObjectName(QStringLiteral("chart-lap-speed"));
     column->addWidget(lapSpeed);
     auto* sessionTiles = new QHBoxLayout;
-    sessionTiles->setSpacing(insightsPanelTileSpacing);
+    sessionTiles->setSpacing(Metrics::wideSpacing);
     maxSpeed = new InsightMetricTile(QStringLiteral("Maximum recorded speed"),
                                      QStringLiteral(" km/h"), speedTab);
     maxSpeed->setObjectName(QStringLiteral("tile-max-speed"));
@@ -525,7 +521,7 @@ void InsightsView::arrangeTabs() {
     int needed = 0;
     for (auto* button : std::as_const(tabs))
         needed += button->sizeHint().width();
-    needed += insightsPanelTabSpacing * int(tabs.size() - 1);
+    needed += Metrics::captionSpacing * int(tabs.size() - 1);
     const int available = width() - 2 * Metrics::glassPadding;
     const bool row = width() <= 0 || needed <= available;
     tabBar->setDirection(row ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);

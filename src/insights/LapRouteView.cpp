@@ -3,6 +3,7 @@
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
@@ -25,8 +26,6 @@ namespace kestrin {
 namespace {
 
 constexpr int lapRouteCanvasHeight = 250;
-constexpr qreal lapRouteCanvasRadius = 20;
-constexpr int lapRouteSpacing = 12;
 constexpr int lapRouteReadoutWidth = 145;
 constexpr int lapRouteNoPathHeight = 100;
 
@@ -145,7 +144,7 @@ void LapRouteCanvas::paintRoute(QPainter& painter) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::alpha(Palette::ink, 0.06));
-    painter.drawRoundedRect(QRectF(rect()), lapRouteCanvasRadius, lapRouteCanvasRadius);
+    painter.drawRoundedRect(QRectF(rect()), Metrics::largeRadius, Metrics::largeRadius);
 
     const auto& at = locations();
     const int n = int(at.size());
@@ -211,7 +210,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(lapRouteSpacing);
+    column->setSpacing(Metrics::controlSpacing);
 
     auto* header = new QHBoxLayout;
     header->addWidget(
@@ -238,7 +237,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
     column->addWidget(routeCanvas);
 
     auto* controls = new QHBoxLayout;
-    controls->setSpacing(12);
+    controls->setSpacing(Metrics::controlSpacing);
     play = new LiquidButton(QString(), false, false, this);
     play->setObjectName(QStringLiteral("lap-route-play"));
     connect(play, &QAbstractButton::clicked, this, &LapRouteView::pressPlay);
@@ -262,7 +261,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
     column->addLayout(controls);
 
     auto* legend = new QHBoxLayout;
-    legend->setSpacing(8);
+    legend->setSpacing(Metrics::captionSpacing);
     legend->addWidget(styled(new LText(QStringLiteral("Slower"), this), TextRole::caption));
     legend->addWidget(new LapRouteLegendBar(range, this), 0, Qt::AlignVCenter);
     legend->addWidget(styled(new LText(QStringLiteral("Faster"), this), TextRole::caption));

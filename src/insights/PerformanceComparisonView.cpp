@@ -6,6 +6,7 @@
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -28,15 +29,9 @@ namespace kestrin {
 
 namespace {
 
-constexpr int comparisonColumnSpacing = 18;
-constexpr int comparisonHeadingSpacing = 6;
 constexpr int comparisonSideBySide = 16;
 constexpr int comparisonStacked = 14;
-constexpr int comparisonControlSpacing = 14;
 constexpr int comparisonPickerWidth = 230;
-constexpr int comparisonProgressMargin = 24;
-constexpr int comparisonCoverageSpacing = 8;
-constexpr int comparisonWarningSpacing = 6;
 constexpr int comparisonFirstSeason = 2019;
 // While pages stream in, the cards show a new page at most this often; the last page of a run
 // always shows at once.
@@ -61,13 +56,13 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(comparisonColumnSpacing);
+    column->setSpacing(Metrics::formSpacing);
 
     // Header: the heading beside the controls when both fit, else above them.
     heading = new QWidget;
     auto* headingColumn = new QVBoxLayout(heading);
     headingColumn->setContentsMargins(0, 0, 0, 0);
-    headingColumn->setSpacing(comparisonHeadingSpacing);
+    headingColumn->setSpacing(Metrics::symbolSpacing);
     title = styled(new LText("Training and racing"), TextRole::title);
     title->setWordWrap(true);
     headingColumn->addWidget(title);
@@ -102,7 +97,7 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     controls = new QWidget;
     auto* controlRow = new QHBoxLayout(controls);
     controlRow->setContentsMargins(0, 0, 0, 0);
-    controlRow->setSpacing(comparisonControlSpacing);
+    controlRow->setSpacing(Metrics::tileSpacing);
     disciplinePicker = new ChoicePicker;
     disciplinePicker->setObjectName(QStringLiteral("comparison-discipline"));
     disciplineBox = new CaptionedControl(L("Discipline"), disciplinePicker);
@@ -129,13 +124,13 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     // Result area: the coverage and the cards, or the first load's progress.
     resultArea = new QVBoxLayout;
     resultArea->setContentsMargins(0, 0, 0, 0);
-    resultArea->setSpacing(comparisonColumnSpacing);
+    resultArea->setSpacing(Metrics::formSpacing);
     column->addLayout(resultArea);
     progress = new QWidget;
     progress->setObjectName(QStringLiteral("comparison-progress"));
     auto* progressRow = new QHBoxLayout(progress);
-    progressRow->setContentsMargins(0, comparisonProgressMargin, 0, comparisonProgressMargin);
-    progressRow->setSpacing(comparisonCoverageSpacing);
+    progressRow->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
+    progressRow->setSpacing(Metrics::captionSpacing);
     progressRow->addWidget(new ActivityIndicator(18));
     progressLabel = styled(new LText("Loading comparison…"), TextRole::detail);
     progressRow->addWidget(progressLabel, 1);
@@ -284,10 +279,10 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     block->setProperty("warnings", page.coverage.warnings);
     auto* layout = new QVBoxLayout(block);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(comparisonCoverageSpacing);
+    layout->setSpacing(Metrics::captionSpacing);
 
     auto* row = new QHBoxLayout;
-    row->setSpacing(comparisonCoverageSpacing);
+    row->setSpacing(Metrics::captionSpacing);
     auto* spinner = new ActivityIndicator(12);
     spinner->setVisible(state->loading());
     row->addWidget(spinner);
@@ -323,8 +318,8 @@ QWidget* PerformanceComparisonView::buildCoverage() {
         auto* warnings = new QWidget;
         warnings->setObjectName(QStringLiteral("comparison-warnings"));
         auto* lines = new QVBoxLayout(warnings);
-        lines->setContentsMargins(0, comparisonWarningSpacing, 0, 0);
-        lines->setSpacing(comparisonWarningSpacing);
+        lines->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
+        lines->setSpacing(Metrics::symbolSpacing);
         for (const QString& warning : page.coverage.warnings)
             lines->addWidget(textLabel(L(warning), TextRole::caption));
         warnings->hide();

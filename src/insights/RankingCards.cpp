@@ -1,6 +1,7 @@
 #include "insights/RankingCards.h"
 
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -20,15 +21,9 @@ namespace kestrin {
 
 namespace {
 
-constexpr int rankingCardSpacing = 18;
-constexpr int rankingRowSpacing = 10;
-constexpr int rankingMeasureSpacing = 14;
-constexpr int rankingMeasureInnerSpacing = 5;
-constexpr int rankingLeastGap = 4;
 constexpr int rankingBarHeight = 5;
 constexpr qreal rankingLeastFill = 3;
 constexpr int rankingTitleSymbol = 18;
-constexpr int rankingTitleSpacing = 8;
 
 // A wrapped note whose height for a width is worked out once: a layout pass asks many times,
 // and a label lays its text out anew for every question.
@@ -61,7 +56,7 @@ QWidget* rankingTitle(const QString& symbol, const QString& text) {
     auto* title = new QWidget;
     auto* layout = new QHBoxLayout(title);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingTitleSpacing);
+    layout->setSpacing(Metrics::captionSpacing);
     auto* icon = new QLabel;
     icon->setPixmap(
         SymbolIcon::pixmap(symbol, Palette::ink, rankingTitleSymbol, title->devicePixelRatioF()));
@@ -148,10 +143,10 @@ RankingMeasureSize rankingMeasureSize(const RankingRow::Measure& measure) {
     RankingMeasureSize size;
     size.width =
         std::max(label.horizontalAdvance(measure.label), value.horizontalAdvance(measure.value));
-    size.height = label.height() + rankingMeasureInnerSpacing + value.height();
+    size.height = label.height() + Metrics::labelSpacing + value.height();
     if (!measure.below.isEmpty()) {
         size.width = std::max(size.width, below.horizontalAdvance(measure.below));
-        size.height += rankingMeasureInnerSpacing + below.height();
+        size.height += Metrics::labelSpacing + below.height();
     }
     return size;
 }
@@ -171,13 +166,13 @@ void rankingPaintMeasure(QPainter& painter, const RankingRow::Measure& measure, 
     painter.setPen(TextRoles::colour(TextRole::caption));
     y += rankingFonts().labelMetrics.ascent();
     painter.drawText(x, y, measure.label);
-    y += rankingFonts().labelMetrics.descent() + rankingMeasureInnerSpacing +
+    y += rankingFonts().labelMetrics.descent() + Metrics::labelSpacing +
          rankingFonts().valueMetrics.ascent();
     painter.setFont(valueFont);
     painter.setPen(TextRoles::colour(TextRole::dialogTitle));
     painter.drawText(x, y, measure.value);
     if (!measure.below.isEmpty()) {
-        y += rankingFonts().valueMetrics.descent() + rankingMeasureInnerSpacing +
+        y += rankingFonts().valueMetrics.descent() + Metrics::labelSpacing +
              rankingFonts().belowMetrics.ascent();
         painter.setFont(belowFont);
         painter.setPen(TextRoles::colour(TextRole::message));
@@ -206,13 +201,13 @@ void RankingRow::setContent(Content content) {
     // What the height needs beside the name's wrapping, worked out once for this content.
     const auto& fonts = rankingFonts();
     rankAdvance =
-        shown.rank ? fonts.rankMetrics.horizontalAdvance(*shown.rank) + rankingRowSpacing : 0;
+        shown.rank ? fonts.rankMetrics.horizontalAdvance(*shown.rank) + Metrics::rowSpacing : 0;
     nameAdvance = fonts.nameMetrics.horizontalAdvance(shown.name);
-    bodyHeight = rankingRowSpacing + rankingMeasuresHeight(shown);
+    bodyHeight = Metrics::rowSpacing + rankingMeasuresHeight(shown);
     if (shown.bar)
-        bodyHeight += rankingRowSpacing + rankingBarHeight;
-    bodyHeight += int(shown.lines.size()) * (rankingRowSpacing + fonts.labelMetrics.height());
-    bodyHeight += rankingRowSpacing + 1; // the divider
+        bodyHeight += Metrics::rowSpacing + rankingBarHeight;
+    bodyHeight += int(shown.lines.size()) * (Metrics::rowSpacing + fonts.labelMetrics.height());
+    bodyHeight += Metrics::rowSpacing + 1; // the divider
     cachedWidth = -1;
     if (button) {
         button->setText(shown.name);
@@ -294,7 +289,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
         painter.setPen(TextRoles::colour(TextRole::heading));
         painter.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shown.name);
     }
-    int y = std::max(name.height(), rankingFonts().rankMetrics.height()) + rankingRowSpacing;
+    int y = std::max(name.height(), rankingFonts().rankMetrics.height()) + Metrics::rowSpacing;
 
     if (shown.leading)
         rankingPaintMeasure(painter, *shown.leading, 0, y);
@@ -302,17 +297,17 @@ void RankingRow::paintEvent(QPaintEvent*) {
     int trailingX = std::max(0, w - trailing.width);
     if (shown.leading) {
         // The measures' spacing on both sides of a flexible gap of at least 4 pt.
-        const int least =
-            rankingMeasureSize(*shown.leading).width + 2 * rankingMeasureSpacing + rankingLeastGap;
+        const int least = rankingMeasureSize(*shown.leading).width + 2 * Metrics::tileSpacing +
+                          Metrics::lineSpacing;
         trailingX = std::max(trailingX, least);
     }
     rankingPaintMeasure(painter, shown.trailing, trailingX, y);
-    y += rankingMeasuresHeight(shown) + rankingRowSpacing;
+    y += rankingMeasuresHeight(shown) + Metrics::rowSpacing;
 
     if (shown.bar) {
         RankingBar::paint(painter, QRectF(0, y, w, rankingBarHeight), shown.bar->first,
                           shown.bar->second);
-        y += rankingBarHeight + rankingRowSpacing;
+        y += rankingBarHeight + Metrics::rowSpacing;
     }
     const QFont& lineFont = rankingFonts().label;
     const QFontMetrics& line = rankingFonts().labelMetrics;
@@ -320,7 +315,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
     painter.setPen(TextRoles::colour(TextRole::caption));
     for (const QString& text : shown.lines) {
         painter.drawText(0, y + line.ascent(), line.elidedText(text, Qt::ElideRight, w));
-        y += line.height() + rankingRowSpacing;
+        y += line.height() + Metrics::rowSpacing;
     }
     // Under the last line, also when a host's layout gave the row less than it asked for.
     painter.fillRect(QRectF(0, y, w, 1), Palette::alpha(Palette::ink, 0.14));
@@ -420,7 +415,7 @@ QWidget* PerformanceRankingCards::buildTraining() {
     card->setObjectName(QStringLiteral("ranking-training"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingCardSpacing);
+    layout->setSpacing(Metrics::formSpacing);
     layout->addWidget(rankingTitle(QStringLiteral("timer"), L("Training performance")));
     layout->addWidget(
         rankingLine((averages ? L("Average gap in seconds and percent to the fastest recorded lap "
@@ -512,7 +507,7 @@ QWidget* PerformanceRankingCards::buildRacing() {
     card->setObjectName(QStringLiteral("ranking-racing"));
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(rankingCardSpacing);
+    layout->setSpacing(Metrics::formSpacing);
     layout->addWidget(rankingTitle(QStringLiteral("flag.checkered"), L("Race performance")));
     layout->addWidget(
         rankingLine((averages ? L("Each classified finish has equal weight. Opponents, field sizes "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/Metrics.h"
+
 #include <QLayout>
 #include <QList>
 
@@ -13,7 +15,7 @@ class PerformanceColumns : public QLayout {
     Q_OBJECT
 public:
     static constexpr int threshold = 880;
-    static constexpr int gap = 20;
+    static constexpr int gap = Metrics::sheetSpacing;
     static constexpr int assumedWidth = 1000;
 
     explicit PerformanceColumns(QWidget* parent = nullptr);

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
 #include "state/AppLanguage.h"
@@ -18,10 +19,8 @@ namespace kestrin {
 
 namespace {
 
-constexpr int pickerSpacing = 6;
 constexpr int errorWidth = 250;
 constexpr int pickerWidth = 230;
-constexpr int capsulePadding = 10;
 
 // The capsule of translucent material behind the picker.
 class Capsule : public QWidget {
@@ -49,7 +48,7 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     setObjectName(QStringLiteral("LanguageControl"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(pickerSpacing);
+    column->setSpacing(Metrics::symbolSpacing);
 
     error = styled(new LText(QString(), this), TextRole::message);
     error->setObjectName(QStringLiteral("language-error"));
@@ -61,8 +60,9 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     capsule = new Capsule(this);
     capsule->setMaximumWidth(pickerWidth);
     auto* row = new QHBoxLayout(capsule);
-    row->setContentsMargins(capsulePadding, capsulePadding, capsulePadding, capsulePadding);
-    row->setSpacing(8);
+    row->setContentsMargins(Metrics::rowSpacing, Metrics::rowSpacing, Metrics::rowSpacing,
+                            Metrics::rowSpacing);
+    row->setSpacing(Metrics::captionSpacing);
     title = styled(new QLabel(capsule), TextRole::fieldCaption);
     row->addWidget(title);
     choices = new ChoicePicker(capsule);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
     explicit RootView(AppStore* store, QWidget* parent = nullptr);
 
     static constexpr QSize minimumWindowSize{850, 650};
-    static constexpr int pickerPadding = 18;
+    static constexpr int pickerPadding = Metrics::formSpacing;
 
     // The screen shown now (LoginView or WorkspaceView).
     QWidget* screen() const { return shown; }

@@ -4,6 +4,7 @@
 #include "design/Brand.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -22,7 +23,6 @@ namespace {
 constexpr int menuIconSize = 16;
 constexpr int portraitSide = 36;
 constexpr int accountChevronSize = 14;
-constexpr int accountSpacing = 8;
 } // namespace
 
 // A header button: its label on a translucent capsule with a thin outline, no other chrome.
@@ -100,7 +100,7 @@ WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
     : QWidget(parent), store(store), menu(new HeaderCapsule({20, 14, 20, 14}, 6, this)),
       menuGlyph(plainLabel(menu)), menuTitle(plainLabel(menu)),
       indicator(new ActivityIndicator(16, this)),
-      account(new HeaderCapsule({12, 5, 12, 5}, accountSpacing, this)),
+      account(new HeaderCapsule({12, 5, 12, 5}, Metrics::captionSpacing, this)),
       avatar(plainLabel(account)) {
     setObjectName(QStringLiteral("workspace-header"));
     menu->setObjectName(QStringLiteral("menu-button"));
@@ -121,7 +121,8 @@ WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
     account->add(chevron);
 
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(32, 20, 32, 20);
+    row->setContentsMargins(Metrics::frameSpacing, Metrics::sheetSpacing, Metrics::frameSpacing,
+                            Metrics::sheetSpacing);
     row->addWidget(new Brand(this), 0, Qt::AlignVCenter);
     row->addStretch(1);
     row->addWidget(menu, 0, Qt::AlignVCenter);

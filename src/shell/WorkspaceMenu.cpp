@@ -4,6 +4,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "state/AppLanguage.h"
@@ -18,15 +19,8 @@
 namespace kestrin {
 
 namespace {
-constexpr int rowPadding = 14;
-constexpr int rowSpacing = 12;
 constexpr int iconColumn = 20;
 constexpr int rowChevronSize = 11;
-constexpr qreal rowRadius = 20;
-constexpr int menuSpacing = 4;
-constexpr int menuPadding = 12;
-constexpr int dividerInset = 12;
-constexpr int buttonPadding = 12;
 } // namespace
 
 // One section of the menu: icon, title and a chevron; tinted and bold while it is selected.
@@ -57,9 +51,10 @@ public:
     QSize sizeHint() const override {
         const QFontMetrics metrics(titleFont());
         const int content = qMax(metrics.height(), iconSide());
-        const int width = 2 * rowPadding + iconColumn + rowSpacing +
-                          metrics.horizontalAdvance(text()) + rowSpacing + rowChevronSize;
-        return {width, content + 2 * rowPadding};
+        const int width = 2 * Metrics::tileSpacing + iconColumn + Metrics::controlSpacing +
+                          metrics.horizontalAdvance(text()) + Metrics::controlSpacing +
+                          rowChevronSize;
+        return {width, content + 2 * Metrics::tileSpacing};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
@@ -69,14 +64,15 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const QRectF area = QRectF(rect());
         QPainterPath shape;
-        shape.addRoundedRect(area, rowRadius, rowRadius);
+        shape.addRoundedRect(area, Metrics::largeRadius, Metrics::largeRadius);
         if (selected)
             painter.fillPath(shape, Palette::alpha(Palette::ink, 0.09));
         else if (underMouse() || isDown())
             painter.fillPath(shape, Palette::alpha(Palette::ink, 0.05));
         FocusRing::paint(painter, shape, this);
         const QColor colour = selected ? Palette::purple : Palette::ink;
-        const QRect inner = rect().adjusted(rowPadding, rowPadding, -rowPadding, -rowPadding);
+        const QRect inner = rect().adjusted(Metrics::tileSpacing, Metrics::tileSpacing,
+                                            -Metrics::tileSpacing, -Metrics::tileSpacing);
         const int side = iconSide();
         const QPixmap icon = SymbolIcon::pixmap(section.icon, colour, side, devicePixelRatioF());
         painter.drawPixmap(QRect(inner.left() + (iconColumn - side) / 2,
@@ -90,8 +86,8 @@ protected:
                            chevron);
         painter.setFont(titleFont());
         painter.setPen(colour);
-        const QRect title(inner.left() + iconColumn + rowSpacing, inner.top(),
-                          inner.width() - iconColumn - 2 * rowSpacing - rowChevronSize,
+        const QRect title(inner.left() + iconColumn + Metrics::controlSpacing, inner.top(),
+                          inner.width() - iconColumn - 2 * Metrics::controlSpacing - rowChevronSize,
                           inner.height());
         painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter,
                          painter.fontMetrics().elidedText(text(), Qt::ElideRight, title.width()));
@@ -112,15 +108,16 @@ WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
       logoutButton(new LiquidButton(QString(), this)) {
     setObjectName(QStringLiteral("workspace-menu"));
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(menuPadding, menuPadding, menuPadding, menuPadding);
-    column->setSpacing(menuSpacing);
+    column->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                               Metrics::controlSpacing, Metrics::controlSpacing);
+    column->setSpacing(Metrics::lineSpacing);
     rowsColumn->setContentsMargins(0, 0, 0, 0);
-    rowsColumn->setSpacing(menuSpacing);
+    rowsColumn->setSpacing(Metrics::lineSpacing);
     column->addLayout(rowsColumn);
 
     auto* divider = new Divider(this);
     auto* dividerRow = new QHBoxLayout;
-    dividerRow->setContentsMargins(dividerInset, 0, dividerInset, 0);
+    dividerRow->setContentsMargins(Metrics::controlSpacing, 0, Metrics::controlSpacing, 0);
     dividerRow->addWidget(divider);
     column->addLayout(dividerRow);
 
@@ -129,7 +126,8 @@ WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
     logoutButton->setObjectName(QStringLiteral("menu-logout"));
     for (auto* button : {refreshButton, logoutButton}) {
         auto* padded = new QHBoxLayout;
-        padded->setContentsMargins(buttonPadding, buttonPadding, buttonPadding, buttonPadding);
+        padded->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                                   Metrics::controlSpacing, Metrics::controlSpacing);
         padded->addWidget(button);
         padded->addStretch();
         column->addLayout(padded);

@@ -1,9 +1,10 @@
 #include "shell/WorkspaceMenuPanel.h"
 
 #include "design/Backdrop.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
-#include "design/SlimScrollBar.h"
 #include "design/Shadows.h"
+#include "design/SlimScrollBar.h"
 #include "platform/AccessibilitySettings.h"
 
 #include <QEvent>
@@ -18,13 +19,12 @@ namespace kestrin {
 
 namespace {
 
-constexpr qreal cornerRadius = 30;
 constexpr qreal measurementTolerance = 0.5;
 const ShadowStyle bubbleShadow{Palette::alpha(Palette::black, 0.16), 20, {0, 12}};
 
 QPainterPath bubble(const QRectF& rect) {
     QPainterPath path;
-    path.addRoundedRect(rect, cornerRadius, cornerRadius);
+    path.addRoundedRect(rect, Metrics::popoverRadius, Metrics::popoverRadius);
     return path;
 }
 
@@ -56,7 +56,7 @@ WorkspaceMenuPanel::WorkspaceMenuPanel(qreal availableHeight, qreal estimatedHei
     shadow = new Backdrop(
         this,
         [](QPainter& painter, const QRectF& rect) {
-            Shadows::paintRoundedRect(painter, rect, cornerRadius, bubbleShadow);
+            Shadows::paintRoundedRect(painter, rect, Metrics::popoverRadius, bubbleShadow);
         },
         Shadows::reach(bubbleShadow));
     connect(&AccessibilitySettings::instance(), &AccessibilitySettings::changed, this,

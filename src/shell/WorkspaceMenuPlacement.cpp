@@ -1,11 +1,13 @@
 #include "shell/WorkspaceMenuPlacement.h"
 
+#include "design/Metrics.h"
+
 #include <algorithm>
 
 namespace kestrin {
 
 namespace {
-constexpr qreal margin = 16;
+constexpr qreal margin = Metrics::groupSpacing;
 constexpr qreal maxWidth = 290;
 constexpr qreal gapBelowTrigger = 10;
 } // namespace

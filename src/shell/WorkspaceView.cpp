@@ -2,6 +2,7 @@
 
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
@@ -30,8 +31,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int columnPadding = 32;
-constexpr int contentSpacing = 24;
 constexpr int columnMaxWidth = 1200;
 constexpr int scrollMs = 200;
 
@@ -74,15 +73,16 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     centring->addWidget(column, 1);
     centring->addStretch(0);
     auto* columnLayout = new QVBoxLayout(column);
-    columnLayout->setContentsMargins(columnPadding, columnPadding, columnPadding, columnPadding);
-    columnLayout->setSpacing(contentSpacing);
+    columnLayout->setContentsMargins(Metrics::frameSpacing, Metrics::frameSpacing,
+                                     Metrics::frameSpacing, Metrics::frameSpacing);
+    columnLayout->setSpacing(Metrics::pageSpacing);
     status->setObjectName(QStringLiteral("workspace-status"));
     columnLayout->addWidget(status);
 
     loading->setObjectName(QStringLiteral("workspace-loading"));
     auto* loadingLayout = new QVBoxLayout(loading);
     loadingLayout->setContentsMargins(0, 0, 0, 0);
-    loadingLayout->setSpacing(contentSpacing);
+    loadingLayout->setSpacing(Metrics::pageSpacing);
     auto* opening = styled(new LText("Opening your workspace…", loading), TextRole::title);
     // "Retry" is shown as written in every language.
     auto* retry = new LiquidButton(QStringLiteral("Retry"), loading);

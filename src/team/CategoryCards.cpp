@@ -3,6 +3,7 @@
 #include "client/Formats.h"
 #include "design/Eyebrow.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextLink.h"
@@ -19,8 +20,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int categoryCardPadding = 14;
-constexpr qreal categoryCardRadius = 18;
 constexpr int categoryCardGap = 26;
 constexpr int categoryCardNameHeight = 36;
 constexpr int categoryCardSymbol = 14;
@@ -66,8 +65,8 @@ void CategoryCard::setState(qsizetype count, bool chosen) {
 int CategoryCard::heightForWidth(int) const {
     const int position = QFontMetrics(categoryCardPositionFont()).height();
     const int count = QFontMetrics(categoryCardCountFont()).height();
-    return categoryCardPadding * 2 + std::max(position, categoryCardSymbol) + 10 + categoryCardGap +
-           10 + categoryCardNameHeight + 10 + 1 + 10 + count;
+    return Metrics::tileSpacing * 2 + std::max(position, categoryCardSymbol) + 10 +
+           categoryCardGap + 10 + categoryCardNameHeight + 10 + 1 + 10 + count;
 }
 
 QSize CategoryCard::sizeHint() const {
@@ -80,16 +79,16 @@ void CategoryCard::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(Palette::alpha(Palette::ink, selected ? 0.16 : 0.04));
     painter.setPen(QPen(Palette::alpha(Palette::ink, selected ? 0.45 : 0.12), 1));
-    painter.drawRoundedRect(frame, categoryCardRadius, categoryCardRadius);
+    painter.drawRoundedRect(frame, Metrics::cardRadius, Metrics::cardRadius);
     if (hasFocus()) {
         painter.setBrush(Qt::NoBrush);
         painter.setPen(QPen(Palette::purple, 2));
-        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), categoryCardRadius - 1,
-                                categoryCardRadius - 1);
+        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), Metrics::cardRadius - 1,
+                                Metrics::cardRadius - 1);
     }
 
-    const QRect inner = rect().adjusted(categoryCardPadding, categoryCardPadding,
-                                        -categoryCardPadding, -categoryCardPadding);
+    const QRect inner = rect().adjusted(Metrics::tileSpacing, Metrics::tileSpacing,
+                                        -Metrics::tileSpacing, -Metrics::tileSpacing);
     int y = inner.top();
     const QFont positionFont = categoryCardPositionFont();
     const int topRow = std::max(QFontMetrics(positionFont).height(), categoryCardSymbol);
@@ -143,7 +142,7 @@ CategoryCards::CategoryCards(const Workspace& workspace, int year, const QString
     setObjectName(QStringLiteral("CategoryCards"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(14);
+    column->setSpacing(Metrics::tileSpacing);
 
     auto* heading = new QHBoxLayout;
     eyebrow = new Eyebrow(QString(), this);

@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -23,7 +24,6 @@ namespace kestrin {
 namespace {
 
 constexpr int coachCardAvatarSide = 64;
-constexpr qreal coachCardRadius = 20;
 
 // The coach's portrait filling a circle, or the initials on it.
 class CoachCardAvatar : public QWidget {
@@ -68,7 +68,8 @@ CoachCategoryCard::CoachCategoryCard(const Workspace& workspace, QWidget* parent
     : QWidget(parent), workspace(workspace) {
     setObjectName(QStringLiteral("CoachCategoryCard"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setContentsMargins(Metrics::groupSpacing, Metrics::groupSpacing, Metrics::groupSpacing,
+                               Metrics::groupSpacing);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &CoachCategoryCard::follow);
     follow();
@@ -100,14 +101,14 @@ QWidget* CoachCategoryCard::build() {
     layout()->addWidget(made);
     auto* row = new QHBoxLayout(made);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(14);
+    row->setSpacing(Metrics::tileSpacing);
     auto* icon = new QLabel(made);
     const int side = int(Fonts::sizeOf(Fonts::TextStyle::Title2));
     icon->setPixmap(
         SymbolIcon::pixmap(QStringLiteral("flag"), Palette::muted, side, devicePixelRatioF()));
     row->addWidget(icon, 0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(4);
+    texts->setSpacing(Metrics::lineSpacing);
     texts->addWidget(teamLabel(shown.at(0), TextRole::detail, made));
     auto* category = teamLabel(shown.at(1), TextRole::heading, made);
     category->setObjectName(QStringLiteral("coach-category"));
@@ -122,7 +123,7 @@ void CoachCategoryCard::paintEvent(QPaintEvent*) {
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(Palette::alpha(Palette::panelSurface, 0.55));
     painter.setPen(QPen(Palette::alpha(Palette::ink, 0.18), 1));
-    painter.drawRoundedRect(frame, coachCardRadius, coachCardRadius);
+    painter.drawRoundedRect(frame, Metrics::largeRadius, Metrics::largeRadius);
 }
 
 CoachProfileCard::CoachProfileCard(AppStore* store, const Workspace& workspace, QWidget* parent)
@@ -158,13 +159,13 @@ QWidget* CoachProfileCard::build() {
     auto* content = new QWidget;
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(18);
+    row->setSpacing(Metrics::formSpacing);
     const QString initials =
         workspace.profile ? teammateInitials(workspace.profile->name) : QString();
     row->addWidget(new CoachCardAvatar(store ? store->portrait() : std::nullopt, initials, content),
                    0, Qt::AlignVCenter);
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(8);
+    texts->setSpacing(Metrics::captionSpacing);
     auto* name = teamLabel(shown.at(0), TextRole::cardTitle, content);
     name->setObjectName(QStringLiteral("coach-name"));
     texts->addWidget(name);

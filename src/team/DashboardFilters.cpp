@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Field.h"
+#include "design/Metrics.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardFiltersGrid.h"
 #include "team/DashboardMenu.h"
@@ -15,7 +16,6 @@ namespace kestrin {
 namespace {
 
 constexpr int dashboardFiltersColumn = 185;
-constexpr int dashboardFiltersSpacing = 16;
 
 QStringList dashboardFiltersYearTexts(const QList<int>& years) {
     QStringList texts;
@@ -50,7 +50,7 @@ void DashboardFilters::build() {
     body = new QWidget(this);
     layout()->addWidget(body);
     auto* grid =
-        new DashboardFiltersGrid(dashboardFiltersColumn, 0, dashboardFiltersSpacing, false, body);
+        new DashboardFiltersGrid(dashboardFiltersColumn, 0, Metrics::groupSpacing, false, body);
     // An option that does not read as a season number shows as the season in view.
     season = new DashboardMenu(
         QStringLiteral("Season"), dashboardFiltersYearTexts(years), QString::number(year),

@@ -4,6 +4,7 @@
 #include "design/Eyebrow.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/TeamFocus.h"
@@ -26,7 +27,7 @@ DashboardHeader::DashboardHeader(const Workspace& workspace, int year, QWidget* 
     : QWidget(parent), workspace(workspace), year(year) {
     setObjectName(QStringLiteral("DashboardHeader"));
     auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 8);
+    layout->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &DashboardHeader::follow);
     follow();
@@ -83,10 +84,10 @@ QWidget* DashboardHeader::build() {
                                     : static_cast<QBoxLayout*>(new QHBoxLayout(made));
     outer->setContentsMargins(0, 0, 0, 0);
     if (teamAccount)
-        outer->setSpacing(20);
+        outer->setSpacing(Metrics::sheetSpacing);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(10);
+    texts->setSpacing(Metrics::rowSpacing);
     auto* eyebrow = new Eyebrow(shown.eyebrow, made);
     eyebrow->setObjectName(QStringLiteral("header-eyebrow"));
     texts->addWidget(eyebrow);
@@ -106,7 +107,7 @@ QWidget* DashboardHeader::build() {
     outer->addLayout(texts, teamAccount ? 0 : 1);
 
     auto* buttons = new QVBoxLayout;
-    buttons->setSpacing(10);
+    buttons->setSpacing(Metrics::rowSpacing);
     const Qt::Alignment side = teamAccount ? Qt::AlignLeft : Qt::AlignRight;
     if (teamAccount) {
         auto* requests = new LiquidButton(shown.requests, false, false, made);

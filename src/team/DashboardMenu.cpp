@@ -2,6 +2,7 @@
 
 #include "design/ChoicePicker.h"
 #include "design/Glass.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardGlass.h"
@@ -18,7 +19,7 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
       label(label ? std::move(label) : Label([](const QString& option) { return L(option); })) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(Metrics::captionSpacing);
     captionLabel = teamLabel(L(caption), TextRole::caption, this);
     column->addWidget(captionLabel);
     box = new ChoicePicker(this);

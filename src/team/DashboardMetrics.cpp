@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -83,7 +84,7 @@ DashboardMetric::DashboardMetric(const QString& title, const QString& symbol, co
     : QWidget(parent) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(12);
+    column->setSpacing(Metrics::controlSpacing);
     auto* top = new QHBoxLayout;
     heading = teamLabel(title, TextRole::notice, this);
     heading->setObjectName(QStringLiteral("metric-title"));
@@ -182,7 +183,7 @@ QWidget* DashboardMetrics::build() {
     layout()->addWidget(made);
     auto* grid = new QGridLayout(made);
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(14);
+    grid->setSpacing(Metrics::tileSpacing);
     for (int column = 0; column < columns; ++column)
         grid->setColumnStretch(column, 1);
 

@@ -2,6 +2,7 @@
 
 #include "design/Divider.h"
 #include "design/Glass.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -143,12 +144,12 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
     setObjectName(QStringLiteral("points-boards"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
     const auto host = [&] {
         auto* made = new QWidget(this);
         auto* inner = new QVBoxLayout(made);
         inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(16);
+        inner->setSpacing(Metrics::groupSpacing);
         column->addWidget(made);
         return made;
     };
@@ -263,7 +264,7 @@ QWidget* PointsBoard::buildFind() {
     findHost->layout()->addWidget(made);
     auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
     for (const auto& member : std::as_const(shown.missing)) {
         auto* find = new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name,
                                       false, false, made);
@@ -288,19 +289,19 @@ QWidget* PointsBoard::buildBoards() {
     boardHost->layout()->addWidget(made);
     auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
     for (const auto& board : std::as_const(shown.boards)) {
         auto* content = new QWidget;
         content->setObjectName(QStringLiteral("points-board-") + board.federation);
         auto* inner = new QVBoxLayout(content);
         inner->setContentsMargins(0, 0, 0, 0);
-        inner->setSpacing(18);
+        inner->setSpacing(Metrics::formSpacing);
         auto* title = teamLabel(pointsBoardTitle(board.federation), TextRole::cardTitle, content);
         title->setObjectName(QStringLiteral("points-board-title"));
         inner->addWidget(title);
         auto* grid = new QGridLayout;
         grid->setContentsMargins(0, 0, 0, 0);
-        grid->setHorizontalSpacing(14);
+        grid->setHorizontalSpacing(Metrics::tileSpacing);
         if (board.cells.isEmpty())
             grid->setColumnStretch(0, 1);
         for (int i = 0; i < board.cells.size(); ++i) {
@@ -322,8 +323,9 @@ QWidget* PointsBoard::buildCell(const QString& code) {
     cell->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     cell->setMinimumWidth(0);
     auto* inner = new QVBoxLayout(cell);
-    inner->setContentsMargins(16, 16, 16, 16);
-    inner->setSpacing(16);
+    inner->setContentsMargins(Metrics::groupSpacing, Metrics::groupSpacing, Metrics::groupSpacing,
+                              Metrics::groupSpacing);
+    inner->setSpacing(Metrics::groupSpacing);
     auto* title = styled(new QLabel(code, cell), TextRole::dialogTitle);
     title->setObjectName(QStringLiteral("points-cell-title"));
     inner->addWidget(title);
@@ -340,7 +342,7 @@ QWidget* PointsBoard::buildCell(const QString& code) {
         row.row->setObjectName(QStringLiteral("points-row"));
         auto* line = new QHBoxLayout(row.row);
         line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(8);
+        line->setSpacing(Metrics::captionSpacing);
         row.name = new TeamNameButton(QString(), row.row);
         row.name->setObjectName(QStringLiteral("points-name"));
         row.name->setFont(TextRoles::font(TextRole::caption));

@@ -2,6 +2,7 @@
 
 #include "design/Divider.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
@@ -49,7 +50,7 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(4);
+        texts->setSpacing(Metrics::lineSpacing);
         if (forAthlete) {
             name = new TeamNameButton(QString(), this);
             name->setObjectName(QStringLiteral("standings-name"));
@@ -92,7 +93,7 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("race-standings"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* heading = new QHBoxLayout;
     auto* title =
@@ -131,12 +132,12 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     rowHost = new QWidget(this);
     auto* rowColumn = new QVBoxLayout(rowHost);
     rowColumn->setContentsMargins(0, 0, 0, 0);
-    rowColumn->setSpacing(18);
+    rowColumn->setSpacing(Metrics::formSpacing);
     const auto rowList = [&] {
         auto* list = new QWidget(rowHost);
         auto* listColumn = new QVBoxLayout(list);
         listColumn->setContentsMargins(0, 0, 0, 0);
-        listColumn->setSpacing(18);
+        listColumn->setSpacing(Metrics::formSpacing);
         rowColumn->addWidget(list);
         return list;
     };

@@ -4,6 +4,7 @@
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
 #include "state/AppLanguage.h"
@@ -39,7 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        Glass::paintPanel(painter, QRectF(rect()), 18, false);
+        Glass::paintPanel(painter, QRectF(rect()), Metrics::cardRadius, false);
     }
 };
 
@@ -50,7 +51,7 @@ QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*&
     content->setObjectName(name);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
     column->addWidget(styled(new TeamLText(title, content), TextRole::cardTitle));
     if (caption) {
         caption->setParent(content);
@@ -67,7 +68,7 @@ QWidget* seasonLeadersPanel(const QString& title, const QString& name, QWidget*&
 QLabel* seasonLeadersEmpty(const QString& text, const QString& name, QWidget* parent) {
     auto* label = teamLabel(text, TextRole::secondary, parent);
     label->setObjectName(name);
-    label->setContentsMargins(0, 32, 0, 32);
+    label->setContentsMargins(0, Metrics::frameSpacing, 0, Metrics::frameSpacing);
     return label;
 }
 
@@ -77,11 +78,11 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("season-leaders"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(10);
+    titles->setSpacing(Metrics::rowSpacing);
     eyebrow = new Eyebrow(QString(), this);
     eyebrow->setObjectName(QStringLiteral("leaders-season"));
     titles->addWidget(eyebrow);
@@ -101,7 +102,8 @@ SeasonLeaders::SeasonLeaders(AppStore* store, QWidget* parent) : QWidget(parent)
 
     auto* menuBox = new SeasonLeadersMenuBox(this);
     auto* menuPadding = new QVBoxLayout(menuBox);
-    menuPadding->setContentsMargins(14, 14, 14, 14);
+    menuPadding->setContentsMargins(Metrics::tileSpacing, Metrics::tileSpacing,
+                                    Metrics::tileSpacing, Metrics::tileSpacing);
     seasonMenu = new DashboardMenu(
         QStringLiteral("Select season"), {}, QString(),
         [this](const QString& option) {
@@ -255,7 +257,7 @@ QWidget* SeasonLeaders::replaceRows(QWidget* host, QWidget* old, const Leaders& 
         host->layout()->addWidget(made);
         auto* rows = new QVBoxLayout(made);
         rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(12);
+        rows->setSpacing(Metrics::controlSpacing);
         for (const auto& [athlete, figure] : leaders.rows)
             leaderRow(rows, athlete, figure, rowName);
         if (leaders.rows.isEmpty())

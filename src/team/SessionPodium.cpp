@@ -1,6 +1,7 @@
 #include "team/SessionPodium.h"
 
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
@@ -33,7 +34,7 @@ SessionPodium::SessionPodium(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("session-podium"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
     column->addWidget(
         styled(new TeamLText(QStringLiteral("Session podium"), this), TextRole::cardTitle));
     // The picker stays while the podium changes under it: it keeps the keyboard.
@@ -128,7 +129,7 @@ QWidget* SessionPodium::buildRows() {
     rowHost->layout()->addWidget(host);
     auto* body = new QVBoxLayout(host);
     body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(16);
+    body->setSpacing(Metrics::groupSpacing);
     for (const Row& shownRow : std::as_const(rowsShown.rows)) {
         auto* row = new QWidget(host);
         row->setObjectName(QStringLiteral("podium-row"));

@@ -3,6 +3,7 @@
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -31,7 +32,7 @@ TeamDashboard::TeamDashboard(AppStore* store, const Workspace& workspace, QWidge
     setObjectName(QStringLiteral("TeamDashboard"));
     stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(24);
+    stack->setSpacing(Metrics::pageSpacing);
     rebuild();
     // The coach panel's texts follow the language; the dashboard follows it on its own.
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
@@ -98,7 +99,7 @@ QWidget* TeamDashboard::buildPanel() {
     host->setObjectName(QStringLiteral("coach-panel"));
     auto* column = new QVBoxLayout(host);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
     column->addWidget(new Eyebrow(L("YOUR COACH WORKSPACE"), host));
     const QString name = snapshot.profile ? snapshot.profile->name : QString();
     auto* welcome = teamLabel(L("Welcome back,") + u' ' + name, TextRole::largeTitle, host);
@@ -107,7 +108,7 @@ QWidget* TeamDashboard::buildPanel() {
 
     auto* glass = new Glass(host);
     auto* inside = glass->column();
-    inside->setSpacing(16);
+    inside->setSpacing(Metrics::groupSpacing);
     auto* heading = teamLabel(L(coachHeading(snapshot)), TextRole::cardTitle, glass);
     heading->setObjectName(QStringLiteral("coach-heading"));
     heading->setWordWrap(true);

@@ -2,6 +2,7 @@
 
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "membership/TeamView.h"
@@ -46,7 +47,7 @@ public:
         setObjectName(panel + QStringLiteral("-slot"));
         auto* column = new QVBoxLayout(this);
         column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(14);
+        column->setSpacing(Metrics::tileSpacing);
         setVisible(false);
     }
 
@@ -108,7 +109,7 @@ TeamManagementDashboard::TeamManagementDashboard(AppStore* store, const Workspac
     setObjectName(QStringLiteral("TeamManagementDashboard"));
     stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(24);
+    stack->setSpacing(Metrics::pageSpacing);
     connect(state, &TeamDashboardController::changed, this, &TeamManagementDashboard::refresh);
     connect(state, &TeamDashboardController::athleteOpened, this,
             &TeamManagementDashboard::athleteOpened);
@@ -292,7 +293,7 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     board = built;
     auto* column = new QVBoxLayout(built);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
     const Workspace& workspace = state->workspace();
 
     if (teamManagementTeamAccount(workspace)) {
@@ -436,7 +437,7 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
     built->setObjectName(QStringLiteral("team-tab-content"));
     auto* column = new QVBoxLayout(built);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(24);
+    column->setSpacing(Metrics::pageSpacing);
     const QString tab = state->tab();
     if (tab == TeamDashboardController::overviewTab) {
         if (state->showRoster())
@@ -461,7 +462,7 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
             auto* line = teamLabel(L("Select a team category to view its athletes."),
                                    TextRole::secondary, built);
             line->setObjectName(QStringLiteral("roster-hint"));
-            line->setContentsMargins(0, 12, 0, 12);
+            line->setContentsMargins(0, Metrics::controlSpacing, 0, Metrics::controlSpacing);
             line->setWordWrap(true);
             column->addWidget(line);
         }

@@ -6,6 +6,7 @@
 #include "design/LText.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
@@ -39,8 +40,9 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
 
     auto* body = new QWidget(scroll);
     auto* column = new QVBoxLayout(body);
-    column->setContentsMargins(28, 28, 28, 28);
-    column->setSpacing(18);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
     auto* header = new QHBoxLayout;
     header->addWidget(textLabel(L("Join requests"), TextRole::cardTitle, body));
     header->addStretch(1);
@@ -49,7 +51,7 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     header->addWidget(done);
     column->addLayout(header);
     cards = new QVBoxLayout;
-    cards->setSpacing(18);
+    cards->setSpacing(Metrics::formSpacing);
     column->addLayout(cards);
     notice = new Notice(QString(), body);
     notice->setObjectName(QStringLiteral("requests-notice"));
@@ -103,7 +105,7 @@ void TeamRequests::rebuild() {
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(12);
+        cardColumn->setSpacing(Metrics::controlSpacing);
         cardColumn->addWidget(
             textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card));
         cardColumn->addWidget(

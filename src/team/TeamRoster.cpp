@@ -4,6 +4,7 @@
 #include "client/Formats.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -56,7 +57,8 @@ class TeamRosterCapsule : public QLabel {
 public:
     TeamRosterCapsule(const QString& text, QWidget* parent) : QLabel(text, parent) {
         TextRoles::apply(this, TextRole::message);
-        setContentsMargins(10, 6, 10, 6);
+        setContentsMargins(Metrics::rowSpacing, Metrics::symbolSpacing, Metrics::rowSpacing,
+                           Metrics::symbolSpacing);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     }
 
@@ -240,11 +242,11 @@ QWidget* TeamRoster::build() {
     layout()->addWidget(made);
     auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
 
     auto* titleRow = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
+    titles->setSpacing(Metrics::symbolSpacing);
     titles->addWidget(teamLabel(shown.texts.at(0), TextRole::cardTitle, made));
     auto* count = teamLabel(shown.texts.at(1), TextRole::detail, made);
     count->setObjectName(QStringLiteral("roster-count"));
@@ -258,8 +260,9 @@ QWidget* TeamRoster::build() {
 
     auto* band = new TeamRosterBand(made);
     auto* header = new QHBoxLayout(band);
-    header->setContentsMargins(10, 10, 10, 10);
-    header->setSpacing(12);
+    header->setContentsMargins(Metrics::rowSpacing, Metrics::rowSpacing, Metrics::rowSpacing,
+                               Metrics::rowSpacing);
+    header->setSpacing(Metrics::controlSpacing);
     const QFont headerFont = Fonts::style(Fonts::TextStyle::Caption, QFont::DemiBold);
     auto headerCell = [&](const QString& text, int width, Qt::Alignment align) {
         QLabel* cell = width > 0 ? teamRosterCell(text, TextRole::caption, width, align, band)
@@ -280,7 +283,7 @@ QWidget* TeamRoster::build() {
     if (shown.rows.isEmpty()) {
         auto* none = teamLabel(shown.texts.at(6), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("roster-empty"));
-        none->setContentsMargins(0, 24, 0, 24);
+        none->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
         column->addWidget(none);
     }
     auto* rows = new QVBoxLayout;
@@ -305,13 +308,14 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("roster-row-") + athlete.user_id);
     auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(10, 8, 10, 8);
-    line->setSpacing(12);
+    line->setContentsMargins(Metrics::rowSpacing, Metrics::captionSpacing, Metrics::rowSpacing,
+                             Metrics::captionSpacing);
+    line->setSpacing(Metrics::controlSpacing);
     auto* badge = new TeamRosterBadge(teammateInitials(athlete.name), row);
     line->addWidget(badge, 0, Qt::AlignVCenter);
 
     auto* who = new QVBoxLayout;
-    who->setSpacing(6);
+    who->setSpacing(Metrics::symbolSpacing);
     if (shown.selecting) {
         auto* box = new QCheckBox(teamRosterEscaped(athlete.name), row);
         box->setAccessibleName(athlete.name);

@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "design/SymbolIcon.h"
@@ -33,7 +34,6 @@ namespace kestrin {
 namespace {
 
 constexpr int scheduleChevronSide = 12;
-constexpr int scheduleChevronGap = 6;
 
 // An athlete row's disclosure: a chevron and the athlete's name as written, checked while the
 // row is open; the kit's focus ring shows while the keyboard is on it.
@@ -52,7 +52,7 @@ public:
     }
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {scheduleChevronSide + scheduleChevronGap +
+        return {scheduleChevronSide + Metrics::symbolSpacing +
                     metrics.horizontalAdvance(accessibleName()) + 8,
                 metrics.height() + 6};
     }
@@ -70,10 +70,11 @@ protected:
                                Palette::muted, scheduleChevronSide, devicePixelRatioF()));
         painter.setFont(font());
         painter.setPen(Palette::ink);
-        painter.drawText(rect().adjusted(4 + scheduleChevronSide + scheduleChevronGap, 0, 0, 0),
+        painter.drawText(rect().adjusted(4 + scheduleChevronSide + Metrics::symbolSpacing, 0, 0, 0),
                          Qt::AlignLeft | Qt::AlignVCenter, accessibleName());
         QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 6, 6);
+        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
+                               Metrics::ringRadius);
         FocusRing::paint(painter, outline, this);
     }
 };
@@ -134,11 +135,11 @@ QWidget* TeamScheduleCard::build() {
     panel->column()->addWidget(made);
     auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(16);
+    column->setSpacing(Metrics::groupSpacing);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
+    titles->setSpacing(Metrics::symbolSpacing);
     titles->addWidget(teamLabel(L("Your team Session"), TextRole::cardTitle, made));
     titles->addWidget(teamLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
     header->addLayout(titles, 1);
@@ -156,7 +157,7 @@ QWidget* TeamScheduleCard::build() {
     if (upcoming.isEmpty()) {
         auto* none = teamLabel(L("No upcoming team sessions."), TextRole::secondary, made);
         none->setObjectName(QStringLiteral("schedule-empty"));
-        none->setContentsMargins(0, 24, 0, 24);
+        none->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
         column->addWidget(none);
     }
     for (const auto& group : planGroups(upcoming)) {
@@ -172,7 +173,7 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     block->setObjectName(QStringLiteral("schedule-session-") + plan.id);
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(10);
+    lines->setSpacing(Metrics::rowSpacing);
     lines->addWidget(teamLabel(plan.name, TextRole::heading, block));
     lines->addWidget(teamLabel(
         QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(QStringLiteral(" · ")),
@@ -210,8 +211,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     auto* content = new QWidget(row);
     content->setObjectName(QStringLiteral("schedule-athlete-content"));
     auto* inner = new QVBoxLayout(content);
-    inner->setContentsMargins(0, 8, 0, 8);
-    inner->setSpacing(8);
+    inner->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
+    inner->setSpacing(Metrics::captionSpacing);
     inner->addWidget(teamLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
                                                                      : L("Awaiting confirmation"),
                                TextRole::caption, content));

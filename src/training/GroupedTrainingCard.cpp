@@ -4,6 +4,7 @@
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -64,7 +65,7 @@ void GroupedTrainingCard::rebuild() {
     panel->column()->addWidget(body);
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(18);
+    column->setSpacing(Metrics::formSpacing);
 
     const bool manages = workspace.canManage();
     auto* title = styled(manages ? new LText("Team training sessions", body)
@@ -87,7 +88,7 @@ void GroupedTrainingCard::rebuild() {
             entry->setObjectName(QStringLiteral("plan-") + plan.id);
             auto* lines = new QVBoxLayout(entry);
             lines->setContentsMargins(0, 0, 0, 0);
-            lines->setSpacing(15);
+            lines->setSpacing(Metrics::cardRowSpacing);
             lines->addWidget(planRow(plan, entry));
             if (plan.focus && !plan.focus->isEmpty()) {
                 // The coach's own words, shown as written.

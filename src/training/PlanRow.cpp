@@ -3,6 +3,7 @@
 #include "design/Decorative.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -16,14 +17,11 @@ namespace kestrin {
 
 namespace {
 
-constexpr int tilePadding = 12;
-constexpr qreal tileRadius = 12;
-
 // The calendar symbol on its faint rounded tile.
 class CalendarTile : public QWidget {
 public:
     explicit CalendarTile(QWidget* parent) : QWidget(parent) {
-        setFixedSize(side() + 2 * tilePadding, side() + 2 * tilePadding);
+        setFixedSize(side() + 2 * Metrics::controlSpacing, side() + 2 * Metrics::controlSpacing);
     }
 
 protected:
@@ -31,9 +29,9 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath tile;
-        tile.addRoundedRect(QRectF(rect()), tileRadius, tileRadius);
+        tile.addRoundedRect(QRectF(rect()), Metrics::tileRadius, Metrics::tileRadius);
         painter.fillPath(tile, Palette::alpha(Palette::ink, 0.06));
-        painter.drawPixmap(QRect(tilePadding, tilePadding, side(), side()),
+        painter.drawPixmap(QRect(Metrics::controlSpacing, Metrics::controlSpacing, side(), side()),
                            SymbolIcon::pixmap(QStringLiteral("calendar"), Palette::purple, side(),
                                               devicePixelRatioF()));
     }
@@ -49,14 +47,14 @@ QWidget* planRow(const Plan& plan, QWidget* parent) {
     row->setObjectName(QStringLiteral("plan-row"));
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(15);
+    layout->setSpacing(Metrics::cardRowSpacing);
 
     auto* tile = new CalendarTile(row);
     hideFromAccessibility(tile);
     layout->addWidget(tile, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(5);
+    texts->setSpacing(Metrics::labelSpacing);
     auto* name = styled(new LText(plan.name, row), TextRole::strong);
     name->setObjectName(QStringLiteral("plan-row-name"));
     auto* details = styled(new LText(plan.date + QStringLiteral(" · ") + plan.time +

@@ -3,6 +3,7 @@
 #include "client/Text.h"
 #include "design/Confirmation.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -94,7 +95,7 @@ void PlannedSessionActions::remove(const Plan& plan) {
 QWidget* planGroupHeading(const QString& category, const QString& date, QWidget* parent) {
     auto* row = new QWidget(parent);
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 12, 0, 0);
+    layout->setContentsMargins(0, Metrics::controlSpacing, 0, 0);
     QStringList pieces = category.split(QStringLiteral(" · "));
     for (auto& piece : pieces)
         piece = L(piece);

@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -36,7 +37,9 @@ protected:
             return;
         QPainter painter(this);
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 27, 27);
+        // Inside the row's glass, one point in from its edge.
+        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::glassRadius - 1,
+                            Metrics::glassRadius - 1);
         FocusRing::paint(painter, ring, this);
     }
 };
@@ -47,9 +50,9 @@ class RecordingRow : public Glass {
 public:
     RecordingRow(const Recording& recording, QWidget* parent) : Glass(parent) {
         auto* row = new QHBoxLayout;
-        row->setSpacing(12);
+        row->setSpacing(Metrics::controlSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(8);
+        texts->setSpacing(Metrics::captionSpacing);
         auto* name = styled(new LText(recording.name, this), TextRole::heading);
         auto* details = styled(new LText(recording.date + QStringLiteral(" · ") + recording.venue +
                                              QStringLiteral(" · ") + recording.discipline,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "client/Recording.h"
+#include "design/Metrics.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,7 +26,7 @@ public:
     // How many rows exist now.
     int builtRows() const;
 
-    static constexpr int spacing = 22;
+    static constexpr int spacing = Metrics::sectionSpacing;
 
 Q_SIGNALS:
     // A row was pressed.

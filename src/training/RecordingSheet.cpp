@@ -4,6 +4,7 @@
 #include "design/Divider.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -30,7 +31,8 @@ QWidget* lapRow(int position, const Lap& lap, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("lap-") + QString::number(position));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                               Metrics::controlSpacing, Metrics::controlSpacing);
     layout->addWidget(
         styled(new QLabel(L("Run") + u' ' + QString::number(position), row), TextRole::body));
     layout->addStretch(1);
@@ -47,8 +49,9 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     sheet->setObjectName(QStringLiteral("recording-sheet"));
     auto* content = sheet->content();
     auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(30, 30, 30, 30);
-    column->setSpacing(20);
+    column->setContentsMargins(Metrics::wideSpacing, Metrics::wideSpacing, Metrics::wideSpacing,
+                               Metrics::wideSpacing);
+    column->setSpacing(Metrics::sheetSpacing);
 
     auto* name = styled(new LText(recording.name, content), TextRole::title);
     name->setObjectName(QStringLiteral("recording-title"));

@@ -2,6 +2,7 @@
 
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -19,7 +20,7 @@ ScheduleView::ScheduleView(AppStore* store, const Workspace& workspace, QWidget*
     setObjectName(QStringLiteral("ScheduleView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     auto* header = new QHBoxLayout;
     header->addWidget(styled(new LText("Training schedule", this), TextRole::largeTitle), 0,

@@ -1,5 +1,6 @@
 #include "training/TeamSessionDetails.h"
 
+#include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -14,7 +15,7 @@ TeamSessionDetails::TeamSessionDetails(const Plan& plan, QWidget* parent)
     setObjectName(QStringLiteral("team-session-details-") + plan.id);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(6);
+    column->setSpacing(Metrics::symbolSpacing);
     for (QLabel** line : {&categoriesLine, &countsLine, &courseLine, &blockLine}) {
         // Short lines, one each: no wrapping, so that a narrow column never squeezes them.
         *line = textLabel(QString(), TextRole::detail, this);

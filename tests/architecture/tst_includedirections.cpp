@@ -1,7 +1,8 @@
 // The architecture, checked: which folder's code may include which, which layers stay free of
-// widgets, where colours come from and where failures are caught. The rules below are the
-// project's layers (docs/ARCHITECTURE.md); code that runs against them fails here. Each check
-// reads one file's text, so the checks are themselves tested on small files written below.
+// widgets, where colours, spacing and radii come from and where failures are caught. The rules
+// below are the project's layers (docs/ARCHITECTURE.md); code that runs against them fails here.
+// Each check reads one file's text, so the checks are themselves tested on small files written
+// below.
 
 #include "TestPaths.h"
 #include <QDir>
@@ -431,9 +432,177 @@ QStringList flowProblems(const Source& source, const Context& context) {
     return problems;
 }
 
+// Spacing and radii come from Metrics: outside the kit, a layout's spacing and margins, a rounded
+// shape's radius and a constant named for one of them are never written as numbers (0, no gap,
+// and a factor after * or / are no sizes). These numbers are fixed by one screen's layout and are
+// no step of the scale; each is let through in its file only.
+struct AllowedSize {
+    QString path;
+    double value;
+    const char* reason;
+};
+const QList<AllowedSize> allowedSizes = {
+    {"src/athlete/TeammatesView.cpp", 10, "the focus ring of a teammate row"},
+    {"src/athlete/WeeklyTrainingCard.cpp", 13, "the overview's week picker, padded 13 across"},
+    {"src/calendar/CalendarImportView.cpp", 26, "the import sheet's margin on every edge"},
+    {"src/calendar/UpcomingCalendarView.cpp", 2, "an upcoming event's title over its place"},
+    {"src/federation/FederationRaceList.cpp", 400,
+     "no gap: how far past the visible part the "
+     "race list builds its cards"},
+    {"src/frontdoor/LoginView.cpp", 50, "the sign-in page's margin on every edge"},
+    {"src/frontdoor/LoginView.cpp", 70, "the sign-in page's two columns apart"},
+    {"src/report/ReportEditor.cpp", 35, "the questionnaire's inset on every side"},
+    {"src/team/CategoryCards.cpp", 26, "the least room between a category's place and its name"},
+    {"src/team/PointsBoard.cpp", 16, "the corners of a points board's cell"},
+    {"src/team/TeamNoteEditor.cpp", 12, "the note's own style-sheet box, until it is the kit's"},
+};
+
+struct SizeFinding {
+    int line;
+    double value;
+    QString what;
+};
+
+// The arguments of the call whose "(" is at open, as spans of code, and the index after ")".
+QList<std::pair<qsizetype, qsizetype>> argumentsAt(const QString& code, qsizetype open,
+                                                   qsizetype* end) {
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    int depth = 0;
+    qsizetype start = open + 1;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'(' || c == u'[' || c == u'{') {
+            ++depth;
+        } else if (c == u')' || c == u']' || c == u'}') {
+            if (--depth == 0) {
+                spans.append({start, i});
+                *end = i + 1;
+                return spans;
+            }
+        } else if (c == u',' && depth == 1) {
+            spans.append({start, i});
+            start = i + 1;
+        }
+    }
+    *end = code.size();
+    return {};
+}
+
+QList<SizeFinding> sizesWritten(const Source& source) {
+    QList<SizeFinding> found;
+    const QString code = source.code.join(u'\n');
+    const auto lineAt = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QRegularExpression number(
+        QStringLiteral("(?<![\\w.])(\\d+(?:\\.\\d*)?)(?![\\w.])"));
+
+    // Spacing and margins: every number in the arguments.
+    static const QRegularExpression spacingCall(
+        QStringLiteral("\\b(setSpacing|setContentsMargins|setHorizontalSpacing|"
+                       "setVerticalSpacing|QMargins)\\s*\\("));
+    for (auto it = spacingCall.globalMatch(code); it.hasNext();) {
+        const auto call = it.next();
+        qsizetype end = 0;
+        const auto spans = argumentsAt(code, call.capturedEnd() - 1, &end);
+        if (spans.isEmpty())
+            continue;
+        const QString arguments =
+            code.mid(spans.first().first, spans.last().second - spans.first().first);
+        for (auto numbers = number.globalMatch(arguments); numbers.hasNext();) {
+            const auto n = numbers.next();
+            const QString before = arguments.left(n.capturedStart()).trimmed();
+            const double value = n.captured(1).toDouble();
+            if (value == 0 || before.endsWith(u'*') || before.endsWith(u'/'))
+                continue;
+            found.append(
+                {lineAt(spans.first().first + n.capturedStart()), value, call.captured(1)});
+        }
+    }
+
+    // Radii: a number given whole as the radius of a rounded shape.
+    static const QRegularExpression radiusCall(QStringLiteral(
+        "\\b(addRoundedRect|drawRoundedRect|paintPanel|paintRoundedRect|FieldBox)\\s*\\("));
+    static const QRegularExpression bareNumber(QStringLiteral("^\\s*(\\d+(?:\\.\\d*)?)\\s*$"));
+    for (auto it = radiusCall.globalMatch(code); it.hasNext();) {
+        const auto call = it.next();
+        qsizetype end = 0;
+        const auto spans = argumentsAt(code, call.capturedEnd() - 1, &end);
+        const qsizetype count = spans.size();
+        QList<qsizetype> radii;
+        if (call.captured(1).endsWith(QStringLiteral("RoundedRect")) &&
+            call.captured(1) != u"paintRoundedRect")
+            radii = count == 3 || count == 4   ? QList<qsizetype>{1, 2}
+                    : count == 6 || count == 7 ? QList<qsizetype>{4, 5}
+                                               : QList<qsizetype>{};
+        else if (call.captured(1) == u"FieldBox")
+            radii = count >= 2 ? QList<qsizetype>{1} : QList<qsizetype>{};
+        else
+            radii = count >= 3 ? QList<qsizetype>{2} : QList<qsizetype>{};
+        for (const qsizetype index : radii) {
+            const auto [from, to] = spans.at(index);
+            const auto bare = bareNumber.match(code.mid(from, to - from));
+            if (bare.hasMatch() && bare.captured(1).toDouble() != 0)
+                found.append({lineAt(from), bare.captured(1).toDouble(),
+                              call.captured(1) + QStringLiteral(" radius")});
+        }
+    }
+
+    // Constants named for a spacing or a radius.
+    static const QRegularExpression constant(QStringLiteral(
+        "\\bconstexpr\\s+(?:int|qreal|double|float)\\s+(\\w*?(?i:spacing|margin|padding|inset|"
+        "gap|radius))\\s*=\\s*(\\d+(?:\\.\\d*)?)\\s*;"));
+    for (auto it = constant.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (const double value = match.captured(2).toDouble(); value != 0)
+            found.append({lineAt(match.capturedStart()), value, match.captured(1)});
+    }
+
+    // A radius in a style sheet.
+    static const QRegularExpression styleRadius(
+        QStringLiteral("\\bradius\\s*:\\s*(\\d+(?:\\.\\d*)?)"));
+    for (const auto& literal : source.literals) {
+        for (auto it = styleRadius.globalMatch(literal.text); it.hasNext();) {
+            const auto match = it.next();
+            if (const double value = match.captured(1).toDouble(); value != 0)
+                found.append({literal.line, value, QStringLiteral("a style sheet's radius")});
+        }
+    }
+    return found;
+}
+
+// Whether a file lays out and paints with the kit's sizes: the screens, the frame, the entry.
+bool drawsWithTheKit(const Source& source) {
+    const auto unit = unitOf(source.path);
+    return unit && (unit->layer == Layer::screen || unit->layer == Layer::frame ||
+                    unit->layer == Layer::app);
+}
+
+bool sizeAllowed(const QString& path, double value) {
+    return std::any_of(allowedSizes.cbegin(), allowedSizes.cend(), [&](const AllowedSize& size) {
+        return size.path == path && size.value == value;
+    });
+}
+
+QStringList sizeProblems(const Source& source) {
+    if (!drawsWithTheKit(source))
+        return {};
+    QStringList problems;
+    for (const auto& size : sizesWritten(source)) {
+        if (sizeAllowed(source.path, size.value))
+            continue;
+        const QString problem =
+            QStringLiteral("%1: %2 written as %3: a spacing or radius comes from Metrics")
+                .arg(at(source, size.line), size.what, QString::number(size.value));
+        if (!problems.contains(problem)) // rx and ry, or a margin's two sides: said once
+            problems.append(problem);
+    }
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
-           flowProblems(source, context);
+           flowProblems(source, context) + sizeProblems(source);
 }
 
 // ---- The tree ----
@@ -665,6 +834,58 @@ private Q_SLOTS:
         row("a typed catch in a screen", "src/team/A.cpp", "} catch (const APIError& error) {\n",
             "");
         row("catch-all in a comment", "src/team/A.cpp", "// no catch (...) here\n", "");
+        // Spacing and radii.
+        row("literal spacing", "src/team/A.cpp", "layout->setSpacing(12);\n",
+            "setSpacing written as 12");
+        row("literal margins over two lines", "src/shell/A.cpp",
+            "column->setContentsMargins(0,\n    Metrics::rowSpacing, 0, 8);\n",
+            "setContentsMargins written as 8");
+        row("literal grid spacing", "src/team/A.cpp",
+            "grid->setVerticalSpacing(sideBySide ? "
+            "Metrics::rowSpacing : 14);\n",
+            "setVerticalSpacing written as 14");
+        row("literal QMargins", "app/A.cpp", "auto m = QMargins(0, 3, 0, 3);\n",
+            "QMargins written as 3");
+        row("tokens, no gap and factors", "src/team/A.cpp",
+            "a->setSpacing(Metrics::rowSpacing);\nb->setContentsMargins(0, 0, 0, 0);\n"
+            "c->setContentsMargins(0, m, m / 3, m * 2);\nd->setSpacing(0);\n",
+            "");
+        row("literal radius", "src/team/A.cpp", "path.addRoundedRect(area, 12, 12);\n",
+            "addRoundedRect radius written as 12");
+        row("literal radius by coordinates", "src/team/A.cpp",
+            "painter.drawRoundedRect(0, 0, 40, 20, 6.5, Metrics::ringRadius);\n",
+            "drawRoundedRect radius written as 6.5");
+        row("literal radius of a glass panel", "src/team/A.cpp",
+            "Glass::paintPanel(painter, QRectF(rect()), 18, false);\n",
+            "paintPanel radius written as 18");
+        row("literal radius of a field box", "src/frontdoor/A.cpp",
+            "auto* box = new FieldBox(group, 12);\n", "FieldBox radius written as 12");
+        row("computed radii and sizes", "src/team/A.cpp",
+            "path.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), h / 2, h / 2);\n"
+            "painter.drawRoundedRect(0, 0, 40, 20, Metrics::tileRadius, Metrics::tileRadius);\n"
+            "painter.drawRoundedRect(r, Metrics::glassRadius - 1, Metrics::glassRadius - 1);\n",
+            "");
+        row("radius in a style sheet", "src/team/A.cpp",
+            "w->setStyleSheet(\"QFrame { border-radius: 12px; }\");\n",
+            "a style sheet's radius written as 12");
+        row("size constant", "src/insights/A.cpp", "constexpr int cardPadding = 14;\n",
+            "cardPadding written as 14");
+        row("radius constant", "src/insights/A.cpp", "constexpr qreal cornerRadius = 30;\n",
+            "cornerRadius written as 30");
+        row("constants from tokens and other sizes", "src/insights/A.cpp",
+            "constexpr int cardPadding = Metrics::tileSpacing;\nconstexpr int cardWidth = 520;\n"
+            "static constexpr int gapless = 3;\n",
+            "");
+        row("sizes in the kit", "src/design/A.cpp",
+            "layout->setSpacing(12);\nconstexpr qreal radius = 9;\n", "");
+        row("sizes below the screens", "src/insights/model/A.h",
+            "inline constexpr double canvasMargin = 24;\n", "");
+        row("sizes in comments and texts", "src/team/A.cpp",
+            "// setSpacing(12), addRoundedRect(r, 6, 6)\nlabel(\"setSpacing(12)\");\n", "");
+        row("a size let through in its file", "src/frontdoor/LoginView.cpp",
+            "constexpr int pageMargin = 50;\n", "");
+        row("another size in that file", "src/frontdoor/LoginView.cpp",
+            "constexpr int pageMargin = 51;\n", "pageMargin written as 51");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
@@ -739,6 +960,30 @@ private Q_SLOTS:
         for (const auto& source : sources())
             problems += colourProblems(source);
         failWith(QStringLiteral("colours outside the palette:"), problems);
+    }
+
+    // Spacing and radii come from Metrics, but for the listed sizes, each still written where it
+    // is let through (a size that is gone leaves the list).
+    void sizesComeFromMetrics() {
+        QStringList problems;
+        QList<AllowedSize> unused = allowedSizes;
+        for (const auto& source : sources()) {
+            problems += sizeProblems(source);
+            if (!drawsWithTheKit(source))
+                continue;
+            for (const auto& size : sizesWritten(source)) {
+                unused.removeIf([&](const AllowedSize& allowed) {
+                    return allowed.path == source.path && allowed.value == size.value;
+                });
+            }
+        }
+        for (const auto& size : unused) {
+            problems.append(
+                QStringLiteral("%1: %2 is let through but no longer written (%3): "
+                               "remove it from the list")
+                    .arg(size.path, QString::number(size.value), QString::fromUtf8(size.reason)));
+        }
+        failWith(QStringLiteral("spacing or radii written as numbers:"), problems);
     }
 
     // Failures are caught and the account checked in the client and the store only.
