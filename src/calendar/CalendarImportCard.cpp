@@ -5,6 +5,7 @@
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/FocusRing.h"
 #include "design/Layouts.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -20,8 +21,6 @@
 namespace kestrin {
 
 namespace {
-
-constexpr int importCardSpacing = 12;
 
 // The disclosure of a card's "Review race details": a chevron and the title in the accent
 // colour; checked while open.
@@ -62,7 +61,8 @@ protected:
         painter.drawText(rect().adjusted(importChevronSide + 8, 0, 0, 0),
                          Qt::AlignVCenter | Qt::AlignLeft, shown);
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 6, 6);
+        ring.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), Metrics::ringRadius,
+                            Metrics::ringRadius);
         FocusRing::paint(painter, ring, this);
     }
 
@@ -75,7 +75,7 @@ private:
 
 CalendarImportCard::CalendarImportCard(CalendarImportModel* model, quint64 rowId, QWidget* parent)
     : Glass(parent), model(model), row(rowId) {
-    column()->setSpacing(importCardSpacing);
+    column()->setSpacing(Metrics::controlSpacing);
     check = calendarCheckBox(this, QStringLiteral("import-row-check"));
     connect(check, &QCheckBox::toggled, this, [this](bool on) {
         // The row may have left the list meanwhile; the card is then on its way out.
@@ -95,7 +95,7 @@ CalendarImportCard::CalendarImportCard(CalendarImportModel* model, quint64 rowId
     connect(details, &QAbstractButton::toggled, editor, &QWidget::setVisible);
     column()->addWidget(editor);
     warningsList = new QVBoxLayout;
-    warningsList->setSpacing(importCardSpacing);
+    warningsList->setSpacing(Metrics::controlSpacing);
     column()->addLayout(warningsList);
     retranslate();
 }

@@ -77,11 +77,11 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     panel = new Glass(this);
     outer->addWidget(panel);
     auto* column = panel->column();
-    column->setSpacing(18);
+    column->setSpacing(Metrics::formSpacing);
 
     auto* header = new QHBoxLayout;
     auto* titles = new QVBoxLayout;
-    titles->setSpacing(6);
+    titles->setSpacing(Metrics::symbolSpacing);
     title = teamLabel(QString(), TextRole::cardTitle, panel);
     title->setObjectName(QStringLiteral("visibility-title"));
     titles->addWidget(title);
@@ -97,7 +97,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     form = new QWidget(panel);
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
-    formColumn->setSpacing(18);
+    formColumn->setSpacing(Metrics::formSpacing);
     hint = teamLabel(QString(), TextRole::caption, form);
     hint->setWordWrap(true);
     formColumn->addWidget(hint);
@@ -124,7 +124,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     formColumn->addWidget(countLine);
 
     dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
-    dateRow->setSpacing(24);
+    dateRow->setSpacing(Metrics::pageSpacing);
     // A date and a time side by side under one caption.
     const auto dateField = [&](QLabel*& caption, DatePicker*& date, TimePicker*& time,
                                const char* name) {
@@ -177,7 +177,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     savedNote = new QWidget(panel);
     auto* savedRow = new QHBoxLayout(savedNote);
     savedRow->setContentsMargins(0, 0, 0, 0);
-    savedRow->setSpacing(6);
+    savedRow->setSpacing(Metrics::symbolSpacing);
     auto* check = new QLabel(savedNote);
     check->setPixmap(SymbolIcon::pixmap(QStringLiteral("checkmark.circle"), Palette::muted, 16));
     savedRow->addWidget(check);
@@ -346,8 +346,9 @@ void TeammateAccessManagement::rebuildCandidates() {
         auto* made = new QWidget(candidateHost);
         candidateHost->layout()->addWidget(made);
         auto* list = new QVBoxLayout(made);
-        list->setContentsMargins(4, 4, 4, 4);
-        list->setSpacing(14);
+        list->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing, Metrics::lineSpacing,
+                                 Metrics::lineSpacing);
+        list->setSpacing(Metrics::tileSpacing);
         for (const auto& participant : std::as_const(athletes)) {
             auto* row = new QWidget(made);
             auto* line = new QHBoxLayout(row);
@@ -408,18 +409,18 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
     groupHost->layout()->addWidget(made);
     auto* groupRows = new QVBoxLayout(made);
     groupRows->setContentsMargins(0, 0, 0, 0);
-    groupRows->setSpacing(12);
+    groupRows->setSpacing(Metrics::controlSpacing);
     for (const auto& group : listed) {
         auto* entry = new QWidget(made);
         entry->setObjectName(QStringLiteral("visibility-group-") + group.id);
         auto* entryColumn = new QVBoxLayout(entry);
         entryColumn->setContentsMargins(0, 0, 0, 0);
-        entryColumn->setSpacing(12);
+        entryColumn->setSpacing(Metrics::controlSpacing);
         entryColumn->addWidget(new Divider(entry));
         auto* row = new QHBoxLayout;
-        row->setSpacing(16);
+        row->setSpacing(Metrics::groupSpacing);
         auto* texts = new QVBoxLayout;
-        texts->setSpacing(6);
+        texts->setSpacing(Metrics::symbolSpacing);
         QStringList names;
         for (const auto& participant : std::as_const(athletes)) {
             if (group.athleteIds.contains(participant.id))

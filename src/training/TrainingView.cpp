@@ -3,6 +3,7 @@
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -38,7 +39,7 @@ TrainingView::TrainingView(const Workspace& workspace, QWidget* parent)
     setObjectName(QStringLiteral("TrainingView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(22);
+    column->setSpacing(Metrics::sectionSpacing);
 
     column->addWidget(styled(new LText("Your training", this), TextRole::largeTitle));
 
