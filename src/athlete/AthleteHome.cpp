@@ -237,8 +237,9 @@ void AthleteHome::present(const Recording& record) {
     column->addWidget(name);
     column->addWidget(
         homeCell(record.date + QStringLiteral(" · ") + record.venue, TextRole::secondary, content));
+    Notice* notice = nullptr;
     if (record.source && *record.source == u"simulation") {
-        auto* notice = new Notice(L("This is a simulation record."), content);
+        notice = new Notice(QString(), content);
         notice->setObjectName(QStringLiteral("overview-session-simulation"));
         column->addWidget(notice);
     }
@@ -251,17 +252,19 @@ void AthleteHome::present(const Recording& record) {
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(0);
+    QList<QLabel*> runs;
+    QList<QLabel*> values;
     for (int i = 0; i < record.laps.size(); ++i) {
         auto* lapRow = new QWidget(laps);
         lapRow->setObjectName(QStringLiteral("overview-lap-") + QString::number(i + 1));
         auto* layout = new QHBoxLayout(lapRow);
-        layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
-                                   Metrics::controlSpacing, Metrics::controlSpacing);
-        layout->addWidget(
-            homeCell(L("Run") + u' ' + QString::number(i + 1), TextRole::body, lapRow));
+        layout->setContentsMargins(12, 12, 12, 12);
+        runs.append(homeCell(QString(), TextRole::body, lapRow));
+        layout->addWidget(runs.last());
         layout->addStretch(1);
-        auto* value = homeCell(L(lapValue(record.laps.at(i))), TextRole::figure, lapRow);
+        auto* value = homeCell(QString(), TextRole::figure, lapRow);
         value->setObjectName(QStringLiteral("overview-lap-value"));
+        values.append(value);
         layout->addWidget(value);
         list->addWidget(lapRow);
         list->addWidget(new Divider(laps));
@@ -270,10 +273,27 @@ void AthleteHome::present(const Recording& record) {
     scroll->setWidget(laps);
     laps->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    auto* done = new LiquidButton(L("Done"), false, false, content);
+    auto* done = new LiquidButton(QString(), false, false, content);
     done->setObjectName(QStringLiteral("overview-session-done"));
     connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
+    // The sheet's words follow a language switch while it is open; the laps' values are
+    // composed again from the record.
+    const auto translate = [notice, runs, values, done, laps = record.laps] {
+        const auto show = [](QLabel* label, const QString& text) {
+            label->setText(text);
+            label->setAccessibleName(text);
+        };
+        if (notice)
+            notice->setText(L("This is a simulation record."));
+        for (qsizetype i = 0; i < runs.size(); ++i) {
+            show(runs.at(i), L("Run") + u' ' + QString::number(i + 1));
+            show(values.at(i), L(lapValue(laps.at(i))));
+        }
+        done->setLabel(L("Done"));
+    };
+    translate();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet, translate);
     connect(sheet, &Sheet::dismissed, state, &AthleteHomeController::closeRecord);
     // Queued: rows made anew meanwhile are shown first.
     connect(sheet, &Sheet::dismissed, this, &AthleteHome::returnFocus, Qt::QueuedConnection);

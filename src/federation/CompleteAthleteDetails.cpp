@@ -246,6 +246,7 @@ void CompleteAthleteDetails::renderDetail() {
     clearDetailRows(reportRows);
     clearDetailRows(scheduleRows);
     planLines.clear();
+    answerLines.clear();
     if (!detail) {
         // Another member's groups start collapsed again.
         reportToggle->setChecked(false);
@@ -261,7 +262,11 @@ void CompleteAthleteDetails::renderDetail() {
             row->layout()->setContentsMargins(0, Metrics::labelSpacing, 0, Metrics::labelSpacing);
             row->layout()->addWidget(
                 styled(new LText(athleteAnswerLabel(answer.key()), row), TextRole::caption));
-            row->layout()->addWidget(plainDetail(answer.value(), TextRole::body, row));
+            auto* value = plainDetail(QString(), TextRole::body, row);
+            value->setObjectName(QStringLiteral("athlete-details-answer"));
+            value->setTextFormat(Qt::PlainText);
+            row->layout()->addWidget(value);
+            answerLines.append({value, answer.value()});
             reportRows->addWidget(row);
         }
     } else {
@@ -336,6 +341,15 @@ void CompleteAthleteDetails::retranslate() {
         if (!line)
             continue;
         const QString text = plannedSessionLine(plan, [](const QString& part) { return L(part); });
+        line->setText(text);
+        line->setAccessibleName(text);
+    }
+    // An answer chosen from the options is stored in English and shown in the interface
+    // language, as on the report screen; a written answer has no entry and shows as written.
+    for (const auto& [line, answer] : std::as_const(answerLines)) {
+        if (!line)
+            continue;
+        const QString text = L(answer);
         line->setText(text);
         line->setAccessibleName(text);
     }

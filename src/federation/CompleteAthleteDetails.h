@@ -72,6 +72,8 @@ private:
     QWidget* progress;
     // The line of each planned session shown, written again after a language switch.
     QList<std::pair<QPointer<QLabel>, Plan>> planLines;
+    // The report's answers as stored, shown in the interface language.
+    QList<std::pair<QPointer<QLabel>, QString>> answerLines;
 
     void build();
     Profile memberFor(const QString& athleteId) const;

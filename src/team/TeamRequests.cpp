@@ -24,6 +24,16 @@
 
 namespace kestrin {
 
+namespace {
+
+// A label's text and what a screen reader says for it, together.
+void showRequestText(QLabel* label, const QString& text) {
+    label->setText(text);
+    label->setAccessibleName(text);
+}
+
+} // namespace
+
 TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget* parent)
     : QWidget(parent), store(store), workspace(workspace) {
     setObjectName(QStringLiteral("TeamRequests"));
@@ -44,9 +54,11 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
                                Metrics::sheetPadding);
     column->setSpacing(Metrics::formSpacing);
     auto* header = new QHBoxLayout;
-    header->addWidget(textLabel(L("Join requests"), TextRole::cardTitle, body));
+    title = textLabel(QString(), TextRole::cardTitle, body);
+    title->setObjectName(QStringLiteral("requests-title"));
+    header->addWidget(title);
     header->addStretch(1);
-    auto* done = new LiquidButton(L("Done"), false, false, body);
+    done = new LiquidButton(QString(), false, false, body);
     done->setObjectName(QStringLiteral("requests-done"));
     header->addWidget(done);
     column->addLayout(header);
@@ -68,6 +80,9 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
                 setWorkspace(*this->store->workspace());
         });
     }
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &TeamRequests::retranslate);
+    retranslate();
     rebuild();
 }
 
@@ -92,12 +107,37 @@ void TeamRequests::setWorkspace(const Workspace& newer) {
     rebuild();
 }
 
+void TeamRequests::retranslate() {
+    showRequestText(title, L("Join requests"));
+    done->setLabel(L("Done"));
+    if (auto* sheet = Sheet::enclosing(this)) {
+        sheet->setAccessibleName(title->text());
+        sheet->content()->setAccessibleName(title->text());
+    }
+    // The cards keep their controls (and the keyboard's place): only their words change.
+    for (const auto& [button, approves] : std::as_const(decisionButtons))
+        button->setLabel(approves ? L("Approve") : L("Decline"));
+    for (const auto& [label, request] : std::as_const(cardTexts))
+        showRequestText(label, roleLine(request));
+    for (auto* label : std::as_const(applicantNames))
+        showRequestText(label, L("Applicant"));
+    if (none)
+        showRequestText(none, L("No pending join requests."));
+}
+
+QString TeamRequests::roleLine(const JoinRequest& request) {
+    return L(capitalizedWords(request.role)) + QStringLiteral(" · ") + request.category;
+}
+
 void TeamRequests::rebuild() {
     clearLayout(cards);
     decisionButtons.clear();
+    cardTexts.clear();
+    applicantNames.clear();
+    none = nullptr;
     const QList<JoinRequest> requests = pending(workspace);
     if (requests.isEmpty()) {
-        auto* none = textLabel(L("No pending join requests."), TextRole::secondary);
+        none = textLabel(L("No pending join requests."), TextRole::secondary);
         none->setObjectName(QStringLiteral("requests-none"));
         cards->addWidget(none);
     }
@@ -105,12 +145,17 @@ void TeamRequests::rebuild() {
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(Metrics::controlSpacing);
-        cardColumn->addWidget(
-            textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card));
-        cardColumn->addWidget(
-            textLabel(L(capitalizedWords(request.role)) + QStringLiteral(" · ") + request.category,
-                      TextRole::secondary, card));
+        cardColumn->setSpacing(12);
+        auto* name =
+            textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card);
+        name->setTextFormat(Qt::PlainText);
+        if (!request.name)
+            applicantNames.append(name);
+        cardColumn->addWidget(name);
+        auto* role = textLabel(roleLine(request), TextRole::secondary, card);
+        role->setTextFormat(Qt::PlainText);
+        cardTexts.append({role, request});
+        cardColumn->addWidget(role);
         auto* row = new QHBoxLayout;
         auto* decline = new LiquidButton(L("Decline"), false, false, card);
         decline->setObjectName(QStringLiteral("requests-decline-") + request.id);

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -39,10 +40,18 @@ private:
     Workspace workspace;
     QPointer<Sheet> confirmation;
     QString refusal;
+    QLabel* title;
+    LiquidButton* done;
     QVBoxLayout* cards;
     Notice* notice;
     QList<QPair<LiquidButton*, bool>> decisionButtons; // with whether it approves
+    // The words of the cards, re-composed from the requests on a language switch.
+    QList<QPair<QLabel*, JoinRequest>> cardTexts;
+    QList<QLabel*> applicantNames;
+    QLabel* none = nullptr;
 
+    void retranslate();
+    static QString roleLine(const JoinRequest& request);
     void rebuild();
     void refresh();
     void openReview(const JoinRequest& request, bool decline);

@@ -31,10 +31,15 @@ QWidget* lapRow(int position, const Lap& lap, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("lap-") + QString::number(position));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
-                               Metrics::controlSpacing, Metrics::controlSpacing);
-    layout->addWidget(
-        styled(new QLabel(L("Run") + u' ' + QString::number(position), row), TextRole::body));
+    layout->setContentsMargins(12, 12, 12, 12);
+    auto* run = styled(new QLabel(row), TextRole::body);
+    const auto translate = [run, position] {
+        run->setText(L("Run") + u' ' + QString::number(position));
+    };
+    translate();
+    QObject::connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, run,
+                     translate);
+    layout->addWidget(run);
     layout->addStretch(1);
     auto* value = styled(new LText(lapValue(lap), row), TextRole::figure);
     value->setObjectName(QStringLiteral("lap-value"));
@@ -59,8 +64,9 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     column->addWidget(
         styled(new LText(recording.venue + QStringLiteral(" · ") + recording.date, content),
                TextRole::secondary));
+    Notice* notice = nullptr;
     if (recording.source && *recording.source == u"simulation") {
-        auto* notice = new Notice(L("This is a simulation record."), content);
+        notice = new Notice(QString(), content);
         notice->setObjectName(QStringLiteral("recording-simulation"));
         column->addWidget(notice);
     }
@@ -85,10 +91,19 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     laps->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     column->addWidget(scroll, 1);
 
-    auto* done = new LiquidButton(L("Done"), false, false, content);
+    auto* done = new LiquidButton(QString(), false, false, content);
     done->setObjectName(QStringLiteral("recording-done"));
     QObject::connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
+    // The sheet's words follow a language switch while it is open.
+    const auto translate = [notice, done] {
+        if (notice)
+            notice->setText(L("This is a simulation record."));
+        done->setLabel(L("Done"));
+    };
+    translate();
+    QObject::connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet,
+                     translate);
     sheet->present();
     return sheet;
 }

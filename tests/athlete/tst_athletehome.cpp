@@ -1,7 +1,7 @@
-#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TestMain.h"
 #include "athlete/AthleteHome.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/controller/AthleteHomeController.h"
@@ -183,6 +183,37 @@ private Q_SLOTS:
         click(home, u"overview-recent-date-m2"_s);
         QVERIFY(home->detailSheet());
         QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+    }
+
+    // The open sheet follows a switch to German: its button, the simulation notice, the runs
+    // and the laps' values composed again from the record.
+    void theDetailsSheetFollowsTheLanguage() {
+        StoreFixture fixture;
+        QWidget window;
+        auto records = homeRecords();
+        records[0].source = u"simulation"_s;
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(records), &window);
+        window.resize(1000, 1600);
+        home->resize(1000, 1600);
+        window.show();
+        AppLanguage::selection().setCode(u"en"_s);
+        click(home, u"overview-recent-open-m1"_s);
+        Sheet* sheet = home->detailSheet();
+        QVERIFY(sheet);
+        AppLanguage::selection().setCode(u"de"_s);
+        window.setLocale(QLocale(u"de"_s));
+        QCOMPARE(untranslated(sheet, u"de"_s), QStringList());
+        QStringList values;
+        for (auto* label : sheet->findChildren<QLabel*>(u"overview-lap-value"_s))
+            values.append(label->text());
+        QCOMPARE(values, (QStringList{u"1:05.43"_s, u"DNF"_s, L(u"No time"_s), u"finished"_s}));
+        QVERIFY(values.at(2) != u"No time"_s);
+        QCOMPARE(find<Notice>(sheet, u"overview-session-simulation"_s)->text(),
+                 L(u"This is a simulation record."_s));
+        AppLanguage::selection().setCode(u"en"_s);
+        window.setLocale(QLocale(u"en"_s));
+        QCOMPARE(find<QAbstractButton>(sheet, u"overview-session-done"_s)->accessibleName(),
+                 u"Done"_s);
     }
 
     // The keyboard's place comes back when the details sheet closes, also when a newer

@@ -231,6 +231,21 @@ inline QString describe(const QList<QWidget*>& controls) {
     return names.join(QStringLiteral(", "));
 }
 
+// Where each control stands under `root`, by the object names of the way to it (the class name
+// where a step has none): what a walk met, comparable after its controls were made anew.
+inline QStringList placesOf(const QList<QWidget*>& controls, const QWidget* root) {
+    QStringList places;
+    for (const QWidget* control : controls) {
+        QStringList steps;
+        for (const QWidget* step = control; step && step != root; step = step->parentWidget())
+            steps.prepend(step->objectName().isEmpty()
+                              ? QString::fromLatin1(step->metaObject()->className())
+                              : step->objectName());
+        places.append(steps.join(u'/'));
+    }
+    return places;
+}
+
 // Gives `control` the focus as a keyboard user does: the window is driven by the keyboard (a
 // Tab press), so that the focus ring shows.
 inline void keyboardFocus(QWidget* control) {

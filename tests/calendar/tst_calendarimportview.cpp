@@ -677,27 +677,94 @@ private Q_SLOTS:
     }
 
     // A full round of Tab in either stage reaches every control of the sheet once, each showing
-    // the ring, and never leaves the sheet.
+    // the ring, and never leaves the sheet; after a language switch and a newer context, the
+    // same controls in the same order, with the newer context's own in their place.
     void tabReachesEveryControlOnce() {
         Harness h(test::coach);
         const auto walkTheSheet = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::layOut();
             const auto stops = test::tabStops(h.sheet);
-            test::keyboardFocus(stops.first());
+            test::keyboardFocus(test::find(h.view, u"import-close"_s));
             const auto walk = test::walkWithTab();
-            QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
-                     walk.visited.size());
-            QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
-                     QSet<QWidget*>(stops.cbegin(), stops.cend()));
-            QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+            [&] {
+                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
+                         walk.visited.size());
+                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
+                         QSet<QWidget*>(stops.cbegin(), stops.cend()));
+                QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+            }();
+            return test::placesOf(walk.visited, h.sheet);
         };
-        walkTheSheet();
+        // The context as the stand-in would send it, with one import or member more.
+        const auto newerContext = [&](const QJsonObject& import, const QJsonObject& member) {
+            const auto& context = *h.model()->context();
+            QJsonArray members;
+            for (const auto& each : context.members)
+                members.append(QJsonObject{{"id", each.id},
+                                           {"name", each.name},
+                                           {"category", each.category},
+                                           {"role", each.role}});
+            if (!member.isEmpty())
+                members.append(member);
+            QJsonArray imports;
+            if (!import.isEmpty())
+                imports.append(import);
+            for (const auto& each : context.imports)
+                imports.append(QJsonObject{{"id", each.id},
+                                           {"sourceName", each.sourceName},
+                                           {"eventCount", each.eventCount},
+                                           {"createdAt", each.createdAt}});
+            QJsonObject answer{{"members", members}, {"imports", imports}};
+            if (context.team)
+                answer.insert("team",
+                              QJsonObject{{"id", context.team->id}, {"name", context.team->name}});
+            h.fixture.service.on("GET", importPath, test::Reply::json(QJsonValue(answer)), 1);
+            test::finish(h.model()->loadContext());
+        };
+        // `places` less the consecutive ones of `part`, which must be there.
+        const auto without = [](QStringList places, const QString& part) {
+            const QStringList own = places.filter(part);
+            const qsizetype first = own.isEmpty() ? -1 : places.indexOf(own.first());
+            if (first < 0 || places.mid(first, own.size()) != own)
+                return QStringList{u"<%1 missing or apart>"_s.arg(part)};
+            places.remove(first, own.size());
+            return places;
+        };
+
+        const QStringList documentStage = walkTheSheet();
         if (QTest::currentTestFailed())
             return;
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        newerContext(QJsonObject{{"id", "imp-new"},
+                                 {"sourceName", "Coppa.pdf"},
+                                 {"eventCount", 4},
+                                 {"createdAt", 1}},
+                     {});
+        QCOMPARE(without(walkTheSheet(), u"import-entry-imp-new/"_s), documentStage);
+        if (QTest::currentTestFailed())
+            return;
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+
         h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
         h.choose(h.file(u"calendar.csv"_s, 10));
         h.model()->setScope(u"team"_s);
         test::layOut();
-        walkTheSheet();
+        const QStringList reviewStage = walkTheSheet();
+        if (QTest::currentTestFailed())
+            return;
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        newerContext({}, QJsonObject{{"id", "u-nadia"},
+                                     {"name", "Nadia Ferri"},
+                                     {"category", "Allievi"},
+                                     {"role", "athlete"}});
+        QVERIFY(h.view->findChild<QWidget*>(u"import-member-u-nadia"_s));
+        QCOMPARE(without(walkTheSheet(), u"import-member-u-nadia"_s), reviewStage);
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         // In reading order: the members and the cards (made after the sheet) where they show.
         test::keyboardFocus(test::find(h.view, u"import-close"_s));
         const auto walk = test::walkWithTab();

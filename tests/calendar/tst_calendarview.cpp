@@ -557,7 +557,9 @@ private Q_SLOTS:
         QCOMPARE(focusedAction(), physioEdit);
     }
 
-    // A full round of Tab reaches every control of the screen once, each showing the ring.
+    // A full round of Tab reaches every control of the screen once, each showing the ring; after
+    // a switch to German and a newer answer with one more event that day, the same controls in
+    // the same order, the new event's in its place among them.
     void tabReachesEveryControlOnce() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -565,14 +567,23 @@ private Q_SLOTS:
         CalendarStage stage(fixture.store.get());
         QVERIFY(test::eventually([&] { return stage.settled(); }));
         test::click(stage.view, u"calendar-cell-17"_s);
-        test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
-        const auto walk = test::walkWithTab();
-        const auto stops = test::tabStops(stage.view);
-        QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
-                 walk.visited.size());
-        QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
-                 QSet<QWidget*>(stops.cbegin(), stops.cend()));
-        QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+        const auto walkTheScreen = [&] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
+            const auto walk = test::walkWithTab();
+            const auto stops = test::tabStops(stage.view);
+            [&] {
+                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
+                         walk.visited.size());
+                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
+                         QSet<QWidget*>(stops.cbegin(), stops.cend()));
+                QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
+            }();
+            return walk;
+        };
+        const auto walk = walkTheScreen();
+        if (QTest::currentTestFailed())
+            return;
         // In reading order: the month, the day's rows (made after the screen), the reminders.
         const auto at = [&](QWidget* control) {
             return walk.visited.indexOf(control);
@@ -583,6 +594,35 @@ private Q_SLOTS:
                 at(stage.action(u"EVT-DRYLAND"_s, u"my-reminders"_s)));
         QVERIFY(at(stage.action(u"EVT-VIDEO"_s, u"export"_s)) <
                 at(test::find(stage.view, u"calendar-enable-reminders"_s)));
+        const QStringList before = test::placesOf(walk.visited, stage.view);
+
+        speak(&stage.window, u"de"_s);
+        auto added =
+            eventJson(u"EVT-WAX"_s, u"2026-12-17T16:00:00.000Z"_s, u"2026-12-17T17:00:00.000Z"_s);
+        fixture.service.onRequest(
+            "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
+                auto answer = fixture.demo.handler()(request);
+                auto list = QJsonDocument::fromJson(answer->body).object();
+                auto all = list.value("events").toArray();
+                all.append(added);
+                list["events"] = all;
+                return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
+            });
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
+        const auto again = walkTheScreen();
+        if (QTest::currentTestFailed())
+            return;
+        QStringList places = test::placesOf(again.visited, stage.view);
+        const QStringList wax = places.filter(u"calendar-row-EVT-WAX/"_s);
+        QVERIFY(!wax.isEmpty());
+        // The new row's controls follow one another where its row stands.
+        const qsizetype first = places.indexOf(wax.first());
+        QCOMPARE(places.mid(first, wax.size()), wax);
+        places.remove(first, wax.size());
+        QCOMPARE(places, before);
+        speak(&stage.window, u"en"_s);
     }
 
     // Controls that change the screen, pressed with the mouse and with the keyboard: none is

@@ -270,11 +270,21 @@ private Q_SLOTS:
     }
 
     // The plan lines name the discipline in the interface language: after a switch to German
-    // they follow, as do the groups' titles.
+    // they follow, as do the groups' titles and the answers chosen from the options (a written
+    // answer stays as written).
     void planLinesFollowALanguageSwitch() {
         Details details;
         details.open(u"u-giulia"_s);
         details.waitForAnswer();
+        test::click(details.view.get(), u"athlete-details-report-toggle"_s);
+        const auto answers = [&] {
+            QStringList texts;
+            for (auto* answer : details.view->findChildren<QLabel*>(u"athlete-details-answer"_s))
+                texts.append(answer->text());
+            return texts;
+        };
+        QVERIFY(answers().contains(u"Giant slalom"_s));
+        QVERIFY(answers().contains(u"Two pairs of GS skis, 188 cm"_s));
         test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
         const auto lines = [&] {
             QStringList texts;
@@ -286,6 +296,11 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"de"_s);
         QVERIFY2(lines().contains(u"Riesenslalom"_s), qPrintable(lines()));
         QVERIFY(!lines().contains(u"Giant Slalom"_s));
+        QVERIFY2(answers().contains(L(u"Giant slalom"_s)), qPrintable(answers().join(u", ")));
+        QVERIFY(!answers().contains(u"Giant slalom"_s));
+        QVERIFY(answers().contains(u"Two pairs of GS skis, 188 cm"_s));
+        QCOMPARE(find<QLabel>(details.view.get(), u"athlete-details-answer"_s)->accessibleName(),
+                 find<QLabel>(details.view.get(), u"athlete-details-answer"_s)->text());
         QCOMPARE(
             find<QAbstractButton>(details.view.get(), u"athlete-details-schedule-toggle"_s)->text(),
             u"Plan und Trainingsnotizen"_s);

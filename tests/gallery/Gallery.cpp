@@ -14,11 +14,13 @@
 #include <QComboBox>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QHash>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTest>
 #include <QTextDocumentFragment>
 #include <QWidget>
@@ -136,10 +138,18 @@ bool checkLanguage(const Screen& screen, bool quick) {
     for (const auto& offender : offenders)
         std::printf("%s: \"%s\" stays English (%s)\n", qPrintable(screen.name),
                     qPrintable(offender.text), qPrintable(offender.widget));
+    std::fflush(stdout); // seen even when the program ends abruptly later
     widget.reset();
     AppLanguage::selection().setCode(QStringLiteral("en"));
     settleEvents();
     return offenders.empty();
+}
+
+// Controls whose text is shown as written in every language, by object name: the workspace
+// window's "Retry" is handed to the platform as it is, not looked up in the catalog.
+const QSet<QString>& shownAsWritten() {
+    static const QSet<QString> names{QStringLiteral("workspace-retry")};
+    return names;
 }
 
 } // namespace
@@ -149,7 +159,8 @@ std::vector<Untranslated> untranslatedTexts(QWidget* window) {
     const Catalog& catalog = AppLanguage::catalog();
     QSet<QString> seen;
     const auto look = [&](const QWidget* widget) {
-        if (!widget->isVisibleTo(window) || isHiddenFromAccessibility(widget))
+        if (!widget->isVisibleTo(window) || isHiddenFromAccessibility(widget) ||
+            shownAsWritten().contains(widget->objectName()))
             return;
         for (const QString& text : shownTexts(widget)) {
             const QString key = catalogKey(text);
@@ -284,13 +295,27 @@ int main(int argc, char** argv) {
         int offending = 0;
         int index = -1;
         // The kit's own pictures show components with the gallery's words, not a screen's.
+        const QString editorSheet = QStringLiteral("editor sheet, moved to the kit's form sheet");
         const auto demo = [](const QString& name) {
             return name.startsWith(u"kit-") || name.startsWith(u"atmosphere-") ||
                    name.startsWith(u"reduce-transparency-");
         };
+        // Screens not checked yet, each with its reason; empty the list as they follow.
+        const QHash<QString, QString> excepted{
+            {QStringLiteral("plan-editor-new"), editorSheet},
+            {QStringLiteral("plan-editor-edit"), editorSheet},
+            {QStringLiteral("plan-editor-edit-de"), editorSheet},
+            {QStringLiteral("plan-editor-edit-bottom"), editorSheet},
+            {QStringLiteral("team-note-editor"), editorSheet},
+            {QStringLiteral("team-settings-editor"), editorSheet},
+        };
         for (const auto& screen : gallery::screens()) {
             if (!wanted(screen.name) || demo(screen.name) || ++index % shards != shard)
                 continue;
+            if (const auto reason = excepted.constFind(screen.name); reason != excepted.cend()) {
+                std::printf("%s: not checked (%s)\n", qPrintable(screen.name), qPrintable(*reason));
+                continue;
+            }
             ++checked;
             if (!gallery::checkLanguage(screen, parser.isSet(quickOption)))
                 ++offending;

@@ -11,6 +11,7 @@
 #include "team/model/VisibilityGrants.h"
 #include "training/TeamSessionDetails.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
@@ -172,6 +173,55 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !notice->isHidden(); }));
         QCOMPARE(notice->text(), fixture.store->message());
         QVERIFY(button(review, u"requests-approve-jr-luca"_s));
+    }
+
+    // A switch to German while the review is open: every word of the sheet follows, the keyboard
+    // stays on the button it was on, and a newer workspace then comes in German too.
+    void theReviewFollowsALanguageSwitch() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        window.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        Workspace workspace = *fixture.store->workspace();
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"a"_s, std::nullopt, u"coach"_s, u"Allievi"_s),
+                               request(u"b"_s, u"Bea"_s, u"athlete"_s, u"Ragazzi"_s)};
+        TeamRequests::present(&window.widget, fixture.store.get(), workspace);
+        Sheet* sheet = Sheet::current(&window.widget);
+        auto* review = sheet->findChild<TeamRequests*>();
+        auto* approve = button(review, u"requests-approve-b"_s);
+        approve->setFocus(Qt::TabFocusReason);
+
+        AppLanguage::selection().setCode(u"de"_s);
+        window.widget.setLocale(QLocale(QLocale::German));
+        const auto german = [](const char* text) {
+            return L(QString::fromUtf8(text));
+        };
+        QCOMPARE(QApplication::focusWidget(), approve);
+        QCOMPARE(qobject_cast<LiquidButton*>(approve)->label(), german("Approve"));
+        QCOMPARE(qobject_cast<LiquidButton*>(button(review, u"requests-decline-a"_s))->label(),
+                 german("Decline"));
+        QCOMPARE(qobject_cast<LiquidButton*>(button(review, u"requests-done"_s))->label(),
+                 german("Done"));
+        const QStringList texts = labelTexts(review);
+        for (const QString& expected :
+             {german("Join requests"), german("Applicant"), german("Coach") + u" · Allievi"_s,
+              german("Athlete") + u" · Ragazzi"_s})
+            QVERIFY2(texts.contains(expected), qPrintable(texts.join(u", ")));
+        QVERIFY(!texts.contains(u"Join requests"_s));
+        QCOMPARE(sheet->accessibleName(), german("Join requests"));
+        auto* title = review->findChild<QLabel*>(u"requests-title"_s);
+        QCOMPARE(title->accessibleName(), title->text());
+
+        workspace.joinRequests = QList<JoinRequest>{};
+        review->setWorkspace(workspace);
+        // The new line shows once the layout got to it.
+        QVERIFY(test::waitUntil(
+            [&] { return labelTexts(review).contains(german("No pending join requests.")); }));
+        AppLanguage::selection().setCode(u"en"_s);
+        QVERIFY(labelTexts(review).contains(u"No pending join requests."_s));
     }
 
     void sessionDetailsLines_data() {
