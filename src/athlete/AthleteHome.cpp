@@ -258,7 +258,8 @@ void AthleteHome::present(const Recording& record) {
         auto* lapRow = new QWidget(laps);
         lapRow->setObjectName(QStringLiteral("overview-lap-") + QString::number(i + 1));
         auto* layout = new QHBoxLayout(lapRow);
-        layout->setContentsMargins(12, 12, 12, 12);
+        layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                                   Metrics::controlSpacing, Metrics::controlSpacing);
         runs.append(homeCell(QString(), TextRole::body, lapRow));
         layout->addWidget(runs.last());
         layout->addStretch(1);

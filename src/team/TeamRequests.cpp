@@ -145,7 +145,7 @@ void TeamRequests::rebuild() {
         auto* card = new QWidget;
         auto* cardColumn = new QVBoxLayout(card);
         cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(12);
+        cardColumn->setSpacing(Metrics::controlSpacing);
         auto* name =
             textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card);
         name->setTextFormat(Qt::PlainText);

@@ -31,7 +31,8 @@ QWidget* lapRow(int position, const Lap& lap, QWidget* parent) {
     auto* row = new QWidget(parent);
     row->setObjectName(QStringLiteral("lap-") + QString::number(position));
     auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(12, 12, 12, 12);
+    layout->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                               Metrics::controlSpacing, Metrics::controlSpacing);
     auto* run = styled(new QLabel(row), TextRole::body);
     const auto translate = [run, position] {
         run->setText(L("Run") + u' ' + QString::number(position));
