@@ -295,20 +295,12 @@ int main(int argc, char** argv) {
         int offending = 0;
         int index = -1;
         // The kit's own pictures show components with the gallery's words, not a screen's.
-        const QString editorSheet = QStringLiteral("editor sheet, moved to the kit's form sheet");
         const auto demo = [](const QString& name) {
             return name.startsWith(u"kit-") || name.startsWith(u"atmosphere-") ||
                    name.startsWith(u"reduce-transparency-");
         };
         // Screens not checked yet, each with its reason; empty the list as they follow.
-        const QHash<QString, QString> excepted{
-            {QStringLiteral("plan-editor-new"), editorSheet},
-            {QStringLiteral("plan-editor-edit"), editorSheet},
-            {QStringLiteral("plan-editor-edit-de"), editorSheet},
-            {QStringLiteral("plan-editor-edit-bottom"), editorSheet},
-            {QStringLiteral("team-note-editor"), editorSheet},
-            {QStringLiteral("team-settings-editor"), editorSheet},
-        };
+        const QHash<QString, QString> excepted{};
         for (const auto& screen : gallery::screens()) {
             if (!wanted(screen.name) || demo(screen.name) || ++index % shards != shard)
                 continue;
