@@ -454,7 +454,6 @@ const QList<AllowedSize> allowedSizes = {
     {"src/report/ReportEditor.cpp", 35, "the questionnaire's inset on every side"},
     {"src/team/CategoryCards.cpp", 26, "the least room between a category's place and its name"},
     {"src/team/PointsBoard.cpp", 16, "the corners of a points board's cell"},
-    {"src/team/TeamNoteEditor.cpp", 12, "the note's own style-sheet box, until it is the kit's"},
 };
 
 struct SizeFinding {
