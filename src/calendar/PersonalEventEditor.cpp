@@ -209,17 +209,16 @@ void PersonalEventEditor::takeDates() {
 }
 
 void PersonalEventEditor::refresh() {
-    setBusy(busy);
     setSaveEnabled(input.canSave());
     setMessage(failure);
 }
 
 void PersonalEventEditor::save() {
-    if (busy || !input.canSave())
+    if (isBusy() || !input.canSave())
         return;
     if (!store)
         return;
-    busy = true;
+    setBusy(true);
     refresh();
     QPointer<PersonalEventEditor> self(this);
     sendCalendarChange(QPointer<QObject>(this),
@@ -228,7 +227,7 @@ void PersonalEventEditor::save() {
 }
 
 void PersonalEventEditor::settle(std::exception_ptr failure) {
-    busy = false;
+    setBusy(false);
     if (!failure) {
         closeSheet();
     } else if (!isCancellation(failure)) {

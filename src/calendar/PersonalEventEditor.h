@@ -42,7 +42,6 @@ public:
                           const QDateTime& day, Saved saved);
 
     const PersonalEventDraft& draft() const { return input; }
-    bool isBusy() const { return busy; }
     QString error() const { return failure; }
     // Sends the event as entered now.
     void save();
@@ -55,7 +54,6 @@ private:
     std::optional<PersonalEvent> existing;
     Saved saved;
     PersonalEventDraft input;
-    bool busy = false;
     bool built = false;
     QString failure;
 

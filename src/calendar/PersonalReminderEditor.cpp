@@ -102,16 +102,15 @@ void PersonalReminderEditor::retranslate() {
 }
 
 void PersonalReminderEditor::refresh() {
-    setBusy(busy);
     setMessage(failure);
 }
 
 void PersonalReminderEditor::save() {
-    if (busy)
+    if (isBusy())
         return;
     if (!store)
         return;
-    busy = true;
+    setBusy(true);
     refresh();
     QPointer<PersonalReminderEditor> self(this);
     sendCalendarChange(
@@ -121,7 +120,7 @@ void PersonalReminderEditor::save() {
 }
 
 void PersonalReminderEditor::settle(std::exception_ptr failure) {
-    busy = false;
+    setBusy(false);
     if (!failure) {
         closeSheet();
     } else if (!isCancellation(failure)) {

@@ -31,7 +31,6 @@ public:
     static Sheet* present(QWidget* host, AppStore* store, PersonalEvent event, Saved saved);
 
     const QSet<qint64>& choices() const;
-    bool isBusy() const { return busy; }
     QString error() const { return failure; }
     // Sends the choices, largest first.
     void save();
@@ -40,7 +39,6 @@ private:
     QPointer<AppStore> store;
     PersonalEvent event;
     Saved saved;
-    bool busy = false;
     QString failure;
 
     CalendarReminderRows* rows;
