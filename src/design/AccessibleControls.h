@@ -11,6 +11,9 @@ namespace kestrin {
 // - a button beneath an open sheet refuses every action, as it refuses clicks and keys;
 // - a button marked expandable (a disclosure's header) reads as a button that is expanded while
 //   checked and collapsed otherwise.
+// Every other control keeps the interface Qt gives it, behind a guard: beneath an open sheet it
+// refuses every action, every text or value set (typed in through the interface, replaced,
+// deleted) and every move of its cursor or selection, and reads as before.
 // Installed once the application object exists (applyTheme and the first sheet install it
 // too); an accessible interface of your own for a control checks Sheet::blocks() before it acts.
 void installAccessibleControls();

@@ -12,9 +12,9 @@ class Atmosphere;
 // background holds the sheet's content. Everything below it takes no input until it is
 // dismissed, by any path: Tab and Shift+Tab go round the sheet's controls; clicks, keys and
 // shortcuts meant for the screen beneath (the window's own actions included) are dropped; focus
-// that lands beneath comes back into the sheet; and the buttons beneath refuse the actions of
-// assistive technologies (see AccessibleControls.h). Escape dismisses it unless the sheet turns
-// that off.
+// that lands beneath comes back into the sheet; and the controls beneath refuse what assistive
+// technologies ask of them: actions, text, values (see AccessibleControls.h). Escape dismisses it
+// unless the sheet turns that off.
 //
 //   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());

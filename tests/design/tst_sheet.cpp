@@ -1,16 +1,24 @@
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "design/AccessibleControls.h"
+#include "design/ChoicePicker.h"
 #include "design/Confirmation.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/TimePicker.h"
 
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QAction>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTextEdit>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -25,11 +33,144 @@ void act(QWidget* control, const QString& action) {
     face->actionInterface()->doAction(action);
 }
 
+QAccessibleInterface* face(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control);
+}
+
+// One of each control that takes text, a value or an action, in `parent`.
+struct Controls {
+    QLineEdit* line;
+    QPlainTextEdit* plain;
+    QTextEdit* rich;
+    TimePicker* time;
+    QSpinBox* spin;
+    QSlider* slider;
+    QCheckBox* box;
+    ChoicePicker* picker;
+
+    explicit Controls(QWidget* parent) {
+        auto* column = new QVBoxLayout(parent);
+        line = new QLineEdit(QStringLiteral("Tarvisio"), parent);
+        plain = new QPlainTextEdit(QStringLiteral("Gates"), parent);
+        rich = new QTextEdit(parent);
+        rich->setPlainText(QStringLiteral("Edges"));
+        time = new TimePicker(parent);
+        time->setTime(QTime(9, 30));
+        spin = new QSpinBox(parent);
+        slider = new QSlider(Qt::Horizontal, parent);
+        slider->setRange(0, 10);
+        box = new QCheckBox(QStringLiteral("Remember me"), parent);
+        picker = new ChoicePicker(parent);
+        picker->setOptions({QStringLiteral("Slalom"), QStringLiteral("Super-G")},
+                           {QStringLiteral("Slalom"), QStringLiteral("Super-G")});
+        for (QWidget* control :
+             std::initializer_list<QWidget*>{line, plain, rich, time, slider, box, picker})
+            column->addWidget(control);
+    }
+};
+
+// What an assistive technology can change on each control, and what the control shows.
+struct Attempt {
+    QString what;
+    std::function<void()> act;
+    std::function<QVariant()> shown;
+};
+
+QList<Attempt> attempts(const Controls& c) {
+    return {
+        {"line: value set", [c] { face(c.line)->setText(QAccessible::Value, "Sella Nevea"); },
+         [c] {
+             return QVariant(c.line->text());
+         }},
+        {"line: text inserted",
+         [c] { face(c.line)->editableTextInterface()->insertText(0, "Alta "); },
+         [c] {
+             return QVariant(c.line->text());
+         }},
+        {"line: text deleted", [c] { face(c.line)->editableTextInterface()->deleteText(0, 2); },
+         [c] {
+             return QVariant(c.line->text());
+         }},
+        {"line: cursor moved", [c] { face(c.line)->textInterface()->setCursorPosition(1); },
+         [c] {
+             return QVariant(c.line->cursorPosition());
+         }},
+        {"line: selection set", [c] { face(c.line)->textInterface()->setSelection(0, 0, 2); },
+         [c] {
+             return QVariant(c.line->selectedText());
+         }},
+        {"plain: text replaced",
+         [c] { face(c.plain)->editableTextInterface()->replaceText(0, 5, "Flats"); },
+         [c] {
+             return QVariant(c.plain->toPlainText());
+         }},
+        {"plain: value set", [c] { face(c.plain)->setText(QAccessible::Value, "Pitch"); },
+         [c] {
+             return QVariant(c.plain->toPlainText());
+         }},
+        {"rich: text inserted",
+         [c] { face(c.rich)->editableTextInterface()->insertText(0, "Early "); },
+         [c] {
+             return QVariant(c.rich->toPlainText());
+         }},
+        {"time: value set", [c] { face(c.time)->valueInterface()->setCurrentValue(QTime(7, 5)); },
+         [c] {
+             return QVariant(c.time->time());
+         }},
+        {"spin: value set", [c] { face(c.spin)->valueInterface()->setCurrentValue(3); },
+         [c] {
+             return QVariant(c.spin->value());
+         }},
+        {"slider: value set", [c] { face(c.slider)->valueInterface()->setCurrentValue(7); },
+         [c] {
+             return QVariant(c.slider->value());
+         }},
+        {"check box: toggled",
+         [c] {
+             face(c.box)->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
+         },
+         [c] {
+             return QVariant(c.box->isChecked());
+         }},
+        {"picker: list opened",
+         [c] {
+             face(c.picker)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+         },
+         [c] {
+             return QVariant(c.picker->view()->isVisible());
+         }},
+    };
+}
+
+// Runs each attempt on `controls` and returns those that changed what the control shows.
+QStringList changed(const Controls& controls) {
+    QStringList result;
+    for (const Attempt& attempt : attempts(controls)) {
+        const QVariant before = attempt.shown();
+        attempt.act();
+        if (attempt.shown() != before)
+            result.append(attempt.what);
+    }
+    controls.picker->hidePopup();
+    return result;
+}
+
+QStringList allAttempts() {
+    QWidget scratch;
+    QStringList names;
+    for (const Attempt& attempt : attempts(Controls(&scratch)))
+        names.append(attempt.what);
+    return names;
+}
+
 } // namespace
 
 class SheetTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // As the application's theme does at the start, before any control is made.
+    void initTestCase() { installAccessibleControls(); }
+
     void focusGoesToTheFirstControl() {
         QWidget window;
         window.resize(800, 600);
@@ -154,6 +295,37 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return clicks == 1; }));
         QVERIFY(box->isChecked());
         QCOMPARE(triggered, 1);
+    }
+
+    // The text, values and actions of assistive technologies change nothing beneath a sheet:
+    // fields, a time, a slider, a check box and a picker refuse them while the sheet is open,
+    // the same controls in the sheet take them, and once it is gone the ones beneath do again.
+    void nothingBeneathChangesThroughAccessibility() {
+        QWidget window;
+        window.resize(800, 900);
+        auto* beneathArea = new QWidget(&window);
+        beneathArea->resize(800, 900);
+        const Controls beneath(beneathArea);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* sheet = new Sheet(&window, {400, 600}, "Test");
+        const Controls inside(sheet->content());
+        sheet->present();
+        const QStringList every = allAttempts();
+
+        QCOMPARE(changed(beneath).join(u", "), QString());
+        // Reading still works beneath.
+        QCOMPARE(face(beneath.line)->text(QAccessible::Value), QString("Tarvisio"));
+        QCOMPARE(face(beneath.time)->valueInterface()->currentValue().toTime(), QTime(9, 30));
+        QCOMPARE(changed(inside).join(u", "), every.join(u", "));
+        QCOMPARE(inside.line->text(), QString("ta Sella Nevea"));
+        QCOMPARE(inside.plain->toPlainText(), QString("Pitch"));
+
+        sheet->dismiss();
+        QCOMPARE(changed(beneath).join(u", "), every.join(u", "));
+        QCOMPARE(beneath.spin->value(), 3);
+        QCOMPARE(beneath.slider->value(), 7);
+        QVERIFY(beneath.box->isChecked());
     }
 
     // Qt's buttons read as before under the kit's interface: roles, names without the mnemonic,
