@@ -17,10 +17,13 @@
 #include "team/DashboardGlass.h"
 #include "team/TeamChanges.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -115,12 +118,8 @@ void TeamRequests::retranslate() {
         sheet->content()->setAccessibleName(title->text());
     }
     // The cards keep their controls (and the keyboard's place): only their words change.
-    for (const auto& [button, approves] : std::as_const(decisionButtons))
-        button->setLabel(approves ? L("Approve") : L("Decline"));
-    for (const auto& [label, request] : std::as_const(cardTexts))
-        showRequestText(label, roleLine(request));
-    for (auto* label : std::as_const(applicantNames))
-        showRequestText(label, L("Applicant"));
+    for (Card& card : shownCards)
+        showRequest(card, card.request);
     if (none)
         showRequestText(none, L("No pending join requests."));
 }
@@ -129,62 +128,146 @@ QString TeamRequests::roleLine(const JoinRequest& request) {
     return L(capitalizedWords(request.role)) + QStringLiteral(" · ") + request.category;
 }
 
+TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
+    Card card;
+    card.request = request;
+    auto* content = new QWidget;
+    auto* cardColumn = new QVBoxLayout(content);
+    cardColumn->setContentsMargins(0, 0, 0, 0);
+    cardColumn->setSpacing(Metrics::controlSpacing);
+    card.name = textLabel(QString(), TextRole::heading, content);
+    card.name->setTextFormat(Qt::PlainText);
+    cardColumn->addWidget(card.name);
+    card.role = textLabel(QString(), TextRole::secondary, content);
+    card.role->setTextFormat(Qt::PlainText);
+    cardColumn->addWidget(card.role);
+    auto* row = new QHBoxLayout;
+    card.decline = new LiquidButton(QString(), false, false, content);
+    card.decline->setObjectName(QStringLiteral("requests-decline-") + request.id);
+    card.approve = new LiquidButton(QString(), false, false, content);
+    card.approve->setObjectName(QStringLiteral("requests-approve-") + request.id);
+    row->addWidget(card.decline);
+    row->addStretch(1);
+    row->addWidget(card.approve);
+    cardColumn->addLayout(row);
+    // The request is looked up at the press: the card outlives the workspace it was made for.
+    const QString id = request.id;
+    const auto decide = [this, id](bool decline) {
+        for (const Card& shown : std::as_const(shownCards)) {
+            if (shown.request.id == id) {
+                openReview(shown.request, decline);
+                return;
+            }
+        }
+    };
+    connect(card.decline, &QAbstractButton::clicked, this, [decide] { decide(true); });
+    connect(card.approve, &QAbstractButton::clicked, this, [decide] { decide(false); });
+    card.panel = dashboardGlass(content);
+    card.panel->setObjectName(QStringLiteral("requests-card-") + request.id);
+    return card;
+}
+
+void TeamRequests::showRequest(Card& card, const JoinRequest& request) {
+    card.request = request;
+    showRequestText(card.name, request.name ? *request.name : L("Applicant"));
+    showRequestText(card.role, roleLine(request));
+    card.decline->setLabel(L("Decline"));
+    card.approve->setLabel(L("Approve"));
+    // Only a request for one of the seven age classes can be approved.
+    card.approve->setProperty("approvable", categories.contains(request.category));
+}
+
+QWidget* TeamRequests::focusAfterRemoval(int gone, bool approves, const QList<Card>& kept) const {
+    const auto survivor = [&kept](const Card& card) -> const Card* {
+        for (const Card& candidate : kept) {
+            if (candidate.request.id == card.request.id)
+                return &candidate;
+        }
+        return nullptr;
+    };
+    const Card* next = nullptr;
+    for (qsizetype i = gone + 1; !next && i < shownCards.size(); ++i)
+        next = survivor(shownCards.at(i));
+    for (qsizetype i = gone - 1; !next && i >= 0; --i)
+        next = survivor(shownCards.at(i));
+    if (!next)
+        return done;
+    // An approval that cannot be given leaves the keyboard on the request's other button.
+    const bool approvable = next->approve->property("approvable").toBool();
+    return approves && approvable ? next->approve : next->decline;
+}
+
 void TeamRequests::rebuild() {
-    clearLayout(cards);
-    decisionButtons.clear();
-    cardTexts.clear();
-    applicantNames.clear();
-    none = nullptr;
     const QList<JoinRequest> requests = pending(workspace);
-    if (requests.isEmpty()) {
+    // The keyboard's place, if it is on a decision.
+    int focusedCard = -1;
+    bool focusedApproves = false;
+    const QWidget* focused = QApplication::focusWidget();
+    for (qsizetype i = 0; focused && i < shownCards.size(); ++i) {
+        if (focused == shownCards.at(i).decline || focused == shownCards.at(i).approve) {
+            focusedCard = int(i);
+            focusedApproves = focused == shownCards.at(i).approve;
+        }
+    }
+
+    // The cards of requests still listed stay, with their controls; the others go.
+    QList<Card> kept;
+    QList<Card> old = shownCards;
+    for (const auto& request : requests) {
+        const auto found = std::find_if(old.begin(), old.end(), [&request](const Card& card) {
+            return card.request.id == request.id;
+        });
+        if (found != old.end()) {
+            kept.append(*found);
+            old.erase(found);
+        } else {
+            kept.append(makeCard(request));
+        }
+        showRequest(kept.last(), request);
+    }
+    if (focusedCard >= 0) {
+        const QString id = shownCards.at(focusedCard).request.id;
+        const bool stays = std::any_of(kept.cbegin(), kept.cend(),
+                                       [&id](const Card& card) { return card.request.id == id; });
+        // Moved before the card goes, so that the focus never falls to whatever follows it.
+        if (!stays)
+            focusAfterRemoval(focusedCard, focusedApproves, kept)->setFocus(Qt::OtherFocusReason);
+    }
+    while (QLayoutItem* item = cards->takeAt(0))
+        delete item;
+    for (const Card& card : std::as_const(old)) {
+        card.panel->hide();
+        card.panel->deleteLater();
+    }
+    if (none && !requests.isEmpty()) {
+        none->hide();
+        none->deleteLater();
+        none = nullptr;
+    } else if (!none && requests.isEmpty()) {
         none = textLabel(L("No pending join requests."), TextRole::secondary);
         none->setObjectName(QStringLiteral("requests-none"));
+    }
+    if (none)
         cards->addWidget(none);
+    // Tab goes through the cards in the order they are shown, whichever came first.
+    QWidget* previous = done;
+    for (const Card& card : std::as_const(kept)) {
+        cards->addWidget(card.panel);
+        QWidget::setTabOrder(previous, card.decline);
+        QWidget::setTabOrder(card.decline, card.approve);
+        previous = card.approve;
     }
-    for (const auto& request : requests) {
-        auto* card = new QWidget;
-        auto* cardColumn = new QVBoxLayout(card);
-        cardColumn->setContentsMargins(0, 0, 0, 0);
-        cardColumn->setSpacing(Metrics::controlSpacing);
-        auto* name =
-            textLabel(request.name ? *request.name : L("Applicant"), TextRole::heading, card);
-        name->setTextFormat(Qt::PlainText);
-        if (!request.name)
-            applicantNames.append(name);
-        cardColumn->addWidget(name);
-        auto* role = textLabel(roleLine(request), TextRole::secondary, card);
-        role->setTextFormat(Qt::PlainText);
-        cardTexts.append({role, request});
-        cardColumn->addWidget(role);
-        auto* row = new QHBoxLayout;
-        auto* decline = new LiquidButton(L("Decline"), false, false, card);
-        decline->setObjectName(QStringLiteral("requests-decline-") + request.id);
-        auto* approve = new LiquidButton(L("Approve"), false, false, card);
-        approve->setObjectName(QStringLiteral("requests-approve-") + request.id);
-        // Only a request for one of the seven age classes can be approved.
-        approve->setProperty("approvable", categories.contains(request.category));
-        row->addWidget(decline);
-        row->addStretch(1);
-        row->addWidget(approve);
-        cardColumn->addLayout(row);
-        connect(decline, &QAbstractButton::clicked, this,
-                [this, request] { openReview(request, true); });
-        connect(approve, &QAbstractButton::clicked, this,
-                [this, request] { openReview(request, false); });
-        decisionButtons.append({decline, false});
-        decisionButtons.append({approve, true});
-        auto* panel = dashboardGlass(card);
-        panel->setObjectName(QStringLiteral("requests-card-") + request.id);
-        cards->addWidget(panel);
-    }
+    shownCards = kept;
     refresh();
 }
 
 void TeamRequests::refresh() {
     const bool busy = !store || store->busy();
     // Both decisions wait while the store is busy: a write confirmed then would not be sent.
-    for (const auto& [button, approves] : decisionButtons)
-        button->setEnabled(!busy && (!approves || button->property("approvable").toBool()));
+    for (const Card& card : std::as_const(shownCards)) {
+        card.decline->setEnabled(!busy);
+        card.approve->setEnabled(!busy && card.approve->property("approvable").toBool());
+    }
     showChangeNotice(notice, store, refusal);
 }
 

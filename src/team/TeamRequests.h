@@ -44,14 +44,26 @@ private:
     LiquidButton* done;
     QVBoxLayout* cards;
     Notice* notice;
-    QList<QPair<LiquidButton*, bool>> decisionButtons; // with whether it approves
-    // The words of the cards, re-composed from the requests on a language switch.
-    QList<QPair<QLabel*, JoinRequest>> cardTexts;
-    QList<QLabel*> applicantNames;
+    // One card a request: kept while the request is listed, so that the keyboard stays on its
+    // buttons; its words are re-composed from the request on a language switch.
+    struct Card {
+        JoinRequest request;
+        QWidget* panel;
+        QLabel* name;
+        QLabel* role;
+        LiquidButton* decline;
+        LiquidButton* approve;
+    };
+    QList<Card> shownCards;
     QLabel* none = nullptr;
 
     void retranslate();
     static QString roleLine(const JoinRequest& request);
+    Card makeCard(const JoinRequest& request);
+    void showRequest(Card& card, const JoinRequest& request);
+    // Where the keyboard goes when the request whose button it was on is gone: the same button
+    // of the next request still listed, else of the one before, else "Done".
+    QWidget* focusAfterRemoval(int gone, bool approves, const QList<Card>& kept) const;
     void rebuild();
     void refresh();
     void openReview(const JoinRequest& request, bool decline);

@@ -15,6 +15,8 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -74,6 +76,30 @@ JoinRequest request(const QString& id, std::optional<QString> name, const QStrin
 TeammateVisibilityCandidate candidate(const QString& id, const QString& name,
                                       const QString& category) {
     return {id, name, category, std::nullopt};
+}
+
+// Another user of the service, signed in on a client of their own.
+struct OtherUser {
+    QTemporaryDir folder;
+    QSettings defaults;
+    API api;
+    AppStore store;
+    OtherUser(test::StoreFixture& fixture, const test::DemoAccount& account)
+        : defaults(folder.filePath(u"other.ini"_s), QSettings::IniFormat),
+          api(fixture.service.origin(), false, test::StandIn::sessionConfiguration()),
+          store(&api, &defaults, [] {}) {
+        test::await(store.authenticate(test::StoreFixture::signInFields(account), false));
+    }
+    void change(const QJsonObject& change) {
+        QCOMPARE(test::await(store.mutate(change)), MutationOutcome::published);
+    }
+};
+
+// Presses Tab until the keyboard is on `target` (once round the sheet at most).
+void tabTo(QWidget* target) {
+    for (int step = 0; step < 20 && QApplication::focusWidget() != target; ++step)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
 }
 
 const QDateTime fixedNow(QDate(2026, 12, 14), QTime(10, 0), Qt::UTC);
@@ -222,6 +248,55 @@ private Q_SLOTS:
             [&] { return labelTexts(review).contains(german("No pending join requests.")); }));
         AppLanguage::selection().setCode(u"en"_s);
         QVERIFY(labelTexts(review).contains(u"No pending join requests."_s));
+    }
+
+    // Newer workspaces arrive while the keyboard is on a decision: the button keeps the focus
+    // while its request is listed (a request added behind it comes next in the Tab order), and
+    // when its request is gone the keyboard goes to the same button of the request beside it.
+    // A press then decides that request.
+    void theKeyboardKeepsItsRequestAcrossNewerWorkspaces() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Window window;
+        window.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        TeamRequests::present(&window.widget, fixture.store.get(), *fixture.store->workspace());
+        Sheet* sheet = Sheet::current(&window.widget);
+        auto* review = sheet->findChild<TeamRequests*>();
+        QAbstractButton* luca = button(review, u"requests-approve-jr-luca"_s);
+        tabTo(luca);
+
+        OtherUser giulia(fixture, test::athlete);
+        giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}});
+        test::await(fixture.store->refresh());
+        const auto requests = TeamRequests::pending(*fixture.store->workspace());
+        QCOMPARE(requests.size(), 2);
+        const QString added = requests.last().id;
+        QCOMPARE(Sheet::current(&window.widget), sheet);
+        QCOMPARE(button(review, u"requests-approve-jr-luca"_s), luca);
+        QCOMPARE(QApplication::focusWidget(), luca);
+        QTest::keyClick(luca, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), button(review, u"requests-decline-"_s + added));
+        QAbstractButton* giuliaApprove = button(review, u"requests-approve-"_s + added);
+        tabTo(giuliaApprove);
+
+        giulia.change({{"action", "cancelJoin"}, {"requestId", added}});
+        test::await(fixture.store->refresh());
+        QCOMPARE(TeamRequests::pending(*fixture.store->workspace()).size(), 1);
+        QCOMPARE(QApplication::focusWidget(), luca);
+        QVERIFY(test::waitUntil([&] { return !button(review, u"requests-approve-"_s + added); }));
+
+        fixture.service.clearRequests();
+        QTest::keyClick(luca, Qt::Key_Space);
+        Sheet* confirmation = Sheet::current(&window.widget);
+        QVERIFY(confirmation != sheet);
+        QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil(
+            [&] { return TeamRequests::pending(*fixture.store->workspace()).isEmpty(); }));
+        QCOMPARE(posted(fixture),
+                 QList<QJsonObject>({QJsonObject{
+                     {"action", "reviewJoin"}, {"requestId", "jr-luca"}, {"decision", "accept"}}}));
     }
 
     void sessionDetailsLines_data() {
