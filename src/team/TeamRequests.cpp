@@ -199,17 +199,6 @@ QWidget* TeamRequests::focusAfterRemoval(int gone, bool approves, const QList<Ca
 
 void TeamRequests::rebuild() {
     const QList<JoinRequest> requests = pending(workspace);
-    // The keyboard's place, if it is on a decision.
-    int focusedCard = -1;
-    bool focusedApproves = false;
-    const QWidget* focused = QApplication::focusWidget();
-    for (qsizetype i = 0; focused && i < shownCards.size(); ++i) {
-        if (focused == shownCards.at(i).decline || focused == shownCards.at(i).approve) {
-            focusedCard = int(i);
-            focusedApproves = focused == shownCards.at(i).approve;
-        }
-    }
-
     // The cards of requests still listed stay, with their controls; the others go.
     QList<Card> kept;
     QList<Card> old = shownCards;
@@ -225,13 +214,34 @@ void TeamRequests::rebuild() {
         }
         showRequest(kept.last(), request);
     }
-    if (focusedCard >= 0) {
-        const QString id = shownCards.at(focusedCard).request.id;
-        const bool stays = std::any_of(kept.cbegin(), kept.cend(),
-                                       [&id](const Card& card) { return card.request.id == id; });
+    const auto gone = [&kept](const QString& id) {
+        return std::none_of(kept.cbegin(), kept.cend(),
+                            [&id](const Card& card) { return card.request.id == id; });
+    };
+    // The keyboard's place, if its request goes: the decision just sent, else the decision
+    // button it is on.
+    int place = -1;
+    bool placeApproves = false;
+    const QWidget* focused = QApplication::focusWidget();
+    for (qsizetype i = 0; i < shownCards.size(); ++i) {
+        const Card& card = shownCards.at(i);
+        if (!gone(card.request.id))
+            continue;
+        if (card.request.id == decidedId) {
+            place = int(i);
+            placeApproves = decidedApproves;
+            decidedId.clear();
+            break;
+        }
+        if (focused && (focused == card.decline || focused == card.approve)) {
+            place = int(i);
+            placeApproves = focused == card.approve;
+        }
+    }
+    if (place >= 0) {
+        keyboardGoesTo = focusAfterRemoval(place, placeApproves, kept);
         // Moved before the card goes, so that the focus never falls to whatever follows it.
-        if (!stays)
-            focusAfterRemoval(focusedCard, focusedApproves, kept)->setFocus(Qt::OtherFocusReason);
+        placeKeyboard();
     }
     while (QLayoutItem* item = cards->takeAt(0))
         delete item;
@@ -269,6 +279,17 @@ void TeamRequests::refresh() {
         card.approve->setEnabled(!busy && card.approve->property("approvable").toBool());
     }
     showChangeNotice(notice, store, refusal);
+    placeKeyboard();
+}
+
+void TeamRequests::placeKeyboard() {
+    if (!keyboardGoesTo || !keyboardGoesTo->isEnabled())
+        return;
+    // Never beneath another sheet: a confirmation open over the review keeps the keyboard.
+    Sheet* own = Sheet::enclosing(this);
+    if (own && Sheet::current(own) == own)
+        keyboardGoesTo->setFocus(Qt::OtherFocusReason);
+    keyboardGoesTo.clear();
 }
 
 void TeamRequests::openReview(const JoinRequest& request, bool decline) {
@@ -280,18 +301,23 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
                              {QStringLiteral("decision"),
                               decline ? QStringLiteral("decline") : QStringLiteral("accept")}};
     const QPointer<TeamRequests> self(this);
-    confirmation = confirm(
-        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
-        decline ? L("Decline request") : L("Approve membership"), decline, [self, change] {
-            if (!self)
-                return;
-            self->refusal.clear();
-            sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
-                // A failure is on the store's status line; a refusal sent nothing.
-                self->refusal = unsentChangeText(outcome);
-                self->refresh();
-            });
-        });
+    confirmation =
+        confirm(this, decline ? L("Decline this request?") : L("Approve this membership?"),
+                QString(), decline ? L("Decline request") : L("Approve membership"), decline,
+                [self, change, id = request.id, decline] {
+                    if (!self)
+                        return;
+                    self->refusal.clear();
+                    self->decidedId = id;
+                    self->decidedApproves = !decline;
+                    sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
+                        // A failure is on the store's status line; a refusal sent nothing.
+                        self->refusal = unsentChangeText(outcome);
+                        // Published, the newer list was shown already; else the request stays.
+                        self->decidedId.clear();
+                        self->refresh();
+                    });
+                });
 }
 
 } // namespace kestrin

@@ -56,6 +56,12 @@ private:
     };
     QList<Card> shownCards;
     QLabel* none = nullptr;
+    // The request of the decision sent last, until it leaves the list: the keyboard then goes on
+    // from its card, wherever the busy store had moved the focus meanwhile.
+    QString decidedId;
+    bool decidedApproves = false;
+    // Where the keyboard goes once the store lets the buttons act again.
+    QPointer<QWidget> keyboardGoesTo;
 
     void retranslate();
     static QString roleLine(const JoinRequest& request);
@@ -65,6 +71,7 @@ private:
     // of the next request still listed, else of the one before, else "Done".
     QWidget* focusAfterRemoval(int gone, bool approves, const QList<Card>& kept) const;
     void rebuild();
+    void placeKeyboard();
     void refresh();
     void openReview(const JoinRequest& request, bool decline);
 };

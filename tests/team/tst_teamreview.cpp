@@ -286,17 +286,36 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), luca);
         QVERIFY(test::waitUntil([&] { return !button(review, u"requests-approve-"_s + added); }));
 
+        // Decided by the keyboard, the request goes and the keyboard goes on to the next one,
+        // whose press decides that one.
+        giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}});
+        test::await(fixture.store->refresh());
+        const QString again = TeamRequests::pending(*fixture.store->workspace()).last().id;
+        QCOMPARE(QApplication::focusWidget(), luca);
         fixture.service.clearRequests();
-        QTest::keyClick(luca, Qt::Key_Space);
-        Sheet* confirmation = Sheet::current(&window.widget);
-        QVERIFY(confirmation != sheet);
-        QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
-                          Qt::LeftButton);
+        const auto decide = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            Sheet* confirmation = Sheet::current(&window.widget);
+            QVERIFY(confirmation != sheet);
+            QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                              Qt::LeftButton);
+        };
+        decide();
+        QAbstractButton* next = button(review, u"requests-approve-"_s + again);
+        QVERIFY(test::waitUntil([&] { return QApplication::focusWidget() == next; }));
+        QCOMPARE(TeamRequests::pending(*fixture.store->workspace()).size(), 1);
+        decide();
         QVERIFY(test::waitUntil(
             [&] { return TeamRequests::pending(*fixture.store->workspace()).isEmpty(); }));
-        QCOMPARE(posted(fixture),
-                 QList<QJsonObject>({QJsonObject{
-                     {"action", "reviewJoin"}, {"requestId", "jr-luca"}, {"decision", "accept"}}}));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({QJsonObject{{"action", "reviewJoin"},
+                                                                  {"requestId", "jr-luca"},
+                                                                  {"decision", "accept"}},
+                                                      QJsonObject{{"action", "reviewJoin"},
+                                                                  {"requestId", again},
+                                                                  {"decision", "accept"}}}));
+        // None left: the keyboard is on "Done".
+        QVERIFY(test::waitUntil(
+            [&] { return QApplication::focusWidget() == button(review, u"requests-done"_s); }));
     }
 
     void sessionDetailsLines_data() {
