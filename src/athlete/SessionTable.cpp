@@ -5,6 +5,7 @@
 #include "design/FocusRing.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -329,7 +330,7 @@ public:
     QStringList actionNames() const override { return {pressAction(), setFocusAction()}; }
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override {
-        if (!isValid() || !rows->isEnabled())
+        if (!isValid() || !rows->isEnabled() || Sheet::blocks(rows))
             return;
         if (action == pressAction()) {
             rows->table->open(row);

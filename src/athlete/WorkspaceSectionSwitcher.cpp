@@ -6,6 +6,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/Sheet.h"
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
@@ -133,6 +134,8 @@ public:
     QStringList keyBindingsForAction(const QString&) const override { return {}; }
     void doAction(const QString& action) override {
         auto* button = static_cast<QAbstractButton*>(widget());
+        if (Sheet::blocks(button))
+            return;
         if (action == pressAction() && button->isEnabled())
             button->click();
         else if (action == setFocusAction())

@@ -1,7 +1,7 @@
-#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TestMain.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/SessionTable.h"
 #include "athlete/WeeklyTrainingChart.h"
@@ -11,6 +11,7 @@
 #include "design/ChoicePicker.h"
 #include "design/FocusRing.h"
 #include "design/Notice.h"
+#include "design/Sheet.h"
 #include "federation/CompleteAthleteDetails.h"
 #include "federation/FederationView.h"
 #include "federation/controller/FederationController.h"
@@ -584,6 +585,35 @@ private Q_SLOTS:
         QCOMPARE(table->records().first().id, u"new"_s);
         QCOMPARE(table->records().at(table->currentRow()).id, kept);
         QCOMPARE(QApplication::focusWidget(), rows);
+    }
+
+    // The section tabs and the history's rows have interfaces of their own; an open sheet
+    // blocks them too, and they act again once it is gone.
+    void aSheetBlocksTheTabsAndRowsBeneath() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), longSeason(20));
+        auto* screen = stage.screen;
+        stage.open(u"Training history"_s);
+        auto* rows = find<SessionTable>(screen, u"profile-history-sessions"_s)->rowsWidget();
+        QAccessibleInterface* row = QAccessible::queryAccessibleInterface(rows)->child(0);
+        QAccessibleInterface* tabs = QAccessible::queryAccessibleInterface(stage.sections());
+        QAccessibleInterface* race = tabs->child(3);
+        const QString before = screen->controller()->sessionId();
+
+        auto* sheet = new Sheet(screen->window(), {300, 200}, u"Sheet"_s);
+        sheet->present();
+        row->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        race->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        QCOMPARE(screen->controller()->section(), Profiler::trainingHistory);
+        QCOMPARE(screen->controller()->sessionId(), before);
+        QVERIFY(!race->state().selected);
+
+        sheet->dismiss();
+        settle();
+        race->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        settle();
+        QCOMPARE(screen->controller()->section(), Profiler::raceResults);
     }
 
     // A coach sees the athlete's linked record as soon as a newer profile says so, and the
