@@ -15,6 +15,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QHash>
+#include <QHashFunctions>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +39,22 @@ std::vector<Screen>& registry() {
 }
 
 std::unique_ptr<QWidget> open(const Screen& screen, bool quick);
+void settleEvents();
+
+// The stand-in listens on a port of its own choosing, different on every run: a text that shows
+// its origin shows one fixed port instead, so that the picture is the same on every run.
+void fixStandInOrigin(QWidget* window) {
+    static const QRegularExpression port(QStringLiteral("(127\\.0\\.0\\.1):\\d+"));
+    bool changed = false;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->text().contains(port))
+            continue;
+        label->setText(QString(label->text()).replace(port, QStringLiteral("\\1:8443")));
+        changed = true;
+    }
+    if (changed)
+        settleEvents();
+}
 
 // Renders one screen; false when it could not be saved.
 bool render(const Screen& screen, const QDir& out, bool quick, std::optional<bool> motion,
@@ -46,6 +63,7 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
     settings.setOverrides(screen.reduceMotion ? screen.reduceMotion : motion,
                           screen.reduceTransparency ? screen.reduceTransparency : transparency);
     std::unique_ptr<QWidget> widget = open(screen, quick);
+    fixStandInOrigin(widget.get());
     const QImage picture = widget->grab().toImage();
     const QString path = out.filePath(screen.name + QStringLiteral(".png"));
     const bool saved = picture.save(path);
@@ -213,8 +231,12 @@ int main(int argc, char** argv) {
     }
     test::sessionBusAddress() = bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    // Two runs draw the same pixels: QHash and QSet keep one order (not a new seed per process),
+    // and a text cursor stands still rather than blinking on and off with the time taken.
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin-gallery"));
+    QApplication::setCursorFlashTime(0);
     applyTheme(application);
 
     QCommandLineParser parser;
