@@ -11,10 +11,6 @@
 
 namespace kestrin {
 
-namespace {
-constexpr int chevronSide = 12;
-}
-
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFocusPolicy(Qt::StrongFocus);
