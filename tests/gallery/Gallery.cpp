@@ -1,9 +1,11 @@
 #include "Gallery.h"
 
 #include "TestPaths.h"
+#include "design/ActivityIndicator.h"
 #include "design/Decorative.h"
 #include "design/Theme.h"
 #include "platform/AccessibilitySettings.h"
+#include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
 #include "PrivateBus.h"
@@ -75,6 +77,9 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
 
 // Builds and shows a screen as render() does, ready for its picture or its check.
 std::unique_ptr<QWidget> open(const Screen& screen, bool quick) {
+    // Every picture is taken at one fixed time unless its screen fixes another: the defaults a
+    // form takes from now (a new session's day and hour, a visibility's start) stay the same.
+    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
     std::unique_ptr<QWidget> widget(screen.build());
     widget->setWindowTitle(screen.name);
     widget->resize(screen.size);
@@ -232,11 +237,12 @@ int main(int argc, char** argv) {
     test::sessionBusAddress() = bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
     // Two runs draw the same pixels: QHash and QSet keep one order (not a new seed per process),
-    // and a text cursor stands still rather than blinking on and off with the time taken.
+    // and a text cursor and a spinner stand still rather than moving with the time taken.
     QHashSeed::setDeterministicGlobalSeed();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin-gallery"));
     QApplication::setCursorFlashTime(0);
+    ActivityIndicator::drawStill(true);
     applyTheme(application);
 
     QCommandLineParser parser;
