@@ -36,7 +36,7 @@ const QStringList PlanEditor::blockOptions = {QString::fromUtf8(LKey("Winter")),
 namespace {
 
 constexpr int planTitleWidth = 130;
-constexpr int planClockWidth = 160;  // the time, as wide as the date above it
+constexpr int planClockWidth = 160;  // a time, whole in any locale
 constexpr int planChoiceWidth = 200; // the longest option
 constexpr int planControlWidth = 220;
 
