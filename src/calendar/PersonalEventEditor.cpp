@@ -3,7 +3,6 @@
 #include "calendar/CalendarEditorParts.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarRequests.h"
-#include "client/Failure.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/DatePicker.h"
@@ -35,7 +34,6 @@ CaptionedControl* eventEditorWhen(DatePicker* date, TimePicker* time, QWidget* p
     auto* row = new QHBoxLayout(pair);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Metrics::rowSpacing);
-    date->setMinimumWidth(180);
     time->setMinimumWidth(110);
     row->addWidget(date);
     row->addWidget(time);
@@ -210,7 +208,6 @@ void PersonalEventEditor::takeDates() {
 
 void PersonalEventEditor::refresh() {
     setSaveEnabled(input.canSave());
-    setMessage(failure);
 }
 
 void PersonalEventEditor::save() {
@@ -219,21 +216,10 @@ void PersonalEventEditor::save() {
     if (!store)
         return;
     setBusy(true);
-    refresh();
     QPointer<PersonalEventEditor> self(this);
     sendCalendarChange(QPointer<QObject>(this),
                        savePersonalEvent(store->api(), input.event(existing, Clock::now())), saved,
-                       [self](std::exception_ptr failure) { self->settle(failure); });
-}
-
-void PersonalEventEditor::settle(std::exception_ptr failure) {
-    setBusy(false);
-    if (!failure) {
-        closeSheet();
-    } else if (!isCancellation(failure)) {
-        this->failure = AppStore::describe(failure);
-    }
-    refresh();
+                       [self](std::exception_ptr failure) { self->finishSave(failure); });
 }
 
 } // namespace kestrin

@@ -9,7 +9,6 @@
 #include <QMap>
 #include <QPointer>
 
-#include <exception>
 #include <functional>
 #include <optional>
 
@@ -42,7 +41,7 @@ public:
                           const QDateTime& day, Saved saved);
 
     const PersonalEventDraft& draft() const { return input; }
-    QString error() const { return failure; }
+    QString error() const { return message(); }
     // Sends the event as entered now.
     void save();
 
@@ -55,7 +54,6 @@ private:
     Saved saved;
     PersonalEventDraft input;
     bool built = false;
-    QString failure;
 
     Field* titleField;
     ChoicePicker* kindPicker;
@@ -76,8 +74,6 @@ private:
     void refresh();
     // Every text it sets itself, in the interface language.
     void retranslate();
-    // How a save ended: closes after a success, shows a failure.
-    void settle(std::exception_ptr failure);
 };
 
 } // namespace kestrin

@@ -4,7 +4,6 @@
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/PersonalCalendarDrafts.h"
 #include "calendar/model/CalendarRequests.h"
-#include "client/Failure.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -67,7 +66,6 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     connect(this, &FormSheet::saveRequested, this, &PersonalReminderEditor::save);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &PersonalReminderEditor::retranslate);
-    refresh();
 }
 
 Sheet* PersonalReminderEditor::present(QWidget* host, AppStore* store, PersonalEvent event,
@@ -76,7 +74,7 @@ Sheet* PersonalReminderEditor::present(QWidget* host, AppStore* store, PersonalE
     // Sized for the notice too, so that a failure fits without resizing the sheet.
     editor->notice()->setVisible(true);
     auto* sheet = editor->presentOver(host, reminderEditorWidth);
-    editor->refresh();
+    editor->setMessage(QString());
     const QPointer<PersonalReminderEditor> shown(editor);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet, [sheet, shown] {
         // As high as the texts in the new language need, once the locale has followed too.
@@ -98,11 +96,6 @@ const QSet<qint64>& PersonalReminderEditor::choices() const {
 
 void PersonalReminderEditor::retranslate() {
     rows->retranslate();
-    refresh();
-}
-
-void PersonalReminderEditor::refresh() {
-    setMessage(failure);
 }
 
 void PersonalReminderEditor::save() {
@@ -111,22 +104,11 @@ void PersonalReminderEditor::save() {
     if (!store)
         return;
     setBusy(true);
-    refresh();
     QPointer<PersonalReminderEditor> self(this);
     sendCalendarChange(
         QPointer<QObject>(this),
         setPersonalEventReminders(store->api(), event.id, remindersLargestFirst(choices())), saved,
-        [self](std::exception_ptr failure) { self->settle(failure); });
-}
-
-void PersonalReminderEditor::settle(std::exception_ptr failure) {
-    setBusy(false);
-    if (!failure) {
-        closeSheet();
-    } else if (!isCancellation(failure)) {
-        this->failure = AppStore::describe(failure);
-    }
-    refresh();
+        [self](std::exception_ptr failure) { self->finishSave(failure); });
 }
 
 } // namespace kestrin

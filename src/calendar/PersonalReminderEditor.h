@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QSet>
 
-#include <exception>
 #include <functional>
 
 namespace kestrin {
@@ -31,7 +30,7 @@ public:
     static Sheet* present(QWidget* host, AppStore* store, PersonalEvent event, Saved saved);
 
     const QSet<qint64>& choices() const;
-    QString error() const { return failure; }
+    QString error() const { return message(); }
     // Sends the choices, largest first.
     void save();
 
@@ -39,14 +38,10 @@ private:
     QPointer<AppStore> store;
     PersonalEvent event;
     Saved saved;
-    QString failure;
 
     CalendarReminderRows* rows;
 
-    void refresh();
     void retranslate();
-    // How a save ended: closes after a success, shows a failure.
-    void settle(std::exception_ptr failure);
 };
 
 } // namespace kestrin

@@ -9,7 +9,12 @@ namespace kestrin {
 namespace {
 constexpr int stepMs = 40;
 constexpr int stepDegrees = 15;
+bool indicatorsStill = false;
 } // namespace
+
+void ActivityIndicator::drawStill(bool still) {
+    indicatorsStill = still;
+}
 
 ActivityIndicator::ActivityIndicator(int side, QWidget* parent) : QWidget(parent), side(side) {
     setFixedSize(side, side);
@@ -40,7 +45,7 @@ void ActivityIndicator::paintEvent(QPaintEvent*) {
     painter.drawEllipse(ring);
     painter.setPen(QPen(Palette::ink, pen, Qt::SolidLine, Qt::RoundCap));
     // Qt counts angles counter-clockwise in 1/16 degrees; turn clockwise.
-    painter.drawArc(ring, -angle * 16, 100 * 16);
+    painter.drawArc(ring, indicatorsStill ? 0 : -angle * 16, 100 * 16);
 }
 
 } // namespace kestrin

@@ -14,6 +14,10 @@ public:
     QSize sizeHint() const override { return {side, side}; }
     bool isSpinning() const { return timer.isActive(); }
 
+    // For pictures that must come out the same on every run (the gallery): every indicator
+    // draws its arc where it starts, however long it has turned.
+    static void drawStill(bool still);
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;

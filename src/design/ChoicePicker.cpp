@@ -11,14 +11,11 @@
 
 namespace kestrin {
 
-namespace {
-constexpr int chevronSide = 12;
-}
-
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFocusPolicy(Qt::StrongFocus);
-    setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // The size hint below follows the options; QComboBox's own adjusting would resize the box
+    // to its text a moment after the options change, past the layout that placed it.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     connect(this, &QComboBox::activated, this, [this](int index) {
         if (index >= 0)

@@ -24,7 +24,8 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // The chevron at the box's trailing end.
+    // The chevron at the box's trailing end, `chevronSide` wide, `fieldPadding` from the edge.
+    static constexpr int chevronSide = 12;
     static void paintChevron(QPainter& painter, const QRect& area, const QWidget* widget);
 
 Q_SIGNALS:

@@ -28,8 +28,40 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
 
 QSize DatePicker::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {QDateEdit::sizeHint().width() + 2 * Metrics::fieldPadding,
+    // The text starts a field padding in, and keeps one before the chevron and room for the
+    // cursor after it.
+    constexpr int cursorRoom = 2;
+    return {widestText() + cursorRoom + 3 * Metrics::fieldPadding + ChoicePicker::chevronSide,
             metrics.height() + 2 * Metrics::fieldPadding};
+}
+
+int DatePicker::widestText() const {
+    const QLocale shownIn = locale();
+    const QString key = displayFormat() + u'|' + shownIn.name() + u'|' + font().key();
+    if (key == measuredFor)
+        return measuredWidth;
+    const QFontMetrics metrics(font());
+    QChar widestDigit = u'0';
+    for (char16_t digit = u'0'; digit <= u'9'; ++digit) {
+        if (metrics.horizontalAdvance(QChar(digit)) > metrics.horizontalAdvance(widestDigit))
+            widestDigit = QChar(digit);
+    }
+    // Every month, and in each a week of days (every weekday name), with the widest digit in
+    // place of each digit.
+    int widest = 0;
+    for (int month = 1; month <= 12; ++month) {
+        for (int day = 22; day <= 28; ++day) {
+            QString text = shownIn.toString(QDate(2000, month, day), displayFormat());
+            for (QChar& character : text) {
+                if (character.isDigit())
+                    character = widestDigit;
+            }
+            widest = qMax(widest, metrics.horizontalAdvance(text));
+        }
+    }
+    measuredFor = key;
+    measuredWidth = widest;
+    return widest;
 }
 
 QSize DatePicker::minimumSizeHint() const {
@@ -54,15 +86,16 @@ void DatePicker::setFormat(const QString& format) {
 }
 
 void DatePicker::applyLocaleFormat() {
-    if (!fixedFormat.isEmpty()) {
-        setDisplayFormat(fixedFormat);
-        return;
+    QString format = fixedFormat;
+    if (format.isEmpty()) {
+        // The date as the interface language writes it, with a four-digit year.
+        format = locale().dateFormat(QLocale::ShortFormat);
+        if (!format.contains(QStringLiteral("yyyy")))
+            format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     }
-    // The date as the interface language writes it, with a four-digit year.
-    QString format = locale().dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
     setDisplayFormat(format);
+    // Another format or language may need another width.
+    updateGeometry();
 }
 
 } // namespace kestrin

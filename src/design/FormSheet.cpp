@@ -1,5 +1,6 @@
 #include "design/FormSheet.h"
 
+#include "client/Failure.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -7,6 +8,7 @@
 #include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,8 +18,9 @@
 namespace kestrin {
 
 FormSheet::FormSheet(const QString& title, QWidget* parent)
-    : QWidget(parent), titleSource(title), saveSource(QStringLiteral("Save changes")),
-      scroll(new QScrollArea(this)), body(new QWidget), heading(nullptr) {
+    : QWidget(parent), titleSource(title), cancelSource(QStringLiteral("Cancel")),
+      saveSource(QStringLiteral("Save changes")), scroll(new QScrollArea(this)), body(new QWidget),
+      heading(nullptr) {
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     scroll->setObjectName(QStringLiteral("form-sheet-scroll"));
@@ -30,7 +33,7 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
-    auto* column = new QVBoxLayout(body);
+    column = new QVBoxLayout(body);
     column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
                                Metrics::sheetPadding);
     column->setSpacing(Metrics::formSpacing);
@@ -47,16 +50,20 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     foot->setObjectName(QStringLiteral("form-sheet-notice"));
     foot->hide();
     column->addWidget(foot);
+    footRows = new QVBoxLayout;
+    footRows->setContentsMargins(0, 0, 0, 0);
+    footRows->setSpacing(Metrics::formSpacing);
+    column->addLayout(footRows);
 
-    auto* buttons = new QHBoxLayout;
+    buttonRow = new QHBoxLayout;
     cancel = new LiquidButton(QString(), false, false, body);
     cancel->setObjectName(QStringLiteral("form-sheet-cancel"));
     save = new LiquidButton(QString(), true, false, body);
     save->setObjectName(QStringLiteral("form-sheet-save"));
-    buttons->addWidget(cancel);
-    buttons->addStretch(1);
-    buttons->addWidget(save);
-    column->addLayout(buttons);
+    buttonRow->addWidget(cancel);
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(save);
+    column->addLayout(buttonRow);
     column->addStretch(1);
     scroll->setWidget(body);
     // The sheet's own background shows through.
@@ -80,6 +87,37 @@ void FormSheet::setTitle(const QString& title) {
     retranslate();
 }
 
+void FormSheet::setAccessibleTitle(const QString& title) {
+    accessibleSource = title;
+    retranslate();
+}
+
+QString FormSheet::accessibleTitle() const {
+    return accessibleSource.isEmpty() ? heading->text() : L(accessibleSource);
+}
+
+void FormSheet::setSizes(int padding, int spacing) {
+    column->setContentsMargins(padding, padding, padding, padding);
+    for (auto* layout : {column, rows, footRows})
+        layout->setSpacing(spacing);
+}
+
+void FormSheet::addAboveTitle(QWidget* part, Qt::Alignment alignment) {
+    column->insertWidget(column->indexOf(heading), part, 0, alignment);
+    keepButtonsLast();
+}
+
+void FormSheet::addFootRow(QWidget* row) {
+    footRows->addWidget(row);
+    keepButtonsLast();
+}
+
+void FormSheet::addLeadingButton(QAbstractButton* button) {
+    // After the leading buttons, before the stretch.
+    buttonRow->insertWidget(buttonRow->indexOf(save) - 1, button, 0, Qt::AlignVCenter);
+    keepButtonsLast();
+}
+
 void FormSheet::addRow(QWidget* row, Qt::Alignment alignment) {
     rows->addWidget(row, 0, alignment);
     keepButtonsLast();
@@ -92,16 +130,23 @@ void FormSheet::addLayout(QLayout* layout) {
 
 void FormSheet::keepButtonsLast() {
     // The buttons were made before the rows: Tab reaches them after every row, as they read.
+    QList<QWidget*> buttons;
+    for (int i = 0; i < buttonRow->count(); ++i) {
+        if (QWidget* button = buttonRow->itemAt(i)->widget())
+            buttons.append(button);
+    }
     QWidget* last = nullptr;
     for (QWidget* next = body->nextInFocusChain(); next && next != body;
          next = next->nextInFocusChain()) {
-        if (body->isAncestorOf(next) && next != cancel && next != save)
+        if (body->isAncestorOf(next) && !buttons.contains(next))
             last = next;
     }
     if (!last)
         return;
-    QWidget::setTabOrder(last, cancel);
-    QWidget::setTabOrder(cancel, save);
+    for (QWidget* button : buttons) {
+        QWidget::setTabOrder(last, button);
+        last = button;
+    }
 }
 
 void FormSheet::setMessage(const QString& text) {
@@ -115,6 +160,11 @@ void FormSheet::setSaveTitle(const QString& title) {
     refreshSave();
 }
 
+void FormSheet::setCancelTitle(const QString& title) {
+    cancelSource = title;
+    cancel->setLabel(L(cancelSource));
+}
+
 void FormSheet::setSaveEnabled(bool enabled) {
     saveAllowed = enabled;
     refreshSave();
@@ -125,6 +175,14 @@ void FormSheet::setBusy(bool running) {
     refreshSave();
 }
 
+void FormSheet::finishSave(std::exception_ptr failure) {
+    setBusy(false);
+    if (!failure)
+        closeSheet();
+    else if (!isCancellation(failure))
+        setMessage(AppStore::describe(failure));
+}
+
 void FormSheet::refreshSave() {
     save->setLabel(busy ? L(QStringLiteral("Saving…")) : L(saveSource));
     save->setEnabled(saveAllowed && !busy);
@@ -132,30 +190,29 @@ void FormSheet::refreshSave() {
 
 void FormSheet::retranslate() {
     heading->setText(L(titleSource));
-    cancel->setLabel(L(QStringLiteral("Cancel")));
+    cancel->setLabel(L(cancelSource));
     foot->setText(L(messageSource));
     if (auto* sheet = Sheet::enclosing(this)) {
         // The sheet and its panel read as the title, in the new language too.
-        sheet->setAccessibleName(heading->text());
-        sheet->content()->setAccessibleName(heading->text());
+        sheet->setAccessibleName(accessibleTitle());
+        sheet->content()->setAccessibleName(accessibleTitle());
     }
     refreshSave();
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
     keepButtonsLast();
-    return Sheet::presentContent(host, this, size, heading->text());
+    return Sheet::presentContent(host, this, size, accessibleTitle());
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, int width) {
     keepButtonsLast();
     // As high as the whole form at that width: the rows, not the scroll area, decide.
     body->ensurePolished();
-    auto* column = body->layout();
     column->activate();
     const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width)
                                                    : column->totalSizeHint().height();
-    return Sheet::presentContent(host, this, QSize(width, height), heading->text());
+    return Sheet::presentContent(host, this, QSize(width, height), accessibleTitle());
 }
 
 void FormSheet::closeSheet() {

@@ -4,6 +4,10 @@
 #include <QString>
 #include <QWidget>
 
+#include <exception>
+
+class QAbstractButton;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -26,14 +30,13 @@ class Sheet;
 //           connect(this, &FormSheet::saveRequested, this, &NoteEditor::save);
 //           connect(body, &TextArea::valueChanged, this, [this] { setSaveEnabled(valid()); });
 //       }
-//       void save() { setBusy(true); ... on success: closeSheet(); on failure: setBusy(false),
-//                     setMessage(failure); }
+//       void save() { setBusy(true); ... then, however it ended: finishSave(failure); }
 //   };
 //   Sheet* sheet = (new NoteEditor(...))->presentOver(host, QSize(550, 560));
 //
-// Texts: the title, the save title and the message are English source texts; the sheet shows
-// them, and its own "Cancel", "Save changes" and "Saving…", in the interface language and
-// follows a change of it. The sheet's other rows are the caller's to translate.
+// Texts: the title, the button titles and the message are English source texts; the sheet
+// shows them, and its own "Cancel", "Save changes" and "Saving…", in the interface language
+// and follows a change of it. The sheet's other rows are the caller's to translate.
 // State: setSaveEnabled() says whether the form may be saved now; setBusy(true) while the save
 // runs disables the save button and titles it "Saving…". "Cancel" and Escape close the sheet
 // (cancelled() is emitted for "Cancel"); the save button emits saveRequested() and closes
@@ -47,10 +50,20 @@ public:
     void setTitle(const QString& title);
     QLabel* titleLabel() const { return heading; }
 
+    // The sheet reads as this title (an English source text) rather than the one shown.
+    void setAccessibleTitle(const QString& title);
+    // The form's padding on every side and the room between its items (a questionnaire's
+    // roomier ones); the kit's sheet padding and form spacing unless set.
+    void setSizes(int padding, int spacing);
+
     // Rows of the form, under the rows already there.
     void addRow(QWidget* row, Qt::Alignment alignment = {});
     void addLayout(QLayout* layout);
     QVBoxLayout* form() const { return rows; }
+    // A part above the title (a wordmark, an eyebrow), under the parts already there.
+    void addAboveTitle(QWidget* part, Qt::Alignment alignment = {});
+    // A row under the notice, just above the buttons (a note on the whole form).
+    void addFootRow(QWidget* row);
 
     // The notice at the foot: shown with the translated text, hidden while the text is empty.
     void setMessage(const QString& text);
@@ -60,9 +73,18 @@ public:
     LiquidButton* cancelButton() const { return cancel; }
     LiquidButton* saveButton() const { return save; }
     void setSaveTitle(const QString& title);
+    // "Cancel" unless titled otherwise ("Close").
+    void setCancelTitle(const QString& title);
+    // Another button on the leading side, after those already there; Tab reaches it after
+    // them and before the save button. It goes with its widget.
+    void addLeadingButton(QAbstractButton* button);
     void setSaveEnabled(bool enabled);
     void setBusy(bool busy);
     bool isBusy() const { return busy; }
+    // How a save ended (none: it went through): ends the busy state, then closes the sheet after
+    // a success or shows the failure at the foot with the form as entered. A cancellation shows
+    // nothing.
+    void finishSave(std::exception_ptr failure);
 
     // Shows the scaffold as the content of a new sheet over `host`'s window: of a fixed size,
     // or `width` wide and as high as the form needs (the window bounds both). The sheet's
@@ -81,7 +103,11 @@ private:
     void refreshSave();
     void keepButtonsLast();
 
+    QString accessibleTitle() const;
+
     QString titleSource;
+    QString accessibleSource;
+    QString cancelSource;
     QString saveSource;
     QString messageSource;
     bool saveAllowed = true;
@@ -89,8 +115,11 @@ private:
 
     QScrollArea* scroll;
     QWidget* body;
+    QVBoxLayout* column;
     QLabel* heading;
     QVBoxLayout* rows;
+    QVBoxLayout* footRows;
+    QHBoxLayout* buttonRow;
     Notice* foot;
     LiquidButton* cancel;
     LiquidButton* save;

@@ -6,6 +6,7 @@
 #include "design/Eyebrow.h"
 #include "design/Field.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -16,11 +17,9 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
-#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -29,8 +28,6 @@ namespace {
 
 // The editor's own inset (a fixed size of the questionnaire sheet, not a step of the scale).
 constexpr int inset = 35;
-// The scroll bar stays clear of the sheet's rounded corners; the content keeps its inset.
-constexpr int scrollMargin = Metrics::formSpacing;
 
 LText* mutedText(const QString& value, TextRole role, QWidget* parent) {
     auto* label = styled(new LText(value, parent), role);
@@ -41,17 +38,32 @@ LText* mutedText(const QString& value, TextRole role, QWidget* parent) {
 } // namespace
 
 ReportEditor::ReportEditor(AppStore* store, QWidget* parent)
-    : QWidget(parent), store(store), scroll(new QScrollArea(this)) {
+    : FormSheet(QString(), parent), store(store) {
     setObjectName(QStringLiteral("ReportEditor"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, scrollMargin, scrollMargin / 3, scrollMargin);
-    scroll->setObjectName(QStringLiteral("report-editor-scroll"));
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
-    layout->addWidget(scroll);
+    setAccessibleTitle(QString::fromUtf8(LKey("Season report")));
+    setSizes(inset, Metrics::sectionSpacing);
+    QWidget* body = form()->parentWidget();
+    addAboveTitle(new Brand(body), Qt::AlignLeft);
+    eyebrow = new Eyebrow(QString(), body);
+    eyebrow->setObjectName(QStringLiteral("report-step"));
+    addAboveTitle(eyebrow);
+    styled(titleLabel(), TextRole::largeTitle);
+    titleLabel()->setObjectName(QStringLiteral("report-title"));
+    titleLabel()->setWordWrap(true);
+    notice()->setObjectName(QStringLiteral("report-notice"));
+    privacy = mutedText(QString(), TextRole::caption, body);
+    privacy->setObjectName(QStringLiteral("report-privacy"));
+    addFootRow(privacy);
+    cancelButton()->setObjectName(QStringLiteral("report-close"));
+    setCancelTitle(QString::fromUtf8(LKey("Close")));
+    saveButton()->setObjectName(QStringLiteral("report-main"));
+    connect(this, &FormSheet::cancelled, this, [this] {
+        // Closing drops the answers; the store stops asking for onboarding.
+        if (this->store)
+            this->store->setShowOnboarding(false);
+        Q_EMIT dismissRequested();
+    });
+    connect(this, &FormSheet::saveRequested, this, &ReportEditor::advance);
     rebuild();
 
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
@@ -77,7 +89,7 @@ ReportEditor::ReportEditor(AppStore* store, QWidget* parent)
 }
 
 Sheet* ReportEditor::present(AppStore* store, QWidget* host) {
-    return Sheet::presentContent(host, new ReportEditor(store), sheetSize, L("Your season report"));
+    return (new ReportEditor(store))->presentOver(host, sheetSize);
 }
 
 QString ReportEditor::stepTitle(int step) {
@@ -155,8 +167,9 @@ const Workspace* ReportEditor::currentWorkspace() const {
 }
 
 QString ReportEditor::focusedControl() const {
+    QWidget* content = form()->parentWidget();
     QWidget* focused = QApplication::focusWidget();
-    if (!content || !focused || !content->isAncestorOf(focused))
+    if (!focused || !content->isAncestorOf(focused))
         return {};
     for (QWidget* up = focused; up && up != content; up = up->parentWidget()) {
         if (!up->objectName().isEmpty())
@@ -166,7 +179,7 @@ QString ReportEditor::focusedControl() const {
 }
 
 void ReportEditor::refocus(const QString& name, bool byKeyboard) {
-    auto* target = name.isEmpty() ? nullptr : content->findChild<QWidget*>(name);
+    auto* target = name.isEmpty() ? nullptr : form()->parentWidget()->findChild<QWidget*>(name);
     if (!target)
         return;
     if (auto* field = qobject_cast<Field*>(target))
@@ -175,113 +188,98 @@ void ReportEditor::refocus(const QString& name, bool byKeyboard) {
 }
 
 void ReportEditor::rebuild() {
-    // The control that had the keyboard keeps it in the new content, when it is there again.
+    // The control that had the keyboard keeps it in the new rows, when it is there again.
     const QString focused = focusedControl();
     const bool byKeyboard = window()->testAttribute(Qt::WA_KeyboardFocusChange);
     shownRole = role();
     shownShared = sharedWithStaff(currentWorkspace());
-    // Rebuilt also from a click inside the old content: it leaves at once, and goes later.
-    if (content) {
-        scroll->takeWidget();
-        content->deleteLater();
-    }
-    content = new QWidget;
-    content->setObjectName(QStringLiteral("report-editor-content"));
-    auto* column = new QVBoxLayout(content);
-    column->setContentsMargins(inset, inset - scrollMargin, inset - scrollMargin / 3,
-                               inset - scrollMargin);
-    column->setSpacing(Metrics::sectionSpacing);
+    // Rebuilt also from a click inside the old rows: they leave at once, and go later.
+    clearLayout(form());
+    QWidget* body = form()->parentWidget();
 
-    column->addWidget(new Brand(content), 0, Qt::AlignLeft);
-    auto* eyebrow = new Eyebrow(
+    eyebrow->setSource(
         L("%1 report · %2 of %3")
-            .arg(L(role().title()), QString::number(currentStep + 1), QString::number(stepCount)),
-        content);
-    eyebrow->setObjectName(QStringLiteral("report-step"));
-    column->addWidget(eyebrow);
-    auto* title = styled(new LText(stepTitle(currentStep), content), TextRole::largeTitle);
-    title->setObjectName(QStringLiteral("report-title"));
-    title->setWordWrap(true);
-    column->addWidget(title);
-    auto* progress = new QProgressBar(content);
+            .arg(L(role().title()), QString::number(currentStep + 1), QString::number(stepCount)));
+    setTitle(stepTitle(currentStep));
+    auto* progress = new QProgressBar(body);
     progress->setObjectName(QStringLiteral("report-progress"));
     progress->setRange(0, stepCount);
     progress->setValue(currentStep + 1);
     progress->setTextVisible(false);
     progress->setFixedHeight(6);
     progress->setAccessibleName(eyebrow->text());
-    column->addWidget(progress);
+    addRow(progress);
 
-    notice = nullptr;
-    mainButton = nullptr;
-    if (store && store->reportUnavailable()) {
-        auto* unavailable = new Notice(
+    const bool unavailable = store && store->reportUnavailable();
+    if (unavailable) {
+        auto* closed = new Notice(
             L("This server has not enabled private reports yet. Nothing has been saved. You can "
               "continue to your workspace and return when the report service is available."),
-            content);
-        unavailable->setObjectName(QStringLiteral("report-unavailable"));
-        column->addWidget(unavailable);
-        auto* proceed = new LiquidButton(L("Continue to workspace"), content);
+            body);
+        closed->setObjectName(QStringLiteral("report-unavailable"));
+        addRow(closed);
+        auto* proceed = new LiquidButton(L("Continue to workspace"), body);
         proceed->setObjectName(QStringLiteral("report-continue-to-workspace"));
         connect(proceed, &QAbstractButton::clicked, this, [this] { dismiss(); });
-        column->addWidget(proceed, 0, Qt::AlignLeft);
+        addRow(proceed, Qt::AlignLeft);
+    } else if (currentStep < reviewStep) {
+        buildPage();
     } else {
-        if (currentStep < reviewStep)
-            buildPage(column);
-        else
-            buildReview(column);
-
-        notice = new Notice(QString(), content);
-        notice->setObjectName(QStringLiteral("report-notice"));
-        column->addWidget(notice);
-        auto* privacy = mutedText(
-            shownShared
-                ? LKey("You and your approved coaches and team leaders can read this report. "
-                       "Save it to keep your answers; drafts are not stored. Please avoid health "
-                       "or other sensitive information.")
-                : LKey("Only you can read your season report. Save it to keep your answers; "
-                       "drafts are not stored. Please avoid health or other sensitive "
-                       "information."),
-            TextRole::caption, content);
-        privacy->setObjectName(QStringLiteral("report-privacy"));
-        column->addWidget(privacy);
-
-        auto* row = new QHBoxLayout;
-        auto* close = new LiquidButton(L("Close"), content);
-        close->setObjectName(QStringLiteral("report-close"));
-        connect(close, &QAbstractButton::clicked, this, [this] { dismiss(); });
-        row->addWidget(close, 0, Qt::AlignVCenter);
-        if (currentStep >= 1) {
-            auto* back = new LiquidButton(L("Back"), content);
-            back->setObjectName(QStringLiteral("report-back"));
-            connect(back, &QAbstractButton::clicked, this, [this] {
-                currentStep = qMax(0, currentStep - 1);
-                rebuild();
-            });
-            row->addWidget(back, 0, Qt::AlignVCenter);
-        }
-        row->addStretch(1);
-        mainButton = new LiquidButton(QString(), true, false, content);
-        mainButton->setObjectName(QStringLiteral("report-main"));
-        connect(mainButton, &QAbstractButton::clicked, this, [this] { advance(); });
-        row->addWidget(mainButton, 0, Qt::AlignVCenter);
-        column->addLayout(row);
+        buildReview();
     }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    // The sheet's own background shows through.
-    content->setAutoFillBackground(false);
+    // Without the report service only "Continue to workspace" is offered.
+    privacy->setValue(
+        shownShared
+            ? QString::fromUtf8(
+                  LKey("You and your approved coaches and team leaders can read this report. "
+                       "Save it to keep your answers; drafts are not stored. Please avoid health "
+                       "or other sensitive information."))
+            : QString::fromUtf8(
+                  LKey("Only you can read your season report. Save it to keep your answers; "
+                       "drafts are not stored. Please avoid health or other sensitive "
+                       "information.")));
+    for (QWidget* part : {static_cast<QWidget*>(privacy), static_cast<QWidget*>(cancelButton()),
+                          static_cast<QWidget*>(saveButton())})
+        part->setVisible(!unavailable);
+    showBack(!unavailable && currentStep >= 1);
+    // The new rows are shown now, not with the next turn of the event loop, so that the
+    // keyboard finds them at once.
+    for (int i = 0; i < form()->count(); ++i) {
+        if (QWidget* row = form()->itemAt(i)->widget())
+            row->show();
+    }
     refreshState();
     refocus(focused, byKeyboard);
 }
 
-void ReportEditor::buildPage(QVBoxLayout* column) {
-    for (const auto& question : page())
-        buildQuestion(column, question);
+void ReportEditor::showBack(bool shown) {
+    if (shown && !back) {
+        back = new LiquidButton(QString(), form()->parentWidget());
+        back->setObjectName(QStringLiteral("report-back"));
+        connect(back, &QAbstractButton::clicked, this, [this] {
+            currentStep = qMax(0, currentStep - 1);
+            rebuild();
+        });
+        addLeadingButton(back);
+        back->show();
+    } else if (!shown && back) {
+        // It may be the button that was just clicked: it leaves at once, and goes later.
+        back->hide();
+        back->setParent(nullptr);
+        back->deleteLater();
+        back = nullptr;
+    }
+    if (back)
+        back->setLabel(L("Back"));
 }
 
-void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) {
-    auto* block = new QWidget(content);
+void ReportEditor::buildPage() {
+    for (const auto& question : page())
+        buildQuestion(question);
+}
+
+void ReportEditor::buildQuestion(const Question& question) {
+    auto* block = new QWidget(form()->parentWidget());
     block->setObjectName(QStringLiteral("question-") + question.key);
     auto* stack = new QVBoxLayout(block);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -323,7 +321,7 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
             refreshState();
         });
         connect(field->input(), &QLineEdit::returnPressed, this, [this] {
-            if (mainButton && mainButton->isEnabled() && currentStep < reviewStep)
+            if (currentStep < reviewStep)
                 advance();
         });
         stack->addWidget(field);
@@ -333,13 +331,13 @@ void ReportEditor::buildQuestion(QVBoxLayout* column, const Question& question) 
             mutedText(LKey("Town or resort only; no home address."), TextRole::caption, block);
         stack->addWidget(hint);
     }
-    column->addWidget(block);
+    addRow(block);
 }
 
-void ReportEditor::buildReview(QVBoxLayout* column) {
+void ReportEditor::buildReview() {
     for (const auto& step : questions(role())) {
         for (const auto& question : step) {
-            auto* block = new QWidget(content);
+            auto* block = new QWidget(form()->parentWidget());
             block->setObjectName(QStringLiteral("review-") + question.key);
             auto* stack = new QVBoxLayout(block);
             stack->setContentsMargins(0, 0, 0, 0);
@@ -357,28 +355,23 @@ void ReportEditor::buildReview(QVBoxLayout* column) {
             value->setMinimumHeight(value->fontMetrics().height());
             stack->addWidget(value);
             stack->addWidget(new Divider(block));
-            column->addWidget(block);
+            addRow(block);
         }
     }
 }
 
 void ReportEditor::refreshState() {
-    if (notice) {
-        const QString message = store ? store->message() : QString();
-        notice->setText(L(message));
-        notice->setVisible(!message.isEmpty());
-    }
-    if (!mainButton)
-        return;
-    const bool busy = store && store->busy();
-    mainButton->setLabel(busy ? L("Saving…")
-                              : (currentStep == reviewStep ? L("Save report") : L("Continue")));
+    const bool unavailable = store && store->reportUnavailable();
+    setMessage(store && !unavailable ? store->message() : QString());
+    setBusy(store && store->busy());
+    setSaveTitle(
+        QString::fromUtf8(currentStep == reviewStep ? LKey("Save report") : LKey("Continue")));
     // The review is not checked again: each page was checked on the way.
-    mainButton->setEnabled(!busy && (currentStep == reviewStep || validAnswers(page(), edited)));
+    setSaveEnabled(currentStep == reviewStep || validAnswers(page(), edited));
 }
 
 void ReportEditor::advance() {
-    if (!mainButton || !mainButton->isEnabled())
+    if (!saveButton()->isEnabled() || saveButton()->isHidden())
         return;
     if (currentStep < reviewStep) {
         ++currentStep;

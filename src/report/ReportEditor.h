@@ -2,27 +2,27 @@
 
 #include "client/Questionnaire.h"
 #include "client/Workspace.h"
+#include "design/FormSheet.h"
 
 #include <QCoro/QCoroTask>
 #include <QMap>
 #include <QPointer>
-#include <QWidget>
-
-class QScrollArea;
-class QVBoxLayout;
 
 namespace kestrin {
 
 class AppStore;
+class Eyebrow;
+class LText;
 class LiquidButton;
-class Notice;
 class Sheet;
 
 // The season-report questionnaire: three pages of questions for the user's role, each checked
 // before the next, a review, and the save through the store. Shown as a sheet; it loads the
 // report when it comes on screen, and closes when the save succeeded (the store then stops
 // asking for onboarding) or when the user closes it. Nothing of a report in progress is kept.
-class ReportEditor : public QWidget {
+// A form sheet: "Close" and the main button ("Continue", then "Save report") at its foot, with
+// "Back" from the second page on.
+class ReportEditor : public FormSheet {
     Q_OBJECT
 public:
     explicit ReportEditor(AppStore* store, QWidget* parent = nullptr);
@@ -61,11 +61,12 @@ private:
     QList<Question> page() const;
     const Workspace* currentWorkspace() const;
     void rebuild();
-    void buildPage(QVBoxLayout* column);
-    void buildReview(QVBoxLayout* column);
-    void buildQuestion(QVBoxLayout* column, const Question& question);
+    void buildPage();
+    void buildReview();
+    void buildQuestion(const Question& question);
+    void showBack(bool shown);
     void refreshState();
-    // The name of the control (or its named holder) that has the focus in the content.
+    // The name of the control (or its named holder) that has the focus in the form.
     QString focusedControl() const;
     void refocus(const QString& name, bool byKeyboard);
     void advance();
@@ -80,10 +81,9 @@ private:
     Role shownRole = Role::athlete;
     bool shownShared = false;
 
-    QScrollArea* scroll;
-    QWidget* content = nullptr;
-    Notice* notice = nullptr;
-    LiquidButton* mainButton = nullptr;
+    Eyebrow* eyebrow;
+    LText* privacy;
+    QPointer<LiquidButton> back;
 };
 
 } // namespace kestrin

@@ -97,10 +97,15 @@ QPixmap circular(const QImage& photo, int side, qreal ratio) {
 } // namespace
 
 WorkspaceHeader::WorkspaceHeader(AppStore* store, QWidget* parent)
-    : QWidget(parent), store(store), menu(new HeaderCapsule({20, 14, 20, 14}, 6, this)),
+    : QWidget(parent), store(store),
+      menu(new HeaderCapsule(QMargins(Metrics::sheetSpacing, Metrics::tileSpacing,
+                                      Metrics::sheetSpacing, Metrics::tileSpacing),
+                             Metrics::symbolSpacing, this)),
       menuGlyph(plainLabel(menu)), menuTitle(plainLabel(menu)),
       indicator(new ActivityIndicator(16, this)),
-      account(new HeaderCapsule({12, 5, 12, 5}, Metrics::captionSpacing, this)),
+      account(new HeaderCapsule(QMargins(Metrics::controlSpacing, Metrics::labelSpacing,
+                                         Metrics::controlSpacing, Metrics::labelSpacing),
+                                Metrics::captionSpacing, this)),
       avatar(plainLabel(account)) {
     setObjectName(QStringLiteral("workspace-header"));
     menu->setObjectName(QStringLiteral("menu-button"));

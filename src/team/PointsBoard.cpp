@@ -362,7 +362,7 @@ QWidget* PointsBoard::buildCell(const QString& code) {
                 Q_EMIT athletePicked(standing->member);
         });
         line->addWidget(row.name, 1, Qt::AlignVCenter);
-        line->addSpacing(4);
+        line->addSpacing(Metrics::lineSpacing);
         row.value = styled(new QLabel(row.row), TextRole::message);
         QFont strong = row.value->font();
         strong.setWeight(QFont::DemiBold);

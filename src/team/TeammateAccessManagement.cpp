@@ -42,8 +42,7 @@ qint64 visibilityMillis(const QDateTime& at) {
     return at.toMSecsSinceEpoch();
 }
 
-// A date and a time, whole in any locale.
-constexpr int visibilityDateWidth = 160;
+// A time, whole in any locale.
 constexpr int visibilityTimeWidth = 90;
 
 // Hours and minutes in the locale's own form, without seconds.
@@ -133,7 +132,6 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         caption = teamLabel(QString(), TextRole::fieldCaption, form);
         date = new DatePicker(form);
         date->setObjectName(QLatin1String(name));
-        date->setMinimumWidth(visibilityDateWidth);
         time = new TimePicker(form);
         time->setObjectName(QLatin1String(name) + QStringLiteral("-time"));
         time->setMinimumWidth(visibilityTimeWidth);

@@ -36,7 +36,7 @@ const QStringList PlanEditor::blockOptions = {QString::fromUtf8(LKey("Winter")),
 namespace {
 
 constexpr int planTitleWidth = 130;
-constexpr int planClockWidth = 160;  // a date or a time, whole in any locale
+constexpr int planClockWidth = 160;  // a time, whole in any locale
 constexpr int planChoiceWidth = 200; // the longest option
 constexpr int planControlWidth = 220;
 
@@ -123,7 +123,6 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     dateEdit = new DatePicker(body);
     dateEdit->setObjectName(QStringLiteral("plan-date"));
     dateEdit->setFormat(QStringLiteral("yyyy-MM-dd"));
-    dateEdit->setMinimumWidth(planClockWidth);
     dateEdit->setDate(day);
     connect(dateEdit, &QDateEdit::dateChanged, this, [this](QDate date) { day = date; });
     addRow(titled(dateEdit));

@@ -449,6 +449,8 @@ const QList<AllowedSize> allowedSizes = {
     {"src/federation/FederationRaceList.cpp", 400,
      "no gap: how far past the visible part the "
      "race list builds its cards"},
+    {"src/frontdoor/LoginIntro.cpp", 25, "the sign-in page's room under the wordmark"},
+    {"src/frontdoor/LoginIntro.cpp", 40, "the sign-in page's room above the emblem"},
     {"src/frontdoor/LoginView.cpp", 50, "the sign-in page's margin on every edge"},
     {"src/frontdoor/LoginView.cpp", 70, "the sign-in page's two columns apart"},
     {"src/report/ReportEditor.cpp", 35, "the questionnaire's inset on every side"},
@@ -496,16 +498,22 @@ QList<SizeFinding> sizesWritten(const Source& source) {
     static const QRegularExpression number(
         QStringLiteral("(?<![\\w.])(\\d+(?:\\.\\d*)?)(?![\\w.])"));
 
-    // Spacing and margins: every number in the arguments.
+    // Spacing, margins and spacers: every number in the arguments (of a spacer item, in its
+    // width and height). Margins are also written in braces, named or not.
     static const QRegularExpression spacingCall(
         QStringLiteral("\\b(setSpacing|setContentsMargins|setHorizontalSpacing|"
-                       "setVerticalSpacing|QMargins)\\s*\\("));
+                       "setVerticalSpacing|addSpacing|QSpacerItem|QMargins(?:\\s+\\w+)?)"
+                       "\\s*=?\\s*[({]"));
     for (auto it = spacingCall.globalMatch(code); it.hasNext();) {
         const auto call = it.next();
         qsizetype end = 0;
-        const auto spans = argumentsAt(code, call.capturedEnd() - 1, &end);
+        auto spans = argumentsAt(code, call.capturedEnd() - 1, &end);
         if (spans.isEmpty())
             continue;
+        const QString what = call.captured(1).startsWith(u"QMargins") ? QStringLiteral("QMargins")
+                                                                      : call.captured(1);
+        if (what == u"QSpacerItem")
+            spans = spans.mid(0, 2);
         const QString arguments =
             code.mid(spans.first().first, spans.last().second - spans.first().first);
         for (auto numbers = number.globalMatch(arguments); numbers.hasNext();) {
@@ -514,8 +522,20 @@ QList<SizeFinding> sizesWritten(const Source& source) {
             const double value = n.captured(1).toDouble();
             if (value == 0 || before.endsWith(u'*') || before.endsWith(u'/'))
                 continue;
-            found.append(
-                {lineAt(spans.first().first + n.capturedStart()), value, call.captured(1)});
+            found.append({lineAt(spans.first().first + n.capturedStart()), value, what});
+        }
+    }
+
+    // Margins handed over as four numbers in braces, `HeaderCapsule({20, 14, 20, 14}, ...)`.
+    static const QRegularExpression bracedMargins(QStringLiteral(
+        "(?<!Margins)[(,]\\s*\\{\\s*(\\d+(?:\\.\\d*)?)\\s*,\\s*(\\d+(?:\\.\\d*)?)\\s*,\\s*"
+        "(\\d+(?:\\.\\d*)?)\\s*,\\s*(\\d+(?:\\.\\d*)?)\\s*\\}"));
+    for (auto it = bracedMargins.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        for (int side = 1; side <= 4; ++side) {
+            if (const double value = match.captured(side).toDouble(); value != 0)
+                found.append({lineAt(match.capturedStart(side)), value,
+                              QStringLiteral("margins in braces")});
         }
     }
 
@@ -845,6 +865,30 @@ private Q_SLOTS:
             "setVerticalSpacing written as 14");
         row("literal QMargins", "app/A.cpp", "auto m = QMargins(0, 3, 0, 3);\n",
             "QMargins written as 3");
+        row("literal QMargins in braces", "src/shell/A.cpp", "auto m = QMargins{0, 3, 0, 3};\n",
+            "QMargins written as 3");
+        row("named literal QMargins", "src/shell/A.cpp",
+            "const QMargins padding{Metrics::rowSpacing, 5, 0, 0};\n", "QMargins written as 5");
+        row("named literal QMargins in parentheses", "src/shell/A.cpp",
+            "QMargins inner(0, 0, 7, 0);\n", "QMargins written as 7");
+        row("literal QMargins assigned", "src/shell/A.cpp", "QMargins outer = {0, 9, 0, 9};\n",
+            "QMargins written as 9");
+        row("margins handed over in braces", "src/shell/A.cpp",
+            "menu(new Capsule({0, 14, 0, 14}, Metrics::symbolSpacing, this)),\n",
+            "margins in braces written as 14");
+        row("braced margins to a spacing call, said once", "src/shell/A.cpp",
+            "row->setContentsMargins({0, 14, 0, 14});\n", "setContentsMargins written as 14");
+        row("literal spacing added", "src/team/A.cpp", "line->addSpacing(4);\n",
+            "addSpacing written as 4");
+        row("literal spacer item", "src/team/A.cpp",
+            "row->addSpacerItem(new QSpacerItem(12, 0, QSizePolicy::Fixed));\n",
+            "QSpacerItem written as 12");
+        row("spacers and margins from tokens", "src/team/A.cpp",
+            "a->addSpacing(Metrics::rowSpacing);\nb->addItem(new QSpacerItem(0, 0, "
+            "QSizePolicy::Expanding, QSizePolicy::Minimum));\n"
+            "c->setContentsMargins(QMargins{Metrics::rowSpacing, 0, 0, 0});\n"
+            "const QMargins none{};\nlist({0, 0, 0, 0});\n",
+            "");
         row("tokens, no gap and factors", "src/team/A.cpp",
             "a->setSpacing(Metrics::rowSpacing);\nb->setContentsMargins(0, 0, 0, 0);\n"
             "c->setContentsMargins(0, m, m / 3, m * 2);\nd->setSpacing(0);\n",

@@ -1,13 +1,16 @@
-#include "TestMain.h"
 #include "ScreenDriver.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "design/ChartViewSetup.h"
+#include "design/ChoicePicker.h"
+#include "design/DatePicker.h"
 #include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/FieldBox.h"
 #include "design/FormSheet.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/Shadows.h"
@@ -244,6 +247,40 @@ private Q_SLOTS:
 
     // A multi-line field reports typed, programmatic and accessibility text, lets Tab move on,
     // and shows the focus ring only when the keyboard brought the focus.
+    // A date picker asks for room for its whole date beside the chevron, in the language it
+    // shows and in a fixed format, so that no screen has to widen it.
+    void datePickerFitsItsWidestDate_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("format");
+        for (const char* language : {"en", "it", "de", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language) << QString();
+        QTest::newRow("fixed format") << QStringLiteral("de") << QStringLiteral("yyyy-MM-dd");
+    }
+    void datePickerFitsItsWidestDate() {
+        QFETCH(QString, language);
+        QFETCH(QString, format);
+        DatePicker picker;
+        picker.setLocale(QLocale(language));
+        if (!format.isEmpty())
+            picker.setFormat(format);
+        const QFontMetrics metrics(picker.font());
+        int widest = 0;
+        for (int month = 1; month <= 12; ++month) {
+            for (const int day : {8, 28, 30}) {
+                if (!QDate::isValid(2088, month, day))
+                    continue;
+                picker.setDate(QDate(2088, month, day));
+                widest = qMax(widest, metrics.horizontalAdvance(picker.text()));
+            }
+        }
+        QVERIFY(widest > 0);
+        const int needed =
+            widest + 3 * Metrics::fieldPadding + ChoicePicker::chevronSide; // text, chevron
+        QVERIFY2(picker.sizeHint().width() >= needed,
+                 qPrintable(QStringLiteral("%1 < %2").arg(picker.sizeHint().width()).arg(needed)));
+        QCOMPARE(picker.minimumSizeHint(), picker.sizeHint());
+    }
+
     void textAreaTakesTextAnyWay() {
         Window window;
         auto* note = new TextArea(QStringLiteral("Note"));

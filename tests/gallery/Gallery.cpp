@@ -1,9 +1,11 @@
 #include "Gallery.h"
 
 #include "TestPaths.h"
+#include "design/ActivityIndicator.h"
 #include "design/Decorative.h"
 #include "design/Theme.h"
 #include "platform/AccessibilitySettings.h"
+#include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
 #include "PrivateBus.h"
@@ -15,6 +17,7 @@
 #include <QCommandLineParser>
 #include <QDir>
 #include <QHash>
+#include <QHashFunctions>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -38,6 +41,22 @@ std::vector<Screen>& registry() {
 }
 
 std::unique_ptr<QWidget> open(const Screen& screen, bool quick);
+void settleEvents();
+
+// The stand-in listens on a port of its own choosing, different on every run: a text that shows
+// its origin shows one fixed port instead, so that the picture is the same on every run.
+void fixStandInOrigin(QWidget* window) {
+    static const QRegularExpression port(QStringLiteral("(127\\.0\\.0\\.1):\\d+"));
+    bool changed = false;
+    for (QLabel* label : window->findChildren<QLabel*>()) {
+        if (!label->text().contains(port))
+            continue;
+        label->setText(QString(label->text()).replace(port, QStringLiteral("\\1:8443")));
+        changed = true;
+    }
+    if (changed)
+        settleEvents();
+}
 
 // Renders one screen; false when it could not be saved.
 bool render(const Screen& screen, const QDir& out, bool quick, std::optional<bool> motion,
@@ -46,6 +65,7 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
     settings.setOverrides(screen.reduceMotion ? screen.reduceMotion : motion,
                           screen.reduceTransparency ? screen.reduceTransparency : transparency);
     std::unique_ptr<QWidget> widget = open(screen, quick);
+    fixStandInOrigin(widget.get());
     const QImage picture = widget->grab().toImage();
     const QString path = out.filePath(screen.name + QStringLiteral(".png"));
     const bool saved = picture.save(path);
@@ -57,6 +77,9 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
 
 // Builds and shows a screen as render() does, ready for its picture or its check.
 std::unique_ptr<QWidget> open(const Screen& screen, bool quick) {
+    // Every picture is taken at one fixed time unless its screen fixes another: the defaults a
+    // form takes from now (a new session's day and hour, a visibility's start) stay the same.
+    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
     std::unique_ptr<QWidget> widget(screen.build());
     widget->setWindowTitle(screen.name);
     widget->resize(screen.size);
@@ -213,8 +236,13 @@ int main(int argc, char** argv) {
     }
     test::sessionBusAddress() = bus.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address().toUtf8());
+    // Two runs draw the same pixels: QHash and QSet keep one order (not a new seed per process),
+    // and a text cursor and a spinner stand still rather than moving with the time taken.
+    QHashSeed::setDeterministicGlobalSeed();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin-gallery"));
+    QApplication::setCursorFlashTime(0);
+    ActivityIndicator::drawStill(true);
     applyTheme(application);
 
     QCommandLineParser parser;

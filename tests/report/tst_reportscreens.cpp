@@ -12,6 +12,7 @@
 #include "report/ReportView.h"
 #include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QtTest>
@@ -156,6 +157,37 @@ private Q_SLOTS:
                               "Not provided", "Podium at the regional finals", ""}));
     }
 
+    // Tab walks the page's controls, then "Close", "Back" and the main button, in the language
+    // chosen while the questionnaire is open.
+    void theKeyboardWalksThePageThenTheButtons() {
+        fixture->signIn(test::athlete);
+        openEditor();
+        test::type(input("nation"), "ITA");
+        test::type(input("trainingBase"), "Tarvisio");
+        QTest::keyClick(input("trainingBase"), Qt::Key_Return);
+        choose(picker("experience"), "4–7 years");
+        choose(picker("discipline"), "Slalom");
+        AppLanguage::selection().setCode("de");
+        QCOMPARE(find<LiquidButton>("report-close")->label(), L("Close"));
+        QCOMPARE(find<LiquidButton>("report-back")->label(), L("Back"));
+        QCOMPARE(mainButton()->label(), L("Continue"));
+        QCOMPARE(find<QLabel>("report-title")->text(), L("Your training."));
+        QVERIFY(L("Close") != QString("Close"));
+
+        picker("experience")->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int i = 0; i < 8; ++i) {
+            QWidget* focused = QApplication::focusWidget();
+            QVERIFY(focused);
+            walked.append(focused->objectName());
+            QTest::keyClick(focused, Qt::Key_Tab);
+        }
+        QCOMPARE(walked,
+                 (QStringList{"answer-experience", "answer-discipline", "answer-weeklyTraining",
+                              "answer-trainingFocus", "report-close", "report-back", "report-main",
+                              "answer-experience"}));
+    }
+
     void aRefreshDoesNotDisturbTheUserTyping() {
         fixture->signIn(test::athlete);
         openEditor();
@@ -268,8 +300,9 @@ private Q_SLOTS:
         QPointer<Sheet> sheet = host->sheet();
         QVERIFY(store().reportUnavailable());
         QVERIFY(find<Notice>("report-unavailable"));
-        QVERIFY(!mainButton());
-        QVERIFY(!find<QAbstractButton>("report-close"));
+        QVERIFY(!mainButton()->isVisible());
+        QVERIFY(!find<QAbstractButton>("report-close")->isVisible());
+        QVERIFY(!find<QWidget>("report-privacy")->isVisible());
         QTest::mouseClick(find<QAbstractButton>("report-continue-to-workspace"), Qt::LeftButton);
         QVERIFY(test::closed(sheet));
         QVERIFY(!store().showOnboarding());
