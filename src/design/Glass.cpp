@@ -7,6 +7,8 @@
 #include "design/Spring.h"
 #include "platform/AccessibilitySettings.h"
 
+#include <QCache>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -106,7 +108,24 @@ void Glass::paintBehind(QPainter& painter, const QRectF& rect) {
     painter.restore();
 }
 
-void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
+namespace {
+
+// Panels of a screen repeat their sizes (a list's cards, a form's fields), and every repaint of a
+// part of the screen paints the panels beneath it again: a panel's frost and rim are drawn once
+// per size into an image kept here, and copied from it since. Panels larger than a screen are
+// drawn directly.
+constexpr qsizetype glassCacheLargest = 1600 * 1000;
+QCache<QString, QImage>& glassImages() {
+    // Cost in kilobytes: about 16 MB of panels at most.
+    static QCache<QString, QImage> images(16 * 1024);
+    return images;
+}
+
+bool glassWhole(qreal value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+void drawPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -131,6 +150,53 @@ void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(edge);
     painter.restore();
+}
+
+} // namespace
+
+void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
+    // The image stands for the panel only where copying it gives the same pixels: whole device
+    // pixels, no scaling, full opacity, plain blending.
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF at = transform.map(rect.topLeft());
+    const qreal width = rect.width() * ratio;
+    const qreal height = rect.height() * ratio;
+    const bool copyable = transform.type() <= QTransform::TxScale && glassWhole(transform.m11()) &&
+                          glassWhole(transform.m22()) && transform.m11() == ratio &&
+                          transform.m22() == ratio && glassWhole(at.x()) && glassWhole(at.y()) &&
+                          glassWhole(width) && glassWhole(height) && width >= 1 && height >= 1 &&
+                          width * height <= glassCacheLargest && painter.opacity() == 1.0 &&
+                          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!copyable) {
+        drawPanel(painter, rect, radius, opaque);
+        return;
+    }
+    const QString key = QStringLiteral("%1x%2/%3/%4/%5")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(opaque ? 1 : 0)
+                            .arg(ratio);
+    const QImage* image = glassImages().object(key);
+    if (!image) {
+        auto* made = new QImage(int(std::round(width)), int(std::round(height)),
+                                QImage::Format_ARGB32_Premultiplied);
+        made->setDevicePixelRatio(ratio);
+        made->fill(Qt::transparent);
+        {
+            QPainter onImage(made);
+            drawPanel(onImage, QRectF(QPointF(0, 0), rect.size()), radius, opaque);
+        }
+        image = made;
+        if (!glassImages().insert(key, made,
+                                  int(std::max<qsizetype>(1, made->sizeInBytes() / 1024)))) {
+            // Larger than the whole cache: drawn directly.
+            drawPanel(painter, rect, radius, opaque);
+            return;
+        }
+    }
+    painter.drawImage(rect.topLeft(), *image);
 }
 
 } // namespace kestrin
