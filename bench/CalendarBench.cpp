@@ -1,7 +1,8 @@
 // The personal calendar with a season of events: the month grid built, shown and painted, a
 // click on a day (the grid's selection and the day's list), and a move to the next month, each
-// timed from the user's action to the painted window, with 500 and 1,000 events. Prints min,
-// median and max over the runs.
+// timed from the user's action to the painted frame (what the action marked for repainting, as
+// the window paints it), with 500 and 1,000 events. Prints min, median and max over the runs and
+// how much of the window each frame repainted.
 //
 //   calendar-bench [runs]   (Release build; offscreen platform)
 
@@ -20,11 +21,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QJsonArray>
+#include <QPaintEvent>
 #include <QTest>
 
 #include <algorithm>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 using namespace kestrin;
 
@@ -60,11 +63,22 @@ QJsonArray calendarBenchEvents(int count) {
     return events;
 }
 
-// One measure over the runs: to the painted frame, and the part before painting (the
-// calendar's own work: the action, its deferred deletions and layouts).
+// The share of the window its paint events covered since the last reset: what a frame repainted.
+struct CalendarBenchPainted : QObject {
+    QRegion region;
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            region += static_cast<QPaintEvent*>(event)->region();
+        return false;
+    }
+};
+
+// One measure over the runs: to the painted frame, the part before painting (the calendar's
+// own work: the action, its deferred deletions and layouts) and the share of the window painted.
 struct CalendarBenchFigures {
     QList<double> ms;
     QList<double> beforePaint;
+    QList<double> share;
 
     static QString of(QList<double> values) {
         std::sort(values.begin(), values.end());
@@ -74,14 +88,26 @@ struct CalendarBenchFigures {
             .arg(values.last(), 0, 'f', 2);
     }
     QString line() const {
-        return of(ms) + QStringLiteral(" (before painting: ") + of(beforePaint) + u')';
+        std::vector<double> shares(share.cbegin(), share.cend());
+        std::sort(shares.begin(), shares.end());
+        return of(ms) + QStringLiteral(" (before painting: ") + of(beforePaint) +
+               QStringLiteral("; window area repainted: median %1 %)")
+                   .arg(shares.empty() ? 0.0 : shares[shares.size() / 2], 0, 'f', 0);
     }
 };
 
 // From the action to the painted window: what the action left for the event loop (deferred
-// deletions, layouts) done, then the whole window painted.
+// deletions, layouts) done, then the frame painted as the window paints it: every part the
+// action marked for repainting, and what lies beneath it (the glass panels and the background).
+// `whole` paints the whole window instead.
 void calendarBenchTime(CalendarBenchFigures& figures, QWidget* window,
-                       const std::function<void()>& action) {
+                       const std::function<void()>& action, bool whole = false) {
+    // What an earlier step left (a panel deleted) is painted first, untimed.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    CalendarBenchPainted painted;
+    window->installEventFilter(&painted);
     QElapsedTimer clock;
     clock.start();
     action();
@@ -89,8 +115,16 @@ void calendarBenchTime(CalendarBenchFigures& figures, QWidget* window,
     for (int pass = 0; pass < 4; ++pass)
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     figures.beforePaint.append(clock.nsecsElapsed() / 1e6);
-    window->repaint();
+    if (whole)
+        window->repaint();
+    else
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     figures.ms.append(clock.nsecsElapsed() / 1e6);
+    window->removeEventFilter(&painted);
+    qint64 area = 0;
+    for (const QRect& rect : painted.region)
+        area += qint64(rect.width()) * rect.height();
+    figures.share.append(100.0 * double(area) / (window->width() * window->height()));
 }
 
 void runCalendarSize(test::StoreFixture& fixture, int count, int runs) {
@@ -117,7 +151,8 @@ void runCalendarSize(test::StoreFixture& fixture, int count, int runs) {
     CalendarBenchFigures chosen;
     for (int run = 0; run < runs; ++run) {
         // The floor: the same window painted with nothing changed.
-        calendarBenchTime(still, &window, [] {});
+        calendarBenchTime(
+            still, &window, [] {}, true);
         // A new month grid of the loaded calendar, shown and painted in the window.
         CalendarMonthPanel* panel = nullptr;
         calendarBenchTime(grid, &window, [&] {
@@ -178,7 +213,7 @@ void runCalendarSize(test::StoreFixture& fixture, int count, int runs) {
     std::printf("  a click on a day, painted:           %s\n", qPrintable(click.line()));
     std::printf("  next or previous month, painted:     %s\n", qPrintable(month.line()));
     std::printf("  a day chosen, painted:               %s\n", qPrintable(chosen.line()));
-    std::printf("  (the window painted, nothing changed: %s)\n", qPrintable(still.line()));
+    std::printf("  (the whole window painted, nothing changed: %s)\n", qPrintable(still.line()));
 }
 
 int runCalendarBench(int runs) {

@@ -52,13 +52,21 @@ public:
 
     void present(const QDate& date, const CalendarDayMarks& dayMarks, bool isSelected,
                  const QString& accessibleName) {
+        // A click changes two days of the 42: only cells that show something else repaint,
+        // and with them the glass and background beneath their rectangle.
+        const bool changed = date != day || isSelected != selected || dayMarks != marks;
         day = date;
         marks = dayMarks;
         selected = isSelected;
-        setText(QString::number(date.day()));
-        setAccessibleName(accessibleName);
-        setToolTip(accessibleName);
-        update();
+        const QString number = QString::number(date.day());
+        if (text() != number)
+            setText(number);
+        if (this->accessibleName() != accessibleName) {
+            setAccessibleName(accessibleName);
+            setToolTip(accessibleName);
+        }
+        if (changed)
+            update();
     }
 
     QDate date() const { return day; }

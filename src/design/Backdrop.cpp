@@ -3,6 +3,7 @@
 #include "design/Atmosphere.h"
 
 #include <QEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWidget>
@@ -94,7 +95,38 @@ bool Backdrop::eventFilter(QObject* watched, QEvent* event) {
     return QObject::eventFilter(watched, event);
 }
 
+namespace {
+
+// The part of the painter's device being painted, in the painter's coordinates; empty when it
+// cannot be told (everything is painted then).
+QRectF paintedPart(const QPainter& painter) {
+    QRectF part;
+    if (const QPaintEngine* engine = painter.paintEngine()) {
+        const QRegion system = engine->systemClip();
+        if (!system.isEmpty()) {
+            bool invertible = false;
+            const QTransform toLogical = painter.deviceTransform().inverted(&invertible);
+            if (invertible)
+                part = toLogical.mapRect(QRectF(system.boundingRect()));
+        }
+    }
+    if (painter.hasClipping()) {
+        const QRectF clip = painter.clipBoundingRect();
+        part = part.isEmpty() ? clip : part.intersected(clip);
+        if (part.isEmpty())
+            part = QRectF(clip.topLeft(), QSizeF(0, 0)); // nothing at all to paint
+    }
+    return part;
+}
+
+} // namespace
+
 void Backdrop::paintChildren(QWidget* host, QPainter& painter) {
+    // A repaint of a few cells must not draw every panel of the screen beneath them: the
+    // panels outside the painted part are left out (the clip would discard them anyway, after
+    // their shapes were filled).
+    const QRectF part = paintedPart(painter);
+    const bool everything = part.isNull() && !painter.hasClipping();
     for (QObject* child : host->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow() || !widget->isVisible())
@@ -102,6 +134,8 @@ void Backdrop::paintChildren(QWidget* host, QPainter& painter) {
         auto* backdrop = widget->findChild<Backdrop*>(QStringLiteral("kestrin-backdrop"),
                                                       Qt::FindDirectChildrenOnly);
         if (!backdrop || !backdrop->paint)
+            continue;
+        if (!everything && !part.intersects(QRectF(backdrop->area())))
             continue;
         painter.save();
         backdrop->paint(painter, QRectF(widget->geometry()));

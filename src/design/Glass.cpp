@@ -7,12 +7,15 @@
 #include "design/Spring.h"
 #include "platform/AccessibilitySettings.h"
 
+#include <QCache>
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <functional>
 
 namespace kestrin {
 
@@ -87,26 +90,69 @@ void Glass::applyLift() {
                                Metrics::glassPadding, Metrics::glassPadding + pixels);
 }
 
-void Glass::paintBehind(QPainter& painter, const QRectF& rect) {
-    painter.save();
-    painter.translate(0, -lift());
-    const qreal progress = hoverProgress();
-    const qreal opacity = painter.opacity();
-    if (progress < 1) {
-        painter.setOpacity(opacity * (1 - progress));
-        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, restingShadow);
-    }
-    if (progress > 0) {
-        painter.setOpacity(opacity * progress);
-        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, hoverShadow);
-    }
-    painter.setOpacity(opacity);
-    paintPanel(painter, rect, Metrics::glassRadius,
-               AccessibilitySettings::instance().reduceTransparency());
-    painter.restore();
+namespace {
+
+// Panels of a screen repeat their sizes (a list's cards, a form's fields), and every repaint of a
+// part of the screen paints the panels beneath it again: a panel's frost and rim are drawn once
+// per size into an image kept here, and copied from it since. Panels larger than a screen are
+// drawn directly.
+constexpr qsizetype glassCacheLargest = 1600 * 1000;
+QCache<QString, QImage>& glassImages() {
+    // Cost in kilobytes: about 16 MB of panels at most.
+    static QCache<QString, QImage> images(16 * 1024);
+    return images;
 }
 
-void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
+bool glassWhole(qreal value) {
+    return std::abs(value - std::round(value)) < 1e-6;
+}
+
+// Paints what `draw` paints of `rect` (reaching `margins` beyond it): from the image made for
+// the same key where copying it gives the same pixels (whole device pixels, no scaling, full
+// opacity, plain blending), directly otherwise.
+void paintThroughImage(QPainter& painter, const QRectF& rect, const QMarginsF& margins,
+                       const QString& key,
+                       const std::function<void(QPainter&, const QRectF&)>& draw) {
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QRectF area = rect.marginsAdded(margins);
+    const QTransform& transform = painter.deviceTransform();
+    const QPointF at = transform.map(area.topLeft());
+    const qreal width = area.width() * ratio;
+    const qreal height = area.height() * ratio;
+    const bool copyable = transform.type() <= QTransform::TxScale && transform.m11() == ratio &&
+                          transform.m22() == ratio && glassWhole(at.x()) && glassWhole(at.y()) &&
+                          glassWhole(width) && glassWhole(height) &&
+                          glassWhole(margins.left() * ratio) && glassWhole(margins.top() * ratio) &&
+                          width >= 1 && height >= 1 && width * height <= glassCacheLargest &&
+                          painter.opacity() == 1.0 &&
+                          painter.compositionMode() == QPainter::CompositionMode_SourceOver;
+    if (!copyable) {
+        draw(painter, rect);
+        return;
+    }
+    const QString fullKey = key + u'/' + QString::number(ratio);
+    const QImage* image = glassImages().object(fullKey);
+    if (!image) {
+        auto* made = new QImage(int(std::round(width)), int(std::round(height)),
+                                QImage::Format_ARGB32_Premultiplied);
+        made->setDevicePixelRatio(ratio);
+        made->fill(Qt::transparent);
+        {
+            QPainter onImage(made);
+            draw(onImage, QRectF(QPointF(margins.left(), margins.top()), rect.size()));
+        }
+        const int cost = int(std::max<qsizetype>(1, made->sizeInBytes() / 1024));
+        if (!glassImages().insert(fullKey, made, cost)) {
+            // Larger than the whole cache (and deleted by it): drawn directly.
+            draw(painter, rect);
+            return;
+        }
+        image = made;
+    }
+    painter.drawImage(area.topLeft(), *image);
+}
+
+void drawPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
@@ -131,6 +177,55 @@ void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(edge);
     painter.restore();
+}
+
+} // namespace
+
+void Glass::paintBehind(QPainter& painter, const QRectF& rect) {
+    painter.save();
+    painter.translate(0, -lift());
+    const qreal progress = hoverProgress();
+    const bool opaque = AccessibilitySettings::instance().reduceTransparency();
+    if (progress == 0 || progress == 1) {
+        // At rest or fully hovered (not while the shadows cross-fade), the shadow and the panel
+        // are one image per size, copied at each paint.
+        const ShadowStyle& shadow = progress == 0 ? restingShadow : hoverShadow;
+        const QString key = QStringLiteral("behind/%1x%2/%3/%4")
+                                .arg(rect.width())
+                                .arg(rect.height())
+                                .arg(progress == 0 ? 0 : 1)
+                                .arg(opaque ? 1 : 0);
+        paintThroughImage(painter, rect, Shadows::reach(shadow), key,
+                          [&](QPainter& on, const QRectF& shape) {
+                              Shadows::paintRoundedRect(on, shape, Metrics::glassRadius, shadow);
+                              drawPanel(on, shape, Metrics::glassRadius, opaque);
+                          });
+        painter.restore();
+        return;
+    }
+    const qreal opacity = painter.opacity();
+    if (progress < 1) {
+        painter.setOpacity(opacity * (1 - progress));
+        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, restingShadow);
+    }
+    if (progress > 0) {
+        painter.setOpacity(opacity * progress);
+        Shadows::paintRoundedRect(painter, rect, Metrics::glassRadius, hoverShadow);
+    }
+    painter.setOpacity(opacity);
+    paintPanel(painter, rect, Metrics::glassRadius, opaque);
+    painter.restore();
+}
+
+void Glass::paintPanel(QPainter& painter, const QRectF& rect, qreal radius, bool opaque) {
+    const QString key = QStringLiteral("panel/%1x%2/%3/%4")
+                            .arg(rect.width())
+                            .arg(rect.height())
+                            .arg(radius)
+                            .arg(opaque ? 1 : 0);
+    paintThroughImage(painter, rect, QMarginsF(), key, [&](QPainter& on, const QRectF& shape) {
+        drawPanel(on, shape, radius, opaque);
+    });
 }
 
 } // namespace kestrin

@@ -148,7 +148,7 @@ void FederationRaceList::retranslate() {
         return;
     language = AppLanguage::selection().code();
     // The cards keep their place (and the focus); their texts and heights change.
-    for (Glass* row : std::as_const(built)) {
+    for (Glass* row : built.values() + spares.values()) {
         for (auto* label : row->findChildren<QLabel*>()) {
             const QString title = label->property("raceTitle").toString();
             if (!title.isEmpty())
@@ -168,6 +168,8 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
         fisi = isFisi;
         qDeleteAll(built);
         built.clear();
+        qDeleteAll(spares);
+        spares.clear();
         measured.clear();
         measuredWidth = -1;
     }
@@ -198,22 +200,50 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
         }
     }
     // Cards of races no longer listed go, and so do cards whose race shows something else now.
+    // An empty list (a history loading again) keeps its cards aside, hidden: the same races
+    // coming back take them again instead of building them anew.
+    const bool emptied = shown.isEmpty();
+    if (!emptied)
+        dropSpares(true);
     for (auto it = built.begin(); it != built.end();) {
         const int index = indexOfKey.value(it.key(), -1);
-        if (index < 0 ||
-            it.value()->property("raceContent").toString() != federationRaceKey(shown[index])) {
+        if (index >= 0 &&
+            it.value()->property("raceContent").toString() == federationRaceKey(shown[index])) {
+            ++it;
+            continue;
+        }
+        if (emptied && !it.value()->isAncestorOf(QApplication::focusWidget())) {
+            it.value()->hide();
+            spares.insert(it.key(), it.value());
+        } else {
             measured.remove(it.key());
             delete it.value();
-            it = built.erase(it);
-        } else {
-            ++it;
         }
+        it = built.erase(it);
     }
     heights.resize(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         heights[i] = measured.value(keys[i], estimatedHeight(int(i)));
     recomputeTops();
     placeRows();
+    // Cards aside that no race of the new list took go now.
+    if (!emptied)
+        dropSpares(false);
+}
+
+void FederationRaceList::dropSpares(bool unlike) {
+    for (auto it = spares.begin(); it != spares.end();) {
+        const int index = indexOfKey.value(it.key(), -1);
+        const bool same = index >= 0 && it.value()->property("raceContent").toString() ==
+                                            federationRaceKey(shown[index]);
+        if (unlike && same) {
+            ++it;
+            continue;
+        }
+        measured.remove(it.key());
+        delete it.value();
+        it = spares.erase(it);
+    }
 }
 
 QList<Glass*> FederationRaceList::builtRows() const {
@@ -365,7 +395,13 @@ void FederationRaceList::placeRows() {
         for (const int i : std::as_const(wanted)) {
             Glass* row = built.value(keys[i]);
             if (!row) {
-                row = buildRow(i);
+                row = spares.take(keys[i]);
+                if (row) {
+                    row->setGeometry(0, tops.value(i), std::max(w, 1), heights.value(i));
+                    row->show();
+                } else {
+                    row = buildRow(i);
+                }
                 built.insert(keys[i], row);
             }
             const int h = w > 0 && row->hasHeightForWidth() ? row->heightForWidth(w)

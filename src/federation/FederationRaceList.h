@@ -52,11 +52,12 @@ protected:
 
 private:
     QList<FederationRace> shown;
-    QStringList keys;             // what each race shows; a card is kept while this stays
-    QList<int> heights;           // measured, or estimated until the card is built
-    QList<int> tops;              // where each card begins
-    QHash<QString, int> measured; // heights of cards built at the current width and look
-    QHash<QString, Glass*> built; // the cards that exist, by key
+    QStringList keys;              // what each race shows; a card is kept while this stays
+    QList<int> heights;            // measured, or estimated until the card is built
+    QList<int> tops;               // where each card begins
+    QHash<QString, int> measured;  // heights of cards built at the current width and look
+    QHash<QString, Glass*> built;  // the cards that exist, by key
+    QHash<QString, Glass*> spares; // hidden cards of the list before it was emptied, by key
     QHash<QString, int> indexOfKey;
     mutable QHash<QString, bool> linkOf; // whether an address is an official page
     int firstLinked = -1;                // the first and last races with an official link
@@ -71,6 +72,8 @@ private:
     QList<QPointer<QAbstractScrollArea>> followed;
 
     Glass* buildRow(int index);
+    // Deletes the cards aside: all of them, or (`unlike`) those no listed race shows the same.
+    void dropSpares(bool unlike);
     void retranslate();
     bool hasLink(const FederationRace& race) const;
     bool hasFigures(const FederationRace& race) const;

@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "design/Backdrop.h"
 #include "design/ChartViewSetup.h"
 #include "design/ChoicePicker.h"
 #include "design/DatePicker.h"
@@ -8,6 +9,7 @@
 #include "design/Field.h"
 #include "design/FieldBox.h"
 #include "design/FormSheet.h"
+#include "design/Glass.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -377,6 +379,61 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+    }
+
+    // Glass panels at rest are copied from an image made once per size: what they paint on the
+    // background, whole or in part (a repaint of a few cells), is what drawing them paints (a
+    // copy blends the layers once, which rounds a little differently: at most 3 of 255).
+    void glassCopiedFromItsImageLooksDrawn() {
+        QWidget host;
+        host.resize(700, 520);
+        const QList<QRect> places{{40, 40, 220, 130}, {330, 60, 300, 180}, {60, 300, 220, 130}};
+        for (const QRect& place : places) {
+            auto* panel = new Glass(&host);
+            panel->setGeometry(place);
+        }
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        // Below full opacity (which the painter rounds to full), panels are drawn directly.
+        const auto paint = [&](qreal opacity, const QRect& clip) {
+            QImage image(host.size(), QImage::Format_ARGB32_Premultiplied);
+            image.fill(Palette::atmosphere);
+            QPainter painter(&image);
+            painter.setOpacity(opacity);
+            if (!clip.isNull())
+                painter.setClipRect(clip);
+            Backdrop::paintChildren(&host, painter);
+            painter.end();
+            return image;
+        };
+        const QImage drawn = paint(0.9999, QRect());
+        const auto worstIn = [&](const QImage& shot, const QRect& area) {
+            int worst = 0;
+            for (int y = area.top(); y <= area.bottom(); ++y) {
+                for (int x = area.left(); x <= area.right(); ++x) {
+                    const QRgb a = shot.pixel(x, y);
+                    const QRgb b = drawn.pixel(x, y);
+                    worst =
+                        std::max({worst, std::abs(qRed(a) - qRed(b)),
+                                  std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+                }
+            }
+            return worst;
+        };
+        // The first paint makes the images, the second copies them; two panels share a size.
+        for (int pass = 0; pass < 2; ++pass) {
+            const int worst = worstIn(paint(1, QRect()), host.rect());
+            QVERIFY2(worst <= 3, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+        }
+        // Parts of the screen: a panel's shadow below it, the room between panels, a corner.
+        for (const QRect& part :
+             {QRect(50, 172, 200, 40), QRect(262, 30, 66, 460), QRect(250, 160, 100, 100)}) {
+            const int worst = worstIn(paint(1, part), part);
+            QVERIFY2(worst <= 3, qPrintable(QStringLiteral("differs by %1 in %2,%3")
+                                                .arg(worst)
+                                                .arg(part.x())
+                                                .arg(part.y())));
+        }
     }
 
     // A destructive button's red title follows a new label (a language change).
