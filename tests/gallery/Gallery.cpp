@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "design/Atmosphere.h"
 
 #include "TestPaths.h"
 #include "design/Decorative.h"
@@ -216,6 +217,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin-gallery"));
     applyTheme(application);
+    // The background's lights hold still, so that a picture does not depend on when it was taken.
+    Atmosphere::freezeDrift(true);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
