@@ -18,10 +18,8 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
     kestrin::applyTheme(application);
 
-    // Created once for the whole run. A remembered session is read from the keyring while the
-    // window comes up; the root view refreshes with it once it is in.
-    kestrin::API api(kestrin::serviceOrigin(), kestrin::API::Restore::inBackground,
-                     kestrin::buildSessionConfiguration());
+    // Created once for the whole run; a remembered session is restored from the keyring.
+    kestrin::API api(kestrin::serviceOrigin(), true, kestrin::buildSessionConfiguration());
     QSettings defaults;
     kestrin::AppStore store(&api, &defaults);
 

@@ -134,8 +134,7 @@ int runChild(int argc, char** argv) {
     step("theme");
     auto configuration = kestrin::buildSessionConfiguration();
     step("configuration");
-    kestrin::API api(kestrin::serviceOrigin(), kestrin::API::Restore::inBackground,
-                     std::move(configuration));
+    kestrin::API api(kestrin::serviceOrigin(), true, std::move(configuration));
     step("session");
     QSettings defaults;
     kestrin::AppStore store(&api, &defaults);

@@ -3,7 +3,6 @@
 #include "client/Urls.h"
 #include "platform/Clock.h"
 
-#include <QFutureWatcher>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
@@ -42,29 +41,13 @@ QString messageFromBody(const QByteArray& body, int status) {
 
 API::API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration,
          QObject* parent)
-    : API(std::move(origin), restore ? Restore::now : Restore::no, std::move(configuration),
-          parent) {}
-
-API::API(QUrl origin, Restore restore, std::optional<SessionConfiguration> configuration,
-         QObject* parent)
-    : QObject(parent), origin(std::move(origin)), vault{this->origin.toString(QUrl::FullyEncoded)},
+    : QObject(parent), origin(std::move(origin)),
+      vault{this->origin.toString(QUrl::FullyEncoded)},
       sessionConfiguration(std::move(configuration)) {
     currentRedirect =
         new SameOriginRedirect(this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
-    if (restore == Restore::now) {
+    if (restore)
         restoreSession();
-    } else if (restore == Restore::inBackground) {
-        restoring = true;
-        readingGeneration = generation;
-        // The worker reads a copy of the vault: it may outlive this client.
-        reading = QtConcurrent::run([vault = vault] { return vault.read(); });
-        auto* watcher = new QFutureWatcher<std::optional<QByteArray>>(this);
-        connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-            takeInRead();
-            watcher->deleteLater();
-        });
-        watcher->setFuture(reading);
-    }
 }
 
 API::~API() = default;
@@ -79,32 +62,7 @@ bool API::permits(const QUrl& origin) {
 }
 
 void API::restoreSession() {
-    restoreFrom(vault.read());
-}
-
-void API::takeInRead() {
-    if (!restoring || !reading.isFinished())
-        return;
-    restoring = false;
-    // A session dropped while the keyring was read (a new sign-in clears the client first) has
-    // deleted the item; what was read of it must not come back.
-    if (generation == readingGeneration && cookies.isEmpty())
-        restoreFrom(reading.result());
-    reading = {};
-}
-
-QCoro::Task<> API::restored() {
-    if (!restoring)
-        co_return;
-    QPointer<API> self(this);
-    QFuture<std::optional<QByteArray>> pending = reading;
-    co_await pending;
-    // Whichever of the waiters resumes first takes the read in; the others find it done.
-    if (self)
-        self->takeInRead();
-}
-
-void API::restoreFrom(const std::optional<QByteArray>& payload) {
+    const auto payload = vault.read();
     if (!payload)
         return;
     const auto saved = savedCookies::decode(*payload);
@@ -187,13 +145,6 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
     const auto url = admit(path);
     if (!url)
         throw APIError(0, messages::insecureAddress);
-    if (restoring) {
-        // Sent with the remembered session, as if it had been read before the first request.
-        QPointer<API> waiting(this);
-        co_await restored();
-        if (!waiting)
-            throw CancellationError();
-    }
     const qint64 noted = generation;
     token.throwIfCancelled();
 

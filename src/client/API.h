@@ -29,14 +29,7 @@ namespace kestrin {
 class API : public QObject {
     Q_OBJECT
 public:
-    // How the client takes in a remembered session: not at all, before the constructor returns,
-    // or read off the main thread (the keyring can take a tenth of a second) and taken in when
-    // read. Requests wait for a background read; a session dropped meanwhile discards it.
-    enum class Restore { no, now, inBackground };
-
     API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration = {},
-        QObject* parent = nullptr);
-    API(QUrl origin, Restore restore, std::optional<SessionConfiguration> configuration = {},
         QObject* parent = nullptr);
     ~API() override;
 
@@ -75,22 +68,11 @@ public:
     // The resolved URL of an admitted path, or nothing.
     std::optional<QUrl> admit(const QString& path) const;
 
-    // Whether a background read of the remembered session is still to be taken in.
-    bool isRestoring() const { return restoring; }
-    // Finishes once the remembered session has been taken in or discarded; at once when there
-    // is no background read.
-    QCoro::Task<> restored();
-
 private:
     std::optional<SessionConfiguration> sessionConfiguration;
     SameOriginRedirect* currentRedirect = nullptr;
-    QFuture<std::optional<QByteArray>> reading;
-    qint64 readingGeneration = 0;
-    bool restoring = false;
 
     void restoreSession();
-    void restoreFrom(const std::optional<QByteArray>& payload);
-    void takeInRead();
     QNetworkRequest buildRequest(const QUrl& url) const;
     // Drops a session the service rejected and tells the store (onUnauthorized); the vault's
     // deletion error, if there was one, which then is what the request throws.

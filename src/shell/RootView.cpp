@@ -17,15 +17,6 @@ namespace kestrin {
 
 namespace {
 constexpr QSize reportSheetSize{590, 650};
-
-// Once the client has taken in the remembered session (it may still be reading the keyring while
-// the first screen shows), cookies in the jar mean that one was restored: before any request
-// they can come from nowhere else.
-QCoro::Task<> refreshRestoredSession(QPointer<RootView> view, QPointer<AppStore> store) {
-    co_await store->api().restored();
-    if (view && store && !store->api().cookies.isEmpty())
-        store->refresh();
-}
 } // namespace
 
 RootView::RootView(AppStore* store, QWidget* parent)
@@ -128,7 +119,9 @@ void RootView::showEvent(QShowEvent* event) {
         return;
     startedUp = true;
     followOnboarding();
-    refreshRestoredSession(this, store);
+    // Before any request, cookies in the jar mean the client restored a remembered session.
+    if (!store->api().cookies.isEmpty())
+        store->refresh();
 }
 
 bool RootView::event(QEvent* event) {

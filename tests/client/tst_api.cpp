@@ -335,46 +335,6 @@ private Q_SLOTS:
         QVERIFY(!unusable->remember);
     }
 
-    void backgroundRestore() {
-        const QByteArray saved =
-            R"([{"name":"sid","value":"1","domain":"127.0.0.1","path":"/","secure":true}])";
-        QCOMPARE(SecretStore::write(api->vault.service, api->vault.account, saved),
-                 SecretStore::success);
-        const auto inBackground = [this] {
-            return std::make_unique<API>(service->origin(), API::Restore::inBackground,
-                                         test::StandIn::sessionConfiguration());
-        };
-
-        // Taken in once read.
-        auto restored = inBackground();
-        test::await(restored->restored());
-        QVERIFY(!restored->isRestoring());
-        QCOMPARE(restored->cookies.size(), 1);
-        QVERIFY(restored->remember);
-
-        // A request sent at once waits for the read and carries the remembered session.
-        service->on("GET", "/api/plain", Reply::json(QByteArray("{}")));
-        auto early = inBackground();
-        test::await(early->data("/api/plain"));
-        QCOMPARE(service->requests().size(), 1);
-        QCOMPARE(service->requests().constFirst().header("Cookie"), QByteArray("sid=1"));
-
-        // A session dropped before the read is in (a new sign-in clears first) stays dropped,
-        // and so does the item the read found.
-        auto dropped = inBackground();
-        dropped->clear();
-        test::await(dropped->restored());
-        QVERIFY(dropped->cookies.isEmpty());
-        QVERIFY(!dropped->remember);
-        QCOMPARE(vaultItem(*dropped), QByteArray("<none>"));
-
-        // Nothing remembered: an empty jar, and nothing to wait for afterwards.
-        auto empty = inBackground();
-        test::await(empty->restored());
-        QVERIFY(empty->cookies.isEmpty());
-        QVERIFY(!empty->isRestoring());
-    }
-
     void errorMessages_data() {
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");

@@ -82,22 +82,6 @@ private Q_SLOTS:
         QCOMPARE(app.workspaceLoads(), 1);
     }
 
-    void rememberedSessionReadWhileTheFirstScreenShows() {
-        // As the application starts: the keyring is read while the window comes up.
-        test::StoreFixture fixture;
-        fixture.signIn(test::athlete, true);
-        fixture.store.reset();
-        fixture.api = std::make_unique<API>(fixture.service.origin(), API::Restore::inBackground,
-                                            test::StandIn::sessionConfiguration());
-        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get());
-        fixture.service.clearRequests();
-        App app(fixture);
-        QVERIFY(app.screen<LoginView>());
-        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
-        QVERIFY(fixture.service.requests("POST", "/api/auth/sign-in/email").isEmpty());
-        QCOMPARE(app.workspaceLoads(), 1);
-    }
-
     void rejectedRememberedSessionKeepsTheSignInScreen() {
         test::StoreFixture fixture;
         fixture.signIn(test::athlete, true);
