@@ -74,6 +74,17 @@ protected:
                 getrusage(RUSAGE_SELF, &usage);
                 step("painted");
                 std::printf("rss %ld\n", usage.ru_maxrss);
+                // Of the memory resident now, the part not backed by a file: the heap, the
+                // window's buffers and the images, as against the libraries' pages.
+                if (FILE* rollup = std::fopen("/proc/self/smaps_rollup", "r")) {
+                    char line[256];
+                    long kb = 0;
+                    while (std::fgets(line, sizeof line, rollup)) {
+                        if (std::sscanf(line, "Anonymous: %ld kB", &kb) == 1)
+                            std::printf("anon %ld\n", kb);
+                    }
+                    std::fclose(rollup);
+                }
                 // The process's own CPU time, which a busy machine inflates less than the wall.
                 std::printf("cpu %lld\n",
                             (long long)(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000000 +
@@ -121,7 +132,9 @@ int runChild(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
     kestrin::applyTheme(application);
     step("theme");
-    kestrin::API api(kestrin::serviceOrigin(), true, kestrin::buildSessionConfiguration());
+    auto configuration = kestrin::buildSessionConfiguration();
+    step("configuration");
+    kestrin::API api(kestrin::serviceOrigin(), true, std::move(configuration));
     step("session");
     QSettings defaults;
     kestrin::AppStore store(&api, &defaults);
@@ -139,6 +152,7 @@ int runChild(int argc, char** argv) {
 struct Run {
     std::map<std::string, double> stepsMs; // from the process's start
     double rssMb = 0;
+    double anonMb = 0;
     double cpuMs = 0;
 };
 
@@ -168,6 +182,8 @@ bool runOnce(const std::string& program, Run& run) {
             run.stepsMs[name] = double(value - start) / 1e6;
         else if (std::sscanf(line, "rss %lld", &value) == 1)
             run.rssMb = double(value) / 1024.0;
+        else if (std::sscanf(line, "anon %lld", &value) == 1)
+            run.anonMb = double(value) / 1024.0;
         else if (std::sscanf(line, "cpu %lld", &value) == 1)
             run.cpuMs = double(value) / 1000.0;
     }
@@ -235,6 +251,11 @@ int runDriver(int runs) {
     const auto cpu = [](const Run& run) {
         return run.cpuMs;
     };
+    const auto anon = [](const Run& run) {
+        return run.anonMb;
+    };
+    const Spread appAnon = spread(appRuns, anon);
+    const Spread bareAnon = spread(bareRuns, anon);
     const Spread appCpu = spread(appRuns, cpu);
     const Spread bareCpu = spread(bareRuns, cpu);
     std::printf("start to the first painted frame of a 1180 x 820 window, %d runs each\n", runs);
@@ -251,11 +272,15 @@ int runDriver(int runs) {
         "min %.1f median %.1f max %.1f ms\n",
         appCpu.min(), appCpu.median(), appCpu.max(), bareCpu.min(), bareCpu.median(),
         bareCpu.max());
+    std::printf(
+        "  of that memory not backed by files (heap, buffers, images), medians: app %.1f MB, "
+        "bare %.1f MB\n",
+        appAnon.median(), bareAnon.median());
     std::printf("  app / bare (medians): %.2f x time, %.2f x CPU time, %.2f x memory\n",
                 appFrame.median() / bareFrame.median(), appCpu.median() / bareCpu.median(),
                 appRss.median() / bareRss.median());
     // Where the app's time goes: the median length of each of its steps.
-    const char* const appSteps[] = {"main",  "application", "theme", "session",
+    const char* const appSteps[] = {"main",  "application", "theme", "configuration", "session",
                                     "store", "window",      "shown", "painted"};
     const char* const bareSteps[] = {"main", "application", "window", "shown", "painted"};
     const auto steps = [&](const char* title, const std::vector<Run>& from, const auto& names) {

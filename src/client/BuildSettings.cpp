@@ -20,9 +20,10 @@ std::optional<SessionConfiguration> buildSessionConfiguration() {
     if (extraCA.isEmpty())
         return std::nullopt;
     SessionConfiguration configuration;
+    configuration.ssl = QSslConfiguration::defaultConfiguration();
     const auto certificates = QSslCertificate::fromPath(extraCA, QSsl::Pem);
     if (!certificates.isEmpty())
-        configuration.ssl.addCaCertificates(certificates);
+        configuration.ssl->addCaCertificates(certificates);
     return configuration;
 }
 

@@ -100,7 +100,8 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
                          QNetworkRequest::AlwaysNetwork);
     request.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
     request.setAttribute(QNetworkRequest::AuthenticationReuseAttribute, QNetworkRequest::Manual);
-    request.setSslConfiguration(settings.ssl);
+    if (settings.ssl)
+        request.setSslConfiguration(*settings.ssl);
     // The per-request idle timeout and the session's are both idle limits: the shorter wins. Qt's
     // own transfer timeout ends a reply as "operation cancelled", which reads as a cancellation
     // the client started; the idle limit is therefore kept here, next to the whole-transfer one.

@@ -17,7 +17,9 @@ namespace kestrin {
 
 // Settings of one network session.
 struct SessionConfiguration {
-    QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
+    // None: the system's defaults. Any QSslConfiguration loads the TLS library (tens of
+    // milliseconds), so a client that starts with the defaults leaves that to its first request.
+    std::optional<QSslConfiguration> ssl;
     int idleTimeoutSeconds = 25;     // clamped into [1, 25]
     int transferTimeoutSeconds = 40; // clamped into [1, 40]
 };

@@ -8,9 +8,11 @@
 #include <QEvent>
 #include <QPaintEvent>
 #include <QPainter>
-#include <QRadialGradient>
+#include <QtConcurrent/QtConcurrentRun>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace kestrin {
 
@@ -38,7 +40,73 @@ constexpr int lookStepMs = 8;
 
 constexpr qreal peakOpacity[Atmosphere::lightCount] = {0.34, 0.31};
 
+bool driftHeld = false;
+
+// What one light's sprite is drawn from; plain values, so that it can be drawn on any thread.
+struct LightShape {
+    QSize pixels;   // the sprite's size in device pixels
+    QPointF centre; // the light's centre in the sprite, device pixels
+    float radius;   // device pixels
+    QColor peak;    // the colour at the centre, with its opacity
+    qreal ratio;
+};
+
+// The radial gradient, computed here rather than by QPainter so that it can be dithered: eight
+// bits per channel show rings on so soft and large a gradient.
+QImage drawLight(const LightShape& shape) {
+    QImage image(shape.pixels, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(shape.ratio);
+    const float peakAlpha = float(shape.peak.alphaF());
+    const float scale[4] = {float(shape.peak.red()), float(shape.peak.green()),
+                            float(shape.peak.blue()), 255.0f};
+    const float inverseRadius = 1.0f / shape.radius;
+    const double radiusSquared = double(shape.radius) * shape.radius;
+    const int width = image.width();
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        const double dy = y + 0.5 - shape.centre.y();
+        const float dySquared = float(dy * dy);
+        // Outside the circle the light is clear: only the row's span inside it is computed.
+        int begin = width;
+        int end = width;
+        if (const double inside = radiusSquared - dy * dy; inside > 0) {
+            const double half = std::sqrt(inside);
+            begin = std::clamp(int(std::floor(shape.centre.x() - half - 0.5)), 0, width);
+            end = std::clamp(int(std::ceil(shape.centre.x() + half - 0.5)) + 1, 0, width);
+        }
+        std::memset(line, 0, sizeof(QRgb) * size_t(begin));
+        if (end < width)
+            std::memset(line + end, 0, sizeof(QRgb) * size_t(width - end));
+        const quint32 rowHash = quint32(y) * 0x85EBCA77u;
+        for (int x = begin; x < end; ++x) {
+            const float dx = float(x + 0.5 - shape.centre.x());
+            const float r = std::sqrt(dx * dx + dySquared) * inverseRadius;
+            // Stops at 0, 0.4 and 1 of the radius: the peak, 0.4 of it, nothing. The two pieces
+            // meet at 0.4 and the curve is convex, so the larger of them is the gradient.
+            const float a = std::max(std::max(peakAlpha * (1 - 1.5f * r),
+                                              peakAlpha * 0.4f * (1 - (r - 0.4f) * (1 / 0.6f))),
+                                     0.0f);
+            // A fixed per-pixel threshold in [0, 1) spreads the rounding; below 1 it rounds a
+            // clear pixel to clear.
+            const quint32 hash = (quint32(x) * 0x9E3779B1u) ^ rowHash;
+            const float noise = float((hash >> 8) & 0xFFFF) * (1.0f / 65536.0f);
+            line[x] = (quint32(scale[3] * a + noise) << 24) |
+                      (quint32(scale[0] * a + noise) << 16) | (quint32(scale[1] * a + noise) << 8) |
+                      quint32(scale[2] * a + noise);
+        }
+    }
+    return image;
+}
+
 } // namespace
+
+void Atmosphere::freezeDrift(bool value) {
+    driftHeld = value;
+}
+
+bool Atmosphere::driftFrozen() {
+    return driftHeld;
+}
 
 Atmosphere::Atmosphere(QWidget* host) : QWidget(host), drifts{firstDrift(), secondDrift()} {
     clock.start();
@@ -131,7 +199,8 @@ std::array<QPoint, Atmosphere::lightCount> Atmosphere::offsetsAt(qint64 now) con
     const qreal ratio = devicePixelRatioF();
     std::array<QPoint, lightCount> result{};
     for (int i = 0; i < lightCount; ++i) {
-        const QPointF offset = drifts[size_t(i)].offsetAt(now) * ratio;
+        const LightDrift& drift = drifts[size_t(i)];
+        const QPointF offset = drift.offsetAt(driftHeld ? drift.startedAt() : now) * ratio;
         result[size_t(i)] = QPoint(int(std::lround(offset.x())), int(std::lround(offset.y())));
     }
     return result;
@@ -159,7 +228,7 @@ void Atmosphere::advance() {
 }
 
 void Atmosphere::scheduleNextStep() {
-    if (!moving)
+    if (!moving || driftHeld)
         return;
     const qint64 now = clock.elapsed();
     int wait = lookAheadMs;
@@ -175,7 +244,39 @@ void Atmosphere::scheduleNextStep() {
 void Atmosphere::resizeEvent(QResizeEvent* event) {
     for (auto& image : sprites)
         image = QImage();
+    for (auto& pending : pendingSprites)
+        pending = QFuture<QImage>();
     QWidget::resizeEvent(event);
+    // Before the first paint the lights are drawn while the window is still being shown; later
+    // resizes come in runs, so those wait for the paint.
+    if (paints == 0 && visible)
+        prepareSprites();
+}
+
+void Atmosphere::prepareSprites() {
+    const qreal ratio = devicePixelRatioF();
+    for (int light = 0; light < lightCount; ++light) {
+        if ((!sprites[size_t(light)].isNull() &&
+             qFuzzyCompare(sprites[size_t(light)].devicePixelRatio(), ratio)) ||
+            pendingSprites[size_t(light)].isValid())
+            continue;
+        // Only the part of the light that can show (its square, cut to the window plus the
+        // drift's reach) is kept.
+        const QRectF square = restingLight(light);
+        const QRect area =
+            square.toAlignedRect()
+                .adjusted(-driftReach, -driftReach, driftReach, driftReach)
+                .intersected(rect().adjusted(-driftReach, -driftReach, driftReach, driftReach));
+        spriteAreas[size_t(light)] = area;
+        if (area.isEmpty()) {
+            pendingSprites[size_t(light)] = QtFuture::makeReadyFuture(QImage());
+            continue;
+        }
+        const LightShape shape{area.size() * ratio,
+                               (square.center() - QPointF(area.topLeft())) * ratio,
+                               float(square.width() / 2 * ratio), lightColour(light), ratio};
+        pendingSprites[size_t(light)] = QtConcurrent::run(drawLight, shape);
+    }
 }
 
 const QImage& Atmosphere::sprite(int light) {
@@ -183,50 +284,15 @@ const QImage& Atmosphere::sprite(int light) {
     const qreal ratio = devicePixelRatioF();
     if (!image.isNull() && qFuzzyCompare(image.devicePixelRatio(), ratio))
         return image;
-    // Only the part of the light that can show (its square, cut to the window plus the drift's
-    // reach) is kept.
-    const QRectF square = restingLight(light);
-    const QRect area =
-        square.toAlignedRect()
-            .adjusted(-driftReach, -driftReach, driftReach, driftReach)
-            .intersected(rect().adjusted(-driftReach, -driftReach, driftReach, driftReach));
-    spriteAreas[size_t(light)] = area;
-    if (area.isEmpty()) {
-        image = QImage();
-        return image;
-    }
-    image = QImage(area.size() * ratio, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(ratio);
-    // The radial gradient, computed here rather than by QPainter so that it can be dithered:
-    // eight bits per channel show rings on so soft and large a gradient.
-    const QColor peak = lightColour(light);
-    const qreal peakAlpha = peak.alphaF();
-    const QPointF centre = (square.center() - QPointF(area.topLeft())) * ratio;
-    const qreal radius = square.width() / 2 * ratio;
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        const qreal dy = y + 0.5 - centre.y();
-        for (int x = 0; x < image.width(); ++x) {
-            const qreal dx = x + 0.5 - centre.x();
-            const qreal r = std::sqrt(dx * dx + dy * dy) / radius;
-            // Stops at 0, 0.4 and 1 of the radius: the peak, 0.4 of it, nothing.
-            const qreal a = r < 0.4 ? peakAlpha * (1 - 1.5 * r)
-                            : r < 1 ? peakAlpha * 0.4 * (1 - (r - 0.4) / 0.6)
-                                    : 0;
-            if (a <= 0) {
-                line[x] = 0;
-                continue;
-            }
-            // A fixed per-pixel threshold in [0, 1) spreads the rounding.
-            const quint32 hash = (quint32(x) * 0x9E3779B1u) ^ (quint32(y) * 0x85EBCA77u);
-            const qreal noise = ((hash >> 8) & 0xFFFF) / 65536.0;
-            const auto channel = [a, noise](int value) {
-                return qBound(0, int(value * a + noise), 255);
-            };
-            line[x] = qRgba(channel(peak.red()), channel(peak.green()), channel(peak.blue()),
-                            qBound(0, int(255 * a + noise), 255));
-        }
-    }
+    QFuture<QImage>& pending = pendingSprites[size_t(light)];
+    // A sprite drawn for another pixel ratio (the window moved to another screen) is redrawn.
+    if (pending.isValid() && pending.isFinished() && !pending.result().isNull() &&
+        !qFuzzyCompare(pending.result().devicePixelRatio(), ratio))
+        pending = QFuture<QImage>();
+    // Both lights are drawn at once, each on a thread of its own.
+    prepareSprites();
+    image = pending.result();
+    pending = QFuture<QImage>();
     return image;
 }
 

@@ -3,6 +3,7 @@
 #include "design/LightDrift.h"
 
 #include <QElapsedTimer>
+#include <QFuture>
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -44,6 +45,11 @@ public:
     // A light's colour at its centre (with its peak opacity).
     static QColor lightColour(int light);
 
+    // Holds every drifting light at the first offset of its drift (where a drift starts), so that
+    // pictures of a window do not depend on how long it was open. Off by default.
+    static void freezeDrift(bool frozen);
+    static bool driftFrozen();
+
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,11 +63,14 @@ private:
     bool movedVisibly(const std::array<QPoint, lightCount>& offsets) const;
     std::array<QPoint, lightCount> offsetsAt(qint64 now) const;
     const QImage& sprite(int light);
+    void prepareSprites();
     void paintBackdrops(QPainter& painter);
 
     std::array<LightDrift, lightCount> drifts;
     std::array<QPoint, lightCount> shown{};
     std::array<QImage, lightCount> sprites;
+    // Sprites being drawn off the main thread, for the current size.
+    std::array<QFuture<QImage>, lightCount> pendingSprites;
     std::array<QRect, lightCount> spriteAreas;
     QElapsedTimer clock;
     QTimer stepTimer;

@@ -228,6 +228,21 @@ private Q_SLOTS:
                  qPrintable(QString::number(atmosphere->paintCount() - paints)));
     }
 
+    void heldDriftShowsTheStartOffsets() {
+        Atmosphere::freezeDrift(true);
+        QWidget window;
+        auto* atmosphere = new Atmosphere(&window);
+        window.resize(600, 400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QVERIFY(test::waitUntil([&] { return atmosphere->isMoving(); }, 2000));
+        const qreal ratio = atmosphere->devicePixelRatioF();
+        QCOMPARE(atmosphere->shownOffset(0), (QPointF(-12, 8) * ratio).toPoint());
+        QCOMPARE(atmosphere->shownOffset(1), (QPointF(16, 8) * ratio).toPoint());
+        Atmosphere::freezeDrift(false);
+    }
+
     void easingIsSymmetricAndDriftReverses() {
         QCOMPARE(LightDrift::ease(0), 0.0);
         QCOMPARE(LightDrift::ease(1), 1.0);

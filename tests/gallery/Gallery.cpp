@@ -1,4 +1,5 @@
 #include "Gallery.h"
+#include "design/Atmosphere.h"
 
 #include "TestPaths.h"
 #include "design/ActivityIndicator.h"
@@ -244,6 +245,8 @@ int main(int argc, char** argv) {
     QApplication::setCursorFlashTime(0);
     ActivityIndicator::drawStill(true);
     applyTheme(application);
+    // The background's lights hold still, so that a picture does not depend on when it was taken.
+    Atmosphere::freezeDrift(true);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(
