@@ -73,8 +73,33 @@ QSize CategoryCard::sizeHint() const {
     return {categoryCardMinimum, heightForWidth(categoryCardMinimum)};
 }
 
+// The window repaints the cards with every change around them (the board below growing as
+// federation data arrives): the face is drawn once per look and then only copied.
 void CategoryCard::paintEvent(QPaintEvent*) {
+    const qreal ratio = devicePixelRatioF();
+    const QString look = QStringList{QString::number(width()),
+                                     QString::number(height()),
+                                     QString::number(ratio),
+                                     QString::number(athletes),
+                                     selected ? QStringLiteral("s") : QString(),
+                                     hasFocus() ? QStringLiteral("f") : QString(),
+                                     text(),
+                                     L(name),
+                                     L("Athletes")}
+                             .join(u'|');
+    if (look != faceLook || face.isNull()) {
+        face = QPixmap((QSizeF(size()) * ratio).toSize());
+        face.setDevicePixelRatio(ratio);
+        face.fill(Qt::transparent);
+        QPainter onFace(&face);
+        paintFace(onFace);
+        faceLook = look;
+    }
     QPainter painter(this);
+    painter.drawPixmap(0, 0, face);
+}
+
+void CategoryCard::paintFace(QPainter& painter) const {
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF frame = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     painter.setBrush(Palette::alpha(Palette::ink, selected ? 0.16 : 0.04));

@@ -4,9 +4,11 @@
 
 #include <QAbstractButton>
 #include <QList>
+#include <QPixmap>
 #include <QWidget>
 
 class QLabel;
+class QPainter;
 
 namespace kestrin {
 
@@ -37,6 +39,10 @@ private:
     QString name;
     qsizetype athletes;
     bool selected;
+    QPixmap face;
+    QString faceLook;
+
+    void paintFace(QPainter& painter) const;
 };
 
 // "THE NEXT GENERATION": "All categories", the title and one card per age class in a flowing

@@ -33,7 +33,7 @@ DashboardTotals dashboardTotals(const Workspace& workspace, int year,
     DashboardTotals totals;
     totals.athletes = members.size();
     for (const auto& member : members) {
-        for (const auto& recording : teamRecords(workspace, member, year)) {
+        forTeamRecords(workspace, member, year, [&totals](const Recording& recording) {
             ++totals.sessions;
             totals.minutes += recording.minutes;
             for (const auto& lap : recording.laps) {
@@ -41,7 +41,7 @@ DashboardTotals dashboardTotals(const Workspace& workspace, int year,
                     std::isfinite(*lap.time) && *lap.time > 0)
                     ++totals.runs;
             }
-        }
+        });
     }
     return totals;
 }

@@ -186,14 +186,12 @@ PointsBoard::View PointsBoard::view() const {
             wanted.errors.append(member.name + QStringLiteral(": ") + entry->error);
     }
     wanted.missing = missingFISRecords(members, year);
-    for (const auto& federation : boardFederations(members, year)) {
-        Board board{federation, {}};
-        for (const auto& code : boardDisciplines(members, year, federation)) {
-            QList<TeamStanding> standings =
-                boardStandings(members, raceData, year, federation, code);
-            if (standings.size() > 3)
-                standings.resize(3);
-            board.cells.append({code, std::move(standings)});
+    for (auto& cells : boardCells(members, raceData, year)) {
+        Board board{cells.federation, {}};
+        for (auto& cell : cells.cells) {
+            if (cell.standings.size() > 3)
+                cell.standings.resize(3);
+            board.cells.append({cell.code, std::move(cell.standings)});
         }
         wanted.boards.append(std::move(board));
     }

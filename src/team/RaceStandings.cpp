@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -188,22 +189,23 @@ RaceStandings::View RaceStandings::view() const {
     View wanted;
     wanted.language = AppLanguage::selection().code();
     const QList<Profile> eligible = standingsAthletes(members, year, discipline);
+    // Every page of the federation load lands here: each athlete's placings are read once.
+    QHash<QString, QList<double>> ofClass;
+    QHash<QString, QList<double>> ofAthlete;
+    for (const auto& athlete : eligible) {
+        const auto entry = raceData.constFind(athlete.user_id);
+        const QList<double> placings =
+            teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
+        ofClass[teamCategory(athlete, year)].append(placings);
+        ofAthlete.insert(athlete.user_id, placings);
+    }
     for (const QString& ageClass : standingsClasses(eligible, year)) {
-        QList<double> placings;
-        for (const auto& athlete : eligible) {
-            if (teamCategory(athlete, year) != ageClass)
-                continue;
-            const auto entry = raceData.constFind(athlete.user_id);
-            placings.append(
-                teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline));
-        }
+        const QList<double> placings = ofClass.value(ageClass);
         wanted.classes.append({L(ageClass), raceStandingsCount(placings.size()),
                                placingMean(placings), std::nullopt});
     }
     for (const auto& athlete : standingsByName(eligible)) {
-        const auto entry = raceData.constFind(athlete.user_id);
-        const QList<double> placings =
-            teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
+        const QList<double> placings = ofAthlete.value(athlete.user_id);
         wanted.athletes.append(
             {athlete.name, raceStandingsCount(placings.size()), placingMean(placings), athlete});
     }

@@ -272,7 +272,7 @@ void SeasonLeaders::followSessions() {
     const QList<Profile> ranked = sessionRanking(workspace, members, year);
     for (qsizetype i = 0; i < ranked.size() && i < 3; ++i)
         wanted.rows.append(
-            {ranked[i], QString::number(teamRecords(workspace, ranked[i], year).size())});
+            {ranked[i], QString::number(teamRecordCount(workspace, ranked[i], year))});
     if (sessionBody && wanted == sessionsShown)
         return;
     sessionsShown = std::move(wanted);

@@ -48,6 +48,16 @@ void focusCollect(QWidget* parent, QList<QWidget*>& controls) {
     }
 }
 
+// The control that Tab reaches after `widget` as the chain stands now.
+QWidget* focusNextTaking(QWidget* widget) {
+    for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
+         next = next->nextInFocusChain()) {
+        if (focusTakesTab(next))
+            return next;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void retireWidget(QWidget* widget) {
@@ -138,8 +148,10 @@ void orderFocus(QWidget* root) {
             break;
         }
     }
+    // A part that already stands in its place is left as it is: the screens order their focus
+    // after every change, and most changes move nothing.
     for (QWidget* control : std::as_const(controls)) {
-        if (previous)
+        if (previous && focusNextTaking(previous) != control)
             QWidget::setTabOrder(previous, control);
         previous = control;
     }

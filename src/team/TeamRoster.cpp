@@ -187,11 +187,13 @@ TeamRoster::View TeamRoster::view() const {
         }
         row.details = details.join(QStringLiteral(" · "));
         row.ageClass = L(teamCategory(athlete, year));
-        const QList<Recording> records = teamRecords(workspace, athlete, year);
         double minutes = 0;
-        for (const auto& recording : records)
+        qsizetype sessions = 0;
+        forTeamRecords(workspace, athlete, year, [&](const Recording& recording) {
             minutes += recording.minutes;
-        row.sessions = QString::number(records.size());
+            ++sessions;
+        });
+        row.sessions = QString::number(sessions);
         row.time = duration(minutes);
         shown.rows.append(std::move(row));
     }

@@ -292,6 +292,24 @@ private Q_SLOTS:
              (QStringList{u"Lia 47.25"_s, u"Olga 52.1"_s, u"Nina 61"_s}));
     QVERIFY(boardStandings(members, table, 2024, u"FIS"_s, u"SL"_s).isEmpty());
 
+    // All boards at once say what the board-by-board rules say, empty boards included.
+    for (const auto &some : {members, members.mid(4), QList<Profile>{unknown},
+                             QList<Profile>{}}) {
+      const QList<BoardCells> all = boardCells(some, table, 2024);
+      QStringList federations;
+      for (const auto &board : all) {
+        federations.append(board.federation);
+        QStringList codes;
+        for (const auto &cell : board.cells) {
+          codes.append(cell.code);
+          QCOMPARE(cell.standings, boardStandings(some, table, 2024,
+                                                  board.federation, cell.code));
+        }
+        QCOMPARE(codes, boardDisciplines(some, 2024, board.federation));
+      }
+      QCOMPARE(federations, boardFederations(some, 2024));
+    }
+
     Profile unlinked = fisAthlete(u"9"_s, u"Max"_s);
     unlinked.fis_id = QString();
     Profile none = fisAthlete(u"10"_s, u"Leo"_s);

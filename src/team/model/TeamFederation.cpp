@@ -204,6 +204,61 @@ QList<TeamStanding> boardStandings(const QList<Profile>& members, const TeamRace
     return standings;
 }
 
+QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
+                             int year) {
+    // What the rules read of each athlete, once rather than once per board and discipline.
+    struct Athlete {
+        const Profile* member;
+        std::optional<QString> federation;
+        QStringList codes;
+    };
+    QList<Athlete> athletes;
+    athletes.reserve(members.size());
+    for (const auto& member : members)
+        athletes.append(
+            {&member, teamFederation(member, year), teamDisciplines(teamCategory(member, year))});
+    QList<BoardCells> boards;
+    for (const auto& federation : {fisiCode, fisCode}) {
+        QStringList counted;
+        bool any = false;
+        for (const auto& athlete : std::as_const(athletes)) {
+            if (athlete.federation != federation)
+                continue;
+            any = true;
+            counted += athlete.codes;
+        }
+        if (!any)
+            continue;
+        BoardCells board{federation, {}};
+        for (const auto& code : {QStringLiteral("SL"), QStringLiteral("GS"), QStringLiteral("SG"),
+                                 QStringLiteral("DH")}) {
+            if (!counted.contains(code))
+                continue;
+            BoardCell cell{code, {}};
+            for (const auto& athlete : std::as_const(athletes)) {
+                if (athlete.federation != federation || !athlete.codes.contains(code))
+                    continue;
+                const auto entry = raceData.constFind(athlete.member->user_id);
+                if (entry == raceData.cend())
+                    continue;
+                const auto standing = federation == fisCode
+                                          ? fisPoints(*athlete.member, *entry, year, code)
+                                          : fisiPoints(*athlete.member, *entry, year, code);
+                if (standing)
+                    cell.standings.append(*standing);
+            }
+            const bool descending = federation == fisiCode;
+            std::stable_sort(cell.standings.begin(), cell.standings.end(),
+                             [descending](const auto& a, const auto& b) {
+                                 return byValueThenName(a, b, descending);
+                             });
+            board.cells.append(std::move(cell));
+        }
+        boards.append(std::move(board));
+    }
+    return boards;
+}
+
 QList<Profile> missingFISRecords(const QList<Profile>& members, int year) {
     QList<Profile> missing;
     for (const auto& member : members) {

@@ -66,6 +66,18 @@ QStringList boardDisciplines(const QList<Profile>& members, int year, const QStr
 // text order). The board shows the first three.
 QList<TeamStanding> boardStandings(const QList<Profile>& members, const TeamRaceTable& raceData,
                                    int year, const QString& federation, const QString& code);
+// Every board in one pass over the athletes: each federation of boardFederations() with, for
+// each of its codes of boardDisciplines(), what boardStandings() gives.
+struct BoardCell {
+    QString code;
+    QList<TeamStanding> standings;
+};
+struct BoardCells {
+    QString federation;
+    QList<BoardCell> cells;
+};
+QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
+                             int year);
 // The FIS athletes without a FIS id, who are offered "Find FIS record".
 QList<Profile> missingFISRecords(const QList<Profile>& members, int year);
 

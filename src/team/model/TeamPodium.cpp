@@ -54,10 +54,12 @@ QList<TeamStanding> podiumStandings(const Workspace& workspace, const QList<Prof
     if (key.isEmpty())
         return standings;
     for (const auto& member : members) {
-        const auto records = teamRecords(workspace, member, year);
-        const auto session = std::find_if(records.cbegin(), records.cend(),
-                                          [&](const Recording& r) { return podiumKey(r) == key; });
-        if (session == records.cend())
+        const Recording* session = nullptr;
+        forTeamRecords(workspace, member, year, [&](const Recording& r) {
+            if (!session && podiumKey(r) == key)
+                session = &r;
+        });
+        if (!session)
             continue;
         if (const auto best = bestFinishedLap(*session))
             standings.append({member, *best, session->source.value_or(QString()), QString()});
@@ -83,7 +85,7 @@ QString podiumTimeText(const TeamStanding& standing) {
 QList<Profile> sessionRanking(const Workspace& workspace, const QList<Profile>& members, int year) {
     QList<std::pair<Profile, qsizetype>> counted;
     for (const auto& member : members) {
-        const qsizetype sessions = teamRecords(workspace, member, year).size();
+        const qsizetype sessions = teamRecordCount(workspace, member, year);
         if (sessions > 0)
             counted.append({member, sessions});
     }

@@ -165,6 +165,12 @@ QList<Recording> teamRecords(const Workspace& workspace, const Profile& member, 
     return season;
 }
 
+qsizetype teamRecordCount(const Workspace& workspace, const Profile& member, int year) {
+    qsizetype count = 0;
+    forTeamRecords(workspace, member, year, [&count](const Recording&) { ++count; });
+    return count;
+}
+
 QString podiumKey(const Recording& recording) {
     if (blank(recording.id) || blank(recording.venue) || !recording.course ||
         blank(*recording.course) ||

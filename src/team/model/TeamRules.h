@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/Formats.h"
 #include "client/Profile.h"
 #include "client/Recording.h"
 #include "client/Team.h"
@@ -39,6 +40,22 @@ QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString&
 
 // An athlete's recordings of the season that starts in `year`, in stored order.
 QList<Recording> teamRecords(const Workspace& workspace, const Profile& member, int year);
+
+// The same recordings handed to `visit` one by one, for a caller that only reads them: a
+// recording is dear to copy and the boards read every athlete's season on each change.
+template <typename Visit>
+void forTeamRecords(const Workspace& workspace, const Profile& member, int year, Visit&& visit) {
+    const auto stored = workspace.recordings.constFind(member.user_id);
+    if (stored == workspace.recordings.cend())
+        return;
+    for (const Recording& recording : *stored) {
+        if (season(recording.date) == year)
+            visit(recording);
+    }
+}
+
+// How many recordings an athlete has in the season that starts in `year`.
+qsizetype teamRecordCount(const Workspace& workspace, const Profile& member, int year);
 
 // The key of the comparable session a recording belongs to: day, venue, course, id, discipline
 // code, source and algorithm version. Empty for a recording that is never compared (a
