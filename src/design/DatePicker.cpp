@@ -6,7 +6,6 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 
-#include <QCalendarWidget>
 #include <QEvent>
 #include <QLineEdit>
 #include <QPainter>
@@ -21,8 +20,8 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     FieldBox::dressInput(lineEdit());
     lineEdit()->setTextMargins(Metrics::fieldPadding - 2, 0, 0, 0);
-    if (auto* calendar = calendarWidget())
-        calendar->setGridVisible(false);
+    // The month calendar is made when it first opens (a calendar shows no grid by default);
+    // asking for it here made one for every date field before the first frame.
     applyLocaleFormat();
 }
 
