@@ -7,8 +7,7 @@
 #
 # The second form renders the gallery twice into fresh folders first (with the given name
 # patterns only), to find what is not the same from one run to the next. Run it from a test
-# build's environment (scripts/test-environment.sh). The atmosphere's lights drift with the time
-# a screen takes; KESTRIN_REDUCE_MOTION=1 holds them still for a comparison.
+# build's environment (scripts/test-environment.sh).
 set -eu
 
 if [ "${1:-}" = "--render" ]; then
