@@ -15,10 +15,6 @@
 
 namespace kestrin {
 
-namespace {
-constexpr QSize reportSheetSize{590, 650};
-} // namespace
-
 RootView::RootView(AppStore* store, QWidget* parent)
     : QWidget(parent), store(store), background(new Atmosphere(this)), stack(new QWidget(this)) {
     setObjectName(QStringLiteral("RootView"));
@@ -73,12 +69,9 @@ void RootView::followOnboarding() {
     if (!store)
         return;
     if (store->showOnboarding() && !onboarding) {
-        auto* sheet = new Sheet(this, reportSheetSize, L("Season report"));
+        // The stack carries the interface language, so the sheet follows it from there.
+        Sheet* sheet = ReportEditor::present(store, stack);
         sheet->setObjectName(QStringLiteral("onboarding-sheet"));
-        sheet->setLocale(QLocale(store->language()));
-        auto* layout = new QVBoxLayout(sheet->content());
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new ReportEditor(store, sheet->content()));
         onboarding = sheet;
         // Closed from inside the questionnaire: the store stops asking.
         connect(sheet, &Sheet::dismissed, this, [this] {
@@ -86,7 +79,6 @@ void RootView::followOnboarding() {
             if (store && store->showOnboarding())
                 store->setShowOnboarding(false);
         });
-        sheet->present();
     } else if (!store->showOnboarding() && onboarding) {
         onboarding->dismiss();
     }
