@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,8 +62,12 @@ struct CalendarStage {
         auto* label = row(id)->findChild<QLabel*>(name);
         return label ? label->text() : u"<none>"_s;
     }
+    // A row's button, scrolled into view in the day list as a user scrolls to it.
     QAbstractButton* action(const QString& id, const QString& name) const {
-        return row(id)->findChild<QAbstractButton*>(u"calendar-event-"_s + name);
+        auto* button = row(id)->findChild<QAbstractButton*>(u"calendar-event-"_s + name);
+        if (button)
+            view->findChild<QScrollArea*>(u"calendar-day-scroll"_s)->ensureWidgetVisible(button);
+        return button;
     }
     QStringList actions(const QString& id) const {
         QStringList names;
