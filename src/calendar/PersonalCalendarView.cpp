@@ -215,7 +215,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     emptyLine = styled(new LText("No events on this day.", dayPanel), TextRole::secondary);
     emptyLine->setObjectName(QStringLiteral("calendar-empty-day"));
     dayPanel->column()->addWidget(emptyLine);
-    auto* dayScroll = new CalendarDayScroll(dayPanel);
+    dayScroll = new CalendarDayScroll(dayPanel);
     dayScroll->setObjectName(QStringLiteral("calendar-day-scroll"));
     // The scroll area is no Tab stop of its own: the rows' controls are, and it follows them.
     dayScroll->setFocusPolicy(Qt::NoFocus);
@@ -237,8 +237,8 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     new CalendarDayHeight(monthPanel, dayPanel);
     // A row's control that gets the focus (Tab, a restored focus, assistive tools) is scrolled
     // into view.
-    connect(qApp, &QApplication::focusChanged, dayScroll, [dayScroll](QWidget*, QWidget* now) {
-        if (now && dayScroll->widget() && dayScroll->widget()->isAncestorOf(now))
+    connect(qApp, &QApplication::focusChanged, dayScroll, [this](QWidget*, QWidget* now) {
+        if (now && rows->isAncestorOf(now))
             dayScroll->ensureWidgetVisible(now);
     });
     column->addLayout(panels);
@@ -334,6 +334,10 @@ void PersonalCalendarView::refreshDay() {
     orderCalendarTabs(rows, made);
     // The rows and the panel take their size now, before the focus comes back to a row and
     // before anything reads where a row stands.
+    rowsLayout->activate();
+    dayScroll->updateGeometry();
+    dayScroll->parentWidget()->layout()->activate();
+    layout()->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     focus.restore();
 }
