@@ -20,16 +20,20 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
 
@@ -38,6 +42,42 @@ namespace kestrin {
 namespace {
 
 constexpr int calendarDayPanelWidth = 320;
+// The width the day list's scroll bar takes beside the rows once the list scrolls.
+constexpr int calendarDayScrollBar = 10;
+
+// The selected day's rows: as tall as they are, up to what the day panel leaves them; then they
+// scroll, so that a long day never makes the row of panels taller than the month.
+class CalendarDayScroll final : public QScrollArea {
+public:
+    explicit CalendarDayScroll(QWidget* parent) : QScrollArea(parent) {}
+    QSize sizeHint() const override {
+        return widget() ? widget()->sizeHint() : QScrollArea::sizeHint();
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        // Other rows: the panel takes their new height.
+        if (watched == widget() && event->type() == QEvent::LayoutRequest)
+            updateGeometry();
+        return QScrollArea::eventFilter(watched, event);
+    }
+};
+
+// Holds the day panel no taller than the month panel beside it.
+class CalendarDayHeight final : public QObject {
+public:
+    CalendarDayHeight(QWidget* month, QWidget* day) : QObject(day), month(month), day(day) {
+        month->installEventFilter(this);
+        day->setMaximumHeight(month->sizeHint().height());
+    }
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == month && event->type() == QEvent::Resize)
+            day->setMaximumHeight(month->height());
+        return false;
+    }
+
+private:
+    QWidget* month;
+    QWidget* day;
+};
 
 QLabel* calendarViewText(const QString& text, TextRole role, QWidget* parent) {
     auto* label = textLabel(text, role, parent);
@@ -175,13 +215,32 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     emptyLine = styled(new LText("No events on this day.", dayPanel), TextRole::secondary);
     emptyLine->setObjectName(QStringLiteral("calendar-empty-day"));
     dayPanel->column()->addWidget(emptyLine);
-    rows = new QWidget(dayPanel);
+    dayScroll = new CalendarDayScroll(dayPanel);
+    dayScroll->setObjectName(QStringLiteral("calendar-day-scroll"));
+    // The scroll area is no Tab stop of its own: the rows' controls are, and it follows them.
+    dayScroll->setFocusPolicy(Qt::NoFocus);
+    dayScroll->setFrameShape(QFrame::NoFrame);
+    dayScroll->setWidgetResizable(true);
+    dayScroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    slimScrollBar(dayScroll, 0);
+    dayScroll->viewport()->setAutoFillBackground(false);
+    rows = new QWidget;
     rowsLayout = new QVBoxLayout(rows);
     rowsLayout->setContentsMargins(0, 0, 0, 0);
     rowsLayout->setSpacing(Metrics::formSpacing);
-    dayPanel->column()->addWidget(rows);
+    dayScroll->setWidget(rows);
+    rows->setAutoFillBackground(false); // the glass shows through
+    dayPanel->column()->addWidget(dayScroll);
     dayPanel->column()->addStretch(1);
     panels->addWidget(dayPanel, 0, Qt::AlignTop);
+    // A click on another day repaints the grid and this list, not the panels below.
+    new CalendarDayHeight(monthPanel, dayPanel);
+    // A row's control that gets the focus (Tab, a restored focus, assistive tools) is scrolled
+    // into view.
+    connect(qApp, &QApplication::focusChanged, dayScroll, [this](QWidget*, QWidget* now) {
+        if (now && rows->isAncestorOf(now))
+            dayScroll->ensureWidgetVisible(now);
+    });
     column->addLayout(panels);
 
     auto* reminders = new Glass(this);
@@ -273,6 +332,13 @@ void PersonalCalendarView::refreshDay() {
         made.append(row);
     }
     orderCalendarTabs(rows, made);
+    // The rows and the panel take their size now, before the focus comes back to a row and
+    // before anything reads where a row stands.
+    rowsLayout->activate();
+    dayScroll->updateGeometry();
+    dayScroll->parentWidget()->layout()->activate();
+    layout()->activate();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     focus.restore();
 }
 
@@ -334,7 +400,7 @@ QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* par
     auto* device = action(L("Add to device calendar"), "calendar-event-export");
     connect(device, &QAbstractButton::clicked, this, [this, event] { exportEvent(event); });
     // The buttons in their order, on as many lines as the narrow panel needs.
-    const int room = calendarDayPanelWidth - 2 * Metrics::glassPadding;
+    const int room = calendarDayPanelWidth - 2 * Metrics::glassPadding - calendarDayScrollBar;
     QHBoxLayout* actions = nullptr;
     int used = 0;
     for (auto* button : buttons) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -63,6 +64,7 @@ private:
     QLabel* dayTitle;
     QWidget* loadingLine;
     QLabel* emptyLine;
+    QScrollArea* dayScroll;
     QWidget* rows;
     QVBoxLayout* rowsLayout;
     // What the day list was built for: its events, language and locale.

@@ -20,6 +20,7 @@
 #include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -61,8 +62,12 @@ struct CalendarStage {
         auto* label = row(id)->findChild<QLabel*>(name);
         return label ? label->text() : u"<none>"_s;
     }
+    // A row's button, scrolled into view in the day list as a user scrolls to it.
     QAbstractButton* action(const QString& id, const QString& name) const {
-        return row(id)->findChild<QAbstractButton*>(u"calendar-event-"_s + name);
+        auto* button = row(id)->findChild<QAbstractButton*>(u"calendar-event-"_s + name);
+        if (button)
+            view->findChild<QScrollArea*>(u"calendar-day-scroll"_s)->ensureWidgetVisible(button);
+        return button;
     }
     QStringList actions(const QString& id) const {
         QStringList names;
@@ -560,6 +565,50 @@ private Q_SLOTS:
     // A full round of Tab reaches every control of the screen once, each showing the ring; after
     // a switch to German and a newer answer with one more event that day, the same controls in
     // the same order, the new event's in its place among them.
+    // A day whose rows are taller than the month scrolls inside the day panel: clicking between
+    // a long and an empty day leaves the panels below where they are, and Tab and the mouse
+    // still reach the last row.
+    void aLongDayScrollsBesideTheMonth() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        QJsonArray many;
+        for (int i = 0; i < 12; ++i)
+            many.append(eventJson(u"EVT-LONG-%1"_s.arg(i, 2, 10, QChar(u'0')),
+                                  u"2026-12-09T%1:00:00.000Z"_s.arg(6 + i, 2, 10, QChar(u'0')),
+                                  u"2026-12-09T%1:30:00.000Z"_s.arg(6 + i, 2, 10, QChar(u'0'))));
+        fixture.service.onRequest("GET", "/api/calendar", [many](const test::RecordedRequest&) {
+            return std::optional<test::Reply>(events(many));
+        });
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        auto* reminders = test::find(stage.view, u"calendar-reminders-panel"_s);
+        auto* month = test::find(stage.view, u"calendar-month"_s);
+        auto* day = test::find(stage.view, u"calendar-day"_s);
+        test::click(stage.view, u"calendar-cell-8"_s);
+        QVERIFY(stage.rows().isEmpty());
+        const QRect below = reminders->geometry();
+        test::click(stage.view, u"calendar-cell-9"_s);
+        QCOMPARE(stage.rows().size(), 12);
+        QCOMPARE(reminders->geometry(), below);
+        QCOMPARE(day->height(), month->height());
+        test::click(stage.view, u"calendar-cell-8"_s);
+        QCOMPARE(reminders->geometry(), below);
+
+        test::click(stage.view, u"calendar-cell-9"_s);
+        auto* last =
+            stage.row(u"EVT-LONG-11"_s)->findChild<QAbstractButton*>(u"calendar-event-export"_s);
+        QVERIFY(last->visibleRegion().isEmpty());
+        test::keyboardFocus(
+            stage.row(u"EVT-LONG-10"_s)->findChild<QAbstractButton*>(u"calendar-event-export"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), last);
+        QCOMPARE(last->visibleRegion().boundingRect(), last->rect());
+    }
+
     void tabReachesEveryControlOnce() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
