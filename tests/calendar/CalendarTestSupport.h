@@ -292,4 +292,13 @@ inline TabWalk walkWithTab(int limit = 400) {
     return walk;
 }
 
+// The walk met every one of `stops` exactly once, each showing its focus ring. Fails the running
+// test otherwise; the caller checks QTest::currentTestFailed().
+inline void expectEveryStopOnce(const TabWalk& walk, const QList<QWidget*>& stops) {
+    const QSet<QWidget*> met(walk.visited.cbegin(), walk.visited.cend());
+    QCOMPARE(met.size(), walk.visited.size());
+    QCOMPARE(met, QSet<QWidget*>(stops.cbegin(), stops.cend()));
+    QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(describe(walk.withoutRing)));
+}
+
 } // namespace kestrin::test

@@ -687,13 +687,7 @@ private Q_SLOTS:
             const auto stops = test::tabStops(h.sheet);
             test::keyboardFocus(test::find(h.view, u"import-close"_s));
             const auto walk = test::walkWithTab();
-            [&] {
-                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
-                         walk.visited.size());
-                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
-                         QSet<QWidget*>(stops.cbegin(), stops.cend()));
-                QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
-            }();
+            test::expectEveryStopOnce(walk, stops);
             return test::placesOf(walk.visited, h.sheet);
         };
         // The context as the stand-in would send it, with one import or member more.

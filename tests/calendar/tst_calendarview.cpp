@@ -94,6 +94,19 @@ test::Reply events(const QJsonArray& list) {
     return test::Reply::json(QJsonObject{{"events", list}});
 }
 
+// From now on the stand-in answers the calendar with the demo's events and `added`.
+void serveDemoCalendarWith(test::StoreFixture& fixture, const QJsonObject& added) {
+    fixture.service.onRequest(
+        "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
+            auto answer = fixture.demo.handler()(request);
+            auto list = QJsonDocument::fromJson(answer->body).object();
+            auto all = list.value("events").toArray();
+            all.append(added);
+            list["events"] = all;
+            return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
+        });
+}
+
 // A reminder center of the test's own, given to the store: it keeps the reminders handed to it,
 // answers the permission as told and counts the questions.
 class KeptReminders final : public PersonalReminderCenter {
@@ -544,15 +557,7 @@ private Q_SLOTS:
         // A changed list: the new rows, and the focus on the same action of the same event.
         auto added =
             eventJson(u"EVT-WAX"_s, u"2026-12-17T16:00:00.000Z"_s, u"2026-12-17T17:00:00.000Z"_s);
-        fixture.service.onRequest(
-            "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
-                auto answer = fixture.demo.handler()(request);
-                auto list = QJsonDocument::fromJson(answer->body).object();
-                auto all = list.value("events").toArray();
-                all.append(added);
-                list["events"] = all;
-                return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
-            });
+        serveDemoCalendarWith(fixture, added);
         clockSkewMs = 120000;
         test::finish(fixture.store->refresh());
         QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
@@ -621,13 +626,7 @@ private Q_SLOTS:
             test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
             const auto walk = test::walkWithTab();
             const auto stops = test::tabStops(stage.view);
-            [&] {
-                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()).size(),
-                         walk.visited.size());
-                QCOMPARE(QSet<QWidget*>(walk.visited.cbegin(), walk.visited.cend()),
-                         QSet<QWidget*>(stops.cbegin(), stops.cend()));
-                QVERIFY2(walk.withoutRing.isEmpty(), qPrintable(test::describe(walk.withoutRing)));
-            }();
+            test::expectEveryStopOnce(walk, stops);
             return walk;
         };
         const auto walk = walkTheScreen();
@@ -648,15 +647,7 @@ private Q_SLOTS:
         speak(&stage.window, u"de"_s);
         auto added =
             eventJson(u"EVT-WAX"_s, u"2026-12-17T16:00:00.000Z"_s, u"2026-12-17T17:00:00.000Z"_s);
-        fixture.service.onRequest(
-            "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
-                auto answer = fixture.demo.handler()(request);
-                auto list = QJsonDocument::fromJson(answer->body).object();
-                auto all = list.value("events").toArray();
-                all.append(added);
-                list["events"] = all;
-                return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
-            });
+        serveDemoCalendarWith(fixture, added);
         clockSkewMs = 60000;
         test::finish(fixture.store->refresh());
         QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
