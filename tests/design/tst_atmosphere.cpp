@@ -8,6 +8,7 @@
 #include "platform/AccessibilitySettings.h"
 
 #include <QApplication>
+#include <QScopeGuard>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -230,6 +231,8 @@ private Q_SLOTS:
 
     void heldDriftShowsTheStartOffsets() {
         Atmosphere::freezeDrift(true);
+        // Released however the test ends, so later tests see the lights drift.
+        const auto release = qScopeGuard([] { Atmosphere::freezeDrift(false); });
         QWidget window;
         auto* atmosphere = new Atmosphere(&window);
         window.resize(600, 400);
@@ -240,7 +243,6 @@ private Q_SLOTS:
         const qreal ratio = atmosphere->devicePixelRatioF();
         QCOMPARE(atmosphere->shownOffset(0), (QPointF(-12, 8) * ratio).toPoint());
         QCOMPARE(atmosphere->shownOffset(1), (QPointF(16, 8) * ratio).toPoint());
-        Atmosphere::freezeDrift(false);
     }
 
     void easingIsSymmetricAndDriftReverses() {
