@@ -283,7 +283,9 @@ QWidget* PerformanceComparisonView::buildCoverage() {
 
     auto* row = new QHBoxLayout;
     row->setSpacing(Metrics::captionSpacing);
-    auto* spinner = new ActivityIndicator(12);
+    // Made inside the block: shown without a parent, it would open as a window of its own and
+    // close any list the user has open.
+    auto* spinner = new ActivityIndicator(12, block);
     spinner->setVisible(state->loading());
     row->addWidget(spinner);
     auto* status = styled(new QLabel((page.coverage.complete() ? L("Available records loaded")

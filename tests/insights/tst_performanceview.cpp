@@ -6,6 +6,7 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "StrayWindows.h"
 #include "TestSupport.h"
 #include "design/ChoicePicker.h"
 #include "design/LiquidButton.h"
@@ -367,6 +368,8 @@ private Q_SLOTS:
                                {},
                                {}};
         PerformanceComparisonView view(fixture.store.get(), scope);
+        // No part of the screen opens as a window of its own while the pages come in.
+        const test::StrayWindows stray({&view});
         view.resize(1000, 800);
         QVERIFY(!test::shows(&view, u"comparison-season"_s));
         view.show();
@@ -395,6 +398,7 @@ private Q_SLOTS:
         QCOMPARE(shownLabel(&view, u"comparison-coverage-counts"_s)->text(), u"3/3"_s);
         // A replaced coverage block leaves the screen at once.
         QCOMPARE(view.findChildren<QWidget*>(u"comparison-coverage"_s).size(), 1);
+        QCOMPARE(stray.shown(), QStringList());
 
         // A failure on the first page of a refresh: its text, "Retry", then the pages again.
         setChain(fixture, {{"pages", 2},
