@@ -287,10 +287,9 @@ private Q_SLOTS:
         test::choose(season, u"2025"_s);
         QCOMPARE(state->year(), 2025);
         QCOMPARE(QApplication::focusWidget(), season);
-        // Once a season is chosen its answers redo the boards while a list may be open, and a
-        // list opened by the mouse then closes without a choice on this platform now and then;
-        // the season lists are driven by the keyboard, the class list above by the mouse.
-        test::choose(season, u"2023"_s);
+        // The season's answers redo the boards while this list is open; it stays open and
+        // takes the click.
+        chooseWithMouse(season, u"2023"_s);
         QCOMPARE(state->year(), 2023);
 
         // The leaders show with a class; their season menu changes the season in place.
@@ -301,7 +300,7 @@ private Q_SLOTS:
         QCOMPARE(state->year(), 2024);
         QCOMPARE(QApplication::focusWidget(), leadersSeason);
         QCOMPARE(screen.picker(u"leaders-season-menu"_s), leadersSeason);
-        test::choose(leadersSeason, u"2026"_s);
+        chooseWithMouse(leadersSeason, u"2026"_s);
         // The leaders hand a season on once their menu's own signal is over.
         QVERIFY(test::waitUntil([&] { return state->year() == 2026; }));
         QCOMPARE(season->value(), u"2026"_s);
