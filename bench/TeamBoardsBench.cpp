@@ -241,7 +241,7 @@ void boardsRun(int athletes, int runs) {
     const BoardsTeam team = boardsTeam(athletes);
     BoardsWindow shown(team.workspace);
     TeamFederationLoader* loader = shown.board->controller()->loader();
-    Figures tab, tabData, standingsFilter, classChosen, classData, classFilter;
+    Figures tab, tabData, standingsFilter, firstClass, classChosen, classData, classFilter;
     for (int run = 0; run < runs; ++run) {
         // Race standings, every class: the tab, its data arriving, a category filter.
         tab.add(shown.timed([&] { shown.press(QStringLiteral("Race standings")); }));
@@ -255,7 +255,10 @@ void boardsRun(int athletes, int runs) {
         // class, its data arriving, a category filter; then every class again.
         ChoicePicker* age = shown.picker(QStringLiteral("filter-age"));
         const int steps = 1 + run % categories.size();
-        for (int i = 1; i < steps; ++i)
+        // The first class after every class changes what the overview shows; the next ones
+        // only change whom it lists.
+        firstClass.add(shown.timed([&] { boardsKey(age, Qt::Key_Down); }));
+        for (int i = 2; i < steps; ++i)
             boardsKey(age, Qt::Key_Down);
         classChosen.add(shown.timed([&] { boardsKey(age, Qt::Key_Down); }));
         classData.add(shown.timed([&] { loader->present(team.races); }));
@@ -270,7 +273,8 @@ void boardsRun(int athletes, int runs) {
     tab.print("standings tab chosen (every class)", athletes);
     tabData.print("standings: every athlete's federation data arrives", athletes);
     standingsFilter.print("standings: category filter with the data", athletes);
-    classChosen.print("class chosen on the overview", athletes);
+    firstClass.print("a class chosen after every class", athletes);
+    classChosen.print("another class chosen on the overview", athletes);
     classData.print("class chosen: every athlete's federation data arrives", athletes);
     classFilter.print("class chosen: category filter with the data", athletes);
 }
