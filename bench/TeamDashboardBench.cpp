@@ -1,7 +1,7 @@
-// The team dashboard, shown on its race standings, loading the federation data of 60 athletes
-// (points lists and race histories, the FISI histories page by page) from the loopback stand-in:
-// the time of the whole load, the most requests outstanding at once, and the longest stall of
-// the GUI thread meanwhile, while the shown boards follow every page and are painted.
+// The team dashboard, shown on its race standings, loading the federation data of 60, 30 and 120
+// athletes (points lists and race histories, the FISI histories page by page) from the loopback
+// stand-in: the time of the whole load, the most requests outstanding at once, and the longest
+// stall of the GUI thread meanwhile, while the shown boards follow every page and are painted.
 //
 //   team-dashboard-bench [runs]   (Release build; offscreen platform)
 
@@ -26,12 +26,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <vector>
 
 using namespace kestrin;
 
 namespace {
-
-constexpr int benchTeamAthletes = 60;
 
 qint64 benchThreadCpuNs() {
     timespec now{};
@@ -73,34 +72,33 @@ struct BenchStallMeter {
     double busyMs() const { return longestCpu / 1e6; }
 };
 
-int runTeamBench(int runs) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The demo team's recordings come in a few large pages; the sign-in is not measured.
-    test::StoreFixture fixture(1000);
-    fixture.signIn({QStringLiteral("stefano.zardini@tarvisio.test"),
-                    QStringLiteral("snowline-team-coach"), QStringLiteral("u-tcoach1")});
-    AppLanguage::selection().setCode(QStringLiteral("en"));
-
-    // The demo team has about forty athletes; copies with their federation ids make sixty.
-    Workspace workspace = *fixture.store->workspace();
+// The demo team's athletes cut or copied (with their federation ids) to `size`.
+Workspace benchTeamOf(const Workspace& demo, int size) {
+    Workspace workspace = demo;
     QList<Profile> athletes;
-    for (const auto& member : workspace.members) {
-        if (member.requested_role == Role::athlete)
+    workspace.members.clear();
+    for (const auto& member : demo.members) {
+        if (member.requested_role != Role::athlete)
+            workspace.members.append(member);
+        else if (athletes.size() < size)
             athletes.append(member);
     }
-    for (qsizetype i = 0; athletes.size() < benchTeamAthletes; ++i) {
+    for (qsizetype i = 0; athletes.size() < size; ++i) {
         Profile copy = athletes.at(i);
-        copy.user_id += QStringLiteral("-copy");
+        copy.user_id += QStringLiteral("-copy%1").arg(athletes.size());
         athletes.append(copy);
-        workspace.members.append(copy);
-        workspace.recordings.insert(copy.user_id,
-                                    workspace.recordings.value(athletes.at(i).user_id));
+        workspace.recordings.insert(copy.user_id, demo.recordings.value(athletes.at(i).user_id));
     }
+    workspace.members.append(athletes);
+    return workspace;
+}
 
+void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMeter& meter) {
+    const Workspace workspace = benchTeamOf(*fixture.store->workspace(), size);
     std::printf("team dashboard: federation data of %d athletes from the loopback stand-in\n",
-                int(athletes.size()));
-    BenchStallMeter meter;
+                size);
+    std::vector<double> stalls;
+    std::vector<double> busy;
     for (int run = 0; run < runs; ++run) {
         // A fresh dashboard each run, shown as the app shows it: it opens on "Overview" with
         // every class (nothing loads), then the race standings tab loads the whole team.
@@ -137,6 +135,8 @@ int runTeamBench(int runs) {
         QObject::disconnect(ended);
         const double ms = total.nsecsElapsed() / 1e6;
         meter.tick.stop();
+        stalls.push_back(meter.stallMs());
+        busy.push_back(meter.busyMs());
         const auto requests = fixture.service.requests().size() - before;
         std::printf("run %d: %lld requests in %.0f ms, %lld entries, at most %d requests in "
                     "flight, longest GUI stall %.1f ms (longest GUI-thread work between two "
@@ -145,6 +145,26 @@ int runTeamBench(int runs) {
                     static_cast<long long>(controller.raceData().size()),
                     controller.loader()->peakRequests(), meter.stallMs(), meter.busyMs());
     }
+    std::sort(stalls.begin(), stalls.end());
+    std::sort(busy.begin(), busy.end());
+    std::printf("%d athletes: longest GUI stall min %.1f median %.1f max %.1f ms; GUI-thread work "
+                "min %.1f median %.1f max %.1f ms (%d runs)\n",
+                size, stalls.front(), stalls[stalls.size() / 2], stalls.back(), busy.front(),
+                busy[busy.size() / 2], busy.back(), runs);
+}
+
+int runTeamBench(int runs) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The demo team's recordings come in a few large pages; the sign-in is not measured.
+    test::StoreFixture fixture(1000);
+    fixture.signIn({QStringLiteral("stefano.zardini@tarvisio.test"),
+                    QStringLiteral("snowline-team-coach"), QStringLiteral("u-tcoach1")});
+    AppLanguage::selection().setCode(QStringLiteral("en"));
+    BenchStallMeter meter;
+    // Sixty first: its first run is the first load in the process, before any cache is warm.
+    for (const int size : {60, 30, 120})
+        runTeamSize(fixture, size, runs, meter);
     return 0;
 }
 
