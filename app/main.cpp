@@ -4,13 +4,19 @@
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
 
+#include <thread>
+
 int main(int argc, char** argv) {
+    // The translations are read while the window system is being reached; the first text shown
+    // waits for them if they are not ready yet.
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));

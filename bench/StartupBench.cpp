@@ -21,6 +21,7 @@
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QIcon>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -124,6 +126,7 @@ int runChild(int argc, char** argv) {
 // The steps of the app's own start, as its main() takes them.
 int runChild(int argc, char** argv) {
     step("main");
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
