@@ -14,10 +14,11 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    // The translations are read while the window system is being reached; the first text shown
-    // waits for them if they are not ready yet.
-    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication application(argc, argv);
+    // The translations are read while the keyring is; the first text shown waits for them if
+    // they are not ready yet. Started after the application, which must be the first to create
+    // Qt objects, on this thread.
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));

@@ -126,8 +126,8 @@ int runChild(int argc, char** argv) {
 // The steps of the app's own start, as its main() takes them.
 int runChild(int argc, char** argv) {
     step("main");
-    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication application(argc, argv);
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));
