@@ -4,14 +4,21 @@
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QApplication>
 #include <QIcon>
 #include <QSettings>
 
+#include <thread>
+
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
+    // The translations are read while the keyring is; the first text shown waits for them if
+    // they are not ready yet. Started after the application, which must be the first to create
+    // Qt objects, on this thread.
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));

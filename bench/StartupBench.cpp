@@ -21,6 +21,7 @@
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
+#include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QIcon>
@@ -29,6 +30,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -125,6 +127,7 @@ int runChild(int argc, char** argv) {
 int runChild(int argc, char** argv) {
     step("main");
     QApplication application(argc, argv);
+    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));

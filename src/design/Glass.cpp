@@ -95,12 +95,19 @@ namespace {
 // Panels of a screen repeat their sizes (a list's cards, a form's fields), and every repaint of a
 // part of the screen paints the panels beneath it again: a panel's frost and rim are drawn once
 // per size into an image kept here, and copied from it since. Panels larger than a screen are
-// drawn directly.
+// drawn directly, and so is a size the first time it is painted: a window's first frame shows
+// each panel once, and making its image then would only add a large fresh buffer to that frame.
 constexpr qsizetype glassCacheLargest = 1600 * 1000;
 QCache<QString, QImage>& glassImages() {
     // Cost in kilobytes: about 16 MB of panels at most.
     static QCache<QString, QImage> images(16 * 1024);
     return images;
+}
+
+// The keys painted once without an image; the second paint of a key makes its image.
+QCache<QString, bool>& glassSeen() {
+    static QCache<QString, bool> seen(512);
+    return seen;
 }
 
 bool glassWhole(qreal value) {
@@ -132,6 +139,11 @@ void paintThroughImage(QPainter& painter, const QRectF& rect, const QMarginsF& m
     }
     const QString fullKey = key + u'/' + QString::number(ratio);
     const QImage* image = glassImages().object(fullKey);
+    if (!image && !glassSeen().contains(fullKey)) {
+        glassSeen().insert(fullKey, new bool(true));
+        draw(painter, rect);
+        return;
+    }
     if (!image) {
         auto* made = new QImage(int(std::round(width)), int(std::round(height)),
                                 QImage::Format_ARGB32_Premultiplied);

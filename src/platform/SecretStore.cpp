@@ -71,16 +71,19 @@ bool hasSessionBus() {
     return !error.error;
 }
 
-// The service proxy with an open session, or nothing with the reason in `code`: noService when
-// no Secret Service exists, otherError when one exists but does not answer as it should.
-SecretService* connect(int* code) {
+// The service proxy, or nothing with the reason in `code`: noService when no Secret Service
+// exists, otherError when one exists but does not answer as it should. With `openSession` it
+// also has the encrypted session that secrets travel in; without it, the session is opened by
+// the first call that moves a secret.
+SecretService* connect(int* code, bool openSession = true) {
     *code = SecretStore::success;
     if (!hasSessionBus()) {
         *code = SecretStore::noService;
         return nullptr;
     }
     ErrorHolder error;
-    SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, nullptr, &error.error);
+    SecretService* service = secret_service_get_sync(
+        openSession ? SECRET_SERVICE_OPEN_SESSION : SECRET_SERVICE_NONE, nullptr, &error.error);
     if (!error.error)
         return service;
     if (service)
@@ -113,26 +116,34 @@ bool SecretStore::available() {
 }
 
 std::optional<QByteArray> SecretStore::read(const QString& serviceName, const QString& account) {
+    // Most starts find nothing to read: the session (a key exchange) is opened only when there
+    // is an unlocked item whose secret must come over.
     int connected = success;
-    SecretService* service = connect(&connected);
+    SecretService* service = connect(&connected, false);
     if (!service)
         return std::nullopt;
     Attributes attributes(serviceName, account);
     int code = success;
-    GList* items = search(service, attributes, true, &code);
+    GList* items = search(service, attributes, false, &code);
+    GList* unlocked = nullptr;
+    for (GList* node = items; node; node = node->next) {
+        if (!secret_item_get_locked(SECRET_ITEM(node->data)))
+            unlocked = g_list_append(unlocked, node->data);
+    }
     std::optional<QByteArray> result;
-    for (GList* node = items; node && !result; node = node->next) {
-        auto* item = SECRET_ITEM(node->data);
-        if (secret_item_get_locked(item))
-            continue;
-        if (SecretValue* value = secret_item_get_secret(item)) {
-            gsize length = 0;
-            const gchar* bytes = secret_value_get(value, &length);
-            if (bytes)
-                result = QByteArray(bytes, static_cast<qsizetype>(length));
-            secret_value_unref(value);
+    ErrorHolder error;
+    if (unlocked && secret_item_load_secrets_sync(unlocked, nullptr, &error.error)) {
+        for (GList* node = unlocked; node && !result; node = node->next) {
+            if (SecretValue* value = secret_item_get_secret(SECRET_ITEM(node->data))) {
+                gsize length = 0;
+                const gchar* bytes = secret_value_get(value, &length);
+                if (bytes)
+                    result = QByteArray(bytes, static_cast<qsizetype>(length));
+                secret_value_unref(value);
+            }
         }
     }
+    g_list_free(unlocked);
     freeItems(items);
     g_object_unref(service);
     return result;

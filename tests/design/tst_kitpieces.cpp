@@ -420,8 +420,9 @@ private Q_SLOTS:
             }
             return worst;
         };
-        // The first paint makes the images, the second copies them; two panels share a size.
-        for (int pass = 0; pass < 2; ++pass) {
+        // A size's first paint draws it, the next makes its image, later ones copy it; two
+        // panels share a size.
+        for (int pass = 0; pass < 3; ++pass) {
             const int worst = worstIn(paint(1, QRect()), host.rect());
             QVERIFY2(worst <= 3, qPrintable(QStringLiteral("differs by %1").arg(worst)));
         }

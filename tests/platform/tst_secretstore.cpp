@@ -4,6 +4,7 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
+#include <QProcess>
 #include <QUuid>
 #include <QtTest>
 
@@ -44,6 +45,32 @@ private Q_SLOTS:
         QCOMPARE(SecretStore::remove(service, account), SecretStore::success);
         QCOMPARE(SecretStore::read(service, account), std::nullopt);
         QCOMPARE(SecretStore::remove(service, account), SecretStore::itemNotFound);
+    }
+
+    // A process's first call may be a read of a stored item: it opens the session itself.
+    void aFreshProcessReadsAStoredSecret() {
+        if (inChild())
+            QSKIP("parent only");
+        const auto account = uniqueAccount();
+        QCOMPARE(SecretStore::write(service, account, QByteArray("sto\0red", 7)),
+                 SecretStore::success);
+        QProcess child;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("KESTRIN_SECRET_ACCOUNT"), account);
+        child.setProcessEnvironment(environment);
+        child.setProcessChannelMode(QProcess::ForwardedChannels);
+        child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("readingChild")});
+        QVERIFY(child.waitForFinished(60000));
+        QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(child.exitCode(), 0);
+        QCOMPARE(SecretStore::remove(service, account), SecretStore::success);
+    }
+
+    void readingChild() {
+        if (!inChild())
+            QSKIP("runs in a child process that has not touched the keyring before");
+        QCOMPARE(SecretStore::read(service, qEnvironmentVariable("KESTRIN_SECRET_ACCOUNT")),
+                 std::optional<QByteArray>(QByteArray("sto\0red", 7)));
     }
 
     void failuresWithoutAnOpenKeyringHaveNegativeCodes() {
