@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QScrollArea>
@@ -34,6 +35,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <vector>
 
 using namespace kestrin;
@@ -111,6 +113,23 @@ struct StallMeter {
     double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
 };
 
+// Runs the event loop until the screen's state says the history is there: woken by the state's
+// own signal, as the application is, not by polling.
+bool waitForLoad(FederationController* state, const std::function<bool()>& loaded) {
+    if (loaded())
+        return true;
+    QEventLoop loop;
+    QObject::connect(state, &FederationController::changed, &loop, [&] {
+        if (loaded())
+            loop.exit(0);
+    });
+    QTimer watchdog;
+    watchdog.setSingleShot(true);
+    QObject::connect(&watchdog, &QTimer::timeout, &loop, [&] { loop.exit(1); });
+    watchdog.start(120000);
+    return loop.exec() == 0;
+}
+
 void benchOne(test::StoreFixture& fixture, int count, int runs) {
     const QString code = QStringLiteral("BENCH-%1").arg(count);
     fixture.service.on("GET",
@@ -134,7 +153,7 @@ void benchOne(test::StoreFixture& fixture, int count, int runs) {
     scroll->setWidget(view);
     window.resize(1180, 820);
     auto* state = view->controller();
-    const auto loaded = [state] {
+    const std::function<bool()> loaded = [state] {
         return !state->loading() && state->data();
     };
 
@@ -149,7 +168,7 @@ void benchOne(test::StoreFixture& fixture, int count, int runs) {
             window.show(); // the first load starts when the screen is shown
         else
             state->reload();
-        if (!test::waitUntil(loaded, 120000))
+        if (!waitForLoad(state, loaded))
             qFatal("the history did not load");
         paintedFrame(window);
         const double ms = clock.nsecsElapsed() / 1e6;

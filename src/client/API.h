@@ -56,9 +56,12 @@ public:
                                  QMap<QString, QString> headers = {}, CancelToken token = {});
 
     // Sends a GET (no body) or a POST (a body) and decodes the reply as one T, off the main thread.
+    // `finish`, when given, runs on the decoded answer in the same worker, before the main thread
+    // takes it (work on a large answer that needs nothing of the main thread); it must be safe
+    // to run on another thread.
     template <class T>
     QCoro::Task<T> request(QString path, std::optional<QJsonObject> body = {},
-                           CancelToken token = {});
+                           CancelToken token = {}, std::function<T(T)> finish = {});
 
     // Loads every page of "/api/workspace?history=1", checks that they belong together and that
     // the service keeps advancing, and merges them. A forbidden or conflicting answer (403, 409)
@@ -79,14 +82,25 @@ private:
     std::exception_ptr endSession();
 };
 
+namespace detail {
+template <class T> std::optional<T> decodeAndFinish(QByteArray bytes, std::function<T(T)> finish) {
+    std::optional<T> decoded = json::decodeOrNothing<T>(std::move(bytes));
+    if (decoded && finish)
+        decoded = finish(std::move(*decoded));
+    return decoded;
+}
+} // namespace detail
+
 template <class T>
-QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, CancelToken token) {
+QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, CancelToken token,
+                            std::function<T(T)> finish) {
     QPointer<API> self(this);
     const qint64 noted = generation;
     const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
     token.throwIfCancelled();
     // A named future and a plain function: GCC 12 mishandles lambda temporaries in co_await.
-    QFuture<std::optional<T>> future = QtConcurrent::run(&json::decodeOrNothing<T>, bytes);
+    QFuture<std::optional<T>> future =
+        QtConcurrent::run(&detail::decodeAndFinish<T>, bytes, std::move(finish));
     std::optional<T> decoded = co_await future;
     token.throwIfCancelled();
     if (!decoded)

@@ -14,7 +14,7 @@ namespace {
 const QString placeholder = QStringLiteral("—");
 
 // Decimal digits with an optional leading sign, nothing else.
-std::optional<int> integerText(const QString& text) {
+std::optional<int> integerText(QStringView text) {
     qsizetype i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'+' || text[i] == u'-')) {
@@ -105,17 +105,17 @@ QString dayString(const QDateTime& instant) {
 }
 
 int season(const QString& day) {
-    QString yearText;
-    QString monthText;
+    // Read in place on the common path: a history of thousands of races asks this of each.
+    std::optional<int> yearNumber;
+    std::optional<int> month;
     if (simplePrefix(day)) {
-        yearText = day.left(4);
-        monthText = day.mid(5, 2);
+        yearNumber = integerText(QStringView(day).left(4));
+        month = integerText(QStringView(day).mid(5, 2));
     } else {
-        yearText = text::characters(day, 0, 4);
-        monthText = text::characters(day, 5, 2);
+        yearNumber = integerText(text::characters(day, 0, 4));
+        month = integerText(text::characters(day, 5, 2));
     }
-    const int year = integerText(yearText).value_or(0);
-    const auto month = integerText(monthText);
+    const int year = yearNumber.value_or(0);
     return month && *month > 6 ? year : year - 1;
 }
 

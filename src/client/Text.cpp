@@ -61,8 +61,12 @@ int compare(const QString& a, const QString& b) {
     const auto asciiAt = [](const QString& text, qsizetype at) {
         return at >= text.size() || text[at].unicode() < 0x80;
     };
-    if (asciiAt(a, i) && asciiAt(b, i) && asciiAt(a, i + 1) && asciiAt(b, i + 1))
-        return compareScalars(a, b);
+    if (asciiAt(a, i) && asciiAt(b, i) && asciiAt(a, i + 1) && asciiAt(b, i + 1)) {
+        // The first difference decides (or, with none, the lengths).
+        if (i == length)
+            return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+        return a[i].unicode() < b[i].unicode() ? -1 : 1;
+    }
     return compareScalars(a.normalized(QString::NormalizationForm_C),
                           b.normalized(QString::NormalizationForm_C));
 }

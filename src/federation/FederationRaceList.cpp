@@ -27,7 +27,8 @@ namespace kestrin {
 
 namespace {
 
-// Without a visible part (not shown yet), the list builds the cards of this much of its top.
+// Without a visible part (not shown or not laid out yet), the list builds the cards of its top
+// that a window's height can show (this much without a window).
 constexpr int raceListFirstScreen = 1200;
 constexpr int raceListLeastMargin = 400;
 
@@ -44,7 +45,15 @@ QString raceListNumber(const std::optional<double>& value) {
 // Which race a card is for: a card of the same race is kept while it shows the same
 // (raceListContent); the three texts also identify a race in the merged history.
 QString raceListIdentity(const FederationRace& race) {
-    return race.id + QChar(0x1f) + race.date + QChar(0x1f) + race.discipline;
+    // Written in one piece: a history lists thousands.
+    QString key;
+    key.reserve(race.id.size() + race.date.size() + race.discipline.size() + 2);
+    key.append(race.id)
+        .append(QChar(0x1f))
+        .append(race.date)
+        .append(QChar(0x1f))
+        .append(race.discipline);
+    return key;
 }
 
 // One race: where and when, the placing as published, and its figures and official page.
@@ -179,11 +188,18 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
     indexOfKey.clear();
     indexOfKey.reserve(shown.size());
     for (const auto& race : std::as_const(shown)) {
-        QString key = raceListIdentity(race);
+        const QString identity = raceListIdentity(race);
+        QString key = identity;
         // The same race twice still gives two cards.
-        for (int repeat = 1; indexOfKey.contains(key); ++repeat)
-            key = raceListIdentity(race) + QChar(0x1e) + QString::number(repeat);
-        indexOfKey.insert(key, int(keys.size()));
+        for (int repeat = 1;; ++repeat) {
+            const qsizetype before = indexOfKey.size();
+            int& index = indexOfKey[key];
+            if (indexOfKey.size() > before) {
+                index = int(keys.size());
+                break;
+            }
+            key = identity + QChar(0x1e) + QString::number(repeat);
+        }
         keys.append(key);
     }
     // The first and last races with an official link: the keyboard enters the list there.
@@ -223,12 +239,14 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
     }
     heights.resize(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
-        heights[i] = measured.value(keys[i], estimatedHeight(int(i)));
+        heights[i] = estimatedHeight(int(i));
+    // The cards measured before (far fewer than the races) keep their heights.
+    for (auto it = measured.cbegin(); it != measured.cend(); ++it) {
+        if (const int index = indexOfKey.value(it.key(), -1); index >= 0)
+            heights[index] = it.value();
+    }
     recomputeTops();
     placeRows();
-    // Cards aside that no race of the new list took go now.
-    if (!emptied)
-        dropSpares(false);
 }
 
 void FederationRaceList::dropSpares(bool unlike) {
@@ -352,10 +370,17 @@ int FederationRaceList::indexOfRow(const QWidget* widget) const {
     return indexOfKey.value(widget->property("raceKey").toString(), -1);
 }
 
-QRect FederationRaceList::visibleBand() const {
+QRect FederationRaceList::visibleBand(bool* known) const {
     QRect visible = visibleRegion().boundingRect();
-    if (visible.isEmpty())
-        visible = QRect(0, 0, std::max(width(), 1), raceListFirstScreen);
+    if (known)
+        *known = !visible.isEmpty();
+    if (visible.isEmpty()) {
+        // Only the first screen: the cards around it come once the list's place is known,
+        // before it is painted.
+        const int screen =
+            window() != this && window()->height() > 0 ? window()->height() : raceListFirstScreen;
+        return QRect(0, 0, std::max(width(), 1), screen);
+    }
     const int margin = std::max(visible.height(), raceListLeastMargin);
     return visible.adjusted(0, -margin, 0, margin);
 }
@@ -378,7 +403,8 @@ void FederationRaceList::placeRows() {
     // The first and last cards with a link stay built: the keyboard enters the list there.
     const int focused = indexOfRow(QApplication::focusWidget());
 
-    QRect band = visibleBand();
+    bool bandKnown = false;
+    QRect band = visibleBand(&bandKnown);
     QSet<int> wanted;
     // Built cards may be taller or shorter than estimated, which moves the ones after them: a
     // few rounds settle what is near the visible part.
@@ -415,8 +441,12 @@ void FederationRaceList::placeRows() {
         if (!moved)
             break;
         recomputeTops();
-        band = visibleBand();
+        band = visibleBand(&bandKnown);
     }
+    // Cards aside (of a list that was emptied and filled again) wait for the list's place to be
+    // known: those the visible part did not take then go.
+    if (bandKnown && !shown.isEmpty())
+        dropSpares(false);
 
     // Far from the visible part a card goes (never one holding the focus).
     for (auto it = built.begin(); it != built.end();) {

@@ -84,7 +84,9 @@ private:
     void placeRows();
     void queuePlacing();
     void followScrollAreas();
-    QRect visibleBand() const;
+    // The visible part and the cards' margin around it; `known` tells whether the visible part
+    // is known or only the first screen is assumed.
+    QRect visibleBand(bool* known = nullptr) const;
     int indexAt(int y) const;
     int indexOfRow(const QWidget* row) const;
     // The first focusable control of a card, or its last.

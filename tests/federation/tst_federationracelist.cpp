@@ -1,7 +1,7 @@
 // The race cards of a long history: only those near the visible part are built, yet every race
 // is listed, reached by scrolling and by the keyboard, and follows a language switch.
-#include "TestMain.h"
 #include "ScreenDriver.h"
+#include "TestMain.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "federation/FederationRaceList.h"
@@ -151,6 +151,30 @@ private Q_SLOTS:
         QCOMPARE(w.list->races().size(), 32);
         w.scrollToEnd();
         QCOMPARE(w.list->findChildren<Glass*>(u"federation-race-r29"_s).size(), 2);
+    }
+
+    // A history loading again empties the list and brings the same races back: the cards come
+    // back as they were (none is built anew), and once the list is placed no card stays aside.
+    void aReloadTakesItsCardsBack() {
+        Window w;
+        const auto races = history(500);
+        w.list->setRaces(races, true);
+        w.settle();
+        test::flushEvents();
+        const auto before = w.list->builtRows();
+        QVERIFY(!before.isEmpty());
+        w.list->setRaces({}, true);
+        QVERIFY(w.list->builtRows().isEmpty());
+        w.list->setRaces(races, true);
+        const auto cards = [&w] {
+            return w.list->findChildren<Glass*>(Qt::FindDirectChildrenOnly).size();
+        };
+        QVERIFY(test::waitUntil([&] { return cards() == w.list->builtRows().size(); }));
+        const auto after = w.list->builtRows();
+        QCOMPARE(ids(after), ids(before));
+        for (auto* row : after)
+            QVERIFY(before.contains(row));
+        QVERIFY(w.onScreen(after.first()));
     }
 
     // The keyboard goes from race to race through every card with a link, built as it comes,

@@ -4,6 +4,9 @@
 #include <QJsonDocument>
 #include <QtTest>
 
+#include <algorithm>
+#include <random>
+
 using namespace kestrin;
 
 namespace {
@@ -45,6 +48,13 @@ FederationResults page(QList<FederationRace> races, std::optional<bool> cumulati
     result.cumulative = cumulative;
     result.fetchedAt = QStringLiteral("2026-01-10T08:00:00Z");
     return result;
+}
+
+// The page merged as the pager merges it: its own races, shared with no one, moved into the
+// result.
+QList<FederationRace> mergeOwned(const QList<FederationRace>& before, FederationResults next) {
+    next.races.detach();
+    return mergeFederationRacePage(before, std::move(next));
 }
 
 // "id date discipline placing" of each race, in order.
@@ -200,12 +210,39 @@ private Q_SLOTS:
             << QList<FederationRace>{}
             << page({race("a|2025-01-12", "GS", "SL"), race("a", "2025-01-12|GS", "SL")})
             << QStringList{"a|2025-01-12 GS SL 1", "a 2025-01-12|GS SL 1"};
+        QTest::newRow("long ids that differ after sixteen characters")
+            << QList<FederationRace>{}
+            << page({race("fisi-2025-000001-a", day, "GS"), race("fisi-2025-000001-b", day, "GS"),
+                     race("fisi-2025-000001", day, "GS")})
+            << QStringList{"fisi-2025-000001-b 2025-01-12 GS 1",
+                           "fisi-2025-000001-a 2025-01-12 GS 1",
+                           "fisi-2025-000001 2025-01-12 GS 1"};
+        QTest::newRow("short and long, plain and accented ids together")
+            << QList<FederationRace>{}
+            << page({race("z", day, "GS"), race(QStringLiteral("\u00e9"), day, "GS"),
+                     race(QStringLiteral("a\u0001"), day, "GS"), race("a", day, "GS"),
+                     race(QStringLiteral("a") + QChar(0), day, "GS")})
+            << QStringList{QStringLiteral("\u00e9 2025-01-12 GS 1"), "z 2025-01-12 GS 1",
+                           QStringLiteral("a\u0001 2025-01-12 GS 1"),
+                           QStringLiteral("a") + QChar(0) + QStringLiteral(" 2025-01-12 GS 1"),
+                           "a 2025-01-12 GS 1"};
+        QTest::newRow("already in order")
+            << QList<FederationRace>{}
+            << page({race("2", day, "GS"), race("1", day, "GS"), race("3", "2024-12-30", "SL")})
+            << QStringList{"2 2025-01-12 GS 1", "1 2025-01-12 GS 1", "3 2024-12-30 SL 1"};
+        QTest::newRow("earlier races and a page out of order")
+            << QList{race("5", "2024-11-02", "GS"), race("4", "2024-12-01", "GS", "9")}
+            << page({race("1", "2024-10-01", "SL"), race("4", "2024-12-01", "GS", "3"),
+                     race("6", "2025-02-01", "SL")})
+            << QStringList{"6 2025-02-01 SL 1", "4 2024-12-01 GS 3", "5 2024-11-02 GS 1",
+                           "1 2024-10-01 SL 1"};
     }
     void mergeOrdersNewestFirstAndLastWins() {
         QFETCH(QList<FederationRace>, before);
         QFETCH(FederationResults, next);
         QFETCH(QStringList, expected);
         QCOMPARE(rows(mergeFederationRacePage(before, next)), expected);
+        QCOMPARE(rows(mergeOwned(before, next)), expected);
     }
 
     void mergeOrderDoesNotDependOnInputOrder() {
@@ -215,8 +252,17 @@ private Q_SLOTS:
                 for (const char* discipline : {"SL", "GS", "Super-G"})
                     races.append(race(id, date, discipline));
         const auto forward = rows(mergeFederationRacePage({}, page(races)));
+        QCOMPARE(rows(mergeOwned({}, page(races))), forward);
         std::reverse(races.begin(), races.end());
         QCOMPARE(rows(mergeFederationRacePage({}, page(races))), forward);
+        QCOMPARE(rows(mergeOwned({}, page(races))), forward);
+        // A page whose races are shared elsewhere is merged without changing them.
+        std::mt19937 shuffle(7);
+        std::shuffle(races.begin(), races.end(), shuffle);
+        const auto shuffled = rows(races);
+        FederationResults shared = page(races);
+        QCOMPARE(rows(mergeFederationRacePage({}, std::move(shared))), forward);
+        QCOMPARE(rows(races), shuffled);
         QCOMPARE(forward.size(), 30);
     }
 };

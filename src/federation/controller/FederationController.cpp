@@ -27,8 +27,8 @@ std::optional<qint64> federationDecimal(const QString& text) {
     return value;
 }
 
-QString federationRaceSeasonEnd(const FederationRace& race) {
-    return QString::number(season(race.date) + 1);
+int federationRaceSeasonEnd(const FederationRace& race) {
+    return season(race.date) + 1;
 }
 
 } // namespace
@@ -190,8 +190,17 @@ QStringList FederationController::years() const {
     if (results) {
         for (const auto& year : results->seasons.value_or(QList<QString>()))
             add(year);
-        for (const auto& race : results->races)
-            add(federationRaceSeasonEnd(race));
+        // Races come newest first: neighbours mostly share their season.
+        QSet<int> ends;
+        std::optional<int> previous;
+        for (const auto& race : results->races) {
+            const int end = federationRaceSeasonEnd(race);
+            if (end != previous)
+                ends.insert(end);
+            previous = end;
+        }
+        for (const int end : std::as_const(ends))
+            add(QString::number(end));
     }
     if (seasonChoice != allSeasons)
         add(seasonChoice);
@@ -200,18 +209,36 @@ QStringList FederationController::years() const {
 }
 
 QList<FederationRace> FederationController::races() const {
-    QList<FederationRace> shown;
     if (!results)
-        return shown;
+        return {};
     // FIS answers are never filtered by season here: the service decides what they hold.
     const bool everySeason = source() == fisCode || seasonChoice == allSeasons;
-    for (const auto& race : results->races) {
-        if (!everySeason && federationRaceSeasonEnd(race) != seasonChoice)
-            continue;
-        if (chosenDiscipline != allDisciplines && race.discipline != chosenDiscipline)
-            continue;
-        shown.append(race);
+    // A race's season end passes when its decimal text is the choice; a choice that is no such
+    // text ("02027") lets no race through.
+    std::optional<qint64> chosenEnd = federationDecimal(seasonChoice);
+    if (chosenEnd && QString::number(*chosenEnd) != seasonChoice)
+        chosenEnd.reset();
+    const bool everyDiscipline = chosenDiscipline == allDisciplines;
+    const auto passes = [&](const FederationRace& race) {
+        if (!everySeason && federationRaceSeasonEnd(race) != chosenEnd)
+            return false;
+        return everyDiscipline || race.discipline == chosenDiscipline;
+    };
+    const QList<FederationRace>& all = results->races;
+    qsizetype passing = 0;
+    while (passing < all.size() && passes(all[passing]))
+        ++passing;
+    // Every race passing (the common case), the loaded list itself is handed on, not a copy.
+    if (passing == all.size())
+        return all;
+    QList<FederationRace> shown;
+    shown.reserve(all.size());
+    shown.append(all.cbegin(), all.cbegin() + passing);
+    for (qsizetype i = passing + 1; i < all.size(); ++i) {
+        if (passes(all[i]))
+            shown.append(all[i]);
     }
+    shown.squeeze();
     return shown;
 }
 

@@ -69,7 +69,8 @@ public:
     QString pointsRequestKey() const;
     // The seasons offered, as end years, newest first.
     QStringList years() const;
-    // The races of `data` that pass the season and discipline filters, in their order.
+    // The races of `data` that pass the season and discipline filters, in their order (the
+    // loaded list itself, shared, when every race passes).
     QList<FederationRace> races() const;
     // "All disciplines", then every discipline among all races of `data`, sorted.
     QStringList disciplines() const;

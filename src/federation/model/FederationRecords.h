@@ -29,6 +29,14 @@ struct FederationRace {
     std::optional<QString> athleteCode;
 };
 
+} // namespace kestrin
+
+// A race is moved in memory as it is (its texts hold no pointer to themselves): a list of
+// thousands of races grows and sorts without copying each.
+Q_DECLARE_TYPEINFO(kestrin::FederationRace, Q_RELOCATABLE_TYPE);
+
+namespace kestrin {
+
 // One answer of a results endpoint ("/api/fis", "/api/fisi"); for the paged FISI history, one page.
 struct FederationResults {
     QList<FederationRace> races;
@@ -71,6 +79,9 @@ struct FederationPoints {
 // then id, then discipline descending, compared as text by code point after normalisation).
 QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
                                               const FederationResults& page);
+// The same for a page that is no longer needed: its races are moved into the result, not copied.
+QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
+                                              FederationResults&& page);
 
 template <> struct json::Decoder<FederationRace> {
     static FederationRace decode(const QJsonValue& value);

@@ -6,8 +6,7 @@
 
 #include <BuildConfig.h>
 
-#include <QRegularExpression>
-
+#include <algorithm>
 #include <limits>
 
 namespace kestrin {
@@ -71,9 +70,11 @@ std::optional<QUrl> officialRaceURL(const QString& link, const QStringList& doma
     if (!link.startsWith(prefix) || url.scheme() != u"https")
         return std::nullopt;
     QString authority = link.mid(prefix.size());
-    const qsizetype authorityEnd = authority.indexOf(QRegularExpression(QStringLiteral("[/?#]")));
-    if (authorityEnd >= 0)
-        authority.truncate(authorityEnd);
+    // The authority ends at the first "/", "?" or "#" (each card of a long history asks).
+    const auto authorityEnd = std::find_if(authority.cbegin(), authority.cend(), [](QChar c) {
+        return c == u'/' || c == u'?' || c == u'#';
+    });
+    authority.truncate(authorityEnd - authority.cbegin());
     QString host = authority.mid(authority.lastIndexOf(u'@') + 1);
     if (!host.startsWith(u'[')) {
         const qsizetype port = host.lastIndexOf(u':');

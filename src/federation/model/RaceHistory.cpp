@@ -82,9 +82,17 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
     qint64 cursor = 0;
     qint64 raceCursor = 0;
     for (int pages = 1;; ++pages) {
+        // The page is merged where it was decoded, off the main thread. A named function: GCC
+        // 12 mishandles lambda temporaries in co_await.
+        std::function<FederationResults(FederationResults)> merge =
+            [races](FederationResults answer) {
+                QList<FederationRace> merged = mergeFederationRacePage(races, std::move(answer));
+                answer.races = std::move(merged);
+                return answer;
+            };
         FederationResults page = co_await api.request<FederationResults>(
-            raceHistoryPath(source, id, seasonEnd, cursor, raceCursor), std::nullopt, token);
-        page.races = mergeFederationRacePage(races, page);
+            raceHistoryPath(source, id, seasonEnd, cursor, raceCursor), std::nullopt, token,
+            std::move(merge));
         const qint64 unavailable = page.unavailable.value_or(0);
         const qint64 running = page.cumulative.value_or(false)
                                    ? unavailable
