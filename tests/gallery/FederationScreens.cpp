@@ -30,8 +30,8 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include <chrono>
-#include <thread>
+#include <future>
+#include <memory>
 
 using namespace kestrin;
 
@@ -332,13 +332,17 @@ const bool registered = gallery::add({
     {QStringLiteral("federation-results-paging"),
      {1000, 1100},
      [] {
-         // The second page of the season's history is slow to come.
+         // The second page of the season's history is still on its way when the picture is
+         // taken. Its answer waits for what never comes, not for a time: the gallery keeps its
+         // stand-ins until the process ends, and a handler waking then would meet freed memory.
          return results(giuliaRossi(), true, test::athlete, [](test::StoreFixture& fixture) {
              auto* demo = &fixture.demo;
+             auto never = std::make_shared<std::promise<void>>();
              fixture.service.onRequest(
                  "GET", "/api/fisi?athlete=FISI-52214&season=2026&history=1&cursor=4&raceCursor=0",
-                 [demo](const test::RecordedRequest& request) {
-                     std::this_thread::sleep_for(std::chrono::seconds(3));
+                 [demo, never,
+                  coming = never->get_future().share()](const test::RecordedRequest& request) {
+                     coming.wait();
                      return demo->handle(request);
                  });
          });
