@@ -26,6 +26,15 @@ QString describe(QRgb pixel) {
     return QStringLiteral("(%1, %2, %3)").arg(qRed(pixel)).arg(qGreen(pixel)).arg(qBlue(pixel));
 }
 
+// The lights in `window`, shown at 600 × 400 and active; nothing when it never became active.
+Atmosphere* activeAtmosphere(QWidget& window) {
+    auto* atmosphere = new Atmosphere(&window);
+    window.resize(600, 400);
+    window.show();
+    window.activateWindow();
+    return QTest::qWaitForWindowActive(&window) ? atmosphere : nullptr;
+}
+
 } // namespace
 
 class AtmosphereTest : public QObject {
@@ -147,11 +156,8 @@ private Q_SLOTS:
 
     void driftFollowsActivationAndSettings() {
         QWidget window;
-        auto* atmosphere = new Atmosphere(&window);
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* atmosphere = activeAtmosphere(window);
+        QVERIFY(atmosphere);
         QVERIFY(test::waitUntil([&] { return atmosphere->isMoving(); }, 2000));
         QCOMPARE(atmosphere->runningDrifts(), 2);
         const qint64 started = atmosphere->drift(0).startedAt();
@@ -202,11 +208,8 @@ private Q_SLOTS:
     void stillLightsCauseNoRepaints() {
         AccessibilitySettings::instance().setOverrides(true, false);
         QWidget window;
-        auto* atmosphere = new Atmosphere(&window);
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* atmosphere = activeAtmosphere(window);
+        QVERIFY(atmosphere);
         test::spin(100);
         const int paints = atmosphere->paintCount();
         test::spin(600);
@@ -215,11 +218,8 @@ private Q_SLOTS:
 
     void driftRepaintsOnlyOnVisibleSteps() {
         QWidget window;
-        auto* atmosphere = new Atmosphere(&window);
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* atmosphere = activeAtmosphere(window);
+        QVERIFY(atmosphere);
         QVERIFY(test::waitUntil([&] { return atmosphere->isMoving(); }, 2000));
         test::spin(100);
         const int paints = atmosphere->paintCount();
@@ -234,11 +234,8 @@ private Q_SLOTS:
         // Released however the test ends, so later tests see the lights drift.
         const auto release = qScopeGuard([] { Atmosphere::freezeDrift(false); });
         QWidget window;
-        auto* atmosphere = new Atmosphere(&window);
-        window.resize(600, 400);
-        window.show();
-        window.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&window));
+        auto* atmosphere = activeAtmosphere(window);
+        QVERIFY(atmosphere);
         QVERIFY(test::waitUntil([&] { return atmosphere->isMoving(); }, 2000));
         const qreal ratio = atmosphere->devicePixelRatioF();
         QCOMPARE(atmosphere->shownOffset(0), (QPointF(-12, 8) * ratio).toPoint());
