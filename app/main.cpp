@@ -1,6 +1,7 @@
 // The application entry: the one client, the one store and the one window.
 #include "client/API.h"
 #include "client/BuildSettings.h"
+#include "design/Fonts.h"
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
@@ -15,10 +16,11 @@
 
 int main(int argc, char** argv) {
     QApplication application(argc, argv);
-    // The translations are read while the keyring is; the first text shown waits for them if
-    // they are not ready yet. Started after the application, which must be the first to create
-    // Qt objects, on this thread.
+    // The translations and the fonts are read while the keyring is; the first text shown waits
+    // for them if they are not ready yet. Started after the application, which must be the
+    // first to create Qt objects, on this thread.
     const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
+    const std::jthread fonts([] { kestrin::Fonts::prepare(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));

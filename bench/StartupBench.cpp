@@ -18,6 +18,7 @@
 #ifndef KESTRIN_STARTUP_BARE
 #include "client/API.h"
 #include "client/BuildSettings.h"
+#include "design/Fonts.h"
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
@@ -128,6 +129,7 @@ int runChild(int argc, char** argv) {
     step("main");
     QApplication application(argc, argv);
     const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
+    const std::jthread fonts([] { kestrin::Fonts::prepare(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
     QApplication::setDesktopFileName(QStringLiteral("kestrin"));

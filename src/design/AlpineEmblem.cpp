@@ -18,6 +18,14 @@ QRectF centred(const QRectF& area, qreal side) {
     return QRectF(area.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
 }
 
+ShadowStyle markShadow() {
+    return {Palette::alpha(Palette::purple, 0.22), 12, {0, 8}};
+}
+
+QString markKey(qreal side) {
+    return QStringLiteral("emblem-mark/%1").arg(side);
+}
+
 } // namespace
 
 AlpineEmblem::AlpineEmblem(QWidget* parent) : QWidget(parent) {
@@ -30,6 +38,12 @@ AlpineEmblem::AlpineEmblem(QWidget* parent) : QWidget(parent) {
             LiquidOrb::paintShadow(painter, centred(rect, Metrics::emblemOrbSide), Palette::purple);
         },
         Shadows::reach({Palette::purple, 25, {0, 18}}));
+    // Its size never changes: its blurs are made while the rest of the screen is built.
+    const qreal ratio = devicePixelRatioF();
+    LiquidOrb::prepare(QSizeF(Metrics::emblemOrbSide, Metrics::emblemOrbSide), Palette::purple,
+                       ratio);
+    const QSizeF mark(Metrics::emblemSymbolSide, Metrics::emblemSymbolSide);
+    Shadows::preparePath(KestrinSymbol::path(mark), markKey(mark.width()), markShadow(), ratio);
 }
 
 QSize AlpineEmblem::sizeHint() const {
@@ -49,9 +63,8 @@ void AlpineEmblem::paintEvent(QPaintEvent*) {
     const QRectF mark = centred(area, Metrics::emblemSymbolSide);
     painter.save();
     painter.translate(mark.topLeft());
-    Shadows::paintPath(painter, KestrinSymbol::path(mark.size()),
-                       QStringLiteral("emblem-mark/%1").arg(mark.width()),
-                       {Palette::alpha(Palette::purple, 0.22), 12, {0, 8}});
+    Shadows::paintPath(painter, KestrinSymbol::path(mark.size()), markKey(mark.width()),
+                       markShadow());
     painter.restore();
     QLinearGradient fill(QPointF(0, 0), QPointF(1, 1));
     fill.setCoordinateMode(QGradient::ObjectMode);

@@ -1,5 +1,7 @@
 #include "design/Fonts.h"
 
+#include <QImage>
+#include <QPainter>
 #include <QStringList>
 
 namespace kestrin::Fonts {
@@ -71,6 +73,18 @@ QFont style(TextStyle style, QFont::Weight weight) {
 
 QFont style(TextStyle textStyle) {
     return style(textStyle, textStyle == TextStyle::Headline ? QFont::Bold : QFont::Normal);
+}
+
+void prepare() {
+    // Text drawn once in each design looks up its families and their fallbacks, which every
+    // thread shares, and reads the font files from the disk.
+    QImage scratch(16, 16, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    for (const QFont& font :
+         {system(13), system(13, QFont::Bold), system(34, QFont::Bold, Design::Rounded)}) {
+        painter.setFont(font);
+        painter.drawText(0, 12, QStringLiteral("Ag"));
+    }
 }
 
 QFont tracked(QFont font, qreal tracking) {

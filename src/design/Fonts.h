@@ -33,6 +33,10 @@ qreal sizeOf(TextStyle style);
 // Extra space between letters, in points.
 QFont tracked(QFont font, qreal tracking);
 
+// Finds and loads the design's fonts once, so that the first text a window lays out does not
+// wait for the font files. Meant for a thread of its own while the application starts.
+void prepare();
+
 } // namespace Fonts
 
 } // namespace kestrin

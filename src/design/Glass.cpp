@@ -53,6 +53,12 @@ Glass* Glass::around(QWidget* content, QWidget* parent) {
     return panel;
 }
 
+void Glass::resizeEvent(QResizeEvent* event) {
+    // The resting shadow is made off the GUI thread while the window is still being laid out.
+    Shadows::prepareRoundedRect(size(), Metrics::glassRadius, restingShadow, devicePixelRatioF());
+    QWidget::resizeEvent(event);
+}
+
 qreal Glass::lift() const {
     if (AccessibilitySettings::instance().reduceMotion())
         return 0;

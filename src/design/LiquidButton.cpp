@@ -216,6 +216,12 @@ void LiquidButton::paintBackdrop(QPainter& painter, const QRectF& rect) {
     painter.drawImage(area.topLeft(), layer);
 }
 
+void LiquidButton::resizeEvent(QResizeEvent* event) {
+    // Its shadow is made off the GUI thread while the window is still being laid out.
+    Shadows::prepareRoundedRect(size(), height() / 2.0, buttonShadow, devicePixelRatioF());
+    QAbstractButton::resizeEvent(event);
+}
+
 void LiquidButton::paintEvent(QPaintEvent*) {
     // A disabled button is drawn whole with its backdrop.
     if (!isEnabled())

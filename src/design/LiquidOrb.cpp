@@ -17,9 +17,26 @@ ShadowStyle orbShadow(const QColor& tint) {
     return {Palette::alpha(tint, 0.12), 25, {0, 18}};
 }
 
+ShadowStyle glowStyle() {
+    return {Palette::alpha(Palette::white, 0.28), 12, {0, 0}};
+}
+
 QRectF inscribed(const QRectF& frame) {
     const qreal side = qMin(frame.width(), frame.height());
     return QRectF(frame.center() - QPointF(side / 2, side / 2), QSizeF(side, side));
+}
+
+// The inner glow: a broad soft ring just inside the rim of a circle of `side`, at the origin.
+QPainterPath glowRing(qreal side) {
+    QPainterPath ring;
+    ring.addEllipse(QRectF(0, 0, side, side).adjusted(6, 6, -6, -6));
+    QPainterPathStroker stroker;
+    stroker.setWidth(14);
+    return stroker.createStroke(ring);
+}
+
+QString glowKey(qreal side) {
+    return QStringLiteral("orb-glow/%1").arg(side);
 }
 
 } // namespace
@@ -47,19 +64,12 @@ void LiquidOrb::paint(QPainter& painter, const QRectF& frame, const QColor& tint
     painter.setBrush(fill);
     painter.drawEllipse(circle);
 
-    // Inner glow: a broad soft ring just inside the rim.
-    QPainterPath ring;
-    ring.addEllipse(QRectF(QPointF(0, 0), circle.size()).adjusted(6, 6, -6, -6));
-    QPainterPathStroker stroker;
-    stroker.setWidth(14);
-    const QPainterPath glow = stroker.createStroke(ring);
     painter.save();
     QPainterPath inside;
     inside.addEllipse(circle);
     painter.setClipPath(inside, Qt::IntersectClip);
     painter.translate(circle.topLeft());
-    Shadows::paintPath(painter, glow, QStringLiteral("orb-glow/%1").arg(circle.width()),
-                       {Palette::alpha(Palette::white, 0.28), 12, {0, 0}});
+    Shadows::paintPath(painter, glowRing(circle.width()), glowKey(circle.width()), glowStyle());
     painter.restore();
 
     QLinearGradient rim(circle.topLeft(), circle.bottomRight());
@@ -76,6 +86,18 @@ void LiquidOrb::paintShadow(QPainter& painter, const QRectF& frame, const QColor
     const QRectF circle = inscribed(frame);
     if (!circle.isEmpty())
         Shadows::paintEllipse(painter, circle, orbShadow(tint));
+}
+
+void LiquidOrb::prepare(const QSizeF& frame, const QColor& tint, qreal ratio) {
+    const QSizeF circle = inscribed(QRectF(QPointF(0, 0), frame)).size();
+    if (circle.isEmpty())
+        return;
+    Shadows::prepareEllipse(circle, orbShadow(tint), ratio);
+    Shadows::preparePath(glowRing(circle.width()), glowKey(circle.width()), glowStyle(), ratio);
+}
+
+void LiquidOrb::resizeEvent(QResizeEvent*) {
+    prepare(size(), colour, devicePixelRatioF());
 }
 
 void LiquidOrb::paintEvent(QPaintEvent*) {

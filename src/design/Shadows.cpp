@@ -3,8 +3,12 @@
 #include "design/Palette.h"
 
 #include <QCache>
+#include <QFuture>
+#include <QHash>
 #include <QImage>
+#include <QMutex>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <array>
 #include <cmath>
@@ -52,10 +56,18 @@ void boxLine(uchar* line, int count, int step, int radius, std::vector<int>& scr
         line[i * step] = uchar((scratch[size_t(i)] + width / 2) / width);
 }
 
-QCache<QString, QImage>& cache() {
+// The made shadows, and those being made on a worker thread; both only under the lock, since
+// prepared shadows are made and kept off the GUI thread.
+struct Store {
+    QMutex lock;
     // Cost in kilobytes: about 24 MB of shadows at most.
-    static QCache<QString, QImage> images(24 * 1024);
-    return images;
+    QCache<QString, QImage> images{24 * 1024};
+    QHash<QString, QFuture<QImage>> making;
+};
+
+Store& store() {
+    static Store shared;
+    return shared;
 }
 
 // How far the blur of `sigma` carries a change, in pixels: the sum of its box passes' radii.
@@ -109,17 +121,53 @@ QImage render(const QPainterPath& path, const ShadowStyle& style, qreal ratio) {
     return shadow;
 }
 
-// The shadow image of `path` in `style`, from the cache or made and kept there.
+void keepMade(const QString& key, const QImage& made) {
+    const int cost = int(qMax<qsizetype>(1, made.sizeInBytes() / 1024));
+    Store& shared = store();
+    const QMutexLocker locked(&shared.lock);
+    if (cost < shared.images.maxCost())
+        shared.images.insert(key, new QImage(made), cost);
+}
+
+// The shadow image of `path` in `style`, from the cache, from the worker making it, or made
+// here and kept.
 QImage cachedShadow(const QPainterPath& path, const QString& shapeKey, const ShadowStyle& style,
                     qreal ratio) {
     const QString key = shapeKey + u'|' + styleKey(style, ratio);
-    if (const QImage* image = cache().object(key))
-        return *image;
+    QFuture<QImage> making;
+    {
+        Store& shared = store();
+        const QMutexLocker locked(&shared.lock);
+        if (const QImage* image = shared.images.object(key))
+            return *image;
+        making = shared.making.value(key);
+    }
+    // Waiting runs the work here if no worker has started it yet.
+    if (making.isValid())
+        return making.result();
     QImage made = render(path, style, ratio);
-    const int cost = qMax<qsizetype>(1, made.sizeInBytes() / 1024);
-    if (cost < cache().maxCost())
-        cache().insert(key, new QImage(made), int(cost));
+    keepMade(key, made);
     return made;
+}
+
+// Starts making the shadow of `path` on a worker thread unless it is made or being made.
+void prepareShadow(const QPainterPath& path, const QString& shapeKey, const ShadowStyle& style,
+                   qreal ratio) {
+    if (style.colour.alpha() == 0 || path.isEmpty() || ratio <= 0)
+        return;
+    const QString key = shapeKey + u'|' + styleKey(style, ratio);
+    Store& shared = store();
+    const QMutexLocker locked(&shared.lock);
+    if (shared.images.contains(key) || shared.making.contains(key))
+        return;
+    shared.making.insert(key, QtConcurrent::run([path, style, ratio, key] {
+                             QImage made = render(path, style, ratio);
+                             keepMade(key, made);
+                             Store& kept = store();
+                             const QMutexLocker done(&kept.lock);
+                             kept.making.remove(key);
+                             return made;
+                         }));
 }
 
 void paintCached(QPainter& painter, const QPainterPath& path, const QString& shapeKey,
@@ -155,6 +203,40 @@ std::array<Slice, 3> slices(int whole, int middle, int repeat) {
             Slice{middle + 1, whole - middle - 1, whole - middle - 1}};
 }
 
+// A rounded rectangle's shadow as a nine-patch: the shadow of a shape no longer than its corners
+// and the blur's reach need, whose middle row and column are drawn stretched over what the real
+// shape has more. Its cost and its image do not grow with the panel.
+struct NinePatch {
+    int repeatX;
+    int repeatY;
+    QSizeF core;
+    QPainterPath path;
+    QString key;
+};
+
+NinePatch ninePatch(const QSizeF& size, qreal corner, const ShadowStyle& style, qreal ratio) {
+    NinePatch patch;
+    const int keep = int(std::ceil(corner * ratio)) + blurReach(style.radius * ratio) + 4;
+    patch.repeatX = repeatable(size.width() * ratio, keep);
+    patch.repeatY = repeatable(size.height() * ratio, keep);
+    patch.core =
+        QSizeF(size.width() - patch.repeatX / ratio, size.height() - patch.repeatY / ratio);
+    patch.path.addRoundedRect(QRectF(QPointF(0, 0), patch.core), corner, corner);
+    patch.key =
+        QStringLiteral("rr/%1x%2/%3").arg(patch.core.width()).arg(patch.core.height()).arg(corner);
+    return patch;
+}
+
+QPainterPath ellipse(const QSizeF& size) {
+    QPainterPath path;
+    path.addEllipse(QRectF(QPointF(0, 0), size));
+    return path;
+}
+
+QString ellipseKey(const QSizeF& size) {
+    return QStringLiteral("el/%1x%2").arg(size.width()).arg(size.height());
+}
+
 } // namespace
 
 QMarginsF reach(const ShadowStyle& style) {
@@ -178,23 +260,32 @@ void blur(uchar* pixels, int width, int height, int stride, qreal sigma) {
     }
 }
 
+void prepareRoundedRect(const QSizeF& size, qreal corner, const ShadowStyle& style, qreal ratio) {
+    if (size.isEmpty() || ratio <= 0)
+        return;
+    const NinePatch patch = ninePatch(size, corner, style, ratio);
+    prepareShadow(patch.path, patch.key, style, ratio);
+}
+
+void prepareEllipse(const QSizeF& size, const ShadowStyle& style, qreal ratio) {
+    prepareShadow(ellipse(size), ellipseKey(size), style, ratio);
+}
+
+void preparePath(const QPainterPath& path, const QString& key, const ShadowStyle& style,
+                 qreal ratio) {
+    prepareShadow(path, QStringLiteral("path/") + key, style, ratio);
+}
+
 void paintRoundedRect(QPainter& painter, const QRectF& rect, qreal corner,
                       const ShadowStyle& style) {
     if (style.colour.alpha() == 0 || rect.isEmpty())
         return;
     const qreal ratio = deviceRatio(painter);
-    // A nine-patch: the shadow of a shape no longer than its corners and the blur's reach need,
-    // whose middle row and column are drawn stretched over what the real shape has more. Its
-    // cost and its image do not grow with the panel.
-    const int keep = int(std::ceil(corner * ratio)) + blurReach(style.radius * ratio) + 4;
-    const int repeatX = repeatable(rect.width() * ratio, keep);
-    const int repeatY = repeatable(rect.height() * ratio, keep);
-    const QSizeF core(rect.width() - repeatX / ratio, rect.height() - repeatY / ratio);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(QPointF(0, 0), core), corner, corner);
-    const QString key =
-        QStringLiteral("rr/%1x%2/%3").arg(core.width()).arg(core.height()).arg(corner);
-    const QImage image = cachedShadow(path, key, style, ratio);
+    const NinePatch patch = ninePatch(rect.size(), corner, style, ratio);
+    const int repeatX = patch.repeatX;
+    const int repeatY = patch.repeatY;
+    const QSizeF core = patch.core;
+    const QImage image = cachedShadow(patch.path, patch.key, style, ratio);
 
     const qreal spread = std::ceil(style.radius * 3);
     const QPointF origin = rect.topLeft() + style.offset - QPointF(spread, spread);
@@ -256,12 +347,9 @@ void paintRoundedRect(QPainter& painter, const QRectF& rect, qreal corner,
 }
 
 void paintEllipse(QPainter& painter, const QRectF& rect, const ShadowStyle& style) {
-    QPainterPath path;
-    path.addEllipse(QRectF(QPointF(0, 0), rect.size()));
-    const QString key = QStringLiteral("el/%1x%2").arg(rect.width()).arg(rect.height());
     painter.save();
     painter.translate(rect.topLeft());
-    paintCached(painter, path, key, style);
+    paintCached(painter, ellipse(rect.size()), ellipseKey(rect.size()), style);
     painter.restore();
 }
 

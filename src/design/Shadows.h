@@ -37,6 +37,14 @@ void paintEllipse(QPainter& painter, const QRectF& rect, const ShadowStyle& styl
 void paintPath(QPainter& painter, const QPainterPath& path, const QString& key,
                const ShadowStyle& style);
 
+// Start making, on a worker thread, the shadow that the matching paint call draws for a shape of
+// `size` on a device of `ratio`, so that the first paint of it finds it made (or waits for it
+// rather than making it a second time). For widgets that know their shadow before they paint.
+void prepareRoundedRect(const QSizeF& size, qreal corner, const ShadowStyle& style, qreal ratio);
+void prepareEllipse(const QSizeF& size, const ShadowStyle& style, qreal ratio);
+void preparePath(const QPainterPath& path, const QString& key, const ShadowStyle& style,
+                 qreal ratio);
+
 // A Gaussian-like blur (three box passes) of an 8-bit coverage buffer, in place; `sigma` in pixels.
 void blur(uchar* pixels, int width, int height, int stride, qreal sigma);
 

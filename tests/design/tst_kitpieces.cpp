@@ -36,6 +36,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -379,6 +380,79 @@ private Q_SLOTS:
             }
         }
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+    }
+
+    // A shadow made ahead on a worker paints what one made while painting does, whether the
+    // paint comes while the worker is still at it (and waits for it) or after it is done. Each
+    // row uses sizes no other test paints, so that nothing comes from an earlier paint.
+    void preparedShadowsPaintAsMadeOnes_data() {
+        QTest::addColumn<bool>("waitForWorkers");
+        QTest::newRow("painted at once") << false;
+        QTest::newRow("painted when made") << true;
+    }
+    void preparedShadowsPaintAsMadeOnes() {
+        QFETCH(bool, waitForWorkers);
+        const qreal extra = waitForWorkers ? 1 : 0;
+        const ShadowStyle style{Palette::alpha(Palette::purple, 0.3), 14, {0, 6}};
+        const QSizeF panel(333 + extra, 517);
+        const QSizeF orb(151 + extra, 151 + extra);
+        QPainterPath mark;
+        mark.addRect(0, 0, 61 + extra, 37);
+        mark.addEllipse(20, 10, 50, 50);
+        const QString markKey = QStringLiteral("prepared-mark/%1").arg(extra);
+        Shadows::prepareRoundedRect(panel, 24, style, 1);
+        Shadows::prepareEllipse(orb, style, 1);
+        Shadows::preparePath(mark, markKey, style, 1);
+        // Preparing again while the first is under way starts nothing more.
+        Shadows::prepareRoundedRect(panel, 24, style, 1);
+        if (waitForWorkers)
+            QThreadPool::globalInstance()->waitForDone();
+
+        const auto shot = [](const std::function<void(QPainter&)>& draw) {
+            QImage image(700, 700, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            painter.translate(60, 60);
+            draw(painter);
+            return image;
+        };
+        const QRectF panelRect(QPointF(0, 0), panel);
+        const QImage prepared = shot([&](QPainter& painter) {
+            Shadows::paintRoundedRect(painter, panelRect, 24, style);
+            Shadows::paintEllipse(painter, QRectF(QPointF(400, 0), orb), style);
+            painter.translate(400, 300);
+            Shadows::paintPath(painter, mark, markKey, style);
+        });
+        // The same shapes under keys of their own, made while painting.
+        const QImage made = shot([&](QPainter& painter) {
+            QPainterPath whole;
+            whole.addRoundedRect(panelRect, 24, 24);
+            Shadows::paintPath(painter, whole, QStringLiteral("unprepared-panel/%1").arg(extra),
+                               style);
+            QPainterPath circle;
+            circle.addEllipse(QRectF(QPointF(0, 0), orb));
+            painter.save();
+            painter.translate(400, 0);
+            Shadows::paintPath(painter, circle, QStringLiteral("unprepared-orb/%1").arg(extra),
+                               style);
+            painter.restore();
+            painter.translate(400, 300);
+            Shadows::paintPath(painter, mark, QStringLiteral("unprepared-mark/%1").arg(extra),
+                               style);
+        });
+        int worst = 0;
+        for (int y = 0; y < made.height(); ++y) {
+            for (int x = 0; x < made.width(); ++x) {
+                const QRgb a = prepared.pixel(x, y);
+                const QRgb b = made.pixel(x, y);
+                worst =
+                    std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+            }
+        }
+        // The panel's pieces round by at most 1 against its whole shadow; the rest is the same.
+        QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
+        QVERIFY(qAlpha(prepared.pixel(60 + 160, 60 + 530)) > 0);
     }
 
     // Glass panels at rest are copied from an image made once per size: what they paint on the
