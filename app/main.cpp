@@ -15,11 +15,13 @@
 #include <thread>
 
 int main(int argc, char** argv) {
-    QApplication application(argc, argv);
-    // The translations and the fonts are read while the keyring is; the first text shown waits
-    // for them if they are not ready yet. Started after the application, which must be the
-    // first to create Qt objects, on this thread.
+    // The remembered session and the translations are read while the application connects to
+    // the display; neither uses a Qt object, which only this thread may make first.
+    auto remembered = kestrin::API::readRemembered(kestrin::serviceOrigin());
     const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
+    QApplication application(argc, argv);
+    // The fonts need the application's font database; the first text shown waits for them if
+    // they are not ready yet.
     const std::jthread fonts([] { kestrin::Fonts::prepare(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
@@ -27,8 +29,9 @@ int main(int argc, char** argv) {
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
     kestrin::applyTheme(application);
 
-    // Created once for the whole run; a remembered session is restored from the keyring.
-    kestrin::API api(kestrin::serviceOrigin(), true, kestrin::buildSessionConfiguration());
+    // Created once for the whole run, with the remembered session from the keyring.
+    kestrin::API api(kestrin::serviceOrigin(), std::move(remembered),
+                     kestrin::buildSessionConfiguration());
     QSettings defaults;
     kestrin::AppStore store(&api, &defaults);
 

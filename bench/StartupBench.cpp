@@ -127,8 +127,9 @@ int runChild(int argc, char** argv) {
 // The steps of the app's own start, as its main() takes them.
 int runChild(int argc, char** argv) {
     step("main");
-    QApplication application(argc, argv);
+    auto remembered = kestrin::API::readRemembered(kestrin::serviceOrigin());
     const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
+    QApplication application(argc, argv);
     const std::jthread fonts([] { kestrin::Fonts::prepare(); });
     QApplication::setApplicationName(QStringLiteral("kestrin"));
     QApplication::setOrganizationName(QStringLiteral("kestrin"));
@@ -139,7 +140,7 @@ int runChild(int argc, char** argv) {
     step("theme");
     auto configuration = kestrin::buildSessionConfiguration();
     step("configuration");
-    kestrin::API api(kestrin::serviceOrigin(), true, std::move(configuration));
+    kestrin::API api(kestrin::serviceOrigin(), std::move(remembered), std::move(configuration));
     step("session");
     QSettings defaults;
     kestrin::AppStore store(&api, &defaults);

@@ -9,7 +9,9 @@
 namespace kestrin {
 
 namespace {
-bool hasUserInfo(const QUrl& url) { return !url.userName().isEmpty() || !url.password().isEmpty(); }
+bool hasUserInfo(const QUrl& url) {
+    return !url.userName().isEmpty() || !url.password().isEmpty();
+}
 
 // QUrl::resolved drops "." and ".." segments silently, also percent-encoded ones, so the raw
 // path is checked before resolving.
@@ -41,13 +43,24 @@ QString messageFromBody(const QByteArray& body, int status) {
 
 API::API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration,
          QObject* parent)
-    : QObject(parent), origin(std::move(origin)),
-      vault{this->origin.toString(QUrl::FullyEncoded)},
+    : QObject(parent), origin(std::move(origin)), vault{this->origin.toString(QUrl::FullyEncoded)},
       sessionConfiguration(std::move(configuration)) {
-    currentRedirect =
-        new SameOriginRedirect(this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
+    currentRedirect = new SameOriginRedirect(
+        this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
     if (restore)
-        restoreSession();
+        restoreFrom(vault.read());
+}
+
+API::API(QUrl origin, std::future<std::optional<QByteArray>> remembered,
+         std::optional<SessionConfiguration> configuration, QObject* parent)
+    : API(std::move(origin), false, std::move(configuration), parent) {
+    restoreFrom(remembered.get());
+}
+
+std::future<std::optional<QByteArray>> API::readRemembered(const QUrl& origin) {
+    return std::async(
+        std::launch::async,
+        [vault = SessionVault{origin.toString(QUrl::FullyEncoded)}] { return vault.read(); });
 }
 
 API::~API() = default;
@@ -61,8 +74,7 @@ bool API::permits(const QUrl& origin) {
     return !origin.host().isEmpty() && origin.scheme() == u"https";
 }
 
-void API::restoreSession() {
-    const auto payload = vault.read();
+void API::restoreFrom(const std::optional<QByteArray>& payload) {
     if (!payload)
         return;
     const auto saved = savedCookies::decode(*payload);
@@ -156,8 +168,8 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
     }
     if (rawBody) {
         payload = *rawBody;
-        request.setRawHeader("Content-Type",
-                             contentType ? contentType->toUtf8() : QByteArray("application/octet-stream"));
+        request.setRawHeader("Content-Type", contentType ? contentType->toUtf8()
+                                                         : QByteArray("application/octet-stream"));
     }
     for (auto it = headers.cbegin(); it != headers.cend(); ++it) {
         if (it.key().toLower() == u"if-match")

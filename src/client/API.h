@@ -18,6 +18,7 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <functional>
+#include <future>
 #include <optional>
 
 namespace kestrin {
@@ -31,10 +32,19 @@ class API : public QObject {
 public:
     API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration = {},
         QObject* parent = nullptr);
+    // Restores the session that readRemembered() read for the same origin, waiting for it if
+    // the read is still under way.
+    API(QUrl origin, std::future<std::optional<QByteArray>> remembered,
+        std::optional<SessionConfiguration> configuration = {}, QObject* parent = nullptr);
     ~API() override;
 
     // The origin rule: https, a host, an optional port, an empty path or "/", nothing else.
     static bool permits(const QUrl& origin);
+
+    // Reads the remembered session of `origin` from its vault on a thread of its own, so that
+    // the keyring's answer (tens of milliseconds at start) comes while the caller goes on. Uses
+    // no Qt object: it may start before the application does.
+    static std::future<std::optional<QByteArray>> readRemembered(const QUrl& origin);
 
     const QUrl origin;
     QList<Cookie> cookies;
@@ -75,7 +85,7 @@ private:
     std::optional<SessionConfiguration> sessionConfiguration;
     SameOriginRedirect* currentRedirect = nullptr;
 
-    void restoreSession();
+    void restoreFrom(const std::optional<QByteArray>& payload);
     QNetworkRequest buildRequest(const QUrl& url) const;
     // Drops a session the service rejected and tells the store (onUnauthorized); the vault's
     // deletion error, if there was one, which then is what the request throws.

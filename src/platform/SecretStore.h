@@ -10,7 +10,7 @@ namespace kestrin {
 // One generic-password item of the desktop's Secret Service (libsecret, synchronous calls),
 // identified by a service and an account text. Items are read only from an unlocked collection
 // and are never unlocked here: the user's keyring must already be open. There is no other place
-// a secret is ever kept.
+// a secret is ever kept. Calls may come from any thread, one at a time.
 //
 // Result codes (0 is success):
 //   -25300  no such item

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
+#include <QResource>
 
 #include <optional>
 
@@ -189,10 +190,12 @@ Catalog parseCatalog(const QByteArray& bytes) {
 
 const Catalog& catalog() {
     static const Catalog instance = [] {
-        QFile file(QStringLiteral(":/catalog.json"));
-        if (!file.open(QIODevice::ReadOnly))
+        // A resource rather than a file: no Qt object, so that it can be read on a thread
+        // started before the application.
+        const QResource resource(QStringLiteral(":/catalog.json"));
+        if (!resource.isValid())
             return Catalog();
-        return parseCatalog(file.readAll());
+        return parseCatalog(resource.uncompressedData());
     }();
     return instance;
 }

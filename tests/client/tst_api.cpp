@@ -299,7 +299,22 @@ private Q_SLOTS:
         QCOMPARE(api->cookies.size(), 2);
     }
 
+    // The client reads the vault itself, or takes a read begun ahead of it on another thread
+    // (as the application does while it starts).
+    void restoreKeepsOnlyUsableCookies_data() {
+        QTest::addColumn<bool>("readAhead");
+        QTest::newRow("read by the client") << false;
+        QTest::newRow("read ahead") << true;
+    }
     void restoreKeepsOnlyUsableCookies() {
+        QFETCH(bool, readAhead);
+        const auto restoredClient = [&] {
+            if (!readAhead)
+                return clientFor(service->origin(), true);
+            return std::make_unique<API>(service->origin(),
+                                         API::readRemembered(service->origin()),
+                                         test::StandIn::sessionConfiguration());
+        };
         const QString host = QStringLiteral("127.0.0.1");
         const double future = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
                                   .secsTo(QDateTime::currentDateTimeUtc().addDays(30));
@@ -315,7 +330,7 @@ private Q_SLOTS:
         QCOMPARE(SecretStore::write(api->vault.service, api->vault.account,
                                     QJsonDocument(saved).toJson(QJsonDocument::Compact)),
                  SecretStore::success);
-        auto restored = clientFor(service->origin(), true);
+        auto restored = restoredClient();
         QStringList names;
         for (const auto& cookie : restored->cookies)
             names << cookie.name;
@@ -323,14 +338,14 @@ private Q_SLOTS:
         QVERIFY(restored->remember);
 
         SecretStore::write(api->vault.service, api->vault.account, "[]");
-        auto empty = clientFor(service->origin(), true);
+        auto empty = restoredClient();
         QVERIFY(empty->cookies.isEmpty());
         QVERIFY(!empty->remember);
         QCOMPARE(vaultItem(*empty), QByteArray("[]")); // stays until the next clear
 
         SecretStore::write(api->vault.service, api->vault.account,
                            R"([{"name":"a","value":"1","domain":"127.0.0.1","path":"/"}])");
-        auto unusable = clientFor(service->origin(), true);
+        auto unusable = restoredClient();
         QVERIFY(unusable->cookies.isEmpty());
         QVERIFY(!unusable->remember);
     }

@@ -8,6 +8,8 @@
 #include <QUuid>
 #include <QtTest>
 
+#include <thread>
+
 using namespace kestrin;
 
 namespace {
@@ -47,7 +49,9 @@ private Q_SLOTS:
         QCOMPARE(SecretStore::remove(service, account), SecretStore::itemNotFound);
     }
 
-    // A process's first call may be a read of a stored item: it opens the session itself.
+    // A process's first call may be a read of a stored item, from a thread other than the main
+    // one (as at start-up): it opens the session itself, and later calls on the main thread
+    // find the service as usual.
     void aFreshProcessReadsAStoredSecret() {
         if (inChild())
             QSKIP("parent only");
@@ -69,8 +73,12 @@ private Q_SLOTS:
     void readingChild() {
         if (!inChild())
             QSKIP("runs in a child process that has not touched the keyring before");
-        QCOMPARE(SecretStore::read(service, qEnvironmentVariable("KESTRIN_SECRET_ACCOUNT")),
-                 std::optional<QByteArray>(QByteArray("sto\0red", 7)));
+        const QString account = qEnvironmentVariable("KESTRIN_SECRET_ACCOUNT");
+        std::optional<QByteArray> read;
+        std::thread([&] { read = SecretStore::read(service, account); }).join();
+        QCOMPARE(read, std::optional<QByteArray>(QByteArray("sto\0red", 7)));
+        QCOMPARE(SecretStore::write(service, account, "again"), SecretStore::success);
+        QCOMPARE(SecretStore::read(service, account), std::optional<QByteArray>("again"));
     }
 
     void failuresWithoutAnOpenKeyringHaveNegativeCodes() {
