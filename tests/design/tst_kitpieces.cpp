@@ -50,6 +50,20 @@ QAccessibleInterface* accessible(QWidget* widget) {
     return QAccessible::queryAccessibleInterface(widget);
 }
 
+// The largest difference of any channel between two images of one size.
+int worstDifference(const QImage& one, const QImage& other) {
+    int worst = 0;
+    for (int y = 0; y < one.height(); ++y) {
+        for (int x = 0; x < one.width(); ++x) {
+            const QRgb a = one.pixel(x, y);
+            const QRgb b = other.pixel(x, y);
+            worst = std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
+                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+        }
+    }
+    return worst;
+}
+
 // A shown, active window holding `content`, for keys and focus.
 struct Window {
     QWidget widget;
@@ -367,18 +381,7 @@ private Q_SLOTS:
             }
             return image;
         };
-        const QImage pieces = paint(false);
-        const QImage whole = paint(true);
-        int worst = 0;
-        for (int y = 0; y < whole.height(); ++y) {
-            for (int x = 0; x < whole.width(); ++x) {
-                const QRgb a = pieces.pixel(x, y);
-                const QRgb b = whole.pixel(x, y);
-                worst =
-                    std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
+        const int worst = worstDifference(paint(false), paint(true));
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
     }
 
@@ -440,17 +443,8 @@ private Q_SLOTS:
             Shadows::paintPath(painter, mark, QStringLiteral("unprepared-mark/%1").arg(extra),
                                style);
         });
-        int worst = 0;
-        for (int y = 0; y < made.height(); ++y) {
-            for (int x = 0; x < made.width(); ++x) {
-                const QRgb a = prepared.pixel(x, y);
-                const QRgb b = made.pixel(x, y);
-                worst =
-                    std::max({worst, std::abs(qAlpha(a) - qAlpha(b)), std::abs(qRed(a) - qRed(b)),
-                              std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
-            }
-        }
         // The panel's pieces round by at most 1 against its whole shadow; the rest is the same.
+        const int worst = worstDifference(prepared, made);
         QVERIFY2(worst <= 1, qPrintable(QStringLiteral("differs by %1").arg(worst)));
         QVERIFY(qAlpha(prepared.pixel(60 + 160, 60 + 530)) > 0);
     }
