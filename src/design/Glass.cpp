@@ -54,8 +54,11 @@ Glass* Glass::around(QWidget* content, QWidget* parent) {
 }
 
 void Glass::resizeEvent(QResizeEvent* event) {
-    // The resting shadow is made off the GUI thread while the window is still being laid out.
-    Shadows::prepareRoundedRect(size(), Metrics::glassRadius, restingShadow, devicePixelRatioF());
+    // Before the panel is first shown, its resting shadow is made off the GUI thread while the
+    // rest of the window is laid out; once shown, a paint follows the resize at once.
+    if (!isVisible())
+        Shadows::prepareRoundedRect(size(), Metrics::glassRadius, restingShadow,
+                                    devicePixelRatioF());
     QWidget::resizeEvent(event);
 }
 

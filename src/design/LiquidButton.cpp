@@ -217,8 +217,10 @@ void LiquidButton::paintBackdrop(QPainter& painter, const QRectF& rect) {
 }
 
 void LiquidButton::resizeEvent(QResizeEvent* event) {
-    // Its shadow is made off the GUI thread while the window is still being laid out.
-    Shadows::prepareRoundedRect(size(), height() / 2.0, buttonShadow, devicePixelRatioF());
+    // Before it is first shown, its shadow is made off the GUI thread while the rest of the
+    // window is laid out; once shown, a paint follows the resize at once.
+    if (!isVisible())
+        Shadows::prepareRoundedRect(size(), height() / 2.0, buttonShadow, devicePixelRatioF());
     QAbstractButton::resizeEvent(event);
 }
 

@@ -97,7 +97,9 @@ void LiquidOrb::prepare(const QSizeF& frame, const QColor& tint, qreal ratio) {
 }
 
 void LiquidOrb::resizeEvent(QResizeEvent*) {
-    prepare(size(), colour, devicePixelRatioF());
+    // Once shown, a paint follows the resize at once.
+    if (!isVisible())
+        prepare(size(), colour, devicePixelRatioF());
 }
 
 void LiquidOrb::paintEvent(QPaintEvent*) {
