@@ -84,8 +84,10 @@ qreal deviceRatio(const QPainter& painter) {
     return painter.device() ? painter.device()->devicePixelRatio() : 1.0;
 }
 
-QString styleKey(const ShadowStyle& style, qreal ratio) {
-    return QStringLiteral("%1/%2/%3").arg(style.colour.rgba(), 0, 16).arg(style.radius).arg(ratio);
+// The cache's key of a shape's shadow in `style` on a device of `ratio`.
+QString shadowKey(const QString& shapeKey, const ShadowStyle& style, qreal ratio) {
+    return shapeKey + u'|' +
+           QStringLiteral("%1/%2/%3").arg(style.colour.rgba(), 0, 16).arg(style.radius).arg(ratio);
 }
 
 // The blurred silhouette of `path` (in points, at the origin of its bounds) in `style`'s colour.
@@ -121,19 +123,21 @@ QImage render(const QPainterPath& path, const ShadowStyle& style, qreal ratio) {
     return shadow;
 }
 
+// Keeps a made shadow; one a worker made is no longer being made.
 void keepMade(const QString& key, const QImage& made) {
     const int cost = int(qMax<qsizetype>(1, made.sizeInBytes() / 1024));
     Store& shared = store();
     const QMutexLocker locked(&shared.lock);
     if (cost < shared.images.maxCost())
         shared.images.insert(key, new QImage(made), cost);
+    shared.making.remove(key);
 }
 
 // The shadow image of `path` in `style`, from the cache, from the worker making it, or made
 // here and kept.
 QImage cachedShadow(const QPainterPath& path, const QString& shapeKey, const ShadowStyle& style,
                     qreal ratio) {
-    const QString key = shapeKey + u'|' + styleKey(style, ratio);
+    const QString key = shadowKey(shapeKey, style, ratio);
     QFuture<QImage> making;
     {
         Store& shared = store();
@@ -155,7 +159,7 @@ void prepareShadow(const QPainterPath& path, const QString& shapeKey, const Shad
                    qreal ratio) {
     if (style.colour.alpha() == 0 || path.isEmpty() || ratio <= 0)
         return;
-    const QString key = shapeKey + u'|' + styleKey(style, ratio);
+    const QString key = shadowKey(shapeKey, style, ratio);
     Store& shared = store();
     const QMutexLocker locked(&shared.lock);
     if (shared.images.contains(key) || shared.making.contains(key))
@@ -163,9 +167,6 @@ void prepareShadow(const QPainterPath& path, const QString& shapeKey, const Shad
     shared.making.insert(key, QtConcurrent::run([path, style, ratio, key] {
                              QImage made = render(path, style, ratio);
                              keepMade(key, made);
-                             Store& kept = store();
-                             const QMutexLocker done(&kept.lock);
-                             kept.making.remove(key);
                              return made;
                          }));
 }
