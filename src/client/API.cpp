@@ -43,7 +43,7 @@ QString messageFromBody(const QByteArray& body, int status) {
 
 API::API(QUrl origin, bool restore, std::optional<SessionConfiguration> configuration,
          QObject* parent)
-    : QObject(parent), origin(std::move(origin)), vault{this->origin.toString(QUrl::FullyEncoded)},
+    : QObject(parent), origin(std::move(origin)), vault(SessionVault::of(this->origin)),
       sessionConfiguration(std::move(configuration)) {
     currentRedirect = new SameOriginRedirect(
         this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
@@ -58,9 +58,8 @@ API::API(QUrl origin, std::future<std::optional<QByteArray>> remembered,
 }
 
 std::future<std::optional<QByteArray>> API::readRemembered(const QUrl& origin) {
-    return std::async(
-        std::launch::async,
-        [vault = SessionVault{origin.toString(QUrl::FullyEncoded)}] { return vault.read(); });
+    return std::async(std::launch::async,
+                      [vault = SessionVault::of(origin)] { return vault.read(); });
 }
 
 API::~API() = default;

@@ -5,6 +5,10 @@
 
 namespace kestrin {
 
+SessionVault SessionVault::of(const QUrl& origin) {
+    return SessionVault{origin.toString(QUrl::FullyEncoded)};
+}
+
 bool SessionVault::canStore() const { return SecretStore::available(); }
 
 std::optional<QByteArray> SessionVault::read() const { return SecretStore::read(service, account); }

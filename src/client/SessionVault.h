@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QUrl>
 
 #include <optional>
 
@@ -11,6 +12,9 @@ namespace kestrin {
 struct SessionVault {
     QString account; // the origin's absolute text
     QString service = QStringLiteral("com.ombru.native.session");
+
+    // The item of `origin`'s remembered session.
+    static SessionVault of(const QUrl& origin);
 
     // Whether the desktop has a keyring (a Secret Service) to hold the item at all.
     bool canStore() const;

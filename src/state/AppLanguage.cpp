@@ -3,7 +3,6 @@
 #include "state/StatusText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
