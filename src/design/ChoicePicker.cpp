@@ -36,6 +36,8 @@ void ChoicePicker::setOptions(const QStringList& values, const QStringList& show
     for (qsizetype i = 0; i < values.size(); ++i)
         addItem(shown.value(i, values.at(i)), values.at(i));
     setValue(kept);
+    // The size hint is the widest option's: the layout asks again (a German text is longer).
+    updateGeometry();
 }
 
 QString ChoicePicker::value() const {

@@ -471,7 +471,10 @@ InsightMetricTile::InsightMetricTile(const QString& title, const QString& unit, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::captionSpacing);
-    column->addWidget(styled(new LText(title, this), TextRole::caption));
+    // A long title (German) wraps rather than widen the row of tiles past a narrow panel.
+    auto* caption = styled(new LText(title, this), TextRole::caption);
+    caption->setWordWrap(true);
+    column->addWidget(caption);
     valueLabel = styled(new QLabel(this), TextRole::groupTitle);
     valueLabel->setTextFormat(Qt::PlainText);
     column->addWidget(valueLabel);
