@@ -9,6 +9,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
 #include "state/AppLanguage.h"
@@ -30,11 +31,6 @@ using Menu = ComparisonMenuController;
 
 QString comparisonSeasonLabel(int year) {
     return QString::number(year) + u'/' + QString::number(year + 1).right(2);
-}
-
-// A name on a check box: "&" stays a character, never a shortcut.
-QString comparisonToggleText(const QString& name) {
-    return QString(name).replace(u'&', QStringLiteral("&&"));
 }
 
 // Puts `widget` at `index` of `layout` unless it is there already.
@@ -229,12 +225,12 @@ void AthleteComparisonMenu::renderGroups() {
             const QString id = rows.at(i).user_id;
             QCheckBox* toggle = group.toggles.take(id);
             if (!toggle) {
-                toggle = new QCheckBox(disclosure->bodyWidget());
+                toggle = new CheckBox(disclosure->bodyWidget());
                 toggle->setObjectName(QStringLiteral("comparison-athlete-") + id);
                 connect(toggle, &QAbstractButton::toggled, state,
                         [this, id](bool on) { state->setTicked(id, on); });
             }
-            toggle->setText(comparisonToggleText(rows.at(i).name));
+            static_cast<CheckBox*>(toggle)->setLabel(rows.at(i).name);
             {
                 const QSignalBlocker quiet(toggle);
                 toggle->setChecked(state->isTicked(id));

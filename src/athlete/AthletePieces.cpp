@@ -27,7 +27,7 @@ constexpr int plainSymbolSide = 14;
 } // namespace
 
 PlainButton::PlainButton(const QString& symbol, const QString& title, bool shown, QWidget* parent)
-    : QAbstractButton(parent), symbolName(symbol), titleShown(shown) {
+    : TextButton(parent), symbolName(symbol), titleShown(shown) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFont(TextRoles::font(TextRole::detail));

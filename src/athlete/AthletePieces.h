@@ -2,6 +2,7 @@
 
 #include "design/Layouts.h"
 
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 
 #include <QAbstractButton>
@@ -22,7 +23,7 @@ namespace kestrin::athlete {
 
 // A button without chrome: a symbol, optionally followed by a title, with the focus ring; its
 // accessible name is the title or, for a bare symbol, the name it is given.
-class PlainButton : public QAbstractButton {
+class PlainButton : public TextButton {
     Q_OBJECT
 public:
     // `shown`: the title is drawn; else it is the accessible name of a bare symbol.

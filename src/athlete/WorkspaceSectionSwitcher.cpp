@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/TextButton.h"
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
@@ -23,9 +24,9 @@ namespace kestrin {
 namespace {
 
 // One capsule button: the translated title, semibold and filled while selected.
-class SwitcherButton : public QAbstractButton {
+class SwitcherButton : public TextButton {
 public:
-    SwitcherButton(const QString& title, QWidget* parent) : QAbstractButton(parent), title(title) {
+    SwitcherButton(const QString& title, QWidget* parent) : TextButton(parent), title(title) {
         setCheckable(true);
         setAutoExclusive(false);
         setCursor(Qt::PointingHandCursor);

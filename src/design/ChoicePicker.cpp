@@ -1,5 +1,6 @@
 #include "design/ChoicePicker.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -12,6 +13,8 @@
 namespace kestrin {
 
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFocusPolicy(Qt::StrongFocus);
     // The size hint below follows the options; QComboBox's own adjusting would resize the box

@@ -1,8 +1,10 @@
 #include "design/TextArea.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 
 #include <QHBoxLayout>
@@ -20,6 +22,8 @@ constexpr int textAreaDefaultLines = 4;
 TextArea::TextArea(const QString& label, QWidget* parent)
     : QWidget(parent), caption(label), captionLabel(new QLabel(this)), box(new FieldBox(this)),
       edit(new QPlainTextEdit(box)) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::fieldCaptionSpacing);
@@ -80,7 +84,8 @@ void TextArea::setLines(int lines) {
 }
 
 void TextArea::refreshTexts() {
-    captionLabel->setText(caption);
+    // The caption is the input's buddy: no "&" in it becomes a shortcut.
+    captionLabel->setText(mnemonicFree(caption));
     edit->setPlaceholderText(caption);
     edit->setAccessibleName(caption);
 }

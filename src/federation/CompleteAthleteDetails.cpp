@@ -9,6 +9,7 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -62,9 +63,9 @@ QLabel* plainDetail(const QString& text, TextRole role, QWidget* parent) {
 
 // The title of a group that opens and closes its rows: a chevron (right while closed, down while
 // open) and the title in the heading role. Checked means open.
-class AthleteDetailsDisclosure : public QAbstractButton {
+class AthleteDetailsDisclosure : public TextButton {
 public:
-    explicit AthleteDetailsDisclosure(QWidget* parent) : QAbstractButton(parent) {
+    explicit AthleteDetailsDisclosure(QWidget* parent) : TextButton(parent) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -334,8 +335,8 @@ void CompleteAthleteDetails::reflowFacts() {
 }
 
 void CompleteAthleteDetails::retranslate() {
-    reportToggle->setText(L(QString::fromUtf8(reportGroupTitle)));
-    scheduleToggle->setText(L(QString::fromUtf8(scheduleGroupTitle)));
+    static_cast<TextButton*>(reportToggle)->setLabel(L(QString::fromUtf8(reportGroupTitle)));
+    static_cast<TextButton*>(scheduleToggle)->setLabel(L(QString::fromUtf8(scheduleGroupTitle)));
     // The line names the discipline in the interface language.
     for (const auto& [line, plan] : std::as_const(planLines)) {
         if (!line)

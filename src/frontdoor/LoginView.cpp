@@ -19,6 +19,7 @@
 #include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -189,7 +190,7 @@ QWidget* LoginView::buildForm() {
     coachBlock = buildCoachBlock(form);
     column->addWidget(coachBlock);
 
-    rememberToggle = new QCheckBox(form);
+    rememberToggle = new CheckBox(form);
     rememberToggle->setObjectName(QStringLiteral("login-remember"));
     rememberToggle->setFont(Fonts::style(Fonts::TextStyle::Callout));
     column->addWidget(rememberToggle);
@@ -389,8 +390,8 @@ void LoginView::render() {
     setShown(approvalHint,
              L("Your team must approve your request before you can access athlete data."));
 
-    rememberToggle->setText(L("Remember me on this computer"));
-    rememberToggle->setAccessibleName(rememberToggle->text());
+    rememberToggle->setLabel(L("Remember me on this computer"));
+    rememberToggle->setAccessibleName(rememberToggle->label());
     rememberToggle->setChecked(state.remember);
     setShown(keyringHint, L("Remembered sessions are stored in your system keyring."));
 

@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -20,6 +19,7 @@ namespace kestrin {
 class ActivityIndicator;
 class AppStore;
 class CaptionedControl;
+class CheckBox;
 class ChoicePicker;
 class DatePicker;
 class Eyebrow;
@@ -106,7 +106,7 @@ private:
     ChoicePicker* coachingPicker;
     QPointer<TeamSearchView> teamSearch;
     QLabel* approvalHint;
-    QCheckBox* rememberToggle;
+    CheckBox* rememberToggle;
     QLabel* keyringHint;
     Notice* validationNotice;
     Notice* messageNotice;

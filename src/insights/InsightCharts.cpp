@@ -5,6 +5,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
@@ -38,10 +39,10 @@ constexpr int insightChartsPlaceholderHeight = 140;
 constexpr int insightChartsChevron = 12;
 
 // The title row of a disclosure: a chevron and the title in the headline style.
-class InsightDisclosureHeader : public QAbstractButton {
+class InsightDisclosureHeader : public TextButton {
 public:
     InsightDisclosureHeader(QString title, QWidget* parent)
-        : QAbstractButton(parent), source(std::move(title)) {
+        : TextButton(parent), source(std::move(title)) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);

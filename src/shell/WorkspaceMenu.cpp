@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
@@ -24,10 +25,10 @@ constexpr int rowChevronSize = 11;
 } // namespace
 
 // One section of the menu: icon, title and a chevron; tinted and bold while it is selected.
-class WorkspaceMenuRow : public QAbstractButton {
+class WorkspaceMenuRow : public TextButton {
 public:
     WorkspaceMenuRow(const WorkspaceSection& section, QWidget* parent)
-        : QAbstractButton(parent), section(section) {
+        : TextButton(parent), section(section) {
         setObjectName(section.title);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);

@@ -8,7 +8,7 @@
 
 namespace kestrin {
 
-TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
     setFont(TextRoles::font(TextRole::heading));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -19,7 +19,7 @@ TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : QAbstract
 void TeamNameButton::setName(const QString& name) {
     if (name == accessibleName() && !text().isNull())
         return;
-    setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    setText(name);
     setAccessibleName(name);
     updateGeometry();
     update();

@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -77,14 +78,10 @@ protected:
 
 // The athlete's name as a plain button: the text alone, underlined under the pointer or the
 // keyboard focus. The name is shown as written: "&" is a character, not a shortcut.
-QString teamRosterEscaped(const QString& name) {
-    return QString(name).replace(u'&', QStringLiteral("&&"));
-}
-
-class TeamRosterNameButton : public QAbstractButton {
+class TeamRosterNameButton : public TextButton {
 public:
-    TeamRosterNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setText(teamRosterEscaped(name));
+    TeamRosterNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
+        setText(name);
         setAccessibleName(name);
         setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
@@ -319,7 +316,7 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     auto* who = new QVBoxLayout;
     who->setSpacing(Metrics::symbolSpacing);
     if (shown.selecting) {
-        auto* box = new QCheckBox(teamRosterEscaped(athlete.name), row);
+        auto* box = new CheckBox(athlete.name, row);
         box->setAccessibleName(athlete.name);
         box->setObjectName(QStringLiteral("roster-select"));
         box->setProperty("userId", athlete.user_id);

@@ -37,16 +37,15 @@ constexpr int scheduleChevronSide = 12;
 
 // An athlete row's disclosure: a chevron and the athlete's name as written, checked while the
 // row is open; the kit's focus ring shows while the keyboard is on it.
-class TeamScheduleDisclosure : public QAbstractButton {
+class TeamScheduleDisclosure : public TextButton {
 public:
-    TeamScheduleDisclosure(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+    TeamScheduleDisclosure(const QString& name, QWidget* parent) : TextButton(parent) {
         setCheckable(true);
         setFont(TextRoles::font(TextRole::body));
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
         setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        // The name is a name, not a text with a keyboard shortcut in it.
-        setText(QString(name).replace(u'&', QStringLiteral("&&")));
+        setText(name);
         setAccessibleName(name);
         connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
     }

@@ -306,6 +306,11 @@ struct Context {
     QSet<QString> widgetHeaders;                // every header of Qt's widget and chart modules
     std::function<bool(const QString&)> exists; // a path relative to the repository
     bool flowRuleAllowsTheListed = true;
+    // Qt's button classes and every class of the code that derives from one (the kit's too).
+    QSet<QString> buttonClasses;
+    // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
+    std::function<QString(const QString&)> codeOf;
+    bool buttonRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -619,9 +624,234 @@ QStringList sizeProblems(const Source& source) {
     return problems;
 }
 
+// ---- Button texts ----
+
+// Qt's buttons show their text as Qt writes it: a single "&" marks a keyboard shortcut, so a name
+// from the service or a user ("Anna & Marco") becomes Alt+Space on its button. The kit's buttons
+// (TextButton and its kinds, CheckBox) take their text as plain text. So outside the kit: no stock
+// text button is made (QPushButton, QCheckBox, QRadioButton, QCommandLinkButton), no text is set
+// through a Qt button's setText (qualified, in the members of a class that derives from a Qt
+// button, or on a name declared as a button of any kind): a screen's own button derives from
+// TextButton, and a kit button takes its text with setLabel().
+const QStringList qtButtonClasses = {"QAbstractButton", "QPushButton", "QCheckBox",
+                                     "QRadioButton",    "QToolButton", "QCommandLinkButton"};
+
+// Files let through while a change elsewhere moves them onto the kit, each with its reason; the
+// test fails on an entry whose file keeps the rule.
+struct Listed {
+    QString path;
+    const char* reason;
+};
+const QList<Listed> buttonRuleListed = {
+    {"src/insights/RankingCards.cpp",
+     "RankingNameButton moves onto TextButton with the ranking cards being merged"},
+};
+
+bool listedIn(const QList<Listed>& list, const QString& path) {
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const Listed& listed) { return listed.path == path; });
+}
+
+// "src/a/B.h" for "src/a/B.cpp" and the other way round.
+QString siblingOf(const QString& path) {
+    if (path.endsWith(u".cpp"))
+        return path.chopped(4) + QStringLiteral(".h");
+    if (path.endsWith(u".h"))
+        return path.chopped(2) + QStringLiteral(".cpp");
+    return {};
+}
+
+// Which class derives from which, as the code declares it ("class A : public B" gives A: B).
+QHash<QString, QString> basesIn(const QString& code) {
+    static const QRegularExpression declared(
+        QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:\\s*(?:public|protected|"
+                       "private)?\\s*(?:\\w+::)*(\\w+)"));
+    QHash<QString, QString> bases;
+    for (auto it = declared.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        bases.insert(match.captured(1), match.captured(2));
+    }
+    return bases;
+}
+
+// Qt's buttons and the classes that derive from one, through any number of steps.
+QSet<QString> buttonClassesIn(const QHash<QString, QString>& bases) {
+    QSet<QString> buttons(qtButtonClasses.cbegin(), qtButtonClasses.cend());
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (buttons.contains(it.value()) && !buttons.contains(it.key())) {
+                buttons.insert(it.key());
+                grew = true;
+            }
+        }
+    }
+    return buttons;
+}
+
+// The index just after the bracket that closes the one at `open`.
+qsizetype pastMatching(const QString& code, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'(' || c == u'[' || c == u'{')
+            ++depth;
+        else if ((c == u')' || c == u']' || c == u'}') && --depth == 0)
+            return i + 1;
+    }
+    return code.size();
+}
+
+qsizetype skipSpace(const QString& code, qsizetype at) {
+    while (at < code.size() && code.at(at).isSpace())
+        ++at;
+    return at;
+}
+
+// The spans of `code` that are the member code of class `name`: its body, and the bodies of its
+// members defined outside it ("Name::member(...) : base(...), field{...} { ... }").
+QList<std::pair<qsizetype, qsizetype>> memberCode(const QString& code, const QString& name) {
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    const QRegularExpression body(QStringLiteral("\\b(?:class|struct)\\s+%1\\b[^;{]*\\{")
+                                      .arg(QRegularExpression::escape(name)));
+    for (auto it = body.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        spans.append({match.capturedEnd() - 1, pastMatching(code, match.capturedEnd() - 1)});
+    }
+    const QRegularExpression member(
+        QStringLiteral("\\b%1::~?\\w+\\s*\\(").arg(QRegularExpression::escape(name)));
+    static const QRegularExpression qualifier(
+        QStringLiteral("^(?:const|override|noexcept|final)\\b"));
+    for (auto it = member.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        qsizetype at = skipSpace(code, pastMatching(code, match.capturedEnd() - 1));
+        for (auto word = qualifier.match(code.mid(at, 10)); word.hasMatch();
+             word = qualifier.match(code.mid(at, 10)))
+            at = skipSpace(code, at + word.capturedLength());
+        if (at < code.size() && code.at(at) == u':') {
+            // The initializers: a name, then its value in parentheses or braces, comma-separated.
+            at = skipSpace(code, at + 1);
+            while (at < code.size()) {
+                while (at < code.size() &&
+                       (identifierCharacter(code.at(at)) || code.at(at) == u':'))
+                    ++at;
+                at = skipSpace(code, at);
+                if (at >= code.size() || (code.at(at) != u'(' && code.at(at) != u'{'))
+                    break;
+                at = skipSpace(code, pastMatching(code, at));
+                if (at >= code.size() || code.at(at) != u',')
+                    break;
+                at = skipSpace(code, at + 1);
+            }
+        }
+        if (at < code.size() && code.at(at) == u'{')
+            spans.append({at, pastMatching(code, at)});
+    }
+    return spans;
+}
+
+QStringList buttonTextProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit)
+        return {};
+    if (context.buttonRuleAllowsTheListed && listedIn(buttonRuleListed, source.path))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const QString both =
+        code + u'\n' + (context.codeOf ? context.codeOf(siblingOf(source.path)) : QString());
+    QMap<int, QString> found; // line: what is wrong there, one problem a line
+    const auto note = [&](qsizetype at, const QString& what) {
+        const int line = int(code.left(at).count(u'\n')) + 1;
+        if (!found.contains(line))
+            found.insert(line, what);
+    };
+    const QString takeTheKit =
+        QStringLiteral("Qt takes an \"&\" in its text for a keyboard shortcut (the kit's "
+                       "buttons show plain text: LiquidButton, TextLink, Toggle, CheckBox, a "
+                       "TextButton of your own, each with setLabel())");
+
+    // Stock text buttons, made or derived from.
+    static const QRegularExpression stock(QStringLiteral(
+        "(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?)(QPushButton|QCheckBox|"
+        "QRadioButton|QCommandLinkButton)\\b(?!\\s*::)|\\b(QPushButton|QCheckBox|QRadioButton|"
+        "QCommandLinkButton)\\s+\\w+\\s*[({]"));
+    for (auto it = stock.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const QString kind = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        note(match.capturedStart(),
+             QStringLiteral("a %1 outside the kit: ").arg(kind) + takeTheKit);
+    }
+
+    const QString setText =
+        QStringLiteral("a button's text set with setText outside the kit: ") + takeTheKit;
+    // A Qt button's setText named outright.
+    static const QRegularExpression qualified(
+        QStringLiteral("\\b(?:QAbstractButton|QPushButton|QCheckBox|QRadioButton|QToolButton|"
+                       "QCommandLinkButton)\\s*::\\s*setText\\s*\\("));
+    for (auto it = qualified.globalMatch(code); it.hasNext();)
+        note(it.next().capturedStart(), setText);
+
+    // setText in the members of a class that derives from a Qt button itself.
+    static const QRegularExpression ownSetText(
+        QStringLiteral("(?:\\bthis\\s*->\\s*|(?<![\\w.>:~]))setText\\s*\\("));
+    const auto bases = basesIn(both);
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (!qtButtonClasses.contains(it.value()))
+            continue;
+        for (const auto& [from, to] : memberCode(code, it.key())) {
+            const QString span = code.mid(from, to - from);
+            for (auto calls = ownSetText.globalMatch(span); calls.hasNext();)
+                note(from + calls.next().capturedStart(), setText);
+        }
+    }
+
+    // setText on a name declared as a button of any kind (here or in the sibling file), or on a
+    // pointer cast to one.
+    QStringList kinds(context.buttonClasses.cbegin(), context.buttonClasses.cend());
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (context.buttonClasses.contains(it.value()) || qtButtonClasses.contains(it.value()))
+            kinds.append(it.key());
+    }
+    if (kinds.isEmpty())
+        return {};
+    std::sort(kinds.begin(), kinds.end());
+    const QString kind = QStringLiteral("(?:") + kinds.join(u'|') + u')';
+    const QRegularExpression declared(
+        QStringLiteral("\\b%1\\s*\\*\\s*(?:const\\s+)?(\\w+)\\s*(?=[=;,)\\[{])|\\bauto\\s*\\*?\\s*"
+                       "(\\w+)\\s*=\\s*new\\s+%1\\b|\\bQPointer\\s*<\\s*%1\\s*>\\s*(\\w+)")
+            .arg(kind));
+    QSet<QString> names;
+    for (auto it = declared.globalMatch(both); it.hasNext();) {
+        const auto match = it.next();
+        for (int group = 1; group <= 3; ++group) {
+            if (!match.captured(group).isEmpty())
+                names.insert(match.captured(group));
+        }
+    }
+    static const QRegularExpression onName(
+        QStringLiteral("\\b(\\w+)\\s*(?:->|\\.)\\s*setText\\s*\\("));
+    for (auto it = onName.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (names.contains(match.captured(1)))
+            note(match.capturedStart(), setText);
+    }
+    const QRegularExpression onCast(
+        QStringLiteral("\\b(?:static|dynamic|qobject)_cast\\s*<\\s*%1\\s*\\*\\s*>\\s*\\([^;]*?\\)"
+                       "\\s*->\\s*setText\\s*\\(")
+            .arg(kind));
+    for (auto it = onCast.globalMatch(code); it.hasNext();)
+        note(it.next().capturedStart(), setText);
+
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
-           flowProblems(source, context) + sizeProblems(source);
+           flowProblems(source, context) + sizeProblems(source) +
+           buttonTextProblems(source, context);
 }
 
 // ---- The tree ----
@@ -640,6 +870,8 @@ QSet<QString> widgetHeaders() {
     return names - others;
 }
 
+QList<Source> sources();
+
 const Context& treeContext() {
     static const Context context = [] {
         Context made;
@@ -651,6 +883,16 @@ const Context& treeContext() {
             return QFile::exists(root() + u'/' + path);
         };
         made.flowRuleAllowsTheListed = flowRuleAllowsTheListed;
+        QString everything;
+        QHash<QString, QString> code;
+        for (const auto& source : sources()) {
+            code.insert(source.path, source.code.join(u'\n'));
+            everything += code.value(source.path) + u'\n';
+        }
+        made.buttonClasses = buttonClassesIn(basesIn(everything));
+        made.codeOf = [code](const QString& path) {
+            return code.value(path);
+        };
         return made;
     }();
     return context;
@@ -925,6 +1167,43 @@ private Q_SLOTS:
             "inline constexpr double canvasMargin = 24;\n", "");
         row("sizes in comments and texts", "src/team/A.cpp",
             "// setSpacing(12), addRoundedRect(r, 6, 6)\nlabel(\"setSpacing(12)\");\n", "");
+        // Button texts.
+        row("stock check box in a screen", "src/team/A.cpp",
+            "auto* box = new QCheckBox(athlete.name, row);\n", "a QCheckBox outside the kit");
+        row("stock button object", "src/shell/A.cpp", "QPushButton ok(\"OK\");\n",
+            "a QPushButton outside the kit");
+        row("derived from a stock button", "src/team/A.h", "class A : public QRadioButton {\n};\n",
+            "a QRadioButton outside the kit");
+        row("Qt's setText named", "src/team/A.cpp", "button->QAbstractButton::setText(name);\n",
+            "setText outside the kit");
+        row("setText in a hand-made button", "src/team/A.cpp",
+            "class A : public QAbstractButton {\npublic:\n    A(const QString& n, QWidget* p) : "
+            "QAbstractButton(p) { setText(n); }\n};\n",
+            "setText outside the kit");
+        row("setText in a member defined outside", "src/team/A.cpp",
+            "class A : public QToolButton {\n    void rename(const QString& n);\n};\n"
+            "A::A(QWidget* p) : QToolButton(p), names{1, 2} {\n    update();\n}\n"
+            "void A::rename(const QString& n) {\n    this->setText(n);\n}\n",
+            "src/team/A.cpp:8: a button's text set with setText");
+        row("setText on a declared button", "src/team/A.cpp",
+            "QAbstractButton* toggle = make();\nlabel->setText(n);\ntoggle->setText(name);\n",
+            "src/team/A.cpp:3: a button's text set with setText");
+        row("setText on a kit button", "src/team/A.cpp",
+            "auto* toggle = new Toggle(name, this);\ntoggle->setText(other);\n",
+            "setText outside the kit");
+        row("setText on a cast button", "src/team/A.cpp",
+            "static_cast<QCheckBox*>(boxes.at(i))->setText(name);\n", "setText outside the kit");
+        row("the kit's buttons and labels", "src/team/A.cpp",
+            "auto* name = new TextLink(n, this);\nname->setLabel(n);\nlabel->setText(n);\n"
+            "class B : public TextButton {\n    B() { setText(n); }\n};\n"
+            "auto* box = new CheckBox(n, this);\nconnect(box, &QCheckBox::toggled, f);\n"
+            "class C : public QAbstractButton {\n};\nclass L : public QLabel {\n"
+            "    L() { setText(n); }\n};\nQCheckBox* find(QWidget* w);\n",
+            "");
+        row("stock buttons in the kit", "src/design/A.cpp",
+            "class CheckBox : public QCheckBox {\n};\nauto* b = new QPushButton(n);\n"
+            "b->setText(n);\n",
+            "");
         row("a size let through in its file", "src/frontdoor/LoginView.cpp",
             "constexpr int pageMargin = 50;\n", "");
         row("another size in that file", "src/frontdoor/LoginView.cpp",
@@ -939,6 +1218,10 @@ private Q_SLOTS:
             return file == u"src/client/API.h" || file == u"src/state/AppStore.h";
         };
         context.flowRuleAllowsTheListed = false;
+        context.buttonRuleAllowsTheListed = false;
+        context.codeOf = [](const QString&) {
+            return QString();
+        };
         const QStringList problems = problemsOf(read(path, text), context);
         if (found.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -1044,6 +1327,33 @@ private Q_SLOTS:
         if (!listed.isEmpty())
             qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
+    }
+
+    // Buttons show names as plain text: outside the kit no text reaches a Qt button's setText.
+    // A listed file still needs its place on the list.
+    void buttonTextsArePlainText() {
+        QStringList problems;
+        QStringList unseen;
+        for (const auto& listed : buttonRuleListed)
+            unseen.append(listed.path);
+        for (const auto& source : sources()) {
+            problems += buttonTextProblems(source, treeContext());
+            if (listedIn(buttonRuleListed, source.path)) {
+                unseen.removeAll(source.path);
+                Context strict = treeContext();
+                strict.buttonRuleAllowsTheListed = false;
+                const QStringList own = buttonTextProblems(source, strict);
+                if (own.isEmpty())
+                    problems.append(source.path + QStringLiteral(": listed, but sets no button's "
+                                                                 "text: remove it from the list"));
+                else
+                    qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
+            }
+        }
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        failWith(QStringLiteral("button texts that may become keyboard shortcuts:"), problems);
     }
 };
 
