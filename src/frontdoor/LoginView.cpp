@@ -45,7 +45,6 @@ namespace {
 constexpr int pageMargin = 50;
 constexpr int columnSpacing = 70;
 constexpr int formWidth = 360;
-constexpr int formSpacing = Metrics::formSpacing;
 constexpr int symbolSide = 14;
 
 void setShown(QLabel* label, const QString& text) {
@@ -56,7 +55,7 @@ void setShown(QLabel* label, const QString& text) {
 QVBoxLayout* stack(QWidget* widget) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(formSpacing);
+    column->setSpacing(Metrics::formSpacing);
     return column;
 }
 

@@ -20,7 +20,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int searchSpacing = Metrics::rowSpacing;
 constexpr int checkSide = 14;
 const char* const teamIdProperty = "kestrinTeamId";
 
@@ -51,7 +50,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     setObjectName(QStringLiteral("TeamSearchView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(searchSpacing);
+    column->setSpacing(Metrics::rowSpacing);
 
     queryField = new Field(L("Find your ski team"), false, this);
     queryField->setObjectName(QStringLiteral("team-search-query"));
@@ -69,7 +68,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     resultList = new QWidget(this);
     resultRows = new QVBoxLayout(resultList);
     resultRows->setContentsMargins(0, 0, 0, 0);
-    resultRows->setSpacing(searchSpacing);
+    resultRows->setSpacing(Metrics::rowSpacing);
     column->addWidget(resultList);
 
     selectedLine = textLabel({}, TextRole::accent, this);

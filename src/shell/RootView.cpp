@@ -86,8 +86,9 @@ void RootView::followOnboarding() {
 
 void RootView::placePicker() {
     const QSize size = picker->sizeHint();
-    picker->setGeometry(width() - pickerPadding - size.width(),
-                        height() - pickerPadding - size.height(), size.width(), size.height());
+    picker->setGeometry(width() - Metrics::formSpacing - size.width(),
+                        height() - Metrics::formSpacing - size.height(), size.width(),
+                        size.height());
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {

@@ -26,7 +26,6 @@ public:
     explicit RootView(AppStore* store, QWidget* parent = nullptr);
 
     static constexpr QSize minimumWindowSize{850, 650};
-    static constexpr int pickerPadding = Metrics::formSpacing;
 
     // The screen shown now (LoginView or WorkspaceView).
     QWidget* screen() const { return shown; }

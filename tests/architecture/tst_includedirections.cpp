@@ -80,14 +80,12 @@ const QList<Use> featureUses = {
 // Failures are caught whole (`catch (...)`) and the account's epoch is compared only in the
 // client and the store, where StoreFlow and KeyedLoad do it once for every flow. The files below
 // did it themselves before those existed; while this switch is on they are let through (and
-// named in the test's output) and every other file fails. Turn it off once the list is empty.
+// named in the test's output) and every other file fails. A listed file that is gone or no
+// longer does it fails the test too, so the list only shrinks. Turn the switch off once the list
+// is empty.
 constexpr bool flowRuleAllowsTheListed = true;
 const QStringList flowRuleListed = {
-    "src/calendar/controller/CalendarImportModel.cpp", // where the file below is moving
-    "src/calendar/controller/PersonalCalendarController.cpp",
-    "src/calendar/controller/UpcomingCalendarController.cpp",
-    "src/calendar/model/CalendarImportModel.cpp",
-    "src/frontdoor/AccountRecoveryView.cpp",
+    "src/frontdoor/AccountRecoveryView.cpp", // the recovery sheet's own request
 };
 
 // The one file that writes colours.
@@ -308,6 +306,8 @@ struct Context {
     bool flowRuleAllowsTheListed = true;
     // Qt's button classes and every class of the code that derives from one (the kit's too).
     QSet<QString> buttonClasses;
+    // The names of Metrics' tokens.
+    QSet<QString> metricsTokens;
     // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
     std::function<QString(const QString&)> codeOf;
     bool buttonRuleAllowsTheListed = true;
@@ -367,11 +367,16 @@ QStringList includeProblems(const Source& source, const Context& context) {
     return problems;
 }
 
-// Colours written in code: a colour made from numbers or a name written there, or one of Qt's
-// fixed colours. (Pixel arithmetic on a palette colour, qRgba(red * a / 255, …), makes none.)
+// Colours written in code: a colour made from numbers or a name written there, a channel set
+// to a number (setRed(), setAlpha()…), a QRgb written as a number, or one of Qt's fixed colours
+// (Qt::red, QColorConstants). (Pixel arithmetic on a palette colour, qRgba(red * a / 255, …),
+// makes none.)
 const QRegularExpression colourInCode(QStringLiteral(
+    "\\bQColorConstants\\s*::|\\bQRgb\\s+\\w+\\s*(?:=|\\{|\\()\\s*[-+(]*\\s*(?:0[xX]|\\d)|"
+    "\\bQRgb\\s*(?:>\\s*)?[({]\\s*[-+(]*\\s*(?:0[xX]|\\d)|"
     "(?:\\bQColor(?:\\s+\\w+)?\\s*[({]|\\bQColor::from\\w+\\s*\\(|\\bqRgba?(?:64)?\\s*\\(|"
-    "\\.setNamedColor\\s*\\(|\\bset(?:Rgb|RgbF|Rgba|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)\\s*\\()"
+    "\\.setNamedColor\\s*\\(|\\bset(?:Rgb|RgbF|Rgba|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF|Red|RedF|"
+    "Green|GreenF|Blue|BlueF|Alpha|AlphaF)\\s*\\()"
     "\\s*(?:[-+(]*\\s*\\.?\\d|(?:u8|u|U|L)?\"|(?:QStringLiteral|QLatin1String|QLatin1StringView|"
     "QString|QStringView|QAnyStringView)\\s*\\(\\s*(?:u8|u|U|L)?\")|\\bQt::(?:black|white|red|"
     "green|blue|gray|darkGray|lightGray|cyan|magenta|yellow|darkRed|darkGreen|darkBlue|darkCyan|"
@@ -494,6 +499,19 @@ QList<std::pair<qsizetype, qsizetype>> argumentsAt(const QString& code, qsizetyp
     return {};
 }
 
+// Whether a name is one of a spacing or a radius: one of its words ("cardPadding",
+// "gapBelowTrigger", "inset") says so ("gapless" does not).
+bool namedForASize(const QString& name) {
+    static const QRegularExpression word(QStringLiteral("[A-Z]?[a-z0-9]+|[A-Z]+(?![a-z])"));
+    static const QStringList sizes = {"spacing", "margin", "margins", "padding", "inset",
+                                      "insets",  "gap",    "gaps",    "radius",  "radii"};
+    for (auto it = word.globalMatch(name); it.hasNext();) {
+        if (sizes.contains(it.next().captured().toLower()))
+            return true;
+    }
+    return false;
+}
+
 QList<SizeFinding> sizesWritten(const Source& source) {
     QList<SizeFinding> found;
     const QString code = source.code.join(u'\n');
@@ -572,13 +590,15 @@ QList<SizeFinding> sizesWritten(const Source& source) {
         }
     }
 
-    // Constants named for a spacing or a radius.
+    // Constants named for a spacing or a radius, set with "=", in braces or in parentheses.
     static const QRegularExpression constant(QStringLiteral(
-        "\\bconstexpr\\s+(?:int|qreal|double|float)\\s+(\\w*?(?i:spacing|margin|padding|inset|"
-        "gap|radius))\\s*=\\s*(\\d+(?:\\.\\d*)?)\\s*;"));
+        "\\b(?:constexpr|const)\\s+(?:(?:static|inline)\\s+)*(?:int|qreal|double|float|auto|"
+        "unsigned|long|short|qsizetype)\\s+(\\w+)\\s*(?:=\\s*|\\{\\s*|\\(\\s*)(\\d+(?:\\.\\d*)?)"
+        "\\s*[;})]"));
     for (auto it = constant.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        if (const double value = match.captured(2).toDouble(); value != 0)
+        if (const double value = match.captured(2).toDouble();
+            value != 0 && namedForASize(match.captured(1)))
             found.append({lineAt(match.capturedStart()), value, match.captured(1)});
     }
 
@@ -620,6 +640,50 @@ QStringList sizeProblems(const Source& source) {
                 .arg(at(source, size.line), size.what, QString::number(size.value));
         if (!problems.contains(problem)) // rx and ry, or a margin's two sides: said once
             problems.append(problem);
+    }
+    return problems;
+}
+
+// The names of Metrics' tokens, as src/design/Metrics.h writes them.
+const QString metricsFile = QStringLiteral("src/design/Metrics.h");
+QSet<QString> tokensIn(const QString& metrics) {
+    static const QRegularExpression token(
+        QStringLiteral("\\binline\\s+constexpr\\s+\\w+\\s+(\\w+)\\s*="));
+    QSet<QString> names;
+    for (auto it = token.globalMatch(metrics); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+// A token is written once: outside the kit a constant named for a size never only repeats a
+// token (use the token), and no file but Metrics.h declares a constant under a token's name
+// (a second cardRadius with another value).
+QStringList tokenCopyProblems(const Source& source, const QSet<QString>& tokens) {
+    if (source.path == metricsFile)
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineAt = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QRegularExpression constant(QStringLiteral(
+        "\\b(?:constexpr|const)\\s+(?:(?:static|inline)\\s+)*(?:int|qreal|double|float|auto|"
+        "unsigned|long|short|qsizetype)\\s+(\\w+)\\s*(?:=\\s*|\\{\\s*|\\(\\s*)([^;{}()]*?)\\s*[;})"
+        "]"));
+    static const QRegularExpression bareToken(QStringLiteral("^(?:kestrin::)?Metrics::(\\w+)$"));
+    QStringList problems;
+    for (auto it = constant.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const QString name = match.captured(1);
+        const auto token = bareToken.match(match.captured(2).trimmed());
+        if (tokens.contains(name)) {
+            problems.append(QStringLiteral("%1: %2 is a name of Metrics: a second %2 is not kept "
+                                           "(use Metrics::%2, or the step of the scale that fits)")
+                                .arg(at(source, lineAt(match.capturedStart())), name));
+        } else if (drawsWithTheKit(source) && token.hasMatch() && namedForASize(name)) {
+            problems.append(
+                QStringLiteral("%1: %2 only repeats Metrics::%3: use the token")
+                    .arg(at(source, lineAt(match.capturedStart())), name, token.captured(1)));
+        }
     }
     return problems;
 }
@@ -851,7 +915,7 @@ QStringList buttonTextProblems(const Source& source, const Context& context) {
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
-           buttonTextProblems(source, context);
+           tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context);
 }
 
 // ---- The tree ----
@@ -890,6 +954,7 @@ const Context& treeContext() {
             everything += code.value(source.path) + u'\n';
         }
         made.buttonClasses = buttonClassesIn(basesIn(everything));
+        made.metricsTokens = tokensIn(code.value(metricsFile));
         made.codeOf = [code](const QString& path) {
             return code.value(path);
         };
@@ -1083,6 +1148,20 @@ private Q_SLOTS:
             "text(\"&#123; entity\");\nint n = 60'000;\nchar c = '\"';\n",
             "");
         row("a palette colour", "src/team/A.cpp", "painter.setPen(palette::ink);\n", "");
+        row("Qt's colour constants", "src/team/A.cpp",
+            "painter.setPen(QColorConstants::Svg::navy);\n", "a colour outside the palette");
+        row("a channel set to a number", "src/design/A.cpp", "shade.setAlpha(120);\n",
+            "a colour outside the palette");
+        row("a channel set to a fraction", "src/team/A.cpp", "ink.setRedF(0.4);\n",
+            "a colour outside the palette");
+        row("a QRgb written as a number", "src/insights/A.cpp", "const QRgb shade = 0xff336699;\n",
+            "a colour outside the palette");
+        row("a QRgb cast from a number", "src/insights/A.cpp",
+            "fill(static_cast<QRgb>(4278190080u));\n", "a colour outside the palette");
+        row("channels and pixels from variables", "src/design/A.cpp",
+            "shade.setAlpha(alpha);\nconst QRgb pixel = from[x];\n"
+            "auto* to = reinterpret_cast<QRgb*>(line);\nstd::memset(line, 0, sizeof(QRgb) * n);\n",
+            "");
         // Failures and the account epoch.
         row("catch-all in a screen", "src/team/A.cpp", "try { f(); } catch ( ... ) { }\n",
             "catch (...) outside the client and the store");
@@ -1157,10 +1236,23 @@ private Q_SLOTS:
             "cardPadding written as 14");
         row("radius constant", "src/insights/A.cpp", "constexpr qreal cornerRadius = 30;\n",
             "cornerRadius written as 30");
-        row("constants from tokens and other sizes", "src/insights/A.cpp",
-            "constexpr int cardPadding = Metrics::tileSpacing;\nconstexpr int cardWidth = 520;\n"
-            "static constexpr int gapless = 3;\n",
+        row("size constant in braces", "src/team/A.cpp", "const int gap{12};\n",
+            "gap written as 12");
+        row("size constant in parentheses", "src/team/A.cpp",
+            "static const qreal cornerRadius(9);\n", "cornerRadius written as 9");
+        row("size constant named first", "src/shell/A.cpp",
+            "constexpr qreal gapBelowTrigger = 10;\n", "gapBelowTrigger written as 10");
+        row("constant that repeats a token", "src/insights/A.h",
+            "    static constexpr int gap = Metrics::sheetSpacing;\n",
+            "gap only repeats Metrics::sheetSpacing: use the token");
+        row("a second token under a token's name", "src/design/chart/A.h",
+            "inline constexpr qreal cardRadius = 12;\n", "cardRadius is a name of Metrics");
+        row("constants of other sizes", "src/insights/A.cpp",
+            "constexpr int cardWidth = 520;\nstatic constexpr int gapless = 3;\n"
+            "const int rows = Metrics::rowSpacing * 2;\nconst qreal radius = height() / 2.0;\n",
             "");
+        row("kit sizes named for what they are", "src/design/A.cpp",
+            "constexpr int windowMargin = Metrics::controlSpacing;\n", "");
         row("sizes in the kit", "src/design/A.cpp",
             "layout->setSpacing(12);\nconstexpr qreal radius = 9;\n", "");
         row("sizes below the screens", "src/insights/model/A.h",
@@ -1289,12 +1381,13 @@ private Q_SLOTS:
     }
 
     // Spacing and radii come from Metrics, but for the listed sizes, each still written where it
-    // is let through (a size that is gone leaves the list).
+    // is let through (a size that is gone leaves the list); a token is written once.
     void sizesComeFromMetrics() {
         QStringList problems;
         QList<AllowedSize> unused = allowedSizes;
         for (const auto& source : sources()) {
             problems += sizeProblems(source);
+            problems += tokenCopyProblems(source, treeContext().metricsTokens);
             if (!drawsWithTheKit(source))
                 continue;
             for (const auto& size : sizesWritten(source)) {
@@ -1312,21 +1405,45 @@ private Q_SLOTS:
         failWith(QStringLiteral("spacing or radii written as numbers:"), problems);
     }
 
-    // Failures are caught and the account checked in the client and the store only.
+    // Failures are caught and the account checked in the client and the store only; each listed
+    // file still needs its place on the list.
     void failuresAndTheAccountStayInTheStore() {
         QStringList problems;
         QStringList listed;
+        QStringList unseen = flowRuleListed;
         for (const auto& source : sources()) {
             problems += flowProblems(source, treeContext());
-            if (flowRuleAllowsTheListed && flowRuleListed.contains(source.path)) {
+            if (flowRuleListed.contains(source.path)) {
+                unseen.removeAll(source.path);
                 Context strict = treeContext();
                 strict.flowRuleAllowsTheListed = false;
-                listed += flowProblems(source, strict);
+                const QStringList own = flowProblems(source, strict);
+                if (own.isEmpty())
+                    problems.append(source.path + QStringLiteral(": listed, but catches nothing "
+                                                                 "whole and checks no epoch: "
+                                                                 "remove it from the list"));
+                listed += own;
             }
         }
-        if (!listed.isEmpty())
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        if (flowRuleAllowsTheListed && !listed.isEmpty())
             qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
+    }
+
+    // Every listed feature use is one the code makes: a use that is gone leaves the list.
+    void everyListedUseIsMade() {
+        const auto graph = graphOf(sources());
+        QStringList unused;
+        for (const auto& use : featureUses) {
+            if (!graph.value(use.feature).contains(use.uses))
+                unused.append(use.feature + QStringLiteral(" uses ") + use.uses +
+                              QStringLiteral(": listed, but no file includes it: remove it from "
+                                             "the list"));
+        }
+        failWith(QStringLiteral("feature uses that are listed but not made:"), unused);
     }
 
     // Buttons show names as plain text: outside the kit no text reaches a Qt button's setText.

@@ -192,8 +192,8 @@ private Q_SLOTS:
         QCOMPARE(second.x(), racingX);
         QCOMPARE(second.width(), training.width());
         if (stacked) {
-            QCOMPARE(second.y(), first.bottom() + 1 + PerformanceColumns::gap);
-            QCOMPARE(height, first.height() + PerformanceColumns::gap + second.height());
+            QCOMPARE(second.y(), first.bottom() + 1 + Metrics::sheetSpacing);
+            QCOMPARE(height, first.height() + Metrics::sheetSpacing + second.height());
         } else {
             QCOMPARE(second.y(), 0);
             QCOMPARE(height, std::max(cards.trainingCard()->heightForWidth(first.width()),

@@ -137,8 +137,8 @@ private Q_SLOTS:
         QCOMPARE(picker->accessibleName(), QString("Language"));
         // Bottom trailing corner, 18 points in.
         const QRect area = control->geometry();
-        QCOMPARE(app.root()->width() - area.right() - 1, RootView::pickerPadding);
-        QCOMPARE(app.root()->height() - area.bottom() - 1, RootView::pickerPadding);
+        QCOMPARE(app.root()->width() - area.right() - 1, Metrics::formSpacing);
+        QCOMPARE(app.root()->height() - area.bottom() - 1, Metrics::formSpacing);
 
         test::choose(picker, "it");
         QCOMPARE(fixture.store->language(), QString("it"));

@@ -61,9 +61,7 @@ QString FederationController::seasonLabel(const QString& entry) {
 }
 
 QString FederationController::pointsPath(const QString& fisId) {
-    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
-    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
-           QStringLiteral("&points=true");
+    return fisPointsPath(fisId);
 }
 
 void FederationController::start() {

@@ -22,6 +22,10 @@ using TextTranslation = std::function<QString(const QString&)>;
 QString raceHistoryPath(const QString& source, const QString& id, qint64 seasonEnd, qint64 cursor,
                         qint64 raceCursor);
 
+// The request path of an athlete's FIS points list: "/api/fis?athlete=<id>&points=true", the id
+// percent-encoded as above. The one place that names this endpoint.
+QString fisPointsPath(const QString& fisId);
+
 // The progress line of a FISI page, e.g. "FISI · 12/40 competitions checked · Loading history…".
 // `unavailable` is the running count of unreadable result pages.
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
