@@ -2,6 +2,7 @@
 
 #include "client/Text.h"
 #include "design/Field.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -133,10 +134,7 @@ void TeamSearchView::render() {
 }
 
 void TeamSearchView::renderResults() {
-    while (auto* item = resultRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(resultRows);
     for (const TeamChoice& team : found) {
         auto* row = new LiquidButton(QString(), false, true, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);

@@ -5,6 +5,7 @@
 #include "design/Confirmation.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -166,10 +167,7 @@ void TeamView::refreshRequestButton() {
 void TeamView::rebuildApplicants() {
     shownRequests = workspace.joinRequests;
     shownProfile = workspace.profile;
-    while (auto* item = applicantRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(applicantRows);
     if (!isTeamAccount(workspace) || !workspace.joinRequests)
         return;
     for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>())) {
