@@ -4,6 +4,7 @@
 #include "athlete/controller/ComparisonMenuController.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
+#include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -85,6 +86,9 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     listArea->setFrameShape(QFrame::NoFrame);
     listArea->setWidgetResizable(true);
     listArea->viewport()->setAutoFillBackground(false);
+    // The groups' headers and toggles take the focus (and scroll into view with it), the list
+    // itself never.
+    listArea->setFocusPolicy(Qt::NoFocus);
     auto* groups = new QWidget;
     groups->setAutoFillBackground(false);
     groupsColumn = new QVBoxLayout(groups);
@@ -170,6 +174,7 @@ void AthleteComparisonMenu::render() {
     athlete::showChoice(seasonPicker->picker, years, yearLabels, QString::number(state->year()));
     seasonPicker->setCaption(L("Season"));
 
+    listArea->setAccessibleName(L("Athletes"));
     search->setLabel(L("Find an athlete"));
     search->input()->setPlaceholderText(L("Find an athlete"));
 
@@ -208,12 +213,12 @@ void AthleteComparisonMenu::renderGroups() {
             continue;
         Group group = groups.take(name);
         if (!group.disclosure) {
-            group.disclosure =
-                new athlete::Disclosure(QStringLiteral("comparison-group-") + name, holder);
-            group.disclosure->body()->setContentsMargins(0, Metrics::lineSpacing, 0,
-                                                         Metrics::lineSpacing);
+            group.disclosure = new Disclosure(QString(), holder, TextRole::notice);
+            group.disclosure->setObjectName(QStringLiteral("comparison-group-") + name);
+            group.disclosure->body()->setContentsMargins(
+                0, Metrics::symbolSpacing + Metrics::lineSpacing, 0, Metrics::lineSpacing);
             group.disclosure->body()->setSpacing(Metrics::controlSpacing);
-            connect(group.disclosure, &athlete::Disclosure::openChanged, state,
+            connect(group.disclosure, &Disclosure::openChanged, state,
                     [this, name](bool open) { state->setExpanded(name, open); });
         }
         auto* disclosure = group.disclosure;

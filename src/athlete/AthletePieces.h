@@ -9,11 +9,12 @@
 #include <QString>
 #include <QWidget>
 
+class QColor;
 class QLabel;
 class QVBoxLayout;
 
-// Small pieces the athlete screens share: plain symbol buttons, total blocks, the disclosure of
-// a list, slot hosts.
+// Small pieces the athlete screens share: plain symbol buttons, decorative symbols, total blocks,
+// slot hosts.
 namespace kestrin {
 class CaptionedControl;
 class ChoicePicker;
@@ -56,26 +57,9 @@ TotalBlock totalBlock(const QString& objectName, QWidget* parent);
 // A vertical hairline between totals.
 QWidget* verticalRule(QWidget* parent);
 
-// A list that opens under a titled toggle (closed at first).
-class Disclosure : public QWidget {
-    Q_OBJECT
-public:
-    explicit Disclosure(const QString& objectName, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    bool isOpen() const;
-    void setOpen(bool open);
-    QAbstractButton* toggle() const { return header; }
-    QVBoxLayout* body() const { return content; }
-    QWidget* bodyWidget() const { return inside; }
-
-Q_SIGNALS:
-    void openChanged(bool open);
-
-private:
-    QAbstractButton* header;
-    QWidget* inside;
-    QVBoxLayout* content;
-};
+// A symbol that only decorates (the title beside it says what it is about): drawn at the size
+// of a bare plain button's symbol, in `colour`, and hidden from assistive technologies.
+QLabel* decorativeSymbol(const QString& symbol, const QColor& colour, QWidget* parent);
 
 // A picker under its caption, at most `maxWidth` wide; its accessible name follows the caption.
 struct LabelledPicker {

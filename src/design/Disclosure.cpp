@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -35,8 +36,10 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {disclosureChevronSide + Metrics::captionSpacing +
-                    metrics.horizontalAdvance(label()) + 2 * disclosurePadding,
+        // The title's width in whole pixels up: rounded, it may come out a fraction short and
+        // be cut.
+        const int title = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(label())));
+        return {disclosureChevronSide + Metrics::captionSpacing + title + 2 * disclosurePadding,
                 std::max(metrics.height(), disclosureChevronSide) + 2 * disclosurePadding};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }

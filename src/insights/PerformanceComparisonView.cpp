@@ -301,15 +301,13 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     layout->addLayout(row);
 
     if (!page.coverage.warnings.isEmpty()) {
-        auto* details = new Disclosure(L("Data coverage"), nullptr, TextRole::caption);
-        details->header()->setObjectName(QStringLiteral("comparison-coverage-toggle"));
-        details->bodyWidget()->setObjectName(QStringLiteral("comparison-warnings"));
-        auto* lines = details->body();
-        lines->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
-        lines->setSpacing(Metrics::symbolSpacing);
+        auto* warnings = new Disclosure(L("Data coverage"), block, TextRole::caption);
+        warnings->setObjectName(QStringLiteral("comparison-warnings")); // header: "…-toggle"
+        warnings->body()->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
+        warnings->body()->setSpacing(Metrics::symbolSpacing);
         for (const QString& warning : page.coverage.warnings)
-            lines->addWidget(textLabel(L(warning), TextRole::caption));
-        layout->addWidget(details);
+            warnings->body()->addWidget(textLabel(L(warning), TextRole::caption));
+        layout->addWidget(warnings);
     }
     return block;
 }

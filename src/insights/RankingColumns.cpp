@@ -11,9 +11,9 @@ PerformanceColumns::PerformanceColumns(QWidget* parent) : QLayout(parent) {
     setSpacing(Metrics::sheetSpacing);
 }
 
+// The layout's own items go with it; the cards are its parent's children and go with the parent.
 PerformanceColumns::~PerformanceColumns() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
+    qDeleteAll(items);
 }
 
 int PerformanceColumns::columnWidth(std::optional<int> width) {

@@ -83,7 +83,7 @@ void loaded(QWidget* window) {
 void openCoverage(QWidget* window) {
     loaded(window);
     if (auto* toggle =
-            window->findChild<QAbstractButton*>(QStringLiteral("comparison-coverage-toggle")))
+            window->findChild<QAbstractButton*>(QStringLiteral("comparison-warnings-toggle")))
         toggle->click();
 }
 

@@ -69,7 +69,7 @@ bool insightsLoaded(QWidget* window) {
 
 // Opens every chart section and disclosure on screen.
 void openSections(QWidget* window) {
-    for (auto* section : window->findChildren<InsightDisclosure*>()) {
+    for (auto* section : window->findChildren<Disclosure*>()) {
         if (section->isVisibleTo(window))
             section->setOpen(true);
     }
