@@ -37,6 +37,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -54,6 +55,7 @@ private:
     void applyLanguage();
     void followOnboarding();
     void placePicker();
+    void keepPickerLast();
 };
 
 } // namespace kestrin

@@ -8,6 +8,7 @@
 #include "training/TrainingView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -177,6 +178,10 @@ private Q_SLOTS:
         }
         QCOMPARE(values, QStringList({u"1:05.43"_s, u"No time"_s, u"DNF"_s, u"finished"_s, u"—"_s,
                                       u"—"_s}));
+        // The list of runs takes the focus, so that the keyboard scrolls it: it has a name.
+        auto* runs = sheet->findChild<QWidget*>(u"recording-laps"_s);
+        QVERIFY(runs->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(runs)->text(QAccessible::Name), u"Runs"_s);
         // Escape closes the sheet.
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(test::waitUntil([&] { return !stage.view->detail(); }));
