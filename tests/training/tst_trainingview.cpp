@@ -199,6 +199,26 @@ private Q_SLOTS:
         }
     }
 
+    // Each row is read as its session and day; two sessions of one name on one day are told
+    // apart by where and how long they were.
+    void rowsAreToldApart() {
+        Recording morning = recording(u"a"_s, u"2026-12-10"_s, {}, std::nullopt, 135);
+        Recording afternoon = recording(u"b"_s, u"2026-12-10"_s, {}, std::nullopt, 105);
+        afternoon.name = morning.name;
+        Stage stage(athleteWith({morning, afternoon}));
+        QVERIFY(test::waitUntil([&] { return stage.rowButtons().size() == 2; }));
+        QStringList names;
+        QStringList descriptions;
+        for (auto* row : stage.rowButtons()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+            names << face->text(QAccessible::Name);
+            descriptions << face->text(QAccessible::Description);
+        }
+        QCOMPARE(names, QStringList(2, u"Session a, 2026-12-10"_s));
+        descriptions.sort();
+        QCOMPARE(descriptions, (QStringList{u"Tarvisio · 1h 45m"_s, u"Tarvisio · 2h 15m"_s}));
+    }
+
     void minutesThatCannotBeShown() {
         Stage stage(athleteWith({recording(u"a"_s, u"2026-12-01"_s, {}, {}, 1e300),
                                  recording(u"b"_s, u"2026-11-01"_s, {}, {}, 95)}));
