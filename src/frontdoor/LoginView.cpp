@@ -59,6 +59,22 @@ QVBoxLayout* stack(QWidget* widget) {
     return column;
 }
 
+// The controls Tab stops at in `layout`, in the order they stand: those of nested layouts and
+// of the widgets' own layouts included.
+void collectTabStops(const QLayout* layout, QList<QWidget*>& into) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy())
+                into.append(widget);
+            if (const QLayout* own = widget->layout())
+                collectTabStops(own, into);
+        } else if (const QLayout* inner = item->layout()) {
+            collectTabStops(inner, into);
+        }
+    }
+}
+
 } // namespace
 
 // One submission: the store signs in or up; the screen may be gone when it ends (a success
@@ -84,6 +100,8 @@ LoginView::LoginView(AppStore* store, QWidget* parent)
     scroll->setObjectName(QStringLiteral("login-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes to the controls, never to the area; the keys that scroll reach it from them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
@@ -418,6 +436,21 @@ void LoginView::render() {
     if (named)
         setShown(serverLine, L("LOCAL DEVELOPMENT SERVER") + u'\n' +
                                  store->api().origin.toString(QUrl::FullyEncoded));
+    orderFocus();
+}
+
+void LoginView::orderFocus() {
+    // Parts of the form are made after the rest (the account types, the team search) and join
+    // the window's focus chain at its end: Tab goes down the form as it reads.
+    QList<QWidget*> order;
+    collectTabStops(panel->column(), order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void LoginView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    orderFocus();
 }
 
 void LoginView::submit() {

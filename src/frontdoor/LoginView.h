@@ -64,6 +64,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend struct LoginSubmission;
@@ -123,6 +124,7 @@ private:
     QWidget* buildCoachBlock(QWidget* parent);
     void rebuildTeamSearch();
     void render();
+    void orderFocus();
     void switchMode();
     void openRecovery();
     void clearPassword();

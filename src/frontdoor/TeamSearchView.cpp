@@ -135,6 +135,9 @@ void TeamSearchView::render() {
 
 void TeamSearchView::renderResults() {
     clearLayout(resultRows);
+    // The results arrive after the rest of the window was made: Tab reaches them right after
+    // the search button, above which they stand.
+    QWidget* previous = searchButton;
     for (const TeamChoice& team : found) {
         auto* row = new LiquidButton(QString(), false, true, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);
@@ -168,6 +171,8 @@ void TeamSearchView::renderResults() {
         });
         resultRows->addWidget(row);
         row->show();
+        QWidget::setTabOrder(previous, row);
+        previous = row;
     }
     resultList->setVisible(!found.isEmpty());
     markChoice();

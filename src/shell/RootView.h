@@ -36,6 +36,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -53,6 +54,7 @@ private:
     void applyLanguage();
     void followOnboarding();
     void placePicker();
+    void keepPickerLast();
 };
 
 } // namespace kestrin

@@ -78,6 +78,9 @@ public:
         button = new RowButton(this);
         button->setObjectName(QStringLiteral("recording-") + recording.id);
         button->setAccessibleName(recording.name + QStringLiteral(", ") + recording.date);
+        // Two sessions of one name on one day differ in where and how long.
+        button->setAccessibleDescription(recording.venue + QStringLiteral(" · ") +
+                                         duration(recording.minutes));
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::StrongFocus);
     }

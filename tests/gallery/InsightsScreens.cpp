@@ -36,6 +36,7 @@ QWidget* insightsWindowWith(bool expanded = true, const QString& code = QStringL
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
