@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -33,17 +34,25 @@ public:
     }
 
     void setTitle(const QString& title) {
+        words = title;
         // "&" in a name is a character, not a mnemonic.
         setText(QString(title).replace(u'&', QStringLiteral("&&")));
-        setAccessibleName(title);
+        setAccessibleName(spoken.isEmpty() ? title : spoken);
         updateGeometry();
         update();
+    }
+    QString title() const { return words; }
+
+    void setSpoken(const QString& name) {
+        spoken = name;
+        setAccessibleName(spoken.isEmpty() ? words : spoken);
     }
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {disclosureChevronSide + Metrics::captionSpacing +
-                    metrics.horizontalAdvance(accessibleName()) + 2 * disclosurePadding,
+        // The title's whole width: an advance rounded down would cut its last letters.
+        const int title = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(words)));
+        return {disclosureChevronSide + Metrics::captionSpacing + title + 2 * disclosurePadding,
                 std::max(metrics.height(), disclosureChevronSide) + 2 * disclosurePadding};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -63,10 +72,10 @@ protected:
                                               devicePixelRatioF()));
         painter.setFont(font());
         painter.setPen(TextRoles::colour(role));
-        const QRect words = rect().adjusted(chevron.right() + 1 + Metrics::captionSpacing, 0,
-                                            -disclosurePadding, 0);
-        painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(accessibleName(), Qt::ElideRight, words.width()));
+        const QRect area = rect().adjusted(chevron.right() + 1 + Metrics::captionSpacing, 0,
+                                           -disclosurePadding, 0);
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                         fontMetrics().elidedText(title(), Qt::ElideRight, area.width()));
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
                             Metrics::ringRadius);
@@ -75,6 +84,8 @@ protected:
 
 private:
     TextRole role;
+    QString words;
+    QString spoken;
 };
 
 Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
@@ -99,11 +110,15 @@ Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
 }
 
 QString Disclosure::title() const {
-    return toggle->accessibleName();
+    return toggle->title();
 }
 
 void Disclosure::setTitle(const QString& title) {
     toggle->setTitle(title);
+}
+
+void Disclosure::setAccessibleTitle(const QString& title) {
+    toggle->setSpoken(title);
 }
 
 bool Disclosure::isOpen() const {
