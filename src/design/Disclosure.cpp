@@ -44,8 +44,13 @@ public:
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    void setSpoken(const QString& name) {
+        spoken = name;
+        labelChanged();
+    }
+
 protected:
-    void labelChanged() override { setAccessibleName(label()); }
+    void labelChanged() override { setAccessibleName(spoken.isEmpty() ? label() : spoken); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -72,6 +77,8 @@ protected:
 
 private:
     TextRole role;
+    QString words;
+    QString spoken;
 };
 
 Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
@@ -101,6 +108,10 @@ QString Disclosure::title() const {
 
 void Disclosure::setTitle(const QString& title) {
     toggle->setLabel(title);
+}
+
+void Disclosure::setAccessibleTitle(const QString& title) {
+    toggle->setSpoken(title);
 }
 
 bool Disclosure::isOpen() const {

@@ -11,12 +11,20 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
 namespace {
 constexpr int textAreaDefaultLines = 4;
+
+// The text as it is shown and was typed: the document's own characters, its paragraphs joined by
+// line feeds. (toPlainText() would turn a no-break space into a space and a line separator into a
+// line feed, so a saved text would differ from the one on screen.)
+QString textAreaText(const QPlainTextEdit* edit) {
+    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
 } // namespace
 
 TextArea::TextArea(const QString& label, QWidget* parent)
@@ -47,7 +55,7 @@ TextArea::TextArea(const QString& label, QWidget* parent)
     FieldBox::dressInput(edit->viewport());
     row->addWidget(edit);
     connect(edit, &QPlainTextEdit::textChanged, this,
-            [this] { Q_EMIT valueChanged(edit->toPlainText()); });
+            [this] { Q_EMIT valueChanged(textAreaText(edit)); });
     connect(this, &QObject::objectNameChanged, edit, [this](const QString& name) {
         edit->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-input"));
     });
@@ -68,11 +76,11 @@ void TextArea::setCaptionShown(bool shown) {
 }
 
 QString TextArea::value() const {
-    return edit->toPlainText();
+    return textAreaText(edit);
 }
 
 void TextArea::setValue(const QString& value) {
-    if (value != edit->toPlainText())
+    if (value != textAreaText(edit))
         edit->setPlainText(value);
 }
 

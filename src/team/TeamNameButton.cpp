@@ -4,6 +4,7 @@
 #include "design/Palette.h"
 #include "design/TextRole.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace kestrin {
@@ -21,13 +22,22 @@ void TeamNameButton::setName(const QString& name) {
         return;
     setText(name);
     setAccessibleName(name);
+    advance = -1;
     updateGeometry();
     update();
 }
 
 QSize TeamNameButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(name()) + 2, metrics.height() + 2};
+    if (advance < 0)
+        advance = metrics.horizontalAdvance(name());
+    return {advance + 2, metrics.height() + 2};
+}
+
+void TeamNameButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        advance = -1;
 }
 
 QSize TeamNameButton::minimumSizeHint() const {

@@ -21,6 +21,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The name's width in the font, worked out once for each (a board lays out many names).
+    mutable int advance = -1;
 };
 
 } // namespace kestrin

@@ -17,9 +17,12 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace kestrin {
 
@@ -103,6 +106,25 @@ protected:
         painter.setPen(Palette::ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(face).elidedText(accessibleName(), Qt::ElideRight, width()));
+    }
+};
+
+// The row's "View profile" button. Its tip names the athlete as written: a name is text, never
+// markup, so the tip is shown escaped rather than set as the tooltip, which Qt reads as rich text
+// whenever it looks like markup (and which screen readers would then read as the description).
+class TeamRosterOpenButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QToolButton::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(accessibleName(), Qt::WhiteSpaceNormal), this,
+                           rect());
+        return true;
     }
 };
 
@@ -364,14 +386,13 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     time->setObjectName(QStringLiteral("roster-time"));
     line->addWidget(time);
 
-    auto* open = new QToolButton(row);
+    auto* open = new TeamRosterOpenButton(row);
     open->setObjectName(QStringLiteral("roster-open"));
     open->setAutoRaise(true);
     open->setFixedWidth(teamRosterOpenWidth);
     open->setCursor(Qt::PointingHandCursor);
     open->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.right"), Palette::muted, 14));
     open->setAccessibleName(shown.texts.at(7) + QStringLiteral(" · ") + athlete.name);
-    open->setToolTip(open->accessibleName());
     connect(open, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT profileRequested(athlete); });
     line->addWidget(open);

@@ -5,6 +5,7 @@
 #include "GalleryStore.h"
 
 #include "design/Atmosphere.h"
+#include "design/Disclosure.h"
 #include "design/Metrics.h"
 #include "state/AppLanguage.h"
 #include "team/TeamRequests.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace kestrin;
@@ -74,8 +74,8 @@ QWidget* schedule(const QString& language = {}) {
 }
 
 void openAthletes(QWidget* window) {
-    for (auto* disclosure : window->findChildren<QToolButton*>(QStringLiteral("schedule-disclosure")))
-        disclosure->click();
+    for (auto* disclosure : window->findChildren<Disclosure*>())
+        disclosure->setOpen(true);
 }
 
 void writeNote(QWidget* window) {
