@@ -32,6 +32,23 @@ namespace kestrin {
 
 namespace {
 
+// A load's note in the interface language: each piece between " · " on its own, a count
+// before a text kept as it is ("3/10 competitions checked").
+QString pointsBoardNote(const QString& note) {
+    const QString separator = QStringLiteral(" \u00B7 ");
+    QStringList pieces = note.split(separator);
+    for (QString& piece : pieces) {
+        if (const QString whole = L(piece); whole != piece) {
+            piece = whole;
+            continue;
+        }
+        const qsizetype blank = piece.indexOf(u' ');
+        if (blank > 0 && piece.at(0).isDigit())
+            piece = piece.left(blank + 1) + L(piece.mid(blank + 1));
+    }
+    return pieces.join(separator);
+}
+
 // One discipline's cell of a board: a faint ink fill in a rounded outline.
 class PointsBoardCell : public QWidget {
 public:
@@ -188,7 +205,7 @@ PointsBoard::View PointsBoard::view() {
     for (const auto& member : std::as_const(members)) {
         const auto entry = raceData.constFind(member.user_id);
         if (entry != raceData.constEnd() && !entry->error.isEmpty())
-            wanted.errors.append(member.name + QStringLiteral(": ") + entry->error);
+            wanted.errors.append(member.name + QStringLiteral(": ") + pointsBoardNote(entry->error));
     }
     wanted.missing = missingFISRecords(members, year);
     for (auto& cells : boardCells(members, raceData, year, figures)) {
