@@ -4,11 +4,11 @@
 #include "client/NameOrder.h"
 #include "client/Text.h"
 #include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
 #include "platform/Clock.h"
 #include "team/model/TeamRules.h"
 
 #include <QHash>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -88,9 +88,7 @@ bool byValueThenName(const TeamStanding& a, const TeamStanding& b, bool descendi
 std::optional<QString> federationPointsPath(const QString& fisId) {
     if (fisId.isEmpty() || !fisId.isValidUtf16())
         return std::nullopt;
-    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
-    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
-           QStringLiteral("&points=true");
+    return fisPointsPath(fisId);
 }
 
 // The boards ask for every athlete's federation once per discipline, and the rule reads the local
