@@ -1,6 +1,7 @@
 #include "federation/CompleteAthleteDetails.h"
 
 #include "client/TextKey.h"
+#include "client/Urls.h"
 #include "design/ActivityIndicator.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
@@ -303,7 +304,7 @@ void CompleteAthleteDetails::renderDetail() {
         auto* entry = detailStack(5, scheduleBody);
         entry->setObjectName(QStringLiteral("athlete-note-") + QString::number(i));
         entry->layout()->addWidget(plainDetail(note.body, TextRole::body, entry));
-        if (const auto video = noteVideoURL(note)) {
+        if (const auto video = noteLinkURL(note.video_url)) {
             auto* link = new TextLink(L("Open video ↗"), entry);
             link->setObjectName(QStringLiteral("athlete-note-video-") + QString::number(i));
             connect(link, &QAbstractButton::clicked, link, [url = *video] { openWebPage(url); });

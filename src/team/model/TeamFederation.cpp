@@ -10,7 +10,6 @@
 #include "team/model/TeamRules.h"
 
 #include <QHash>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
