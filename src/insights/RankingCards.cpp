@@ -322,8 +322,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
     painter.fillRect(QRectF(0, y, w, 1), Palette::alpha(Palette::ink, 0.14));
 }
 
-RankingNameButton::RankingNameButton(const QString& name, QWidget* parent)
-    : QAbstractButton(parent) {
+RankingNameButton::RankingNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
     setName(name);
     setFont(TextRoles::font(TextRole::heading));
     setCursor(Qt::PointingHandCursor);
@@ -335,12 +334,11 @@ RankingNameButton::RankingNameButton(const QString& name, QWidget* parent)
 }
 
 void RankingNameButton::setName(const QString& name) {
-    if (name == shownName && !text().isEmpty())
+    if (name == shownName && !label().isEmpty())
         return;
     shownName = name;
-    // The button's own text doubles every "&", so that Qt makes no shortcut of it; the name is
-    // drawn and read out as it is.
-    setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    // The kit's button keeps an "&" a character; the name is drawn and read out as it is.
+    setLabel(name);
     setAccessibleName(name);
     updateGeometry();
     update();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/TextButton.h"
 #include "insights/model/PerformanceComparison.h"
 
 #include <QAbstractButton>
@@ -80,7 +81,7 @@ private:
 
 // An athlete's name as a plain button: wrapped text at the leading edge, no button look. The
 // name is shown and read out as it is: an "&" in it is a character, never a keyboard shortcut.
-class RankingNameButton : public QAbstractButton {
+class RankingNameButton : public TextButton {
     Q_OBJECT
 public:
     explicit RankingNameButton(const QString& name, QWidget* parent = nullptr);

@@ -706,10 +706,7 @@ struct Listed {
     QString path;
     const char* reason;
 };
-const QList<Listed> buttonRuleListed = {
-    {"src/insights/RankingCards.cpp",
-     "RankingNameButton moves onto TextButton with the ranking cards being merged"},
-};
+const QList<Listed> buttonRuleListed = {};
 
 bool listedIn(const QList<Listed>& list, const QString& path) {
     return std::any_of(list.cbegin(), list.cend(),
