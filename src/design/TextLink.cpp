@@ -18,6 +18,7 @@ TextLink::TextLink(const QString& text, QWidget* parent) : QAbstractButton(paren
 }
 
 void TextLink::setLabel(const QString& text) {
+    label = text;
     // "&" is a character here, not a mnemonic.
     setText(QString(text).replace(u'&', QStringLiteral("&&")));
     setAccessibleName(text);
@@ -27,7 +28,7 @@ void TextLink::setLabel(const QString& text) {
 
 QSize TextLink::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(accessibleName()) + 2, metrics.height() + 2};
+    return {metrics.horizontalAdvance(label) + 2, metrics.height() + 2};
 }
 
 void TextLink::paintEvent(QPaintEvent*) {
@@ -41,8 +42,7 @@ void TextLink::paintEvent(QPaintEvent*) {
     shown.setUnderline(isEnabled() && (hovering || FocusRing::shows(this)));
     painter.setFont(shown);
     painter.setPen(ink);
-    painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     accessibleName());
+    painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, label);
 }
 
 void TextLink::enterEvent(QEnterEvent* event) {

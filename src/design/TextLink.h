@@ -6,7 +6,9 @@ namespace kestrin {
 
 // A button drawn as a line of text without a capsule, in the accent role: the links and plain
 // text buttons of the sign-in screen and the recovery sheet. Underlined while the pointer is over
-// it or it shows the focus ring. The caller translates the text.
+// it or it shows the focus ring. The caller translates the text. The label is also its accessible
+// name, until the caller names it more fully (links that repeat name what each opens) with
+// setAccessibleName() after setLabel().
 class TextLink : public QAbstractButton {
     Q_OBJECT
 public:
@@ -23,6 +25,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
+    QString label;
     bool hovering = false;
 };
 
