@@ -171,6 +171,7 @@ void AppStore::clearAccountPresentation() {
     ++epoch;
     ++reminderRev;
     ++languageRev;
+    lastReminderEvents.reset();
     if (languageSaveTask) {
         languageSaveTask->token.cancel();
         languageSaveTask.reset();

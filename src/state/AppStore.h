@@ -107,6 +107,9 @@ public:
     QCoro::Task<> loadReport();
     QCoro::Task<bool> saveReport(QMap<QString, QString> answers);
     QCoro::Task<> scheduleReminders(QList<PersonalEvent> events);
+    // The events the newest reminder run was started with, while the account and the user are
+    // those it ran for: what the pending reminders come from. None before such a run.
+    std::optional<QList<PersonalEvent>> reminderEvents() const;
     // Applies the end of teammate visibility at `now` (epoch milliseconds) to the workspace on
     // screen at once, so that teammates disappear before the service answers a refresh.
     void restrictVisibility(double now);
@@ -166,6 +169,12 @@ private:
     qint64 workspaceRev = 0;
     qint64 languageRev = 0;
     std::shared_ptr<LanguageSave> languageSaveTask;
+    struct ReminderEvents {
+        qint64 epoch = 0;
+        QString userId;
+        QList<PersonalEvent> events;
+    };
+    std::optional<ReminderEvents> lastReminderEvents;
 
     // Setters that notify only on a change.
     void setWorkspace(std::optional<Workspace> workspace);

@@ -228,12 +228,20 @@ QCoro::Task<> AppStore::scheduleReminders(QList<PersonalEvent> events) {
     if (!currentWorkspace || !signedIn)
         throw CancellationError();
     ++reminderRev;
+    lastReminderEvents = ReminderEvents{epoch, currentWorkspace->userId, events};
     const StoreTicket ticket =
         StoreTicket(this).forUser(currentWorkspace->userId).untilReminderRun();
     auto isCurrent = [ticket] {
         return ticket.current() && ticket.store()->authenticated();
     };
     co_await schedulePersonalReminders(std::move(events), reminderCenter, isCurrent);
+}
+
+std::optional<QList<PersonalEvent>> AppStore::reminderEvents() const {
+    if (!lastReminderEvents || lastReminderEvents->epoch != epoch || !currentWorkspace ||
+        currentWorkspace->userId != lastReminderEvents->userId)
+        return std::nullopt;
+    return lastReminderEvents->events;
 }
 
 } // namespace kestrin

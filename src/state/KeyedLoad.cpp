@@ -26,38 +26,14 @@ LoadTicket KeyedLoad::ticket() const {
     return run;
 }
 
-StoreTicket KeyedLoad::accountOf(AppStore* store) {
+KeyedRun KeyedLoad::begin(AppStore* store) {
+    LoadTicket run = renew();
+    // The store's account and, while a workspace shows, its user.
     StoreTicket account(store);
     if (store->workspace())
         account.forUser(store->workspace()->userId);
-    return account;
-}
-
-namespace {
-QCoro::Task<> settleVoidRun(StoreTicket account, LoadTicket run, std::shared_ptr<bool> pending,
-                            QCoro::Task<> task, std::function<void()> done,
-                            std::function<void(std::exception_ptr)> failed) {
-    Outcome<void> outcome = co_await settle(std::move(task));
-    if (!run.current())
-        co_return;
-    *pending = false;
-    if (!account.current())
-        co_return;
-    if (outcome.failed()) {
-        if (!isCancellation(outcome.failure) && failed)
-            failed(outcome.failure);
-        co_return;
-    }
-    done();
-}
-} // namespace
-
-void KeyedLoad::start(AppStore* store, std::function<QCoro::Task<>(CancelToken)> request,
-                      std::function<void()> done, std::function<void(std::exception_ptr)> failed) {
-    const LoadTicket run = renew();
     *pending = true;
-    settleVoidRun(accountOf(store), run, pending, request(run.token()), std::move(done),
-                  std::move(failed));
+    return KeyedRun(std::move(run), std::move(account), pending);
 }
 
 } // namespace kestrin

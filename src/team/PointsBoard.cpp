@@ -33,6 +33,23 @@ namespace kestrin {
 
 namespace {
 
+// A load's note in the interface language: each piece between " · " on its own, a count
+// before a text kept as it is ("3/10 competitions checked").
+QString pointsBoardNote(const QString& note) {
+    const QString separator = QStringLiteral(" \u00B7 ");
+    QStringList pieces = note.split(separator);
+    for (QString& piece : pieces) {
+        if (const QString whole = L(piece); whole != piece) {
+            piece = whole;
+            continue;
+        }
+        const qsizetype blank = piece.indexOf(u' ');
+        if (blank > 0 && piece.at(0).isDigit())
+            piece = piece.left(blank + 1) + L(piece.mid(blank + 1));
+    }
+    return pieces.join(separator);
+}
+
 // One discipline's cell of a board: a faint ink fill in a rounded outline.
 class PointsBoardCell : public QWidget {
 public:
@@ -172,22 +189,27 @@ void PointsBoard::setInputs(const QList<Profile>& athletes, int season, const Te
     follow();
 }
 
+void PointsBoard::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
+    raceData.insert(userId, entry);
+    follow();
+}
+
 void PointsBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
         follow();
 }
 
-PointsBoard::View PointsBoard::view() const {
+PointsBoard::View PointsBoard::view() {
     View wanted;
     wanted.language = AppLanguage::selection().code();
     for (const auto& member : std::as_const(members)) {
         const auto entry = raceData.constFind(member.user_id);
         if (entry != raceData.constEnd() && !entry->error.isEmpty())
-            wanted.errors.append(member.name + QStringLiteral(": ") + entry->error);
+            wanted.errors.append(member.name + QStringLiteral(": ") + pointsBoardNote(entry->error));
     }
     wanted.missing = missingFISRecords(members, year);
-    for (auto& cells : boardCells(members, raceData, year)) {
+    for (auto& cells : boardCells(members, raceData, year, figures)) {
         Board board{cells.federation, {}};
         for (auto& cell : cells.cells) {
             if (cell.standings.size() > 3)
@@ -226,6 +248,10 @@ void PointsBoard::follow() {
 
     while (errorLabels.size() > shown.errors.size())
         retireWidget(errorLabels.takeLast());
+    // A line shown in a shown list would lay the whole window out again; the list (texts only,
+    // never the keyboard's place) takes its new lines hidden and shows once.
+    if (errorLabels.size() < shown.errors.size())
+        errorHost->hide();
     for (qsizetype i = 0; i < shown.errors.size(); ++i) {
         if (i == errorLabels.size()) {
             auto* line = teamLabel(QString(), TextRole::caption, errorHost);

@@ -1,5 +1,5 @@
-#include "TestMain.h"
 #include "StoreFixture.h"
+#include "TestMain.h"
 #include "TestSupport.h"
 #include "client/APIError.h"
 #include "platform/OneShot.h"
@@ -21,6 +21,14 @@ QCoro::Task<int> gated(OneShot gate, CancelToken token, int value, std::exceptio
     if (failure)
         std::rethrow_exception(failure);
     co_return value;
+}
+
+// A request without a value that ends at once, as told.
+QCoro::Task<> ended(CancelToken token, std::exception_ptr failure) {
+    token.throwIfCancelled();
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return;
 }
 
 struct Recorder {
@@ -115,6 +123,88 @@ private Q_SLOTS:
         gate.fire();
         QVERIFY(test::waitUntil([&] { return !load.running(); }));
         QVERIFY(seen.values.isEmpty());
+    }
+
+    // The awaited run: a caller that goes on after the answer learns whether it may write; a
+    // superseded run learns it is no longer current, one whose account changed that it is not
+    // wanted, and a run awaited after its load is gone ends as superseded.
+    void anAwaitedRunSaysWhetherItMayWrite() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        AppStore* store = fixture.store.get();
+        auto load = std::make_unique<KeyedLoad>();
+        const auto gatedRequest = [](OneShot gate, int value) {
+            return KeyedLoad::Request<int>(
+                [gate, value](CancelToken token) { return gated(gate, token, value, nullptr); });
+        };
+
+        OneShot first, second;
+        auto older = load->run(store, gatedRequest(first, 1));
+        QVERIFY(load->running());
+        auto newer = load->run(store, gatedRequest(second, 2));
+        second.fire();
+        KeyedResult<int> answer = test::await(std::move(newer));
+        QVERIFY(answer.wanted());
+        QCOMPARE(*answer.outcome.value, 2);
+        QVERIFY(!load->running());
+        KeyedResult<int> superseded = test::await(std::move(older));
+        QVERIFY(!superseded.run.current());
+        QVERIFY(!superseded.wanted());
+        QVERIFY(isCancellation(superseded.outcome.failure));
+
+        // The same run goes on to a second wait: its token is the one it began with.
+        OneShot third;
+        auto again = load->run(store, gatedRequest(third, 3));
+        third.fire();
+        answer = test::await(std::move(again));
+        QVERIFY(!answer.run.token().isCancelled());
+        load->begin(store);
+        QVERIFY(answer.run.token().isCancelled());
+        QVERIFY(!answer.wanted());
+
+        // Another account: still the current run, but nothing may be written.
+        OneShot fourth;
+        auto forAccount = load->run(store, gatedRequest(fourth, 4));
+        fixture.store->forget();
+        fourth.fire();
+        answer = test::await(std::move(forAccount));
+        QVERIFY(answer.run.current());
+        QVERIFY(!answer.wanted());
+
+        // The load is gone while its run waits.
+        OneShot fifth;
+        auto orphan = load->run(store, gatedRequest(fifth, 5));
+        load.reset();
+        fifth.fire();
+        answer = test::await(std::move(orphan));
+        QVERIFY(!answer.run.current());
+        QVERIFY(!answer.wanted());
+    }
+
+    // A load without a value hands on its end and its failures as one with a value does.
+    void aLoadWithoutAValue() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        KeyedLoad load;
+        int done = 0;
+        QStringList failures;
+        const auto start = [&](std::exception_ptr failure) {
+            load.start(
+                fixture.store.get(), [failure](CancelToken token) { return ended(token, failure); },
+                [&done] { ++done; },
+                [&failures](std::exception_ptr error) {
+                    failures.append(AppStore::describe(error));
+                });
+        };
+        start(nullptr);
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        start(std::make_exception_ptr(APIError(503, QStringLiteral("Down for a moment"))));
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        start(std::make_exception_ptr(CancellationError()));
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        QCOMPARE(done, 1);
+        QCOMPARE(failures.size(), 1);
+        QVERIFY(failures.front().contains(u"Down for a moment"));
     }
 
     // A run's ticket tells progress writes whether they are still wanted.

@@ -449,6 +449,25 @@ private Q_SLOTS:
         QCOMPARE(picked.size(), 1);
         QCOMPARE(picked.first().first().value<Profile>().user_id, ivo.user_id);
 
+        // The notes are kept as they came and shown in the interface language, a history's
+        // coverage piece by piece.
+        data[unk.user_id].error = u"FISI · 3/10 competitions checked · Loading history…"_s;
+        board.setInputs({nid, unk}, boardsYear, data);
+        AppLanguage::selection().setCode(u"de"_s);
+        board.setLocale(QLocale(QLocale::German));
+        settle();
+        QCOMPARE(labelTexts(&board, u"points-load-error"_s),
+                 (QStringList{u"Nid: Kein verknüpftes Verbandsprofil."_s,
+                              u"Unk: FISI · 3/10 "_s +
+                                  L(u"competitions checked"_s) + u" · "_s +
+                                  L(u"Loading history…"_s)}));
+        QVERIFY(!labelTexts(&board, u"points-load-error"_s).last().contains(u"Loading"_s));
+        AppLanguage::selection().setCode(u"en"_s);
+        board.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        settle();
+        QCOMPARE(labelTexts(&board, u"points-load-error"_s).first(),
+                 u"Nid: No linked federation profile."_s);
+
         // Only FIS athletes in view: only the FIS board.
         board.setInputs({gio, hal}, boardsYear, data);
         settle();

@@ -1,6 +1,5 @@
 #include "calendar/controller/CalendarImportModel.h"
 
-#include "calendar/controller/CalendarRun.h"
 #include "client/Failure.h"
 #include "client/TextKey.h"
 #include "platform/Clock.h"
@@ -332,10 +331,16 @@ struct CalendarImportFlows {
     static QCoro::Task<> context(QPointer<CalendarImportModel> self) {
         if (!self || !self->store)
             co_return;
-        const CalendarRun run(self->contextLoad, self->store);
-        auto answer = co_await settle(loadCalendarImportContext(self->store->api(), run.token()));
-        if (!self || !run.wanted())
+        AppStore* store = self->store;
+        // A named request: GCC 12 mishandles lambda temporaries in co_await.
+        KeyedLoad::Request<std::optional<CalendarImportContext>> request =
+            [api = &store->api()](CancelToken token) {
+                return loadCalendarImportContext(*api, token);
+            };
+        auto loaded = co_await self->contextLoad.run(store, std::move(request));
+        if (!self || !loaded.wanted())
             co_return;
+        auto& answer = loaded.outcome;
         if (answer.failed()) {
             if (!isCancellation(answer.failure)) {
                 const QString failure = AppStore::describe(answer.failure);
@@ -349,11 +354,16 @@ struct CalendarImportFlows {
     static QCoro::Task<> preview(QPointer<CalendarImportModel> self, QString path) {
         if (!self || !self->store)
             co_return;
-        const CalendarRun run(self->previewLoad, self->store);
         self->edit([](CalendarImportModel::State& s) {
             s.busy = true;
             s.error.clear();
         });
+        // The file is read under a new run, and the preview is asked for under the same run.
+        KeyedLoad::Request<CalendarDocumentRead> read = [path](CancelToken) {
+            return readCalendarDocumentAside(path);
+        };
+        auto reading = co_await self->previewLoad.run(self->store, std::move(read));
+        const KeyedRun run = reading.run;
         // A run that a newer one replaced leaves everything to it; one whose account is gone
         // only ends the busy state.
         const auto dropped = [&] {
@@ -366,19 +376,25 @@ struct CalendarImportFlows {
                 s.busy = false;
             });
         };
-
-        CalendarDocumentRead read = co_await readCalendarDocumentAside(path);
         if (!self || !run.wanted() || !self->store) {
             dropped();
             co_return;
         }
-        if (!read.document) {
-            failed(read.error);
+        if (reading.outcome.failed()) {
+            if (isCancellation(reading.outcome.failure))
+                dropped();
+            else
+                failed(AppStore::describe(reading.outcome.failure));
+            co_return;
+        }
+        CalendarDocumentRead& document = *reading.outcome.value;
+        if (!document.document) {
+            failed(document.error);
             co_return;
         }
         auto answer = co_await settle(previewCalendarDocument(
-            self->store->api(), std::move(*read.document), calendarSeasonNumber(self->state.season),
-            self->state.zone, run.token()));
+            self->store->api(), std::move(*document.document),
+            calendarSeasonNumber(self->state.season), self->state.zone, run.token()));
         if (!self || !run.wanted()) {
             dropped();
             co_return;

@@ -1,10 +1,10 @@
 #include "calendar/controller/PersonalCalendarController.h"
 
-#include "calendar/controller/CalendarRun.h"
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/CalendarRequests.h"
 #include "calendar/model/EventCalendarText.h"
 #include "client/Failure.h"
+#include "client/TextKey.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -41,28 +43,32 @@ struct PersonalCalendarFlows {
     static QCoro::Task<> load(QPointer<PersonalCalendarController> self) {
         if (!self || !self->owner)
             co_return;
-        const CalendarRun run(self->loads, self->owner);
+        AppStore* store = self->owner;
         self->setLoading(true);
-        auto answer = co_await settle(listPersonalEvents(self->owner->api(), run.token()));
+        // A named request: GCC 12 mishandles lambda temporaries in co_await.
+        KeyedLoad::Request<PersonalEvents> request = [api = &store->api()](CancelToken token) {
+            return listPersonalEvents(*api, token);
+        };
+        auto listed = co_await self->loads.run(store, std::move(request));
         // A newer load owns the screen now, the loading state included.
-        if (!self || !run.current())
+        if (!self || !listed.run.current())
             co_return;
-        if (!run.wanted() || !self->owner) {
+        if (!listed.wanted() || !self->owner) {
             self->setLoading(false);
             co_return;
         }
-        if (answer.failed()) {
-            if (!isCancellation(answer.failure))
-                self->setError(AppStore::describe(answer.failure));
+        if (listed.outcome.failed()) {
+            if (!isCancellation(listed.outcome.failure))
+                self->setError(AppStore::describe(listed.outcome.failure));
             self->setLoading(false);
             co_return;
         }
-        self->setEvents(std::move(answer->events), run.owner());
+        self->setEvents(std::move(listed.outcome.value->events));
         self->setError(QString());
         auto scheduled = co_await settle(self->owner->scheduleReminders(self->loaded));
-        if (!self || !run.current())
+        if (!self || !listed.run.current())
             co_return;
-        if (scheduled.failed() && !isCancellation(scheduled.failure) && run.wanted())
+        if (scheduled.failed() && !isCancellation(scheduled.failure) && listed.run.wanted())
             self->setError(AppStore::describe(scheduled.failure));
         self->setLoading(false);
     }
@@ -80,6 +86,20 @@ struct PersonalCalendarFlows {
             co_return;
         }
         co_await load(self);
+        // Without a newer list (the reload failed, or the load that replaced it did), the
+        // pending reminders still include the deleted event: they are made again without it.
+        if (!self || !self->owner || !account.current())
+            co_return;
+        auto pending = self->owner->reminderEvents();
+        const auto isDeleted = [&event](const PersonalEvent& each) {
+            return each.id == event.id;
+        };
+        if (!pending || std::none_of(pending->cbegin(), pending->cend(), isDeleted))
+            co_return;
+        pending->removeIf(isDeleted);
+        auto scheduled = co_await settle(self->owner->scheduleReminders(std::move(*pending)));
+        if (self && scheduled.failed() && !isCancellation(scheduled.failure) && account.current())
+            self->setError(AppStore::describe(scheduled.failure));
     }
 
     static QCoro::Task<> enableReminders(QPointer<PersonalCalendarController> self) {
@@ -97,15 +117,20 @@ struct PersonalCalendarFlows {
         if (!account.current())
             co_return;
         if (!*granted) {
-            self->setError(L("Reminders are disabled in system settings. You can still add events "
-                             "to your device calendar."));
+            // Kept in English and translated where it is shown, so that it follows the language.
+            self->setError(QString::fromUtf8(
+                LKey("Reminders are disabled in system settings. You can still add events to "
+                     "your device calendar.")));
             co_return;
         }
-        // Only an accepted load of this account says which reminders are due: rescheduling from
-        // anything else would first remove every reminder the store holds.
-        if (!self->acceptedFor || !self->acceptedFor->current())
+        // The reminders are made again from the list the newest run was made from: this
+        // screen's last accepted load, or a newer list (the store's own refresh after an event
+        // was added elsewhere, while this screen's reload failed). An older list would drop
+        // what came since; without any list, the reminders stay as they are.
+        auto pending = self->owner->reminderEvents();
+        if (!pending)
             co_return;
-        auto scheduled = co_await settle(self->owner->scheduleReminders(self->loaded));
+        auto scheduled = co_await settle(self->owner->scheduleReminders(std::move(*pending)));
         if (!self)
             co_return;
         if (scheduled.failed() && !isCancellation(scheduled.failure) && account.current())
@@ -172,7 +197,8 @@ bool PersonalCalendarController::exportEvent(const PersonalEvent& event, const Q
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        setError(reason.isEmpty() ? L("The file could not be saved.") : reason);
+        setError(reason.isEmpty() ? QString::fromUtf8(LKey("The file could not be saved."))
+                                  : reason);
         return false;
     }
     if (openFile)
@@ -198,11 +224,9 @@ void PersonalCalendarController::today() {
     Q_EMIT monthChanged();
 }
 
-void PersonalCalendarController::setEvents(QList<PersonalEvent> events,
-                                           const StoreTicket& account) {
+void PersonalCalendarController::setEvents(QList<PersonalEvent> events) {
     loaded = std::move(events);
     index = CalendarDayIndex(loaded);
-    acceptedFor = account;
     Q_EMIT eventsChanged();
 }
 

@@ -39,6 +39,8 @@ public:
     QList<PersonalEvent> eventsOn(const QDate& day) const { return index.eventsOf(loaded, day); }
     QDateTime day() const { return selectedDay; }
     QDate month() const { return shownMonth; }
+    // The last failure or notice, as an English source text where it is the screen's own (the
+    // screen translates it when it shows it, so that it follows the language).
     QString error() const { return failure; }
     bool loading() const { return busy; }
     // The selected day's events by start; events with the same start keep the service's order.
@@ -51,11 +53,13 @@ public:
     // Reads every event and has the store reschedule the reminders. Retry and the editors run it;
     // it ends early when a newer load replaces it.
     QCoro::Task<> load();
-    // Deletes one event, then reloads; a failure goes to the error line.
+    // Deletes one event, then reloads; a failure goes to the error line. When no newer list
+    // comes, the reminders are made again without the deleted event.
     QCoro::Task<> remove(PersonalEvent event);
-    // Asks the store's reminder center for the notification permission; when granted, and the
-    // events on screen come from an accepted load of this account, reschedules them. Without
-    // such a load the reminders the store holds stay as they are.
+    // Asks the store's reminder center for the notification permission; when granted, makes the
+    // reminders again from the list the store's newest reminder run was made from (this
+    // screen's accepted load, or a newer one). Without such a list the reminders stay as they
+    // are. A refusal shows in the error line.
     QCoro::Task<> enableReminders();
     // Writes the event's calendar file to `path` whole (or not at all) and opens it with the
     // desktop's default application; a failed write goes to the error line and opens nothing.
@@ -82,8 +86,6 @@ private:
     QPointer<AppStore> owner;
     QList<PersonalEvent> loaded;
     CalendarDayIndex index;
-    // The account of the load that gave `loaded`; none before the first accepted load.
-    std::optional<StoreTicket> acceptedFor;
     QDateTime selectedDay;
     QDate shownMonth;
     QString failure;
@@ -93,7 +95,7 @@ private:
     KeyedLoad loads;
 
     void followKey();
-    void setEvents(QList<PersonalEvent> events, const StoreTicket& account);
+    void setEvents(QList<PersonalEvent> events);
     void setError(const QString& text);
     void setLoading(bool value);
 };

@@ -77,7 +77,7 @@ bool TeamFederationLoader::writes(const Run& run) const {
 
 void TeamFederationLoader::write(const QString& userId, TeamRaceData data) {
     table.insert(userId, std::move(data));
-    Q_EMIT changed();
+    Q_EMIT entryChanged(userId);
 }
 
 void TeamFederationLoader::requestStarted(Run& run) {
@@ -126,7 +126,8 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     // An id that cannot be put into a request counts as none: nothing is sent for it.
     const auto pointsPath = federationPointsPath(id);
     if (!pointsPath) {
-        write(athlete.user_id, {{}, {}, L(noLinkedFederationProfile)});
+        // Kept in English: the board translates the note when it shows it.
+        write(athlete.user_id, {{}, {}, noLinkedFederationProfile});
         co_return true;
     }
     if (!appStore)
@@ -173,8 +174,9 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
         *races = page.races;
         self->write(userId, {*races, lists, teamLoadNote(pointsError, page.coverage)});
     };
+    // The coverage note stays in English; the board translates it when it shows it.
     const TextTranslation translate = [](const QString& text) {
-        return L(text);
+        return text;
     };
     requestStarted(*run);
     QCoro::Task<FederationResults> history = fetchRaceHistory(
