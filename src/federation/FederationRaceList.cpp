@@ -187,6 +187,7 @@ FederationRaceList::FederationRaceList(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     language = AppLanguage::selection().code();
+    setAccessibleName(L("Race results"));
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &FederationRaceList::retranslate);
 }
@@ -195,6 +196,7 @@ void FederationRaceList::retranslate() {
     if (language == AppLanguage::selection().code())
         return;
     language = AppLanguage::selection().code();
+    setAccessibleName(L("Race results"));
     // The cards keep their place (and the focus); their texts and heights change.
     for (RaceCard* row : built.values() + spares.values())
         row->retranslate();
