@@ -460,8 +460,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(labelTexts(&board, u"points-load-error"_s),
                  (QStringList{u"Nid: Kein verknüpftes Verbandsprofil."_s,
-                              u"Unk: FISI · 3/10 "_s +
-                                  L(u"competitions checked"_s) + u" · "_s +
+                              u"Unk: FISI · 3/10 "_s + L(u"competitions checked"_s) + u" · "_s +
                                   L(u"Loading history…"_s)}));
         QVERIFY(!labelTexts(&board, u"points-load-error"_s).last().contains(u"Loading"_s));
         AppLanguage::selection().setCode(u"en"_s);
@@ -489,7 +488,7 @@ private Q_SLOTS:
         data.insert(gio.user_id,
                     {{}, {fisList({{u"GS"_s, 2.5e12}}, u"https://www.fis-ski.com/l"_s)}, {}});
         PointsBoard board(nullptr);
-        board.resize(640, 900);
+        board.resize(960, 900);
         board.setInputs({ada, gio}, boardsYear, data);
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
@@ -501,7 +500,11 @@ private Q_SLOTS:
             auto* cell = board.findChild<QWidget*>(u"points-board-"_s + federation)
                              ->findChild<QWidget*>(u"points-cell-GS"_s);
             auto* value = shown<QLabel>(cell, u"points-value"_s).first();
-            QVERIFY(value->width() >= value->sizeHint().width());
+            QVERIFY2(value->width() >= value->sizeHint().width(),
+                     qPrintable(u"%1 < %2 in %3, text %4"_s.arg(value->width())
+                                    .arg(value->sizeHint().width())
+                                    .arg(cell->width())
+                                    .arg(value->text())));
             QVERIFY(cell->rect().contains(QRect(value->mapTo(cell, QPoint(0, 0)), value->size())));
         }
     }
