@@ -128,6 +128,15 @@ QString lapTime(double hundredths) {
                              static_cast<long long>(*n % 100));
 }
 
+QString pointsFigure(double value) {
+    if (!std::isfinite(value))
+        return placeholder;
+    // "%.2f" of 999999.995 writes 1000000.00: the long form starts where the short one would.
+    if (std::abs(value) < 999999.995)
+        return QString::asprintf("%.2f", value);
+    return QString::asprintf("%.2e", value);
+}
+
 QString duration(double minutes) {
     const auto n = truncated(minutes);
     if (!n)

@@ -38,6 +38,12 @@ QString lapTime(double hundredths);
 // Minutes as "1h 35m"; "—" for a value that is not finite or does not fit 64 bits.
 QString duration(double minutes);
 
+// Points as the service publishes them (FIS list points, race and ranking points): two decimals
+// ("%.2f", "48.37") below a million, above it the short exponent form with three digits
+// ("1.80e+308"), so that no figure outgrows the card, cell or axis it is shown in; "—" for a
+// value that is not finite. A point as the decimal sign, whatever the language.
+QString pointsFigure(double value);
+
 // The label "2024/25" of the season that starts in `year`: the year, "/" and the last two
 // characters of the following year (one character when that year has only one).
 QString teamSeasonLabel(int year);

@@ -137,6 +137,10 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
             reply->abort();
         } else {
             pending->head = head;
+            // The body's room taken once: grown by doubling, a body of megabytes would be copied
+            // (and fresh memory touched) in one turn of the event loop.
+            if (head.declaredLength > 0)
+                pending->data.reserve(head.declaredLength);
         }
     });
     QObject::connect(reply, &QNetworkReply::readyRead, reply, [pending, reply] {

@@ -3,17 +3,16 @@
 #include "client/TextKey.h"
 #include "client/Urls.h"
 #include "design/ActivityIndicator.h"
-#include "design/FocusRing.h"
+#include "design/Disclosure.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
-#include "design/Palette.h"
-#include "design/SymbolIcon.h"
-#include "design/TextButton.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
+#include "federation/FederationFocus.h"
 #include "federation/controller/CompleteAthleteDetailsController.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -22,8 +21,6 @@
 #include <QEvent>
 #include <QGridLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -33,17 +30,9 @@ namespace kestrin {
 namespace {
 
 constexpr int detailsFactMinimum = 210;
-constexpr int disclosureChevron = 14;
 
 const char* const reportGroupTitle = LKey("Athlete goals and season report");
 const char* const scheduleGroupTitle = LKey("Schedule and session notes");
-
-void clearDetailRows(QVBoxLayout* rows) {
-    while (auto* item = rows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-}
 
 // A leading-aligned column with the given spacing.
 QWidget* detailStack(int spacing, QWidget* parent) {
@@ -61,46 +50,6 @@ QLabel* plainDetail(const QString& text, TextRole role, QWidget* parent) {
 }
 
 } // namespace
-
-// The title of a group that opens and closes its rows: a chevron (right while closed, down while
-// open) and the title in the heading role. Checked means open.
-class AthleteDetailsDisclosure : public TextButton {
-public:
-    explicit AthleteDetailsDisclosure(QWidget* parent) : TextButton(parent) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setFont(TextRoles::font(TextRole::heading));
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        return {disclosureChevron + Metrics::captionSpacing + metrics.horizontalAdvance(text()) + 8,
-                std::max(metrics.height(), disclosureChevron) + 8};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRect chevron(0, (height() - disclosureChevron) / 2, disclosureChevron,
-                            disclosureChevron);
-        painter.drawPixmap(
-            chevron, SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
-                                                    : QStringLiteral("chevron.right"),
-                                        Palette::muted, disclosureChevron, devicePixelRatioF()));
-        painter.setFont(font());
-        painter.setPen(TextRoles::colour(TextRole::heading));
-        painter.drawText(rect().adjusted(disclosureChevron + Metrics::captionSpacing, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
-                            Metrics::ringRadius);
-        FocusRing::paint(painter, ring, this);
-    }
-};
 
 CompleteAthleteDetails::CompleteAthleteDetails(AppStore* store, const QString& athleteId,
                                                QWidget* parent)
@@ -160,23 +109,25 @@ void CompleteAthleteDetails::build() {
     column->addWidget(notice);
 
     groups = detailStack(Metrics::formSpacing, glass);
-    const auto group = [this](const char* name, QAbstractButton** toggle, QWidget** body,
-                              QVBoxLayout** rows, int spacing) {
-        *toggle = new AthleteDetailsDisclosure(groups);
-        (*toggle)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name) +
-                                 QStringLiteral("-toggle"));
-        groups->layout()->addWidget(*toggle);
-        *body = detailStack(spacing, groups);
-        (*body)->setObjectName(QStringLiteral("athlete-details-") + QString::fromUtf8(name));
-        (*body)->layout()->setContentsMargins(0, Metrics::captionSpacing, 0,
-                                              Metrics::captionSpacing);
-        (*body)->hide(); // both groups start collapsed
-        *rows = static_cast<QVBoxLayout*>((*body)->layout());
-        groups->layout()->addWidget(*body);
-        connect(*toggle, &QAbstractButton::toggled, *body, &QWidget::setVisible);
+    // Two groups that open on demand, both closed at first. The body keeps the group's name, its
+    // header that name with "-toggle".
+    const auto group = [this](const char* name, Disclosure** section, int spacing) {
+        *section = new Disclosure(QString(), groups);
+        const QString named = QStringLiteral("athlete-details-") + QString::fromUtf8(name);
+        (*section)->header()->setObjectName(named + QStringLiteral("-toggle"));
+        (*section)->bodyWidget()->setObjectName(named);
+        // The room between a header and its rows, as between the groups, and the rows' padding.
+        (*section)->body()->setContentsMargins(0, Metrics::formSpacing + Metrics::captionSpacing, 0,
+                                               Metrics::captionSpacing);
+        (*section)->body()->setSpacing(spacing);
+        groups->layout()->addWidget(*section);
     };
-    group("report", &reportToggle, &reportBody, &reportRows, 0);
-    group("schedule", &scheduleToggle, &scheduleBody, &scheduleRows, 12);
+    group("report", &reportGroup, 0);
+    group("schedule", &scheduleGroup, Metrics::controlSpacing);
+    reportBody = reportGroup->bodyWidget();
+    reportRows = reportGroup->body();
+    scheduleBody = scheduleGroup->bodyWidget();
+    scheduleRows = scheduleGroup->body();
     column->addWidget(groups);
 
     progress = new QWidget(glass);
@@ -245,14 +196,14 @@ void CompleteAthleteDetails::renderDetail() {
     notice->setVisible(!error.isEmpty());
     progress->setVisible(state->loading());
     groups->setVisible(detail.has_value());
-    clearDetailRows(reportRows);
-    clearDetailRows(scheduleRows);
+    clearLayout(reportRows);
+    clearLayout(scheduleRows);
     planLines.clear();
     answerLines.clear();
     if (!detail) {
         // Another member's groups start collapsed again.
-        reportToggle->setChecked(false);
-        scheduleToggle->setChecked(false);
+        reportGroup->setOpen(false);
+        scheduleGroup->setOpen(false);
         return;
     }
 
@@ -314,6 +265,8 @@ void CompleteAthleteDetails::renderDetail() {
         scheduleRows->addWidget(entry);
     }
     retranslate();
+    // The rows (and their links) made for this answer take their place in the Tab order.
+    orderFederationFocus(this);
 }
 
 void CompleteAthleteDetails::reflowFacts() {
@@ -336,8 +289,8 @@ void CompleteAthleteDetails::reflowFacts() {
 }
 
 void CompleteAthleteDetails::retranslate() {
-    static_cast<TextButton*>(reportToggle)->setLabel(L(QString::fromUtf8(reportGroupTitle)));
-    static_cast<TextButton*>(scheduleToggle)->setLabel(L(QString::fromUtf8(scheduleGroupTitle)));
+    reportGroup->setTitle(L(QString::fromUtf8(reportGroupTitle)));
+    scheduleGroup->setTitle(L(QString::fromUtf8(scheduleGroupTitle)));
     // The line names the discipline in the interface language.
     for (const auto& [line, plan] : std::as_const(planLines)) {
         if (!line)

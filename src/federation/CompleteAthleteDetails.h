@@ -7,7 +7,6 @@
 #include <QPointer>
 #include <QWidget>
 
-class QAbstractButton;
 class QGridLayout;
 class QLabel;
 class QVBoxLayout;
@@ -16,6 +15,7 @@ namespace kestrin {
 
 class AppStore;
 class CompleteAthleteDetailsController;
+class Disclosure;
 class LText;
 class Notice;
 class TextLink;
@@ -63,10 +63,10 @@ private:
     int columns = 0;
     Notice* notice;
     QWidget* groups;
-    QAbstractButton* reportToggle;
+    Disclosure* reportGroup;
     QWidget* reportBody;
     QVBoxLayout* reportRows;
-    QAbstractButton* scheduleToggle;
+    Disclosure* scheduleGroup;
     QWidget* scheduleBody;
     QVBoxLayout* scheduleRows;
     QWidget* progress;

@@ -1,5 +1,6 @@
 #include "federation/FISPointsTrendChart.h"
 
+#include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/ChoicePicker.h"
 #include "design/Fonts.h"
@@ -37,10 +38,7 @@ const char* const validityStart = LKey("Validity start");
 const char* const publishedList = LKey("Published list");
 const char* const fisPoints = LKey("FIS points");
 const char* const officialList = LKey("Official list ↗");
-
-QString points(double value) {
-    return QString::asprintf("%.2f", value);
-}
+const char* const officialListOf = LKey("Official list: %1");
 
 // The soft panel that stands in for a chart with nothing to draw.
 class Placeholder : public QWidget {
@@ -281,7 +279,7 @@ void FISPointsTrendChart::renderSelection() {
     view->setRule(!trend.usesDates || chosen->validFrom ? std::optional<double>(x) : std::nullopt);
 
     card->setTitle(chosen->label);
-    card->setValue(chosen->value ? points(*chosen->value) : QStringLiteral("—"), code);
+    card->setValue(chosen->value ? pointsFigure(*chosen->value) : QStringLiteral("—"), code);
     QList<chart::CardText> facts;
     if (chosen->validFrom) {
         facts.append({LKey("Valid from"), true, true});
@@ -296,6 +294,8 @@ void FISPointsTrendChart::renderSelection() {
     }
     card->setDetails(facts);
     card->setLink(officialRaceURL(chosen->url), QString::fromUtf8(officialList));
+    // Named for the list it opens.
+    card->link()->setAccessibleName(L(QString::fromUtf8(officialListOf)).arg(chosen->label));
     QList<chart::CardChoice> rows;
     bool pinnedShown = false;
     for (const auto& o : trend.observations) {
@@ -314,10 +314,10 @@ void FISPointsTrendChart::renderSelection() {
                    ? chart::utcDateLabel(*chosen->validFrom, locale(), chart::YearDigits::full)
                    : QStringLiteral("—"))
             : QString::number(chosen->index + 1);
-    view->setAccessibleDescription(chosen->label + QStringLiteral(" \u00B7 ") + horizontal +
-                                   QStringLiteral(": ") + where + QStringLiteral(", ") +
-                                   L(QString::fromUtf8(fisPoints)) + QStringLiteral(": ") +
-                                   (chosen->value ? points(*chosen->value) : QStringLiteral("—")));
+    view->setAccessibleDescription(
+        chosen->label + QStringLiteral(" \u00B7 ") + horizontal + QStringLiteral(": ") + where +
+        QStringLiteral(", ") + L(QString::fromUtf8(fisPoints)) + QStringLiteral(": ") +
+        (chosen->value ? pointsFigure(*chosen->value) : QStringLiteral("—")));
 }
 
 void FISPointsTrendChart::retranslate() {

@@ -9,8 +9,10 @@
 #include "design/Palette.h"
 #include "design/SegmentedPicker.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "federation/AppliedChoice.h"
 #include "federation/FISPointsTrendChart.h"
+#include "federation/FederationFocus.h"
 #include "state/AppLanguage.h"
 
 #include <QBoxLayout>
@@ -29,18 +31,6 @@ constexpr int rangeWidth = 270;
 const char* const disciplineTitleKey = LKey("Discipline");
 const char* const rangeTitleKey = LKey("Points history");
 
-// A picker with its title before it.
-QWidget* titled(QLabel* title, QWidget* control, QWidget* parent) {
-    auto* group = new QWidget(parent);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::rowSpacing);
-    title->setBuddy(control);
-    row->addWidget(title);
-    row->addWidget(control, 1);
-    return group;
-}
-
 } // namespace
 
 const QStringList& FISPointsTrendView::disciplineCodes() {
@@ -58,17 +48,15 @@ FISPointsTrendView::FISPointsTrendView(QList<FederationPointsList> lists, QStrin
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::tileSpacing);
 
-    disciplineTitle = styled(new QLabel(this), TextRole::secondary);
     disciplines = new SegmentedPicker(this);
     disciplines->setObjectName(QStringLiteral("fis-points-discipline"));
     disciplines->setTitles(disciplineCodes());
     disciplines->setMaximumWidth(disciplineWidth);
     connect(disciplines, &SegmentedPicker::chosen, this,
             [this](int index) { setDiscipline(disciplineCodes().value(index)); });
-    disciplineGroup = titled(disciplineTitle, disciplines, this);
+    disciplineGroup = new TitledControl(QString(), disciplines, this);
     disciplineGroup->setMaximumWidth(disciplineWidth + 120);
 
-    rangeTitle = styled(new QLabel(this), TextRole::secondary);
     range = new ChoicePicker(this);
     range->setObjectName(QStringLiteral("fis-points-range"));
     range->setMaximumWidth(rangeWidth);
@@ -80,7 +68,7 @@ FISPointsTrendView::FISPointsTrendView(QList<FederationPointsList> lists, QStrin
         else if (key.startsWith(u"season-"))
             setScope(FISPointsScope::season(key.mid(7).toInt()));
     });
-    rangeGroup = titled(rangeTitle, range, this);
+    rangeGroup = new TitledControl(QString(), range, this);
     rangeGroup->setMaximumWidth(rangeWidth + 160);
 
     pickers = new QBoxLayout(QBoxLayout::LeftToRight);
@@ -139,6 +127,8 @@ void FISPointsTrendView::rebuildChart() {
     trend->show(); // at once, not when the layout gets round to it
     disciplines->setCurrent(int(disciplineCodes().indexOf(chosenDiscipline)));
     fillRange();
+    // The new chart's controls come after the pickers in the Tab order, as on screen.
+    orderFederationFocus(this);
 }
 
 void FISPointsTrendView::fillRange() {
@@ -157,10 +147,8 @@ void FISPointsTrendView::fillRange() {
 }
 
 void FISPointsTrendView::retranslate() {
-    disciplineTitle->setText(L(QString::fromUtf8(disciplineTitleKey)));
-    disciplines->setAccessibleName(L(QString::fromUtf8(disciplineTitleKey)));
-    rangeTitle->setText(L(QString::fromUtf8(rangeTitleKey)));
-    range->setAccessibleName(L(QString::fromUtf8(rangeTitleKey)));
+    disciplineGroup->setTitle(L(QString::fromUtf8(disciplineTitleKey)));
+    rangeGroup->setTitle(L(QString::fromUtf8(rangeTitleKey)));
     fillRange();
     arrangePickers();
 }

@@ -5,13 +5,13 @@
 #include <QWidget>
 
 class QBoxLayout;
-class QLabel;
 
 namespace kestrin {
 
 class ChoicePicker;
 class FISPointsTrendChart;
 class SegmentedPicker;
+class TitledControl;
 
 // The FIS points panel of the race results screen: a discipline picker and a range picker above
 // the points trend chart, and a caption. Choosing another discipline or range gives a fresh chart
@@ -46,12 +46,10 @@ private:
     QString chosenDiscipline;
     FISPointsScope chosenScope;
     QBoxLayout* pickers;
-    QLabel* disciplineTitle;
-    QLabel* rangeTitle;
     SegmentedPicker* disciplines;
     ChoicePicker* range;
-    QWidget* disciplineGroup;
-    QWidget* rangeGroup;
+    TitledControl* disciplineGroup;
+    TitledControl* rangeGroup;
     FISPointsTrendChart* trend = nullptr;
 
     void rebuildChart();

@@ -1,5 +1,6 @@
 #include "federation/FederationRaceList.h"
 
+#include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
@@ -22,6 +23,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -32,80 +34,16 @@ namespace {
 constexpr int raceListFirstScreen = 1200;
 constexpr int raceListLeastMargin = 400;
 
-// Catalog keys: the time of a race (not a clock time) and the figures of a FISI result.
+// Catalog keys: the time of a race (not a clock time), the figures of a FISI result, the link and
+// what the link is named for a screen reader (the race it opens).
 const char* const raceListTime = LKey("Race time");
 const char* const raceListRacePoints = LKey("Race points");
 const char* const raceListRankingPoints = LKey("Punti Graduatoria");
 const char* const raceListOfficial = LKey("Official result ↗");
+const char* const raceListOfficialOf = LKey("Official result: %1");
 
 QString raceListNumber(const std::optional<double>& value) {
-    return value ? QString::asprintf("%.2f", *value) : QStringLiteral("—");
-}
-
-// Which race a card is for: a card of the same race is kept while it shows the same
-// (raceListContent); the three texts also identify a race in the merged history.
-QString raceListIdentity(const FederationRace& race) {
-    // Written in one piece: a history lists thousands.
-    QString key;
-    key.reserve(race.id.size() + race.date.size() + race.discipline.size() + 2);
-    key.append(race.id)
-        .append(QChar(0x1f))
-        .append(race.date)
-        .append(QChar(0x1f))
-        .append(race.discipline);
-    return key;
-}
-
-// One race: where and when, the placing as published, and its figures and official page.
-Glass* raceListCard(const FederationRace& race, bool fisi, QWidget* parent) {
-    auto* row = new Glass(parent);
-    row->setObjectName(QStringLiteral("federation-race-") + race.id);
-    row->column()->setSpacing(Metrics::controlSpacing);
-
-    auto* top = new QHBoxLayout;
-    top->setSpacing(Metrics::controlSpacing);
-    auto* where = new QVBoxLayout;
-    where->setSpacing(Metrics::labelSpacing);
-    where->addWidget(textLabel(race.venue, TextRole::heading, row));
-    where->addWidget(textLabel(race.date + QStringLiteral(" · ") + race.discipline +
-                                   QStringLiteral(" · ") + race.category,
-                               TextRole::detail, row));
-    top->addLayout(where, 1);
-    auto* placing =
-        styled(new QLabel(race.placing.isEmpty() ? QStringLiteral("—") : race.placing, row),
-               TextRole::groupTitle);
-    placing->setObjectName(QStringLiteral("federation-placing"));
-    placing->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Title2), QFont::Normal,
-                                   Fonts::Design::Monospaced));
-    top->addWidget(placing, 0, Qt::AlignTop);
-    row->column()->addLayout(top);
-
-    auto* figures = new QHBoxLayout;
-    figures->setSpacing(Metrics::sheetSpacing);
-    const auto figure = [&](const char* title, const QString& value) {
-        auto* label =
-            styled(new QLabel(L(QString::fromUtf8(title)) + QStringLiteral("  ") + value, row),
-                   TextRole::caption);
-        // What a language switch writes again.
-        label->setProperty("raceTitle", QString::fromUtf8(title));
-        label->setProperty("raceValue", value);
-        figures->addWidget(label);
-    };
-    if (race.time && !race.time->isEmpty())
-        figure(raceListTime, *race.time);
-    if (fisi) {
-        figure(raceListRacePoints, raceListNumber(race.racePoints));
-        figure(raceListRankingPoints, raceListNumber(race.rankingPoints));
-    }
-    figures->addStretch(1);
-    if (const auto url = officialRaceURL(race.url)) {
-        auto* link = new TextLink(L(QString::fromUtf8(raceListOfficial)), row);
-        link->setObjectName(QStringLiteral("federation-official-result"));
-        QObject::connect(link, &QAbstractButton::clicked, link, [url = *url] { openWebPage(url); });
-        figures->addWidget(link);
-    }
-    row->column()->addLayout(figures);
-    return row;
+    return value ? pointsFigure(*value) : QStringLiteral("—");
 }
 
 bool raceListTakesTab(const QWidget* widget) {
@@ -113,6 +51,107 @@ bool raceListTakesTab(const QWidget* widget) {
 }
 
 } // namespace
+
+// One race: where and when, the placing as published, and its figures and official page. Every
+// part exists from the start and shows what the race has, so that a newer result of the same
+// race is written into the card where it stands.
+class RaceCard : public Glass {
+public:
+    FederationRaceList::Slot slot;
+
+    explicit RaceCard(QWidget* parent) : Glass(parent) {
+        column()->setSpacing(Metrics::controlSpacing);
+        auto* top = new QHBoxLayout;
+        top->setSpacing(Metrics::controlSpacing);
+        auto* where = new QVBoxLayout;
+        where->setSpacing(Metrics::labelSpacing);
+        venue = textLabel(QString(), TextRole::heading, this);
+        where->addWidget(venue);
+        detail = textLabel(QString(), TextRole::detail, this);
+        where->addWidget(detail);
+        top->addLayout(where, 1);
+        placing = styled(new QLabel(this), TextRole::groupTitle);
+        placing->setObjectName(QStringLiteral("federation-placing"));
+        placing->setFont(Fonts::system(Fonts::sizeOf(Fonts::TextStyle::Title2), QFont::Normal,
+                                       Fonts::Design::Monospaced));
+        top->addWidget(placing, 0, Qt::AlignTop);
+        column()->addLayout(top);
+
+        auto* figures = new QHBoxLayout;
+        figures->setSpacing(Metrics::sheetSpacing);
+        for (QLabel** figure : {&time, &racePoints, &rankingPoints}) {
+            *figure = styled(new QLabel(this), TextRole::caption);
+            figures->addWidget(*figure);
+        }
+        figures->addStretch(1);
+        link = new TextLink(QString(), this);
+        link->setObjectName(QStringLiteral("federation-official-result"));
+        QObject::connect(link, &QAbstractButton::clicked, link, [this] {
+            if (address)
+                openWebPage(*address);
+        });
+        figures->addWidget(link);
+        column()->addLayout(figures);
+    }
+
+    const QString& content() const { return shownContent; }
+
+    // Shows `race` (another result of the same race, or a race after a reload); nothing changes
+    // when the card shows it already.
+    void fill(const FederationRace& race, bool fisi) {
+        QString content = federationRaceKey(race);
+        if (fisi)
+            content += QStringLiteral("|fisi");
+        if (content == shownContent)
+            return;
+        shownContent = std::move(content);
+        shown = race;
+        setObjectName(QStringLiteral("federation-race-") + race.id);
+        venue->setText(race.venue);
+        venue->setAccessibleName(race.venue);
+        const QString when = race.date + QStringLiteral(" · ") + race.discipline +
+                             QStringLiteral(" · ") + race.category;
+        detail->setText(when);
+        detail->setAccessibleName(when);
+        placing->setText(race.placing.isEmpty() ? QStringLiteral("—") : race.placing);
+        time->setVisible(race.time && !race.time->isEmpty());
+        racePoints->setVisible(fisi);
+        rankingPoints->setVisible(fisi);
+        address = officialRaceURL(race.url);
+        link->setVisible(address.has_value());
+        retranslate();
+    }
+
+    // The texts in the interface language of now.
+    void retranslate() {
+        const auto figure = [](const char* title, const QString& value) {
+            return L(QString::fromUtf8(title)) + QStringLiteral("  ") + value;
+        };
+        time->setText(figure(raceListTime, shown.time.value_or(QString())));
+        racePoints->setText(figure(raceListRacePoints, raceListNumber(shown.racePoints)));
+        rankingPoints->setText(figure(raceListRankingPoints, raceListNumber(shown.rankingPoints)));
+        link->setLabel(L(QString::fromUtf8(raceListOfficial)));
+        // The links of all cards read alike: the name says which race each opens.
+        link->setAccessibleName(
+            L(QString::fromUtf8(raceListOfficialOf))
+                .arg(QStringList{shown.venue, shown.date, shown.discipline}.join(
+                    QStringLiteral(", "))));
+    }
+
+    TextLink* officialLink() const { return link; }
+
+private:
+    QLabel* venue;
+    QLabel* detail;
+    QLabel* placing;
+    QLabel* time = nullptr;
+    QLabel* racePoints = nullptr;
+    QLabel* rankingPoints = nullptr;
+    TextLink* link;
+    FederationRace shown;
+    std::optional<QUrl> address;
+    QString shownContent;
+};
 
 QString federationRaceKey(const FederationRace& race) {
     return QStringList{race.id,
@@ -148,6 +187,7 @@ FederationRaceList::FederationRaceList(QWidget* parent) : QWidget(parent) {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     language = AppLanguage::selection().code();
+    setAccessibleName(L("Race results"));
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &FederationRaceList::retranslate);
 }
@@ -156,105 +196,169 @@ void FederationRaceList::retranslate() {
     if (language == AppLanguage::selection().code())
         return;
     language = AppLanguage::selection().code();
+    setAccessibleName(L("Race results"));
     // The cards keep their place (and the focus); their texts and heights change.
-    for (Glass* row : built.values() + spares.values()) {
-        for (auto* label : row->findChildren<QLabel*>()) {
-            const QString title = label->property("raceTitle").toString();
-            if (!title.isEmpty())
-                label->setText(L(title) + QStringLiteral("  ") +
-                               label->property("raceValue").toString());
-        }
-        for (auto* link : row->findChildren<TextLink*>())
-            link->setLabel(L(QString::fromUtf8(raceListOfficial)));
-    }
+    for (RaceCard* row : built.values() + spares.values())
+        row->retranslate();
     measuredWidth = -1;
     placeRows();
 }
 
-void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFisi) {
+FederationRaceList::Slot FederationRaceList::slotAt(int index) const {
+    return {identities.at(index), repeats.value(index, 0)};
+}
+
+void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFisi,
+                                  const QList<size_t>& raceIdentities) {
+    // Where the focus is, noted before the list changes: a card that goes hands it on.
+    QWidget* focused = QApplication::focusWidget();
+    const int focusedBefore = indexOfRow(focused);
+    std::optional<Slot> focusedSlot;
+    QList<Slot> after; // the races that followed the focused one, nearest first
+    if (focusedBefore >= 0) {
+        focusedSlot = slotAt(focusedBefore);
+        for (int i = focusedBefore + 1; i < shown.size() && after.size() < 64; ++i)
+            after.append(slotAt(i));
+    }
+
     if (isFisi != fisi) {
-        // Cards of the other federation carry other figures: made anew.
+        // Cards of the other federation carry other figures: each is written again below.
         fisi = isFisi;
-        qDeleteAll(built);
-        built.clear();
-        qDeleteAll(spares);
-        spares.clear();
         measured.clear();
         measuredWidth = -1;
     }
-    shown = races;
-    keys.clear();
-    keys.reserve(shown.size());
-    indexOfKey.clear();
-    indexOfKey.reserve(shown.size());
-    for (const auto& race : std::as_const(shown)) {
-        const QString identity = raceListIdentity(race);
-        QString key = identity;
+    // The list before may be a whole history that no one else holds now: freed off this thread.
+    releaseRaces(std::exchange(shown, races));
+    if (raceIdentities.size() == shown.size()) {
+        identities = raceIdentities;
+    } else {
+        identities.clear();
+        identities.reserve(shown.size());
+        for (const auto& race : std::as_const(shown))
+            identities.append(federationRaceIdentity(race));
+    }
+    indexOfSlot.clear();
+    indexOfSlot.reserve(shown.size());
+    repeats.clear();
+    for (qsizetype i = 0; i < shown.size(); ++i) {
         // The same race twice still gives two cards.
-        for (int repeat = 1;; ++repeat) {
-            const qsizetype before = indexOfKey.size();
-            int& index = indexOfKey[key];
-            if (indexOfKey.size() > before) {
-                index = int(keys.size());
-                break;
-            }
-            key = identity + QChar(0x1e) + QString::number(repeat);
-        }
-        keys.append(key);
+        Slot slot{identities.at(i), 0};
+        while (indexOfSlot.contains(slot))
+            ++slot.repeat;
+        if (slot.repeat > 0)
+            repeats.insert(int(i), slot.repeat);
+        indexOfSlot.insert(slot, int(i));
     }
     // The first and last races with an official link: the keyboard enters the list there.
     firstLinked = -1;
     lastLinked = -1;
     for (qsizetype i = 0; i < shown.size() && firstLinked < 0; ++i) {
-        if (hasLink(shown[i]))
+        if (hasLink(shown.at(i)))
             firstLinked = int(i);
     }
     for (qsizetype i = shown.size() - 1; i >= firstLinked && firstLinked >= 0; --i) {
-        if (hasLink(shown[i])) {
+        if (hasLink(shown.at(i))) {
             lastLinked = int(i);
             break;
         }
     }
-    // Cards of races no longer listed go, and so do cards whose race shows something else now.
-    // An empty list (a history loading again) keeps its cards aside, hidden: the same races
-    // coming back take them again instead of building them anew.
+    // A card whose race is still listed shows what the race shows now, where it stands. Cards of
+    // races no longer listed go; an empty list (a history loading again) keeps its cards aside,
+    // hidden: the same races coming back take them again instead of building them anew.
     const bool emptied = shown.isEmpty();
     if (!emptied)
-        dropSpares(true);
+        dropSpares(false);
+    QList<RaceCard*> leaving;
+    relisting = true; // a link hidden below leaves the focus where it is, for now
     for (auto it = built.begin(); it != built.end();) {
-        const int index = indexOfKey.value(it.key(), -1);
-        if (index >= 0 &&
-            it.value()->property("raceContent").toString() == federationRaceKey(shown[index])) {
+        RaceCard* card = it.value();
+        const int index = indexOfSlot.value(it.key(), -1);
+        if (index >= 0) {
+            const QString before = card->content();
+            card->fill(shown.at(index), fisi);
+            if (card->content() != before)
+                measured.remove(it.key());
             ++it;
             continue;
         }
-        if (emptied && !it.value()->isAncestorOf(QApplication::focusWidget())) {
-            it.value()->hide();
-            spares.insert(it.key(), it.value());
-        } else {
-            measured.remove(it.key());
-            delete it.value();
-        }
+        leaving.append(card);
         it = built.erase(it);
     }
+    relisting = false;
     heights.resize(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         heights[i] = estimatedHeight(int(i));
     // The cards measured before (far fewer than the races) keep their heights.
     for (auto it = measured.cbegin(); it != measured.cend(); ++it) {
-        if (const int index = indexOfKey.value(it.key(), -1); index >= 0)
+        if (const int index = indexOfSlot.value(it.key(), -1); index >= 0)
             heights[index] = it.value();
     }
     recomputeTops();
+
+    // The focus was in a card that goes, or on a link its race no longer has: on to the nearest
+    // race with a link, before the card goes.
+    if (focusedSlot && focused == QApplication::focusWidget()) {
+        const int stays = indexOfSlot.value(*focusedSlot, -1);
+        const bool cardLeaves = std::any_of(leaving.cbegin(), leaving.cend(), [focused](auto* c) {
+            return c->isAncestorOf(focused);
+        });
+        if (cardLeaves || focused->isHidden()) {
+            int place = stays;
+            for (qsizetype i = 0; place < 0 && i < after.size(); ++i)
+                place = indexOfSlot.value(after.at(i), -1);
+            focusNearest(place < 0 ? int(shown.size()) : place, stays >= 0);
+        }
+    }
+    for (RaceCard* card : std::as_const(leaving)) {
+        if (emptied && !card->isAncestorOf(QApplication::focusWidget())) {
+            card->hide();
+            spares.insert(card->slot, card);
+        } else {
+            measured.remove(card->slot);
+            retire(card);
+        }
+    }
     placeRows();
 }
 
-void FederationRaceList::dropSpares(bool unlike) {
+void FederationRaceList::focusNearest(int index, bool stays) {
+    const bool keyboard = window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    // The race itself has no link now (or is gone, and `index` is where the race after it
+    // stands): its neighbours one by one outwards, the one after it first.
+    const auto candidate = [index, stays](int step) {
+        if (stays)
+            return step % 2 == 0 ? index + 1 + step / 2 : index - 1 - step / 2;
+        return step % 2 == 0 ? index + step / 2 : index - 1 - step / 2;
+    };
+    for (int step = 0; step <= 2 * shown.size() + 1; ++step) {
+        const int i = candidate(step);
+        if (i >= 0 && i < shown.size() && hasLink(shown.at(i))) {
+            focusRow(i, true, Qt::OtherFocusReason);
+            // Given on by the list, not moved by the user: the ring shows as it did.
+            window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
+            return;
+        }
+    }
+    // No race with a link is left: on past the list, as the keyboard would go.
+    QWidget* next = nextInFocusChain();
+    while (next && next != this && (isAncestorOf(next) || !raceListTakesTab(next)))
+        next = next->nextInFocusChain();
+    if (next && next != this)
+        next->setFocus(Qt::OtherFocusReason);
+    else
+        setFocus(Qt::OtherFocusReason);
+    window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
+}
+
+void FederationRaceList::retire(RaceCard* card) {
+    card->hide();
+    card->setParent(nullptr);
+    card->deleteLater();
+}
+
+void FederationRaceList::dropSpares(bool all) {
     for (auto it = spares.begin(); it != spares.end();) {
-        const int index = indexOfKey.value(it.key(), -1);
-        const bool same = index >= 0 && it.value()->property("raceContent").toString() ==
-                                            federationRaceKey(shown[index]);
-        if (unlike && same) {
+        if (!all && indexOfSlot.contains(it.key())) {
             ++it;
             continue;
         }
@@ -268,7 +372,7 @@ QList<Glass*> FederationRaceList::builtRows() const {
     QList<std::pair<int, Glass*>> ordered;
     ordered.reserve(built.size());
     for (auto it = built.cbegin(); it != built.cend(); ++it)
-        ordered.append({indexOfKey.value(it.key()), it.value()});
+        ordered.append({indexOfSlot.value(it.key()), it.value()});
     std::sort(ordered.begin(), ordered.end(),
               [](const auto& a, const auto& b) { return a.first < b.first; });
     QList<Glass*> rows;
@@ -283,7 +387,10 @@ Glass* FederationRaceList::showRace(const QString& id) {
                                     [&id](const FederationRace& race) { return race.id == id; });
     if (found == shown.cend())
         return nullptr;
-    const int index = int(found - shown.cbegin());
+    return showIndex(int(found - shown.cbegin()));
+}
+
+Glass* FederationRaceList::showIndex(int index) {
     // The scroll areas' ranges follow the list's height once the layouts have run; then every
     // scroll area it sits in (the nearest first) brings the card into view.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -297,9 +404,9 @@ Glass* FederationRaceList::showRace(const QString& id) {
         area->ensureVisible(at.x(), at.y() + height / 2, 0, height / 2 + Metrics::sectionSpacing);
     }
     // Not on screen (no scroll area, or not shown), it is built where it belongs all the same.
-    requested = keys[index];
+    requested = slotAt(index);
     placeRows();
-    return built.value(keys[index]);
+    return built.value(*requested);
 }
 
 QSize FederationRaceList::sizeHint() const {
@@ -310,17 +417,17 @@ QSize FederationRaceList::minimumSizeHint() const {
     return {0, height()};
 }
 
-Glass* FederationRaceList::buildRow(int index) {
-    auto* row = raceListCard(shown[index], fisi, this);
-    row->setProperty("raceKey", keys[index]);
-    row->setProperty("raceContent", federationRaceKey(shown[index]));
+RaceCard* FederationRaceList::buildRow(int index) {
+    auto* row = new RaceCard(this);
+    row->slot = slotAt(index);
+    row->fill(shown.at(index), fisi);
     row->setGeometry(0, tops.value(index), std::max(width(), 1), heights.value(index));
     row->show();
     return row;
 }
 
 int FederationRaceList::estimatedHeight(int index) const {
-    return estimate[hasFigures(shown[index]) ? 1 : 0];
+    return estimate[hasFigures(shown.at(index)) ? 1 : 0];
 }
 
 void FederationRaceList::measureEstimates() {
@@ -337,12 +444,11 @@ void FederationRaceList::measureEstimates() {
         FederationRace race = sample;
         if (figures)
             race.time = QStringLiteral("1:00.00");
-        Glass* card = raceListCard(race, fisi && figures, this);
-        card->hide();
-        card->ensurePolished();
+        RaceCard card(nullptr);
+        card.fill(race, fisi && figures);
+        card.ensurePolished();
         estimate[figures ? 1 : 0] =
-            card->hasHeightForWidth() ? card->heightForWidth(width) : card->sizeHint().height();
-        delete card;
+            card.hasHeightForWidth() ? card.heightForWidth(width) : card.sizeHint().height();
     }
 }
 
@@ -365,9 +471,10 @@ int FederationRaceList::indexAt(int y) const {
 int FederationRaceList::indexOfRow(const QWidget* widget) const {
     while (widget && widget->parentWidget() != this)
         widget = widget->parentWidget();
-    if (!widget)
+    const auto* card = dynamic_cast<const RaceCard*>(widget);
+    if (!card || built.value(card->slot) != card)
         return -1;
-    return indexOfKey.value(widget->property("raceKey").toString(), -1);
+    return indexOfSlot.value(card->slot, -1);
 }
 
 QRect FederationRaceList::visibleBand(bool* known) const {
@@ -402,6 +509,7 @@ void FederationRaceList::placeRows() {
 
     // The first and last cards with a link stay built: the keyboard enters the list there.
     const int focused = indexOfRow(QApplication::focusWidget());
+    const int wantedCard = requested ? indexOfSlot.value(*requested, -1) : -1;
 
     bool bandKnown = false;
     QRect band = visibleBand(&bandKnown);
@@ -412,27 +520,28 @@ void FederationRaceList::placeRows() {
         wanted.clear();
         for (int i = indexAt(band.top()), last = indexAt(band.bottom()); i <= last; ++i)
             wanted.insert(i);
-        for (const int pinned :
-             {firstLinked, lastLinked, focused, int(indexOfKey.value(requested, -1))}) {
+        for (const int pinned : {firstLinked, lastLinked, focused, wantedCard}) {
             if (pinned >= 0 && pinned < shown.size())
                 wanted.insert(pinned);
         }
         bool moved = false;
         for (const int i : std::as_const(wanted)) {
-            Glass* row = built.value(keys[i]);
+            const Slot slot = slotAt(i);
+            RaceCard* row = built.value(slot);
             if (!row) {
-                row = spares.take(keys[i]);
+                row = spares.take(slot);
                 if (row) {
+                    row->fill(shown.at(i), fisi);
                     row->setGeometry(0, tops.value(i), std::max(w, 1), heights.value(i));
                     row->show();
                 } else {
                     row = buildRow(i);
                 }
-                built.insert(keys[i], row);
+                built.insert(slot, row);
             }
             const int h = w > 0 && row->hasHeightForWidth() ? row->heightForWidth(w)
                                                             : row->sizeHint().height();
-            measured.insert(keys[i], h);
+            measured.insert(slot, h);
             if (h != heights[i]) {
                 heights[i] = h;
                 moved = true;
@@ -446,11 +555,11 @@ void FederationRaceList::placeRows() {
     // Cards aside (of a list that was emptied and filled again) wait for the list's place to be
     // known: those the visible part did not take then go.
     if (bandKnown && !shown.isEmpty())
-        dropSpares(false);
+        dropSpares(true);
 
     // Far from the visible part a card goes (never one holding the focus).
     for (auto it = built.begin(); it != built.end();) {
-        const int i = indexOfKey.value(it.key(), -1);
+        const int i = indexOfSlot.value(it.key(), -1);
         if (i < 0 || !wanted.contains(i)) {
             delete it.value();
             it = built.erase(it);
@@ -461,7 +570,7 @@ void FederationRaceList::placeRows() {
 
     QWidget* previous = this;
     for (Glass* row : builtRows()) {
-        const int i = indexOfKey.value(row->property("raceKey").toString());
+        const int i = indexOfSlot.value(static_cast<RaceCard*>(row)->slot);
         const QRect place(0, tops[i], std::max(w, 1), heights[i]);
         if (row->geometry() != place)
             row->setGeometry(place);
@@ -469,7 +578,8 @@ void FederationRaceList::placeRows() {
         for (auto* control : row->findChildren<QWidget*>()) {
             if (!raceListTakesTab(control))
                 continue;
-            QWidget::setTabOrder(previous, control);
+            if (previous->nextInFocusChain() != control)
+                QWidget::setTabOrder(previous, control);
             previous = control;
         }
     }
@@ -545,7 +655,7 @@ void FederationRaceList::paintEvent(QPaintEvent* event) {
     // A part of the list shows where no card is built yet (an ancestor moved it into view).
     const QRect area = event->rect();
     for (int i = indexAt(area.top()), last = indexAt(area.bottom()); i >= 0 && i <= last; ++i) {
-        if (!built.contains(keys[i])) {
+        if (!built.contains(slotAt(i))) {
             queuePlacing();
             break;
         }
@@ -560,7 +670,7 @@ void FederationRaceList::focusInEvent(QFocusEvent* event) {
         return;
     }
     if (firstLinked >= 0)
-        focusRow(firstLinked, true);
+        focusRow(firstLinked, true, Qt::TabFocusReason);
     else
         QWidget::focusNextPrevChild(true);
 }
@@ -576,12 +686,12 @@ QWidget* FederationRaceList::focusTarget(QWidget* row, bool first) {
     return first ? controls.first() : controls.last();
 }
 
-void FederationRaceList::focusRow(int index, bool next) {
-    Glass* row = showRace(shown[index].id);
+void FederationRaceList::focusRow(int index, bool next, Qt::FocusReason reason) {
+    Glass* row = showIndex(index);
     if (!row)
         return;
     if (QWidget* target = focusTarget(row, next)) {
-        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        target->setFocus(reason == Qt::TabFocusReason && !next ? Qt::BacktabFocusReason : reason);
         // Cards far from the new one go later: the control that had the focus may be inside
         // its own key press now.
         queuePlacing();
@@ -589,16 +699,19 @@ void FederationRaceList::focusRow(int index, bool next) {
 }
 
 bool FederationRaceList::focusNextPrevChild(bool next) {
+    // While the list takes new races a hidden link keeps the focus: setRaces hands it on.
+    if (relisting)
+        return true;
     QWidget* current = QApplication::focusWidget();
     const int index = indexOfRow(current);
     if (index >= 0) {
         // Within a card first, then the card of the next race with a link, built if need be.
-        Glass* row = built.value(keys[index]);
+        Glass* row = built.value(slotAt(index));
         QWidget* edge = focusTarget(row, !next);
         if (edge == current) {
             for (int i = index + (next ? 1 : -1); i >= 0 && i < shown.size(); i += next ? 1 : -1) {
-                if (hasLink(shown[i])) {
-                    focusRow(i, next);
+                if (hasLink(shown.at(i))) {
+                    focusRow(i, next, Qt::TabFocusReason);
                     return true;
                 }
             }

@@ -12,20 +12,26 @@ class QAbstractScrollArea;
 namespace kestrin {
 
 class Glass;
+class RaceCard;
 
 // The race rows of the results screen, one glass card per race, newest first. A history holds
 // thousands of races, so only the cards on screen (and a screen's height around them) exist as
 // widgets; the others take their place by an estimate of their height until they come near.
 // The list follows the scroll areas it sits in and moves the keyboard from card to card as if
-// every card were there.
+// every card were there. A card whose race changes (a new placing) takes the new texts in place,
+// so the focus in it stays; when a card holding the focus must go (its race left the list, or its
+// link did), the focus goes to the nearest race of the list that has a link.
 class FederationRaceList : public QWidget {
     Q_OBJECT
 public:
     explicit FederationRaceList(QWidget* parent = nullptr);
 
-    // The races to list; a card is kept while its race shows the same. `fisi`: the cards carry
-    // the race points and "Punti Graduatoria".
-    void setRaces(const QList<FederationRace>& races, bool fisi);
+    // The races to list; a card stays with its race (same id, date and discipline) and shows
+    // what the race shows now. `fisi`: the cards carry the race points and "Punti Graduatoria".
+    // `identities`, when given, are the races' federationRaceIdentity in order (as the history's
+    // index has them), so that the races themselves need not be read again.
+    void setRaces(const QList<FederationRace>& races, bool fisi,
+                  const QList<size_t>& identities = {});
     const QList<FederationRace>& races() const { return shown; }
 
     // The card of a race, brought on screen; none for a race that is not listed.
@@ -35,6 +41,17 @@ public:
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
+
+    // Which card a race has: its id, date and discipline (as one hash), and which occurrence of
+    // that race in the list it is.
+    struct Slot {
+        size_t race = 0;
+        int repeat = 0;
+        bool operator==(const Slot&) const = default;
+        friend size_t qHash(const Slot& slot, size_t seed = 0) {
+            return qHashMulti(seed, slot.race, slot.repeat);
+        }
+    };
 
 Q_SIGNALS:
     // The height every card takes together changed.
@@ -52,28 +69,33 @@ protected:
 
 private:
     QList<FederationRace> shown;
-    QStringList keys;              // what each race shows; a card is kept while this stays
-    QList<int> heights;            // measured, or estimated until the card is built
-    QList<int> tops;               // where each card begins
-    QHash<QString, int> measured;  // heights of cards built at the current width and look
-    QHash<QString, Glass*> built;  // the cards that exist, by key
-    QHash<QString, Glass*> spares; // hidden cards of the list before it was emptied, by key
-    QHash<QString, int> indexOfKey;
+    QList<size_t> identities;            // of the races shown, in their order
+    QHash<Slot, int> indexOfSlot;        // where each race is listed
+    QHash<int, int> repeats;             // the occurrence of a race listed more than once, by index
+    QList<int> heights;                  // measured, or estimated until the card is built
+    QList<int> tops;                     // where each card begins
+    QHash<Slot, int> measured;           // heights of cards built at the current width and look
+    QHash<Slot, RaceCard*> built;        // the cards that exist, by slot
+    QHash<Slot, RaceCard*> spares;       // hidden cards of the list before it was emptied, by slot
     mutable QHash<QString, bool> linkOf; // whether an address is an official page
     int firstLinked = -1;                // the first and last races with an official link
     int lastLinked = -1;
-    QString requested; // the card last brought on screen: built wherever it is
+    std::optional<Slot> requested; // the card last brought on screen: built wherever it is
     bool fisi = false;
     QString language; // of the cards' texts
     int measuredWidth = -1;
     int estimate[2] = {0, 0}; // the height of a card without and with its line of figures
     bool updateQueued = false;
     bool placing = false;
+    bool relisting = false;
     QList<QPointer<QAbstractScrollArea>> followed;
 
-    Glass* buildRow(int index);
-    // Deletes the cards aside: all of them, or (`unlike`) those no listed race shows the same.
-    void dropSpares(bool unlike);
+    Slot slotAt(int index) const;
+    RaceCard* buildRow(int index);
+    // Takes a card out of the list (at once; deleted later).
+    void retire(RaceCard* card);
+    // Deletes the cards aside that no listed race has (all of them: `all`).
+    void dropSpares(bool all);
     void retranslate();
     bool hasLink(const FederationRace& race) const;
     bool hasFigures(const FederationRace& race) const;
@@ -91,10 +113,16 @@ private:
     int indexOfRow(const QWidget* row) const;
     // The first focusable control of a card, or its last.
     static QWidget* focusTarget(QWidget* row, bool first);
-    void focusRow(int index, bool next);
+    void focusRow(int index, bool next, Qt::FocusReason reason);
+    // Gives the focus to the race with a link nearest to `index`, after it first on a tie:
+    // `stays`, the race at `index` lost its link; else it left, and `index` is where the race
+    // after it stands. With none, the focus goes on past the list.
+    void focusNearest(int index, bool stays);
+    // The card at a place of the list, built and brought on screen.
+    Glass* showIndex(int index);
 };
 
-// What a race card shows, as one text: a card is kept while this stays the same.
+// What a race card shows, as one text: a card takes new texts only when this changed.
 QString federationRaceKey(const FederationRace& race);
 
 } // namespace kestrin

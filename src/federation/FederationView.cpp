@@ -14,9 +14,11 @@
 #include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "design/WebPage.h"
 #include "federation/AppliedChoice.h"
 #include "federation/FISPointsTrendView.h"
+#include "federation/FederationFocus.h"
 #include "federation/FederationRaceList.h"
 #include "federation/RaceSeasonComparison.h"
 #include "federation/controller/FederationController.h"
@@ -32,6 +34,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -45,19 +48,6 @@ constexpr int federationCodeWidth = 300;
 constexpr int federationRowsMost = 400000;
 
 const char* const federationModes[] = {LKey("Automatic"), LKey("FISI"), LKey("FIS")};
-
-// A picker with its title before it, as the screen's filters show them.
-QWidget* federationTitled(QLabel* title, QWidget* control, int width, QWidget* parent) {
-    auto* group = new QWidget(parent);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::rowSpacing);
-    title->setBuddy(control);
-    row->addWidget(title);
-    row->addWidget(control, 1);
-    control->setMaximumWidth(width);
-    return group;
-}
 
 // Room for the widest option (up to the picker's most), so that no choice is cut short.
 void federationFitOptions(QWidget* picker, int most) {
@@ -107,11 +97,12 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     header->addWidget(refreshButton, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    modeTitle = styled(new QLabel(this), TextRole::secondary);
     modePicker = new ChoicePicker(this);
     modePicker->setObjectName(QStringLiteral("federation-mode"));
+    modeTitle = new TitledControl(QString(), modePicker, this);
+    modeTitle->setControlMaximumWidth(federationModeWidth);
     auto* modeRow = new QHBoxLayout;
-    modeRow->addWidget(federationTitled(modeTitle, modePicker, federationModeWidth, this));
+    modeRow->addWidget(modeTitle);
     modeRow->addStretch(1);
     column->addLayout(modeRow);
     connect(modePicker, &QComboBox::currentIndexChanged, this, [this] {
@@ -211,20 +202,20 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
 
     auto* filters = new QHBoxLayout;
     filters->setSpacing(Metrics::groupSpacing);
-    seasonTitle = styled(new QLabel(resultBlocks), TextRole::secondary);
     seasonPicker = new ChoicePicker(resultBlocks);
     seasonPicker->setObjectName(QStringLiteral("federation-season"));
-    filters->addWidget(
-        federationTitled(seasonTitle, seasonPicker, federationSeasonWidth, resultBlocks));
+    seasonTitle = new TitledControl(QString(), seasonPicker, resultBlocks);
+    seasonTitle->setControlMaximumWidth(federationSeasonWidth);
+    filters->addWidget(seasonTitle);
     connect(seasonPicker, &QComboBox::currentIndexChanged, this, [this] {
         if (!updating)
             state->setSelectedSeason(seasonPicker->value());
     });
-    disciplineTitle = styled(new QLabel(resultBlocks), TextRole::secondary);
     disciplinePicker = new ChoicePicker(resultBlocks);
     disciplinePicker->setObjectName(QStringLiteral("federation-discipline"));
-    filters->addWidget(federationTitled(disciplineTitle, disciplinePicker,
-                                        federationDisciplineWidth, resultBlocks));
+    disciplineTitle = new TitledControl(QString(), disciplinePicker, resultBlocks);
+    disciplineTitle->setControlMaximumWidth(federationDisciplineWidth);
+    filters->addWidget(disciplineTitle);
     connect(disciplinePicker, &QComboBox::currentIndexChanged, this, [this] {
         if (!updating)
             state->setDiscipline(disciplinePicker->value());
@@ -392,7 +383,7 @@ void FederationView::refresh() {
     const bool relist = listing != listedFor || races.size() != listedRaces.size() ||
                         races.constData() != listedRaces.constData();
     listedFor = listing;
-    listedRaces = races;
+    releaseRaces(std::exchange(listedRaces, races));
 
     if (results && relist) {
         QStringList years = state->years();
@@ -414,7 +405,8 @@ void FederationView::refresh() {
         disciplinePicker->setOptions(disciplines, shown);
         federationFitOptions(disciplinePicker, federationDisciplineWidth);
         showApplied(disciplinePicker, state->discipline());
-        rows->setRaces(state->races(), *source == fisiCode);
+        const auto [listed, identities] = state->shownRaces();
+        rows->setRaces(listed, *source == fisiCode, identities);
     }
 
     if (results) {
@@ -440,17 +432,28 @@ void FederationView::refresh() {
                                 L("Retrieved") + u' ' + data->fetchedAt);
         }
     }
+    // Parts made as their data came (the points panel, the cards) take their place in the Tab
+    // order: as the screen shows them, top to bottom.
+    orderFederationFocus(this);
     updating = false;
 }
 
 void FederationView::refreshTexts() {
     const auto source = state->source();
+    // Written again only when the language, the federation or the name changed (not for every
+    // page of a history).
+    const QString key = QStringList{AppLanguage::selection().code(), source.value_or(QString()),
+                                    state->profile().name}
+                            .join(QChar(0x1f));
+    if (key == textsFor)
+        return;
+    textsFor = key;
     eyebrow->setSource(L("Official race record"));
     title->setValue(QStringLiteral("Your ") + source.value_or(QStringLiteral("federation")) +
                     QStringLiteral(" results"));
     name->setText(state->profile().name);
     refreshButton->setLabel(L("Refresh"));
-    modeTitle->setText(L("Federation"));
+    modeTitle->setTitle(L("Federation"));
     QStringList modes;
     QStringList modeLabels;
     for (const char* mode : federationModes) {
@@ -459,7 +462,6 @@ void FederationView::refreshTexts() {
     }
     modePicker->setOptions(modes, modeLabels);
     federationFitOptions(modePicker, federationModeWidth);
-    modePicker->setAccessibleName(L("Federation"));
     if (source)
         linkTitle->setValue(QStringLiteral("Connect your ") + *source + QStringLiteral(" record"));
     manageProfile->setLabel(L("Manage my website profile ↗"));
@@ -467,10 +469,8 @@ void FederationView::refreshTexts() {
     codeField->setLabel(L("FISI athlete code"));
     saveCode->setLabel(L("Save FISI code"));
     pointsLoadingText->setText(L("Loading FIS points…"));
-    seasonTitle->setText(L("Season"));
-    seasonPicker->setAccessibleName(L("Season"));
-    disciplineTitle->setText(L("Discipline"));
-    disciplinePicker->setAccessibleName(L("Discipline"));
+    seasonTitle->setTitle(L("Season"));
+    disciplineTitle->setTitle(L("Discipline"));
     profileLink->setLabel(L("View on FIS ↗"));
     loadingText->setText(L("Loading official results…"));
     retryButton->setLabel(L("Retry results"));
@@ -480,8 +480,13 @@ void FederationView::refreshPoints() {
     pointsPanel->setVisible(state->source() == fisCode);
     const auto& points = state->points();
     const QString identity = state->profile().user_id + u'|' + state->athleteID();
-    if (trend && identity != pointsIdentity)
-        delete trend; // another athlete or code: its choices start afresh
+    if (trend && identity != pointsIdentity) {
+        // Another athlete or code: its choices start afresh. Out at once, deleted later.
+        trend->hide();
+        trend->setParent(nullptr);
+        trend->deleteLater();
+        trend = nullptr;
+    }
     if (!points) {
         trendFed = false;
         if (trend)

@@ -24,6 +24,7 @@ class LText;
 class LiquidButton;
 class RaceSeasonComparison;
 class TextLink;
+class TitledControl;
 
 // The "Race results" section: an athlete's official federation results and points. It shows a
 // hint while the federation cannot be told, a way to link the profile to a federation record while
@@ -65,6 +66,7 @@ private:
     // races are held (shared, not copied), so that the same list is told by its data.
     QList<FederationRace> listedRaces;
     QString listedFor;
+    QString textsFor;       // the language, federation and name the texts are written for
     QString pointsIdentity; // whose points the trend view shows
     bool trendFed = false;  // the trend view has the lists of the current points load
 
@@ -72,7 +74,7 @@ private:
     LText* title;
     QLabel* name;
     LiquidButton* refreshButton;
-    QLabel* modeTitle;
+    TitledControl* modeTitle;
     ChoicePicker* modePicker;
 
     Glass* hint;
@@ -92,9 +94,9 @@ private:
     QWidget* pointsLoading;
     QLabel* pointsLoadingText;
     QPointer<FISPointsTrendView> trend;
-    QLabel* seasonTitle;
+    TitledControl* seasonTitle;
     ChoicePicker* seasonPicker;
-    QLabel* disciplineTitle;
+    TitledControl* disciplineTitle;
     ChoicePicker* disciplinePicker;
     TextLink* profileLink;
     QWidget* comparisonSlot;

@@ -210,6 +210,11 @@ void RacePlacingTrendView::renderSelection() {
         card->setValue(rawPlacing(point->race), code, QString::fromUtf8(placingStatusCaption));
     card->setDetails({{point->race.date}});
     card->setLink(officialRaceURL(point->race.url), LKey("Official result ↗"));
+    // Named for the race it opens, as every race link is.
+    card->link()->setAccessibleName(
+        L(QString::fromUtf8(LKey("Official result: %1")))
+            .arg(QStringList{point->race.venue, point->race.date, point->race.discipline}.join(
+                QStringLiteral(", "))));
     QList<chart::CardChoice> rows;
     for (const auto& each : shown)
         rows.append({each.id(), pickerLabel(each)});

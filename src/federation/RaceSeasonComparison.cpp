@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "client/TextKey.h"
+#include "design/ChartViewSetup.h"
 #include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
@@ -11,6 +12,7 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
 #include "federation/controller/RaceSeasonComparisonController.h"
@@ -49,18 +51,6 @@ const QStringList comparisonCodes{QStringLiteral("SL"), QStringLiteral("GS"), QS
                                   QStringLiteral("DH")};
 const QString comparisonSeparator = QStringLiteral(" \u00B7 ");
 
-// A picker with its title before it.
-QWidget* comparisonPickerGroup(QLabel* title, ChoicePicker* picker, QWidget* parent) {
-    auto* group = new QWidget(parent);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::captionSpacing);
-    title->setBuddy(picker);
-    row->addWidget(title);
-    row->addWidget(picker, 1);
-    return group;
-}
-
 } // namespace
 
 // The bars of the two seasons: one category per season with placings, the first season's bar in
@@ -75,18 +65,11 @@ public:
     };
 
     explicit RaceSeasonBars(QWidget* parent)
-        : QChartView(parent), series(new QStackedBarSeries(this)),
+        : QChartView(new QChart, parent), series(new QStackedBarSeries(this)),
           firstSet(new QBarSet(QString(), this)), secondSet(new QBarSet(QString(), this)),
           seasons(new QBarCategoryAxis(this)), averages(new QValueAxis(this)) {
-        auto* plot = new QChart;
-        chart::applyChartStyle(plot);
-        setChart(plot);
-        setRenderHint(QPainter::Antialiasing);
-        setFrameShape(QFrame::NoFrame);
-        setBackgroundBrush(Qt::NoBrush);
-        setStyleSheet(QStringLiteral("background: transparent"));
-        viewport()->setAutoFillBackground(false);
-        setFocusPolicy(Qt::NoFocus);
+        setUpChartView(this);
+        QChart* plot = chart();
 
         firstSet->setColor(Palette::chartCyan);
         firstSet->setBorderColor(Palette::chartCyan);
@@ -128,8 +111,7 @@ public:
         averages->setTickType(QValueAxis::TicksDynamic);
         averages->setTickAnchor(0);
         averages->setTickInterval(scale.step);
-        averages->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
-                                 QStringLiteral("f"));
+        averages->setLabelFormat(chart::valueLabelFormat(scale));
         qDeleteAll(figures);
         figures.clear();
         for (const auto& bar : bars) {
@@ -203,10 +185,9 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     const auto makePicker = [&](const char* name, const char* title) {
         auto* picker = new ChoicePicker(glass);
         picker->setObjectName(QString::fromUtf8(name));
-        auto* label = styled(new QLabel(glass), TextRole::secondary);
-        label->setProperty("titleKey", QString::fromUtf8(title));
-        pickerTitles.append(label);
-        pickerGroups.append(comparisonPickerGroup(label, picker, glass));
+        auto* group = new TitledControl(QString(), picker, glass);
+        group->setProperty("titleKey", QString::fromUtf8(title));
+        pickerGroups.append(group);
         return picker;
     };
     federation = makePicker("race-season-federation", comparisonFederationTitle);
@@ -335,12 +316,9 @@ void RaceSeasonComparison::render() {
 }
 
 void RaceSeasonComparison::retranslate() {
-    for (auto* title : std::as_const(pickerTitles))
-        title->setText(L(title->property("titleKey").toString()));
-    federation->setAccessibleName(L(QString::fromUtf8(comparisonFederationTitle)));
-    discipline->setAccessibleName(L(QString::fromUtf8(comparisonDisciplineTitle)));
-    firstSeason->setAccessibleName(L(QString::fromUtf8(comparisonFirstTitle)));
-    secondSeason->setAccessibleName(L(QString::fromUtf8(comparisonSecondTitle)));
+    // Each title names its picker too.
+    for (auto* group : std::as_const(pickerGroups))
+        group->setTitle(L(group->property("titleKey").toString()));
     QStringList modes;
     for (const auto& mode : comparisonModes)
         modes.append(L(mode));

@@ -17,6 +17,7 @@ class LText;
 class Notice;
 class RaceSeasonComparisonController;
 class RaceSeasonBars;
+class TitledControl;
 
 // The panel that sets two race seasons of one athlete side by side: the average classified
 // placing in one discipline as two bars and one line per season, with each season's error and
@@ -55,8 +56,7 @@ private:
     ChoicePicker* discipline;
     ChoicePicker* firstSeason;
     ChoicePicker* secondSeason;
-    QList<QWidget*> pickerGroups;
-    QList<QLabel*> pickerTitles;
+    QList<TitledControl*> pickerGroups;
     QGridLayout* pickerGrid;
     int pickerColumns = 0;
     LiquidButton* compareButton;

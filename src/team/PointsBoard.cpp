@@ -1,5 +1,6 @@
 #include "team/PointsBoard.h"
 
+#include "client/Formats.h"
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
@@ -427,7 +428,7 @@ void PointsBoard::fillCells() {
                 }
                 const TeamStanding& standing = cell.rows[i];
                 row.name->setName(standing.member.name);
-                pointsBoardText(row.value, QString::asprintf("%.2f", standing.value));
+                pointsBoardText(row.value, pointsFigure(standing.value));
                 row.link->setAccessibleName(L("Official result"));
                 row.link->setToolTip(L("Official result"));
                 row.link->setVisible(officialRaceURL(standing.url).has_value());

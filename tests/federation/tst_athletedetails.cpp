@@ -16,6 +16,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -344,6 +346,52 @@ private Q_SLOTS:
         details.view->setAthlete(u"u-tommaso"_s);
         QVERIFY(test::clientSettled(*details.fixture.api));
         QCOMPARE(details.requests().size(), 2);
+    }
+
+    // The rows come with the answer, after the panel and what follows it were made: Tab still
+    // goes from a group's header through its links, then on past the panel.
+    void tabReachesTheRowsBeforeWhatFollowsThePanel() {
+        Details details;
+        QJsonArray notes;
+        for (int i = 0; i < 2; ++i)
+            notes.append(QJsonObject{{"author_id", "u-marco"},
+                                     {"athlete_id", "u-elena"},
+                                     {"session_id", "s"},
+                                     {"body", u"Note %1"_s.arg(i)},
+                                     {"video_url", u"https://video.example/%1"_s.arg(i)}});
+        test::HeldAnswer gate;
+        details.fixture.service.onRequest(
+            "GET", "/api/athlete-detail?athlete=u-elena",
+            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
+                                                                     {"plans", QJsonArray{}},
+                                                                     {"notes", notes}})
+                                               .toJson())));
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* panel = new CompleteAthleteDetails(details.fixture.store.get(), u"u-elena"_s);
+        column->addWidget(panel);
+        auto* after = new QLineEdit(&window);
+        after->setObjectName(u"after"_s);
+        column->addWidget(after);
+        window.resize(900, 1100);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
+        gate.release();
+        QVERIFY(test::waitUntil([&] { return panel->controller()->detail().has_value(); }));
+
+        auto* toggle = find<QAbstractButton>(panel, u"athlete-details-schedule-toggle"_s);
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(test::shows(panel, u"athlete-details-schedule"_s));
+        QStringList stops;
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            stops.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(stops,
+                 (QStringList{u"athlete-note-video-0"_s, u"athlete-note-video-1"_s, u"after"_s}));
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 
     // The plan lines name the discipline in the interface language: after a switch to German

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <limits>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -136,6 +138,24 @@ private Q_SLOTS:
         QVERIFY(texts.contains(u"Race points  —"_s));
         QVERIFY(texts.contains(u"Time  1:00.00"_s));
         QVERIFY(!w.list->showRace(u"missing"_s));
+    }
+
+    // Points of any size are written short: the card keeps the list's width.
+    void hugePointsStayInTheCard() {
+        Window w;
+        auto races = history(3);
+        races[1].racePoints = std::numeric_limits<double>::max();
+        races[1].rankingPoints = -2.5e12;
+        w.list->setRaces(races, true);
+        auto* card = w.list->showRace(u"r1"_s);
+        QVERIFY(card);
+        QStringList texts;
+        for (auto* label : card->findChildren<QLabel*>())
+            texts.append(label->text());
+        QVERIFY2(texts.contains(u"Race points  1.80e+308"_s), qPrintable(texts.join(u", ")));
+        QVERIFY(texts.contains(u"Punti Graduatoria  -2.50e+12"_s));
+        QVERIFY(card->minimumSizeHint().width() <= w.list->width());
+        QCOMPARE(card->width(), w.list->width());
     }
 
     // A growing history keeps the cards it shows; the same race twice is two cards.

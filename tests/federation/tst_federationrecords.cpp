@@ -265,6 +265,37 @@ private Q_SLOTS:
         QCOMPARE(rows(races), shuffled);
         QCOMPARE(forward.size(), 30);
     }
+
+    // A history folded page by page is the history merged whole: random pages of repeats, new
+    // races, other days and ids, now and then a cumulative one, against one merge of every race
+    // seen since the last cumulative page.
+    void foldingPageByPageIsMergingWhole() {
+        std::mt19937 random(11);
+        const QStringList ids{
+            "1", "10", "9", "b", "B", "r-1", QStringLiteral("\u00e9"), QStringLiteral("e\u0301")};
+        const QStringList days{"2025-01-12", "2024-12-30", "2025-02-01", "x"};
+        const QStringList disciplines{"GS", "SL", "Super-G"};
+        for (int history = 0; history < 40; ++history) {
+            QList<FederationRace> folded;
+            QList<FederationRace> seen;
+            for (int p = 0; p < 12; ++p) {
+                QList<FederationRace> races;
+                const int count = int(random() % 9);
+                for (int i = 0; i < count; ++i)
+                    races.append(race(ids[random() % ids.size()], days[random() % days.size()],
+                                      disciplines[random() % disciplines.size()],
+                                      QString::number(random() % 5)));
+                const bool cumulative = random() % 10 == 0;
+                if (cumulative)
+                    seen.clear();
+                seen.append(races);
+                folded = foldFederationRacePage(folded, page(races, cumulative));
+                const auto whole = mergeFederationRacePage({}, page(seen, true));
+                QCOMPARE(rows(folded), rows(whole));
+                QCOMPARE(rows(mergeFederationRacePage(folded, page(races))), rows(folded));
+            }
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(FederationRecordsTest)

@@ -18,8 +18,12 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -40,6 +44,35 @@ namespace {
 const test::DemoAccount nina{u"nina.zanier@kestrin.test"_s, u"snowline-link-2026"_s, u"u-nina"_s};
 const test::DemoAccount pietro{u"pietro.candussi@kestrin.test"_s, u"snowline-link-2026"_s,
                                u"u-pietro"_s};
+
+// A race of a scripted history, with an official page unless another address is given.
+QJsonObject scriptedRace(const QString& id, const QString& date, const QString& placing,
+                         const QString& url = QString()) {
+    return QJsonObject{{"id", id},
+                       {"date", date},
+                       {"venue", u"Venue "_s + id},
+                       {"discipline", "Giant Slalom"},
+                       {"category", "Allievi F"},
+                       {"placing", placing},
+                       {"url", url.isEmpty() ? u"https://www.fisi.org/r/"_s + id : url}};
+}
+
+// A page of a scripted history: its races and the members to add.
+test::Reply scriptedPage(const QJsonArray& races, const QJsonObject& members = {}) {
+    QJsonObject page{{"races", races}, {"fetchedAt", "2026-12-14T06:30:00Z"}};
+    for (auto it = members.begin(); it != members.end(); ++it)
+        page.insert(it.key(), it.value());
+    return test::Reply::json(QJsonDocument(page).toJson());
+}
+
+// The race whose card holds the focus, or nothing.
+QString focusedRace() {
+    for (QWidget* at = QApplication::focusWidget(); at; at = at->parentWidget()) {
+        if (at->objectName().startsWith(u"federation-race-"_s))
+            return at->objectName().mid(16);
+    }
+    return {};
+}
 
 QString fisi(const QString& code, int season, int cursor, int raceCursor) {
     return u"GET /api/fisi?athlete=%1&season=%2&history=1&cursor=%3&raceCursor=%4"_s.arg(code)
@@ -805,6 +838,178 @@ private Q_SLOTS:
         QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Zeit  1:35.20"_s));
         AppLanguage::selection().setCode(u"en"_s);
         QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Time  1:35.20"_s));
+    }
+
+    // A later page changes the race whose link has the keyboard's focus: a new placing keeps the
+    // card and the focus where they are; a race that loses its link, or leaves the history,
+    // hands the focus to the nearest race with a link.
+    void focusSurvivesALaterPage_data() {
+        QTest::addColumn<QByteArray>("later");
+        QTest::addColumn<QString>("focusedAfter");
+        QTest::addColumn<bool>("sameControl");
+        const auto page = [](const QJsonArray& races, const QJsonObject& members = {}) {
+            return scriptedPage(races, members).body;
+        };
+        QTest::newRow("a new placing") << page({scriptedRace(u"r0"_s, u"2026-12-11"_s, u"4"_s),
+                                                scriptedRace(u"r2"_s, u"2026-12-09"_s, u"2"_s)})
+                                       << u"r2"_s << true;
+        QTest::newRow("its link goes")
+            << page({scriptedRace(u"r2"_s, u"2026-12-09"_s, u"2"_s, u"https://example.org/r2"_s)})
+            << u"r3"_s << false;
+        QTest::newRow("its race goes") << page({scriptedRace(u"r1"_s, u"2026-12-10"_s, u"1"_s),
+                                                scriptedRace(u"r3"_s, u"2026-12-08"_s, u"3"_s)},
+                                               {{"cumulative", true}})
+                                       << u"r3"_s << false;
+        QTest::newRow("every race after it goes")
+            << page({scriptedRace(u"r1"_s, u"2026-12-10"_s, u"1"_s)}, {{"cumulative", true}})
+            << u"r1"_s << false;
+    }
+    void focusSurvivesALaterPage() {
+        QFETCH(QByteArray, later);
+        QFETCH(QString, focusedAfter);
+        QFETCH(bool, sameControl);
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        fixture.service.on("GET", fisi(u"FISI-T"_s, 2027, 0, 0).mid(4).toUtf8(),
+                           scriptedPage({scriptedRace(u"r1"_s, u"2026-12-10"_s, u"1"_s),
+                                         scriptedRace(u"r2"_s, u"2026-12-09"_s, u"5"_s),
+                                         scriptedRace(u"r3"_s, u"2026-12-08"_s, u"3"_s)},
+                                        {{"nextCursor", 1}}));
+        test::HeldAnswer gate;
+        fixture.service.onRequest("GET", fisi(u"FISI-T"_s, 2027, 1, 0).mid(4).toUtf8(),
+                                  gate.holding(test::Reply::json(later)));
+        Stage stage(fixture.store.get(),
+                    athleteProfile(u"u-t"_s, u"Allievi"_s, 2010, std::nullopt, u"FISI-T"_s), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1 && state->data(); }));
+        QCOMPARE(state->races().size(), 3);
+
+        // From the discipline filter, Tab by Tab to the second race's link.
+        test::find<QWidget>(stage.view, u"federation-discipline"_s)->setFocus(Qt::TabFocusReason);
+        QStringList visited;
+        for (int step = 0; step < 6 && focusedRace() != u"r2"_s; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            visited.append(focusedRace());
+        }
+        QCOMPARE(visited, (QStringList{u"r1"_s, u"r2"_s}));
+        QWidget* link = QApplication::focusWidget();
+        QCOMPARE(link->objectName(), u"federation-official-result"_s);
+
+        gate.release();
+        QVERIFY(test::waitUntil([&] { return !state->loading(); }));
+        QVERIFY(state->error().isEmpty());
+        QCOMPARE(focusedRace(), focusedAfter);
+        QCOMPARE(QApplication::focusWidget() == link, sameControl);
+        QVERIFY(QApplication::focusWidget()->isVisible());
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"federation-official-result"_s);
+        if (sameControl) {
+            QCOMPARE(stage.row(u"r2"_s)->findChild<QLabel*>(u"federation-placing"_s)->text(),
+                     u"2"_s);
+            // The keyboard goes on from where it is, in the list's new order.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(focusedRace(), u"r3"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(focusedRace(), u"r1"_s);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+            QCOMPARE(focusedRace(), u"r0"_s);
+        }
+    }
+
+    // The FIS points panel stands at the top of the results: though its lists come after the
+    // races, Tab reaches its controls before the race links, and every Tab moves down the
+    // screen (or right along a row).
+    void tabOrderFollowsTheScreenWhenPartsComeLate() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        const QJsonArray lists{QJsonObject{{"label", "FIS list 2 2026/27"},
+                                           {"url", "https://www.fis-ski.com/points/2"},
+                                           {"points", QJsonObject{{"SL", 44.5}, {"GS", 51.2}}},
+                                           {"validFrom", "2026-11-01"}},
+                               QJsonObject{{"label", "FIS list 1 2026/27"},
+                                           {"url", "https://www.fis-ski.com/points/1"},
+                                           {"points", QJsonObject{{"SL", 46.1}, {"GS", 52.0}}},
+                                           {"validFrom", "2026-10-01"}}};
+        test::HeldAnswer gate;
+        fixture.service.onRequest(
+            "GET", "/api/fis?athlete=6535871&points=true",
+            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"lists", lists}}).toJson())));
+        Stage stage(fixture.store.get(), sofia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil(
+            [&] { return gate.arrivals() == 1 && state->data() && !state->loading(); }));
+        QVERIFY(!state->races().isEmpty());
+        gate.release();
+        QVERIFY(test::waitUntil([&] { return state->points().has_value(); }));
+        QVERIFY(stage.shows(u"fis-points-panel"_s));
+
+        auto* refresh = test::find<QWidget>(stage.view, u"federation-refresh"_s);
+        refresh->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> stops{refresh};
+        for (int step = 0; step < 80; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QWidget* now = QApplication::focusWidget();
+            if (!now || now == refresh || !stage.view->isAncestorOf(now))
+                break;
+            stops.append(now);
+        }
+        auto* points = test::find<QWidget>(stage.view, u"fis-points-panel"_s);
+        auto* rows = stage.view->raceList();
+        const auto firstIn = [&](QWidget* part) {
+            for (qsizetype i = 0; i < stops.size(); ++i) {
+                if (part->isAncestorOf(stops[i]))
+                    return i;
+            }
+            return qsizetype(-1);
+        };
+        const qsizetype firstPoint = firstIn(points);
+        const qsizetype firstRace = firstIn(rows);
+        QVERIFY2(firstPoint > 0 && firstRace > firstPoint,
+                 qPrintable(u"%1 %2"_s.arg(firstPoint).arg(firstRace)));
+        // Down the screen, or right along one row.
+        for (qsizetype i = 1; i < stops.size(); ++i) {
+            const QRect a(stops[i - 1]->mapTo(stage.view, QPoint(0, 0)), stops[i - 1]->size());
+            const QRect b(stops[i]->mapTo(stage.view, QPoint(0, 0)), stops[i]->size());
+            const bool sameRow =
+                std::abs(a.center().y() - b.center().y()) <= std::max(a.height(), b.height()) / 2;
+            const bool inOrder = sameRow ? b.left() > a.left() : b.center().y() > a.center().y();
+            QVERIFY2(inOrder,
+                     qPrintable(stops[i - 1]->objectName() + u" then "_s + stops[i]->objectName()));
+        }
+    }
+
+    // Every race link names the race it opens, in the interface language.
+    void raceLinksSayWhichRace() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get(), giulia(), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
+        const auto names = [&] {
+            QStringList found;
+            for (auto* card : stage.view->raceList()->builtRows()) {
+                auto* link = card->findChild<QAbstractButton*>(u"federation-official-result"_s);
+                if (!link || link->isHidden())
+                    continue;
+                found.append(QAccessible::queryAccessibleInterface(link)->text(QAccessible::Name));
+            }
+            return found;
+        };
+        const QStringList english = names();
+        QVERIFY(english.size() >= 3);
+        QCOMPARE(QSet<QString>(english.cbegin(), english.cend()).size(), english.size());
+        const FederationRace& first = state->races().first();
+        QCOMPARE(english.first(), u"Official result: "_s + first.venue + u", "_s + first.date +
+                                      u", "_s + first.discipline);
+        AppLanguage::selection().setCode(u"de"_s);
+        const QStringList german = names();
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(german.first(), u"Offizielles Ergebnis: "_s + first.venue + u", "_s + first.date +
+                                     u", "_s + first.discipline);
+        // The link still shows its short label.
+        auto* link = stage.view->raceList()->builtRows().first()->findChild<QAbstractButton*>(
+            u"federation-official-result"_s);
+        QCOMPARE(link->text(), u"Official result ↗"_s);
     }
 
     void findingNothingStillReloads() {

@@ -1,6 +1,7 @@
-#include "TestMain.h"
 #include "MouseChoice.h"
 #include "ScreenDriver.h"
+#include "TestMain.h"
+#include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/SegmentedPicker.h"
@@ -12,8 +13,12 @@
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QPushButton>
 #include <QTimeZone>
+#include <QVBoxLayout>
 #include <QtTest>
+
+#include <limits>
 
 using namespace kestrin;
 
@@ -196,6 +201,69 @@ private Q_SLOTS:
         QVERIFY(!panel.view->grab().isNull());
     }
 
+    void pointsAreWrittenShort_data() {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("points") << 48.37 << QStringLiteral("48.37");
+        QTest::newRow("zero") << 0.0 << QStringLiteral("0.00");
+        QTest::newRow("below a million") << 999999.99 << QStringLiteral("999999.99");
+        QTest::newRow("rounds to a million") << 999999.996 << QStringLiteral("1.00e+06");
+        QTest::newRow("a million") << 1e6 << QStringLiteral("1.00e+06");
+        QTest::newRow("the largest")
+            << std::numeric_limits<double>::max() << QStringLiteral("1.80e+308");
+        QTest::newRow("negative") << -2.5e12 << QStringLiteral("-2.50e+12");
+        QTest::newRow("infinite") << qInf() << QStringLiteral("—");
+        QTest::newRow("not a number") << qQNaN() << QStringLiteral("—");
+    }
+    void pointsAreWrittenShort() {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(pointsFigure(value), text);
+    }
+
+    // Points of any size show in a few characters: the card's figure, the axis labels, and
+    // nothing wider than the panel.
+    void hugePointsStayInTheirBox_data() {
+        QTest::addColumn<QList<double>>("values");
+        QTest::addColumn<QString>("newest");
+        QTest::newRow("the largest") << QList<double>{std::numeric_limits<double>::max(), 47.0}
+                                     << QStringLiteral("1.80e+308");
+        QTest::newRow("beside it")
+            << QList<double>{47.0, std::numeric_limits<double>::max()} << QStringLiteral("47.00");
+        QTest::newRow("millions apart by one")
+            << QList<double>{1000002.0, 1000000.0} << QStringLiteral("1.00e+06");
+        QTest::newRow("all huge") << QList<double>{3e250, 1e250, 2e250}
+                                  << QStringLiteral("3.00e+250");
+    }
+    void hugePointsStayInTheirBox() {
+        QFETCH(QList<double>, values);
+        QFETCH(QString, newest);
+        QList<FederationPointsList> lists;
+        for (qsizetype i = 0; i < values.size(); ++i)
+            lists.append(
+                list(QStringLiteral("List %1 2025/26").arg(values.size() - i), values.at(i)));
+        Panel panel(lists);
+        QCOMPARE(panel.card()->value(), newest);
+        const QStringList labels = panel.plot()->verticalLabels();
+        QVERIFY(!labels.isEmpty());
+        for (const QString& label : labels)
+            QVERIFY2(label.size() <= 16, qPrintable(label));
+        QVERIFY2(QSet<QString>(labels.cbegin(), labels.cend()).size() == labels.size(),
+                 qPrintable(labels.join(u", ")));
+        QVERIFY(panel.view->minimumSizeHint().width() <= panel.view->width());
+        // The figure fits the card it stands in.
+        QCoreApplication::processEvents();
+        QLabel* figure = nullptr;
+        for (auto* label : panel.card()->findChildren<QLabel*>()) {
+            if (label->text() == newest)
+                figure = label;
+        }
+        QVERIFY(figure);
+        QVERIFY(figure->width() >= figure->sizeHint().width());
+        QVERIFY(panel.card()->rect().contains(
+            QRect(figure->mapTo(panel.card(), QPoint(0, 0)), figure->size())));
+    }
+
     void oneDayOnEachSideOfASingleDate() {
         Panel panel({list("B", 40.0, "2025-10-07"), list("A", 41.0, "2025-10-07")});
         QCOMPARE(panel.plot()->horizontalLower(), chart::dateValue(utcDay(2025, 10, 6)));
@@ -228,6 +296,9 @@ private Q_SLOTS:
         QCOMPARE(panel.card()->details(),
                  (QStringList{"Valid from", "Jan 27, 2026", "–", "Feb 23, 2026"}));
         QVERIFY(panel.card()->link()->isVisibleTo(panel.card()));
+        // The link names the list it opens.
+        QCOMPARE(panel.card()->link()->accessibleName(),
+                 QStringLiteral("Official list: ") + newest.label);
 
         // Hovering shows the list nearest in date; the picker keeps the newest.
         panel.move(panel.at(1) + QPoint(3, 10));
@@ -311,6 +382,36 @@ private Q_SLOTS:
         QCOMPARE(panel.view->discipline(), QStringLiteral("GS"));
         QVERIFY(panel.chart() != seasonChart);
         QVERIFY(!panel.chart()->selectedID());
+    }
+
+    // A discipline chosen with the keyboard makes a new chart: its controls take their place in
+    // the Tab order right after the pickers, before what follows the panel.
+    void aNewChartTakesItsPlaceInTheTabOrder() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* panel = new FISPointsTrendView(season());
+        column->addWidget(panel);
+        auto* after = new QPushButton(QStringLiteral("After"), &window);
+        column->addWidget(after);
+        window.setLocale(QLocale(QStringLiteral("en")));
+        window.resize(860, 900);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        // From the slalom segment, on to the giant slalom one with the arrow key (Space chooses
+        // it, where the arrow only moves).
+        panel->disciplinePicker()->segment(0)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
+        QCOMPARE(QApplication::focusWidget(), panel->disciplinePicker()->segment(1));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QCOMPARE(panel->discipline(), QStringLiteral("GS"));
+        QWidget* range = panel->findChild<QWidget*>(QStringLiteral("fis-points-range"));
+        range->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(range, Qt::Key_Tab);
+        QVERIFY2(panel->chart()->isAncestorOf(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        for (int step = 0; step < 10 && panel->isAncestorOf(QApplication::focusWidget()); ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 
     void theRangePickerOffersTheSeasons() {

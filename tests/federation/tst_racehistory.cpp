@@ -342,6 +342,42 @@ private Q_SLOTS:
         QCOMPARE(result.pages.last().races.first().placing, QStringLiteral("10"));
     }
 
+    // A history holds at most 20,000 races: the page that would pass them ends the walk with
+    // 502 and never reaches the screen; races that come again count once.
+    void aHistoryOfTooManyRacesEndsWith502() {
+        test::StandIn standIn;
+        API api(standIn.origin(), false, test::StandIn::sessionConfiguration());
+        constexpr int perPage = 4000;
+        standIn.setFallback([](const test::RecordedRequest& request) {
+            const QUrlQuery query(
+                QString::fromUtf8(request.target.mid(request.target.indexOf('?') + 1)));
+            const int cursor = query.queryItemValue("cursor").toInt();
+            // Pages 0 to 4 bring 20,000 races; page 5 brings page 0's again, page 6 new ones.
+            const int first = cursor == 5 ? 0 : cursor;
+            QJsonArray races;
+            for (int j = 0; j < perPage; ++j)
+                races.append(QJsonObject{{"id", QStringLiteral("%1-%2").arg(first).arg(j)},
+                                         {"date", "2026-12-06"},
+                                         {"venue", "V"},
+                                         {"discipline", "GS"},
+                                         {"category", "A"},
+                                         {"placing", QString::number(cursor + 1)},
+                                         {"url", "u"}});
+            return test::Reply::json(pageJson(races, {{"nextCursor", cursor + 1}}));
+        });
+        const auto result = walk(api, "FISI", "X1", 2027, {}, english, {}, 180000);
+        expectStalled(result);
+        QCOMPARE(standIn.requests().size(), 7);
+        QCOMPARE(result.pages.size(), 6);
+        QCOMPARE(result.pages.at(4).races.size(), 20000);
+        QCOMPARE(result.pages.at(5).races.size(), 20000);
+        // The races that came again took the later page's values.
+        const auto& last = result.pages.at(5).races;
+        const auto again = std::count_if(last.cbegin(), last.cend(),
+                                         [](const auto& race) { return race.placing == u"6"; });
+        QCOMPARE(again, perPage);
+    }
+
     // A FISI page's progress line is written again in another language from its figures; any
     // other page keeps the service's own line.
     void coverageLinesFollowTheLanguage() {

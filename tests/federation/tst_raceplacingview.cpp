@@ -124,6 +124,12 @@ private Q_SLOTS:
         QCOMPARE(chart.plot()->ruleAt(), day(2026, 1, 10));
         QCOMPARE(chart.card()->picker()->value(), chart.view->points().at(2).id());
         QVERIFY(chart.card()->link()->isVisibleTo(chart.card()));
+        // The link names the race it opens; it shows its short label.
+        const auto& dnf = chart.view->points().at(2).race;
+        QCOMPARE(chart.card()->link()->accessibleName(), u"Official result: "_s + dnf.venue +
+                                                             u", "_s + dnf.date + u", "_s +
+                                                             dnf.discipline);
+        QCOMPARE(chart.card()->link()->text(), u"Official result ↗"_s);
         QVERIFY(chart.pinned().isEmpty());
 
         // Leaving the chart goes back to the last race.

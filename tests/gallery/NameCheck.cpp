@@ -318,41 +318,6 @@ const std::vector<KnownFault>& knownNamingFaults() {
                               "called \"Meine Erinnerungen\""},
         {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
                               "called \"Zum Gerätekalender hinzufügen\""},
-        // src/federation: the race links ("Official result ↗"), the race list itself, the two
-        // pickers
-        // called by their value "Automatic"
-        {"federation-results-comparison", "controls in kestrin::FederationRaceList federation-rows "
-                                          "are all called \"Official result ↗\""},
-        {"federation-results-comparison",
-         "controls in kestrin::FederationView FederationView are all called \"Automatic\""},
-        {"federation-results-comparison",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-results-error",
-         "controls in kestrin::FederationView FederationView are all called \"Automatic\""},
-        {"federation-results-fis", "controls in kestrin::FederationRaceList federation-rows are "
-                                   "all called \"Official result ↗\""},
-        {"federation-results-fis",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-results-fis-de", "controls in kestrin::FederationRaceList federation-rows are "
-                                      "all called \"Offizielles Ergebnis ↗\""},
-        {"federation-results-fis-de",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-results-fisi", "controls in kestrin::FederationRaceList federation-rows are "
-                                    "all called \"Official result ↗\""},
-        {"federation-results-fisi",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-results-fisi-de", "controls in kestrin::FederationRaceList federation-rows "
-                                       "are all called \"Offizielles Ergebnis ↗\""},
-        {"federation-results-fisi-de",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-results-paging", "controls in kestrin::FederationRaceList federation-rows are "
-                                      "all called \"Official result ↗\""},
-        {"federation-results-paging",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
-        {"federation-workspace", "controls in kestrin::FederationRaceList federation-rows are all "
-                                 "called \"Official result ↗\""},
-        {"federation-workspace",
-         "focusable kestrin::FederationRaceList federation-rows has no name"},
         // src/team: the points boards' race links, the two pickers called by their value "All
         // categories", the join requests' scroll area, the settings editor's dates
         {"team-boards-leaders",

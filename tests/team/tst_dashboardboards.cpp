@@ -23,6 +23,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <limits>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -458,8 +460,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(labelTexts(&board, u"points-load-error"_s),
                  (QStringList{u"Nid: Kein verknüpftes Verbandsprofil."_s,
-                              u"Unk: FISI · 3/10 "_s +
-                                  L(u"competitions checked"_s) + u" · "_s +
+                              u"Unk: FISI · 3/10 "_s + L(u"competitions checked"_s) + u" · "_s +
                                   L(u"Loading history…"_s)}));
         QVERIFY(!labelTexts(&board, u"points-load-error"_s).last().contains(u"Loading"_s));
         AppLanguage::selection().setCode(u"en"_s);
@@ -473,6 +474,39 @@ private Q_SLOTS:
         settle();
         QCOMPARE(labelTexts(&board, u"points-board-title"_s), QStringList{u"FIS list points"_s});
         QVERIFY(buttonTexts(&board, u"find-fis-record"_s).isEmpty());
+    }
+
+    // Points of any size are written short and stay inside their cell, beside the name.
+    void hugePointsStayInTheirCell() {
+        const Profile ada = athlete(u"a"_s, u"Ada"_s, u"Cuccioli"_s);
+        const Profile gio = athlete(u"g"_s, u"Gio"_s, u"Giovani"_s);
+        TeamRaceTable data;
+        data.insert(ada.user_id, {{race(ada, u"2025-01-10"_s, u"GS"_s, u"4"_s,
+                                        std::numeric_limits<double>::max())},
+                                  {},
+                                  {}});
+        data.insert(gio.user_id,
+                    {{}, {fisList({{u"GS"_s, 2.5e12}}, u"https://www.fis-ski.com/l"_s)}, {}});
+        PointsBoard board(nullptr);
+        board.resize(960, 900);
+        board.setInputs({ada, gio}, boardsYear, data);
+        board.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&board));
+        settle();
+        QCOMPARE(cellRows(&board, u"FISI"_s, u"GS"_s), QStringList{u"Ada 1.80e+308"_s});
+        QCOMPARE(cellRows(&board, u"FIS"_s, u"GS"_s), QStringList{u"Gio 2.50e+12"_s});
+        QVERIFY(board.minimumSizeHint().width() <= board.width());
+        for (const QString& federation : {u"FISI"_s, u"FIS"_s}) {
+            auto* cell = board.findChild<QWidget*>(u"points-board-"_s + federation)
+                             ->findChild<QWidget*>(u"points-cell-GS"_s);
+            auto* value = shown<QLabel>(cell, u"points-value"_s).first();
+            QVERIFY2(value->width() >= value->sizeHint().width(),
+                     qPrintable(u"%1 < %2 in %3, text %4"_s.arg(value->width())
+                                    .arg(value->sizeHint().width())
+                                    .arg(cell->width())
+                                    .arg(value->text())));
+            QVERIFY(cell->rect().contains(QRect(value->mapTo(cell, QPoint(0, 0)), value->size())));
+        }
     }
 
     void findFisRecordReloadsAfterTheChange() {

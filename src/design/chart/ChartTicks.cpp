@@ -96,6 +96,24 @@ ValueScale niceScale(double minimum, double maximum, int target) {
     return scale;
 }
 
+QString valueLabelFormat(const ValueScale& scale) {
+    const QString fixed = QStringLiteral("%.") + QString::number(scale.decimals) + u'f';
+    const double size = std::max(std::abs(scale.lower), std::abs(scale.upper));
+    if (!(size >= 999999.5))
+        return fixed;
+    // Digits after the point: enough that a step changes the written value.
+    const double ratio = scale.step > 0 ? size / scale.step : 1;
+    const int digits = std::clamp(int(std::ceil(std::log10(std::max(ratio, 1.0)))), 2, 9);
+    // The shorter of the two: "1000000.5" rather than "1.0000005e+06", "1.80e+308" rather than
+    // all 309 digits.
+    const int fixedLength =
+        int(std::floor(std::log10(size))) + 1 + (scale.decimals > 0 ? scale.decimals + 1 : 0);
+    const int exponentLength = digits + 2 + (size >= 1e100 ? 5 : 4);
+    if (fixedLength <= exponentLength)
+        return fixed;
+    return QStringLiteral("%.") + QString::number(digits) + u'e';
+}
+
 QList<int> listOrderTicks(int count) {
     if (count <= 0)
         return {};

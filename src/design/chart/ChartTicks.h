@@ -26,6 +26,11 @@ struct ValueScale {
 // not finite gives the domain 0 … 1.
 ValueScale niceScale(double minimum, double maximum, int target = 5);
 
+// The printf format of a value axis's labels: the scale's decimals ("%.1f"), unless its values
+// reach a million and the exponent form, with as many digits as tell two steps apart, at least
+// three, is shorter ("%.2e": 1.20e+308, as pointsFigure writes points): no label outgrows its axis.
+QString valueLabelFormat(const ValueScale& scale);
+
 // The positions labelled on a list-order axis of `count` places: none, the one place, or the
 // distinct values of 0, (n-1)/3, 2(n-1)/3 and n-1.
 QList<int> listOrderTicks(int count);

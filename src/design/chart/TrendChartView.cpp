@@ -94,8 +94,7 @@ void TrendChartView::setVerticalValues(const QList<double>& values) {
     vertical->setTickType(QValueAxis::TicksDynamic);
     vertical->setTickAnchor(valueScale.lower);
     vertical->setTickInterval(valueScale.step);
-    vertical->setLabelFormat(QStringLiteral("%.") + QString::number(valueScale.decimals) +
-                             QStringLiteral("f"));
+    vertical->setLabelFormat(valueLabelFormat(valueScale));
     applyRanges();
 }
 

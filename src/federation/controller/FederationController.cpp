@@ -86,7 +86,7 @@ void FederationController::reset() {
     resultsKey.reset();
     pointsKey.reset();
     mode = automatic;
-    results.reset();
+    setResults(std::nullopt);
     pointLists.reset();
     resultsError.clear();
     pointsFailure.clear();
@@ -183,10 +183,19 @@ QStringList FederationController::years() const {
     if (results) {
         for (const auto& year : results->seasons.value_or(QList<QString>()))
             add(year);
-        // Races come newest first: neighbours mostly share their season.
+    }
+    if (const auto* index = dataIndex()) {
+        for (const int end : index->seasonEnds)
+            add(QString::number(end));
+    } else if (results) {
+        // Races come newest first: neighbours mostly share their day, and so their season.
         QSet<int> ends;
         std::optional<int> previous;
+        const QString* day = nullptr;
         for (const auto& race : results->races) {
+            if (day && race.date == *day)
+                continue;
+            day = &race.date;
             const int end = federationRaceSeasonEnd(race);
             if (end != previous)
                 ends.insert(end);
@@ -201,7 +210,23 @@ QStringList FederationController::years() const {
     return list;
 }
 
+const FederationRaceIndex* FederationController::dataIndex() const {
+    if (!results || !results->index || results->index->identities.size() != results->races.size())
+        return nullptr;
+    return results->index.get();
+}
+
 QList<FederationRace> FederationController::races() const {
+    return filteredRaces(nullptr);
+}
+
+std::pair<QList<FederationRace>, QList<size_t>> FederationController::shownRaces() const {
+    QList<size_t> identities;
+    QList<FederationRace> shown = filteredRaces(&identities);
+    return {std::move(shown), std::move(identities)};
+}
+
+QList<FederationRace> FederationController::filteredRaces(QList<size_t>* identities) const {
     if (!results)
         return {};
     // FIS answers are never filtered by season here: the service decides what they hold.
@@ -212,24 +237,59 @@ QList<FederationRace> FederationController::races() const {
     if (chosenEnd && QString::number(*chosenEnd) != seasonChoice)
         chosenEnd.reset();
     const bool everyDiscipline = chosenDiscipline == allDisciplines;
+    // Races come newest first: the season of a day is read once for its races.
+    const QString* day = nullptr;
+    bool dayPasses = false;
     const auto passes = [&](const FederationRace& race) {
-        if (!everySeason && federationRaceSeasonEnd(race) != chosenEnd)
-            return false;
+        if (!everySeason) {
+            if (!day || race.date != *day) {
+                day = &race.date;
+                dayPasses = federationRaceSeasonEnd(race) == chosenEnd;
+            }
+            if (!dayPasses)
+                return false;
+        }
         return everyDiscipline || race.discipline == chosenDiscipline;
     };
     const QList<FederationRace>& all = results->races;
+    const FederationRaceIndex* index = dataIndex();
+    if (index) {
+        // What the history holds tells without a look at each race whether all pass or none.
+        const bool oneSeason = everySeason || (chosenEnd && index->seasonEnds.size() == 1 &&
+                                               index->seasonEnds.first() == *chosenEnd);
+        const bool oneDiscipline =
+            everyDiscipline ||
+            (index->disciplines.size() == 1 && index->disciplines.first() == chosenDiscipline);
+        if (oneSeason && oneDiscipline) {
+            if (identities)
+                *identities = index->identities;
+            return all;
+        }
+        const bool noSeason =
+            !everySeason && (!chosenEnd || !index->seasonEnds.contains(*chosenEnd));
+        if (noSeason || (!everyDiscipline && !index->disciplines.contains(chosenDiscipline)))
+            return {};
+    }
     qsizetype passing = 0;
     while (passing < all.size() && passes(all[passing]))
         ++passing;
     // Every race passing (the common case), the loaded list itself is handed on, not a copy.
-    if (passing == all.size())
+    if (passing == all.size()) {
+        if (identities && index)
+            *identities = index->identities;
         return all;
+    }
     QList<FederationRace> shown;
     shown.reserve(all.size());
     shown.append(all.cbegin(), all.cbegin() + passing);
+    if (identities && index)
+        identities->append(index->identities.cbegin(), index->identities.cbegin() + passing);
     for (qsizetype i = passing + 1; i < all.size(); ++i) {
-        if (passes(all[i]))
+        if (passes(all[i])) {
             shown.append(all[i]);
+            if (identities && index)
+                identities->append(index->identities.at(i));
+        }
     }
     shown.squeeze();
     return shown;
@@ -237,8 +297,14 @@ QList<FederationRace> FederationController::races() const {
 
 QStringList FederationController::disciplines() const {
     QStringList names;
-    if (results) {
+    if (const auto* index = dataIndex()) {
+        names = index->disciplines;
+    } else if (results) {
+        const QString* last = nullptr;
         for (const auto& race : results->races) {
+            if (last && race.discipline == *last)
+                continue;
+            last = &race.discipline;
             if (!names.contains(race.discipline))
                 names.append(race.discipline);
         }
@@ -274,8 +340,15 @@ void FederationController::follow() {
     }
 }
 
+void FederationController::setResults(std::optional<FederationResults> next) {
+    // A history of thousands of races that only this held is freed off the main thread.
+    if (results)
+        releaseRaces(std::move(results->races));
+    results = std::move(next);
+}
+
 void FederationController::load() {
-    results.reset();
+    setResults(std::nullopt);
     resultsError.clear();
     const auto federation = source();
     const QString id = athleteID();
@@ -295,7 +368,7 @@ void FederationController::load() {
             RaceHistoryProgress progress = [this, run](const FederationResults& page) {
                 if (!run.current())
                     return;
-                results = page;
+                setResults(page);
                 Q_EMIT changed();
             };
             TextTranslation translate = [](const QString& text) {
@@ -305,7 +378,7 @@ void FederationController::load() {
                                     std::move(translate), token);
         },
         [this](FederationResults answer) {
-            results = std::move(answer);
+            setResults(std::move(answer));
             isLoading = false;
             Q_EMIT changed();
         },

@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kestrin {
 
@@ -72,6 +73,9 @@ public:
     // The races of `data` that pass the season and discipline filters, in their order (the
     // loaded list itself, shared, when every race passes).
     QList<FederationRace> races() const;
+    // The same with each race's identity (federationRaceIdentity), as the index of `data` has
+    // them; no identities when `data` has no index.
+    std::pair<QList<FederationRace>, QList<size_t>> shownRaces() const;
     // "All disciplines", then every discipline among all races of `data`, sorted.
     QStringList disciplines() const;
     // The season comparison is shown for FIS unless the current season's federation is FISI.
@@ -118,6 +122,10 @@ private:
     KeyedLoad pointsLoad;
 
     void reset();
+    void setResults(std::optional<FederationResults> next);
+    // The index of `data`'s races, while it describes them.
+    const FederationRaceIndex* dataIndex() const;
+    QList<FederationRace> filteredRaces(QList<size_t>* identities) const;
     // Restarts each load whose key is no longer the one it runs for.
     void follow();
     void load();

@@ -1,9 +1,12 @@
 #include "federation/model/FederationRecords.h"
 
+#include "client/Formats.h"
 #include "client/Text.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <functional>
@@ -211,16 +214,167 @@ QList<FederationRace> mergeRaces(const QList<FederationRace>& races, QList<Feder
     return merged;
 }
 
+// The order of the merge as one comparison (the same as newerFirst): > 0 when `a` comes first.
+int raceOrder(const FederationRace& a, const FederationRace& b) {
+    if (const int order = text::compare(a.date, b.date))
+        return order;
+    if (const int order = text::compare(a.id, b.id))
+        return order;
+    return text::compare(a.discipline, b.discipline);
+}
+
+// Whether a list is as a merge leaves it: in order, each race once.
+bool mergedAlready(const QList<FederationRace>& races) {
+    for (qsizetype i = 1; i < races.size(); ++i) {
+        if (raceOrder(races[i - 1], races[i]) <= 0)
+            return false;
+    }
+    return true;
+}
+
+// Folds a page into races a merge returned. The page alone is put in order and rid of its repeats
+// first; each of its races is then sought among the races held (a binary search, as both run
+// newest first), replaces the race of the same key or goes in before the first older one, and the
+// races between are copied over in runs. Nothing held is compared, hashed or normalised again: a
+// page costs its own races' searches and one copy of the list.
+// `origins`, when given, receives for each race of the result where it came from: its place in
+// `merged`, or -1 for a race of the page.
+QList<FederationRace> foldIntoMerged(const QList<FederationRace>& merged,
+                                     QList<FederationRace> incoming,
+                                     QList<qsizetype>* origins = nullptr) {
+    QList<FederationRace> page = mergeRaces({}, std::move(incoming), true);
+    if (merged.isEmpty() || page.isEmpty()) {
+        if (origins) {
+            origins->clear();
+            for (qsizetype i = 0; i < (page.isEmpty() ? merged.size() : page.size()); ++i)
+                origins->append(page.isEmpty() ? i : -1);
+        }
+        return page.isEmpty() ? merged : page;
+    }
+    QList<FederationRace> result;
+    result.reserve(merged.size() + page.size());
+    if (origins) {
+        origins->clear();
+        origins->reserve(merged.size() + page.size());
+    }
+    const auto begin = merged.cbegin();
+    auto from = begin;
+    const auto end = merged.cend();
+    const auto held = [&](auto first, auto last) {
+        result.append(first, last);
+        if (origins) {
+            for (auto at = first; at != last; ++at)
+                origins->append(at - begin);
+        }
+    };
+    for (FederationRace& race : page) {
+        const auto at = std::lower_bound(
+            from, end, race, [](const FederationRace& kept, const FederationRace& wanted) {
+                return raceOrder(kept, wanted) > 0;
+            });
+        const bool replaces = at != end && raceOrder(*at, race) == 0;
+        held(from, at);
+        result.append(std::move(race));
+        if (origins)
+            origins->append(-1);
+        from = replaces ? at + 1 : at;
+    }
+    held(from, end);
+    return result;
+}
+
+// The seasons and disciplines of `races` added to those of an index.
+void indexSeasonsAndDisciplines(FederationRaceIndex& index, const QList<FederationRace>& races,
+                                const QList<qsizetype>* origins) {
+    QSet<int> seasons(index.seasonEnds.cbegin(), index.seasonEnds.cend());
+    QSet<QString> disciplines(index.disciplines.cbegin(), index.disciplines.cend());
+    const qsizetype before = seasons.size() + disciplines.size();
+    const QString* day = nullptr;
+    for (qsizetype i = 0; i < races.size(); ++i) {
+        if (origins && origins->at(i) >= 0)
+            continue; // held: its season and discipline are in the index already
+        const FederationRace& race = races.at(i);
+        if (!day || race.date != *day) {
+            day = &race.date;
+            seasons.insert(season(race.date) + 1);
+        }
+        disciplines.insert(race.discipline);
+    }
+    if (seasons.size() + disciplines.size() == before)
+        return;
+    index.seasonEnds = QList<int>(seasons.cbegin(), seasons.cend());
+    std::sort(index.seasonEnds.begin(), index.seasonEnds.end());
+    index.disciplines = QStringList(disciplines.cbegin(), disciplines.cend());
+    std::sort(index.disciplines.begin(), index.disciplines.end());
+}
+
 } // namespace
 
 QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
                                               const FederationResults& page) {
-    return mergeRaces(races, page.races, page.cumulative.value_or(false));
+    return mergeFederationRacePage(races, FederationResults(page));
 }
 
 QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
                                               FederationResults&& page) {
-    return mergeRaces(races, std::move(page.races), page.cumulative.value_or(false));
+    const bool cumulative = page.cumulative.value_or(false);
+    // Races in the order a merge leaves them take the page in place of being merged anew.
+    if (!cumulative && mergedAlready(races))
+        return foldIntoMerged(races, std::move(page.races));
+    return mergeRaces(races, std::move(page.races), cumulative);
+}
+
+size_t federationRaceIdentity(const FederationRace& race) {
+    return qHashMulti(0, race.id, race.date, race.discipline);
+}
+
+FederationRaceIndex indexFederationRaces(const QList<FederationRace>& races) {
+    FederationRaceIndex index;
+    index.identities.reserve(races.size());
+    for (const auto& race : races)
+        index.identities.append(federationRaceIdentity(race));
+    indexSeasonsAndDisciplines(index, races, nullptr);
+    return index;
+}
+
+std::pair<QList<FederationRace>, std::shared_ptr<const FederationRaceIndex>>
+foldFederationHistory(const QList<FederationRace>& merged,
+                      const std::shared_ptr<const FederationRaceIndex>& before,
+                      FederationResults&& page) {
+    if (page.cumulative.value_or(false) || !before || before->identities.size() != merged.size()) {
+        QList<FederationRace> races = foldFederationRacePage(merged, std::move(page));
+        auto index = std::make_shared<FederationRaceIndex>(indexFederationRaces(races));
+        return {std::move(races), std::move(index)};
+    }
+    QList<qsizetype> origins;
+    QList<FederationRace> races = foldIntoMerged(merged, std::move(page.races), &origins);
+    auto index = std::make_shared<FederationRaceIndex>();
+    index->identities.reserve(races.size());
+    for (qsizetype i = 0; i < races.size(); ++i) {
+        const qsizetype origin = origins.at(i);
+        index->identities.append(origin >= 0 ? before->identities.at(origin)
+                                             : federationRaceIdentity(races.at(i)));
+    }
+    // A race replaced keeps its date and discipline: the seasons and disciplines only grow.
+    index->seasonEnds = before->seasonEnds;
+    index->disciplines = before->disciplines;
+    indexSeasonsAndDisciplines(*index, races, &origins);
+    return {std::move(races), std::move(index)};
+}
+
+void releaseRaces(QList<FederationRace> races) {
+    constexpr qsizetype longList = 2000;
+    if (races.size() < longList || !races.isDetached())
+        return;
+    // The worker's copy of the task is the list's last holder; the future is not needed.
+    (void)QtConcurrent::run([held = std::move(races)]() mutable { held = {}; });
+}
+
+QList<FederationRace> foldFederationRacePage(const QList<FederationRace>& merged,
+                                             FederationResults&& page) {
+    if (page.cumulative.value_or(false))
+        return mergeRaces({}, std::move(page.races), true);
+    return foldIntoMerged(merged, std::move(page.races));
 }
 
 } // namespace kestrin

@@ -5,8 +5,11 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 
+#include <memory>
 #include <optional>
+#include <utility>
 
 // The official federation data of one athlete as the service returns it: race results, pages of
 // race history and the published points lists. Decoded only, never sent back. Every JSON key is
@@ -37,6 +40,15 @@ Q_DECLARE_TYPEINFO(kestrin::FederationRace, Q_RELOCATABLE_TYPE);
 
 namespace kestrin {
 
+// What the screens read of a list of races on every page, so that they need not read every
+// race again: each race's identity (its id, date and discipline) as a number, in the list's
+// order, and the seasons and disciplines among the races.
+struct FederationRaceIndex {
+    QList<size_t> identities; // federationRaceIdentity of each race
+    QList<int> seasonEnds;    // season(date) + 1 of the races, each once, ascending
+    QStringList disciplines;  // the races' disciplines, each once, sorted
+};
+
 // One answer of a results endpoint ("/api/fis", "/api/fisi"); for the paged FISI history, one page.
 struct FederationResults {
     QList<FederationRace> races;
@@ -56,6 +68,10 @@ struct FederationResults {
     // Not in the answer: the race history pager's running count of unreadable pages, kept with a
     // FISI page so that its progress line can be written again in another language.
     std::optional<qint64> unavailableSoFar;
+    // Not in the answer either: the index of `races`, worked out by the pager where it merges
+    // (off the main thread); none for races that no pager merged. It describes `races` only
+    // while the two are handed on together.
+    std::shared_ptr<const FederationRaceIndex> index;
 };
 
 // One published points list. A discipline mapped to null publishes no value (it is not zero).
@@ -82,6 +98,29 @@ QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races
 // The same for a page that is no longer needed: its races are moved into the result, not copied.
 QList<FederationRace> mergeFederationRacePage(const QList<FederationRace>& races,
                                               FederationResults&& page);
+// The same for `merged` that an earlier merge returned (in order, each race once), as a history
+// walks its pages: only the page's own races are ordered and sought among those held, so a page
+// costs its own races and one copy of the list, not a merge of the whole history.
+QList<FederationRace> foldFederationRacePage(const QList<FederationRace>& merged,
+                                             FederationResults&& page);
+
+// A race's identity in a merged history (its id, date and discipline) as a number: equal for the
+// same three texts, within one run of the program.
+size_t federationRaceIdentity(const FederationRace& race);
+// The index of `races`, worked out from every race.
+FederationRaceIndex indexFederationRaces(const QList<FederationRace>& races);
+// A page folded into a history as foldFederationRacePage does, with the index of the result:
+// the races held keep their entries of `before` (when it is the index of `merged`), only the
+// page's races are read.
+std::pair<QList<FederationRace>, std::shared_ptr<const FederationRaceIndex>>
+foldFederationHistory(const QList<FederationRace>& merged,
+                      const std::shared_ptr<const FederationRaceIndex>& before,
+                      FederationResults&& page);
+
+// Lets go of a list of races. When this was its last holder and the list is long (a history of
+// thousands of races), it is taken apart on a worker thread: a screen that drops a history does
+// not spend a turn of its event loop freeing it.
+void releaseRaces(QList<FederationRace> races);
 
 template <> struct json::Decoder<FederationRace> {
     static FederationRace decode(const QJsonValue& value);

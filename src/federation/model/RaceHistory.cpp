@@ -4,6 +4,9 @@
 
 #include <QUrl>
 
+#include <memory>
+#include <utility>
+
 #include <limits>
 
 namespace kestrin {
@@ -11,8 +14,11 @@ namespace kestrin {
 namespace {
 
 constexpr qint64 cursorLimit = 5000;
-// However the cursors move, one history takes at most this many pages (as the workspace load).
+// However the cursors move, one history takes at most this many pages (as the workspace load),
+// and holds at most this many races (a hundred times an athlete's busiest season): what one
+// history costs in memory and in work per page is bounded, whatever the service sends.
 constexpr int pageLimit = 1000;
+constexpr qsizetype raceLimit = 20000;
 
 const char* const competitionsChecked = LKey("competitions checked");
 const char* const pagesUnavailable = LKey("result pages unavailable; history may be incomplete.");
@@ -84,21 +90,36 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
     token.throwIfCancelled();
     const bool paged = source == u"FISI";
     QList<FederationRace> races;
+    std::shared_ptr<const FederationRaceIndex> index; // of `races`
+    // The races before the last page: the screens let go of them when the last page came, so
+    // this is likely their last holder. Released by the next page's worker, a history of
+    // thousands of races is not taken apart on the main thread after every page.
+    QList<FederationRace> retired;
     qint64 unavailableSoFar = 0;
     qint64 cursor = 0;
     qint64 raceCursor = 0;
     for (int pages = 1;; ++pages) {
-        // The page is merged where it was decoded, off the main thread. A named function: GCC
-        // 12 mishandles lambda temporaries in co_await.
+        // The page is folded into the races so far where it was decoded, off the main thread;
+        // a history that would pass its bound keeps what it held and ends below. A named
+        // function: GCC 12 mishandles lambda temporaries in co_await.
+        auto tooLong = std::make_shared<bool>(false);
         std::function<FederationResults(FederationResults)> merge =
-            [races](FederationResults answer) {
-                QList<FederationRace> merged = mergeFederationRacePage(races, std::move(answer));
-                answer.races = std::move(merged);
+            [races, index, tooLong,
+             retired = std::exchange(retired, {})](FederationResults answer) mutable {
+                retired = {};
+                auto [merged, mergedIndex] = foldFederationHistory(races, index, std::move(answer));
+                *tooLong = merged.size() > raceLimit;
+                if (!*tooLong) {
+                    answer.races = std::move(merged);
+                    answer.index = std::move(mergedIndex);
+                }
                 return answer;
             };
         FederationResults page = co_await api.request<FederationResults>(
             raceHistoryPath(source, id, seasonEnd, cursor, raceCursor), std::nullopt, token,
             std::move(merge));
+        if (*tooLong)
+            throw APIError(502, raceHistoryStalled);
         const qint64 unavailable = page.unavailable.value_or(0);
         const qint64 running = page.cumulative.value_or(false)
                                    ? unavailable
@@ -121,7 +142,8 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
         cursor = next;
         raceCursor = nextRace;
         unavailableSoFar = running;
-        races = std::move(page.races);
+        retired = std::exchange(races, std::move(page.races));
+        index = page.index;
     }
 }
 

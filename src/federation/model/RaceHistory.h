@@ -38,16 +38,18 @@ QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
 std::optional<QString> raceHistoryCoverageLine(const FederationResults& page,
                                                const TextTranslation& translate);
 
-// The status that ends a FISI history whose cursors stop advancing, pass 5000 or ask for more
-// than 1,000 pages.
+// The status that ends a FISI history whose cursors stop advancing, pass 5000, ask for more
+// than 1,000 pages or bring more than 20,000 races.
 inline const QString raceHistoryStalled =
     QStringLiteral("Race history did not advance. Please retry.");
 
 // Loads one athlete's official results for the season ending in `seasonEnd`. "FIS" answers in one
 // request; "FISI" is walked page by page with its two cursors, each page merged into the races so
 // far (mergeFederationRacePage) and handed to `progress` with its coverage rewritten. Returns the
-// last page with every merged race. Throws the client's errors unchanged, APIError 502
-// (raceHistoryStalled) when the cursors do not advance or the pages pass 1,000, and
+// last page with every merged race. Each page is folded into the races so far
+// (foldFederationRacePage), so a page costs its own races, not the history's. Throws the
+// client's errors unchanged, APIError 502 (raceHistoryStalled) when the cursors do not advance,
+// the pages pass 1,000 or the races 20,000 (that page is not handed to `progress`), and
 // CancellationError when `token` is cancelled (checked before every request). `api` must outlive
 // the task.
 QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QString id,
