@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "NotificationPeer.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -13,16 +14,22 @@
 #include "design/Sheet.h"
 #include "platform/Clock.h"
 #include "platform/OneShot.h"
+#include "platform/SystemPersonalReminderCenter.h"
 #include "state/AppLanguage.h"
 #include "state/PersonalReminderCenter.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -119,6 +126,7 @@ public:
     QCoro::Task<> add(NotificationRequest request) override {
         pending.removeAll(request.identifier);
         pending.append(request.identifier);
+        titleOf.insert(request.identifier, request.title);
         co_return;
     }
     void remove(const QStringList& identifiers) override {
@@ -129,12 +137,53 @@ public:
         ++pendingClears;
         pending.clear();
     }
+    // The titles of the pending reminders, sorted.
+    QStringList titles() const {
+        QStringList shown;
+        for (const auto& identifier : pending)
+            shown.append(titleOf.value(identifier));
+        shown.sort();
+        return shown;
+    }
     void removeAllDelivered() override {}
 
     bool granted = true;
     int asked = 0;
     int pendingClears = 0;
     QStringList pending;
+    QHash<QString, QString> titleOf;
+};
+
+// The web calendar of the reminder tests: "Race A", and "Race B (added on the web)" once it was
+// added; the next `failing` lists fail with "Calendar offline".
+struct WebCalendar {
+    std::shared_ptr<std::atomic<bool>> added = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> failing = std::make_shared<std::atomic<int>>(0);
+
+    static QJsonObject race(const QString& id, const QString& title) {
+        auto event = eventJson(id, u"2026-12-20T09:00:00.000Z"_s, u"2026-12-20T11:00:00.000Z"_s);
+        event["title"] = title;
+        event["kind"] = "competition";
+        event["reminders"] = QJsonArray{1440};
+        return event;
+    }
+
+    void serve(test::StoreFixture& fixture) const {
+        fixture.service.onRequest(
+            "GET", "/api/calendar",
+            [added = added, failing = failing](const test::RecordedRequest&) {
+                int left = failing->load();
+                while (left > 0 && !failing->compare_exchange_weak(left, left - 1)) {
+                }
+                if (left > 0)
+                    return std::optional<test::Reply>(
+                        test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503));
+                QJsonArray list{race(u"RACE-A"_s, u"Race A"_s)};
+                if (added->load())
+                    list.append(race(u"RACE-B"_s, u"Race B (added on the web)"_s));
+                return std::optional<test::Reply>(events(list));
+            });
+    }
 };
 
 // Switches the interface language as the application does: the language of the catalog and the
@@ -468,17 +517,17 @@ private Q_SLOTS:
         }));
     }
 
-    // "Enable reminders" asks the store's reminder center. Without an accepted load it changes
-    // no reminder; after one it reschedules the events on screen. A refusal points to the
-    // settings, and "Retry" reloads.
-    void enableRemindersKeepsRemindersWithoutALoad() {
+    // "Enable reminders" asks the store's reminder center and makes the reminders again from
+    // the list they come from, even when the screen's own load failed: no reminder is lost. A
+    // refusal points to the settings, and "Retry" reloads.
+    void enableRemindersKeepsEveryReminder() {
         test::StoreFixture fixture;
         auto center = std::make_shared<KeptReminders>();
         fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
                                                    std::function<void()>{}, center);
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
-        const QStringList scheduled = center->pending;
+        const QStringList scheduled = center->titles();
         QVERIFY(!scheduled.isEmpty());
         const int clears = center->pendingClears;
 
@@ -488,14 +537,12 @@ private Q_SLOTS:
         CalendarStage stage(fixture.store.get());
         QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), u"Calendar offline"_s);
-        const qint64 runs = fixture.store->reminderRevision();
         for (int press = 1; press <= 2; ++press) {
-            const int questions = center->asked;
+            const qint64 runs = fixture.store->reminderRevision();
             test::click(stage.view, u"calendar-enable-reminders"_s);
-            QVERIFY(test::eventually([&] { return center->asked == questions + 1; }));
+            QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > runs; }));
+            QVERIFY(test::eventually([&] { return center->titles() == scheduled; }));
         }
-        QCOMPARE(fixture.store->reminderRevision(), runs);
-        QCOMPARE(center->pending, scheduled);
         QCOMPARE(center->pendingClears, clears);
         QCOMPARE(stage.error(), u"Calendar offline"_s);
 
@@ -505,7 +552,7 @@ private Q_SLOTS:
         const qint64 before = fixture.store->reminderRevision();
         test::click(stage.view, u"calendar-enable-reminders"_s);
         QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > before; }));
-        QVERIFY(test::eventually([&] { return center->pending.size() == scheduled.size(); }));
+        QVERIFY(test::eventually([&] { return center->titles() == scheduled; }));
 
         center->granted = false;
         test::click(stage.view, u"calendar-enable-reminders"_s);
@@ -514,6 +561,112 @@ private Q_SLOTS:
                                 u"events to your device calendar."_s);
         test::click(stage.view, u"calendar-retry"_s);
         QVERIFY(test::eventually([&] { return stage.error().isEmpty(); }));
+    }
+
+    // A race added on the web reaches the reminders through the store's refresh while the
+    // screen's own reload fails: "Enable reminders" keeps it. A race deleted here loses its
+    // reminder also when the reload after the delete fails.
+    void remindersFollowTheNewestListNotTheScreens() {
+        test::StoreFixture fixture;
+        auto center = std::make_shared<KeptReminders>();
+        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
+                                                   std::function<void()>{}, center);
+        WebCalendar web;
+        web.serve(fixture);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 20);
+        QCOMPARE(stage.rows(), QStringList{u"RACE-A"_s});
+        QCOMPARE(center->titles(), QStringList{u"Race A"_s});
+
+        // Race B is added on the web; the refresh's list reaches the store, the screen's
+        // reload (asked first, on the refresh itself) fails.
+        *web.added = true;
+        *web.failing = 1;
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(stage.rows(), QStringList{u"RACE-A"_s});
+        const QStringList both{u"Race A"_s, u"Race B (added on the web)"_s};
+        QCOMPARE(center->titles(), both);
+
+        const QStringList before = center->pending;
+        const qint64 runs = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] {
+            return fixture.store->reminderRevision() > runs && !center->pending.isEmpty() &&
+                   !before.contains(center->pending.first());
+        }));
+        QCOMPARE(center->titles(), both);
+
+        // Both races on screen; Race B deleted, and the reload after the delete fails.
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
+        fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
+        *web.failing = 1;
+        test::click(stage.action(u"RACE-B"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually([&] { return center->titles() == QStringList{u"Race A"_s}; }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(calendarPosts(fixture).last(),
+                 (QJsonObject{{"action", "delete"}, {"id", "RACE-B"}}));
+        // And "Enable reminders" does not bring it back.
+        const qint64 later = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > later; }));
+        QCOMPARE(center->titles(), QStringList{u"Race A"_s});
+    }
+
+    // The same through the application's own notification center and a notification server
+    // on the test's bus.
+    void remindersFollowTheNewestListWithTheSystemCenter() {
+        test::NotificationPeer peer(test::sessionBusAddress());
+        QVERIFY(peer.start());
+        auto& system = SystemPersonalReminderCenter::shared();
+        system.removeAllPending();
+        test::StoreFixture fixture;
+        WebCalendar web;
+        web.serve(fixture);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 20);
+        QCOMPARE(system.pendingIdentifiers().size(), 1);
+
+        *web.added = true;
+        *web.failing = 1;
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(system.pendingIdentifiers().size(), 2);
+        const QStringList before = system.pendingIdentifiers();
+        const qint64 runs = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] {
+            const auto now = system.pendingIdentifiers();
+            return fixture.store->reminderRevision() > runs && now.size() == 2 &&
+                   !before.contains(now.first()) && !before.contains(now.last());
+        }));
+
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
+        fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
+        *web.failing = 1;
+        test::click(stage.action(u"RACE-B"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually([&] { return system.pendingIdentifiers().size() == 1; }));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty() && stage.settled(); }));
+        QCOMPARE(system.pendingIdentifiers().size(), 1);
+        QVERIFY(peer.caughtUp());
+        QVERIFY(peer.shown.isEmpty()); // nothing was due
+        system.removeAllPending();
     }
 
     // A keyboard user keeps the control in hand: a language switch, a refresh with the same
