@@ -1,8 +1,12 @@
 // What a user waits for on the athlete screens with a long training history, on the screen shown
 // and painted: from the action (a season chosen, a wheel step) through the layout, the deferred
 // deletions and the paint of the visible area to the finished frame. Sizes: 2,000, 4,000 and
-// 8,000 recordings over five seasons. Each benchmark reports min, median and max of several
-// runs. Run offscreen in a Release build:
+// 8,000 recordings over five seasons. Each action is timed twice (the second argument): with the
+// background standing still, where the frame paints what the action changed, and with its
+// lights drifting, where the background repaints the whole window about once a second and every
+// widget over it is painted again in that frame, as a user meets it whenever an action falls on
+// a drift step. Each benchmark reports min, median and max of several runs. Run offscreen in a
+// Release build:
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=ON
 //         -DKESTRIN_BENCH=ON
@@ -77,12 +81,15 @@ Profile benchAthlete() {
 }
 
 // A window of the workspace's size whose scrolling column holds `screen`, as the workspace
-// window shows a section; shown, laid out and painted once.
+// window shows a section; shown, laid out and painted once. With `drifting`, every frame is the
+// whole window's, as when the background's lights move on.
 struct Window {
     QWidget window;
+    Atmosphere* background;
     QScrollArea* scroll;
-    explicit Window(QWidget* screen) {
-        new Atmosphere(&window);
+    bool drifting;
+    explicit Window(QWidget* screen, bool drifting) : drifting(drifting) {
+        background = new Atmosphere(&window);
         auto* layout = new QVBoxLayout(&window);
         layout->setContentsMargins(0, 0, 0, 0);
         scroll = new QScrollArea(&window);
@@ -104,12 +111,16 @@ struct Window {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         frame();
     }
-    // Everything the action left for later, then the paint of what is on screen.
+    // Everything the action left for later and the paint it asked for, which the posted update
+    // request makes. A repaint of the window itself would paint nothing: the opaque background
+    // covers it, so Qt drops it. A drift step marks the background for repainting, which takes
+    // every widget over it along, and its paint is the same frame as the action's.
     void frame() {
+        if (drifting)
+            background->update();
         QCoreApplication::sendPostedEvents();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QCoreApplication::sendPostedEvents();
-        window.repaint();
     }
 };
 
@@ -123,13 +134,19 @@ void wheel(QWidget* target, bool down) {
 
 template <class Action> void timed(benchmark::State& state, Window& shown, Action action) {
     for (auto _ : state) {
+        const int painted = shown.background->paintCount();
         QElapsedTimer clock;
         clock.start();
         action();
         shown.frame();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        if (shown.drifting && shown.background->paintCount() == painted) {
+            state.SkipWithError("the drifting background's frame painted nothing");
+            return;
+        }
     }
     state.counters["recordings"] = double(state.range(0));
+    state.counters["drifting"] = double(state.range(1));
 }
 
 // The athlete's own overview opened, with the whole history in the workspace.
@@ -143,12 +160,13 @@ void overviewOpen(benchmark::State& state) {
         QElapsedTimer clock;
         clock.start();
         {
-            Window shown(new AthleteHome(nullptr, workspace));
+            Window shown(new AthleteHome(nullptr, workspace), state.range(1) != 0);
             state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
         }
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     state.counters["recordings"] = double(state.range(0));
+    state.counters["drifting"] = double(state.range(1));
 }
 
 struct ProfileWindow {
@@ -156,10 +174,10 @@ struct ProfileWindow {
     Window shown;
     int current = season(dayString(Clock::now()));
     int step = 0;
-    ProfileWindow(int count, const QString& section)
+    ProfileWindow(int count, const QString& section, bool drifting)
         : profile(new AthleteWorkspaceProfile(nullptr, benchAthlete(), history(count),
                                               season(dayString(Clock::now())), {})),
-          shown(profile) {
+          shown(profile, drifting) {
         profile->controller()->setSection(section);
         shown.frame();
         // The season picker in view, as a user who is about to choose.
@@ -180,19 +198,22 @@ struct ProfileWindow {
 
 // A season chosen while the training history (every session of the season) is shown.
 void historySeasonSwitch(benchmark::State& state) {
-    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory,
+                         state.range(1) != 0);
     timed(state, window.shown, [&] { window.chooseNextSeason(); });
 }
 
 // A season chosen on the profile's overview.
 void overviewSeasonSwitch(benchmark::State& state) {
-    ProfileWindow window(int(state.range(0)), AthleteProfileController::overview);
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::overview,
+                         state.range(1) != 0);
     timed(state, window.shown, [&] { window.chooseNextSeason(); });
 }
 
 // One wheel step over the training history's table, down to its end and back up.
 void historyScroll(benchmark::State& state) {
-    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory,
+                         state.range(1) != 0);
     auto* table = window.profile->findChild<SessionTable*>("profile-history-sessions");
     window.shown.scroll->ensureWidgetVisible(table);
     window.shown.frame();
@@ -215,7 +236,8 @@ void historyScroll(benchmark::State& state) {
 
 // One wheel step over the page that holds the training history.
 void historyPageScroll(benchmark::State& state) {
-    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory);
+    ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory,
+                         state.range(1) != 0);
     QScrollBar* bar = window.shown.scroll->verticalScrollBar();
     bool down = true;
     timed(state, window.shown, [&] {
@@ -241,7 +263,7 @@ double maximum(const std::vector<double>& values) {
 }
 
 void sized(benchmark::internal::Benchmark* benchmark) {
-    benchmark->Arg(2000)->Arg(4000)->Arg(8000);
+    benchmark->ArgsProduct({{2000, 4000, 8000}, {0, 1}})->ArgNames({"recordings", "drifting"});
     benchmark->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10)->Repetitions(5);
     benchmark->ComputeStatistics("min", minimum)->ComputeStatistics("max", maximum);
     benchmark->ReportAggregatesOnly(true);
@@ -262,7 +284,7 @@ int main(int argc, char** argv) {
     {
         // Fonts, glyphs and shadows are made on the first paint of a process: once here, so
         // that the first benchmark does not pay for them.
-        ProfileWindow warm(2000, AthleteProfileController::trainingHistory);
+        ProfileWindow warm(2000, AthleteProfileController::trainingHistory, true);
         warm.chooseNextSeason();
         warm.shown.frame();
     }

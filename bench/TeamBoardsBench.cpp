@@ -1,7 +1,9 @@
 // The team dashboard shown in a window the size of the app's, with its boards: the time from a
 // user's action (a tab, a filter, a class, the federation data arriving) to the painted frame of
-// the visible area, deferred deletions included. Teams of 30 and 60 athletes with a season of
-// about 83 recordings each and every athlete's federation data (races, FIS lists).
+// the visible area, deferred deletions included. Teams of 30, 60 and 120 athletes with a season
+// of about 83 recordings each and every athlete's federation data (races, FIS lists). Each run
+// ends with an athlete's profile opened and closed, so the next run's choices also meet the board
+// as it comes back from a profile.
 //
 //   QT_QPA_PLATFORM=offscreen teamboards_bench [runs]   (Release build)
 //
@@ -241,7 +243,8 @@ void boardsRun(int athletes, int runs) {
     const BoardsTeam team = boardsTeam(athletes);
     BoardsWindow shown(team.workspace);
     TeamFederationLoader* loader = shown.board->controller()->loader();
-    Figures tab, tabData, standingsFilter, firstClass, classChosen, classData, classFilter;
+    TeamDashboardController* controller = shown.board->controller();
+    Figures tab, tabData, standingsFilter, firstClass, classChosen, classData, classFilter, back;
     for (int run = 0; run < runs; ++run) {
         // Race standings, every class: the tab, its data arriving, a category filter.
         tab.add(shown.timed([&] { shown.press(QStringLiteral("Race standings")); }));
@@ -269,6 +272,10 @@ void boardsRun(int athletes, int runs) {
             boardsKey(age, Qt::Key_Down);
             boardsKey(age, Qt::Key_Up);
         });
+
+        // An athlete's profile opened, and the board again.
+        shown.timed([&] { controller->openProfile(controller->members().at(run % athletes)); });
+        back.add(shown.timed([&] { controller->closeProfile(); }));
     }
     tab.print("standings tab chosen (every class)", athletes);
     tabData.print("standings: every athlete's federation data arrives", athletes);
@@ -277,6 +284,7 @@ void boardsRun(int athletes, int runs) {
     classChosen.print("another class chosen on the overview", athletes);
     classData.print("class chosen: every athlete's federation data arrives", athletes);
     classFilter.print("class chosen: category filter with the data", athletes);
+    back.print("back to the board from a profile", athletes);
 }
 
 } // namespace
@@ -289,7 +297,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     std::printf("team dashboard shown in a %d x %d window, from the action to the painted frame\n",
                 Metrics::windowWidth, Metrics::windowHeight);
-    for (int athletes : {30, 60})
+    for (int athletes : {30, 60, 120})
         boardsRun(athletes, runs);
     return 0;
 }

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The suite on a loaded machine, without retries: stress-ng keeps every core busy while the whole
 # suite runs three times in a row with twice as many tests at once as there are cores. Prints the
-# tests that failed in each round; fails when any did. Extra arguments go to ctest.
+# tests that failed in each round. Then the real client is closed 20 times as a window manager
+# closes it, beside three busy processes per core (scripts/close-under-load.sh). Fails when any
+# test or any close failed. Extra arguments go to ctest.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/setup.sh"
@@ -29,8 +31,14 @@ for round in 1 2 3; do
 round $round: $names"
     fi
 done
+kill "$load" 2>/dev/null || true
+wait "$load" 2>/dev/null || true
+if ! sh "$root/scripts/close-under-load.sh"; then
+    failed="$failed
+closing the client under load"
+fi
 if [ -n "$failed" ]; then
     echo "== Failed:$failed"
     exit 1
 fi
-echo "== Three rounds without a failure."
+echo "== Three rounds and every close without a failure."

@@ -65,6 +65,9 @@ void PasswordEditor::retranslate() {
     note->setAccessibleName(note->text());
     cancel->setLabel(L("Cancel"));
     saveButton->setLabel(L("Save password"));
+    // Both fields have a "Show password" button: each says which password it shows.
+    current->revealButton()->setAccessibleDescription(current->label());
+    next->revealButton()->setAccessibleDescription(next->label());
     notice->setText(L(failure));
 }
 

@@ -4,11 +4,13 @@
 #include "athlete/controller/ComparisonMenuController.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
+#include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
 #include "state/AppLanguage.h"
@@ -30,11 +32,6 @@ using Menu = ComparisonMenuController;
 
 QString comparisonSeasonLabel(int year) {
     return QString::number(year) + u'/' + QString::number(year + 1).right(2);
-}
-
-// A name on a check box: "&" stays a character, never a shortcut.
-QString comparisonToggleText(const QString& name) {
-    return QString(name).replace(u'&', QStringLiteral("&&"));
 }
 
 // Puts `widget` at `index` of `layout` unless it is there already.
@@ -89,6 +86,9 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     listArea->setFrameShape(QFrame::NoFrame);
     listArea->setWidgetResizable(true);
     listArea->viewport()->setAutoFillBackground(false);
+    // The groups' headers and toggles take the focus (and scroll into view with it), the list
+    // itself never.
+    listArea->setFocusPolicy(Qt::NoFocus);
     auto* groups = new QWidget;
     groups->setAutoFillBackground(false);
     groupsColumn = new QVBoxLayout(groups);
@@ -174,6 +174,7 @@ void AthleteComparisonMenu::render() {
     athlete::showChoice(seasonPicker->picker, years, yearLabels, QString::number(state->year()));
     seasonPicker->setCaption(L("Season"));
 
+    listArea->setAccessibleName(L("Athletes"));
     search->setLabel(L("Find an athlete"));
     search->input()->setPlaceholderText(L("Find an athlete"));
 
@@ -212,12 +213,12 @@ void AthleteComparisonMenu::renderGroups() {
             continue;
         Group group = groups.take(name);
         if (!group.disclosure) {
-            group.disclosure =
-                new athlete::Disclosure(QStringLiteral("comparison-group-") + name, holder);
-            group.disclosure->body()->setContentsMargins(0, Metrics::lineSpacing, 0,
-                                                         Metrics::lineSpacing);
+            group.disclosure = new Disclosure(QString(), holder, TextRole::notice);
+            group.disclosure->setObjectName(QStringLiteral("comparison-group-") + name);
+            group.disclosure->body()->setContentsMargins(
+                0, Metrics::symbolSpacing + Metrics::lineSpacing, 0, Metrics::lineSpacing);
             group.disclosure->body()->setSpacing(Metrics::controlSpacing);
-            connect(group.disclosure, &athlete::Disclosure::openChanged, state,
+            connect(group.disclosure, &Disclosure::openChanged, state,
                     [this, name](bool open) { state->setExpanded(name, open); });
         }
         auto* disclosure = group.disclosure;
@@ -229,12 +230,12 @@ void AthleteComparisonMenu::renderGroups() {
             const QString id = rows.at(i).user_id;
             QCheckBox* toggle = group.toggles.take(id);
             if (!toggle) {
-                toggle = new QCheckBox(disclosure->bodyWidget());
+                toggle = new CheckBox(disclosure->bodyWidget());
                 toggle->setObjectName(QStringLiteral("comparison-athlete-") + id);
                 connect(toggle, &QAbstractButton::toggled, state,
                         [this, id](bool on) { state->setTicked(id, on); });
             }
-            toggle->setText(comparisonToggleText(rows.at(i).name));
+            static_cast<CheckBox*>(toggle)->setLabel(rows.at(i).name);
             {
                 const QSignalBlocker quiet(toggle);
                 toggle->setChecked(state->isTicked(id));

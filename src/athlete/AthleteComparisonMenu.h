@@ -16,12 +16,12 @@ namespace kestrin {
 
 class AppStore;
 class ComparisonMenuController;
+class Disclosure;
 class Field;
 class LiquidButton;
 class Notice;
 class PerformanceComparisonView;
 namespace athlete {
-class Disclosure;
 struct LabelledPicker;
 } // namespace athlete
 
@@ -68,7 +68,7 @@ private:
 
     // One age class's group and its toggles by athlete id, kept while the class is listed.
     struct Group {
-        athlete::Disclosure* disclosure = nullptr;
+        Disclosure* disclosure = nullptr;
         QHash<QString, QCheckBox*> toggles;
     };
     QHash<QString, Group> groups;

@@ -244,6 +244,7 @@ void AthleteHome::present(const Recording& record) {
         column->addWidget(notice);
     }
     auto* scroll = new QScrollArea(content);
+    scroll->setObjectName(QStringLiteral("overview-session-laps"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -280,13 +281,15 @@ void AthleteHome::present(const Recording& record) {
     column->addWidget(done, 0, Qt::AlignLeft);
     // The sheet's words follow a language switch while it is open; the laps' values are
     // composed again from the record.
-    const auto translate = [notice, runs, values, done, laps = record.laps] {
+    const auto translate = [notice, scroll, runs, values, done, laps = record.laps] {
         const auto show = [](QLabel* label, const QString& text) {
             label->setText(text);
             label->setAccessibleName(text);
         };
         if (notice)
             notice->setText(L("This is a simulation record."));
+        // The keyboard scrolls the laps through the list itself, so it says what it holds.
+        scroll->setAccessibleName(L("Runs"));
         for (qsizetype i = 0; i < runs.size(); ++i) {
             show(runs.at(i), L("Run") + u' ' + QString::number(i + 1));
             show(values.at(i), L(lapValue(laps.at(i))));

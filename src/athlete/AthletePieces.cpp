@@ -27,7 +27,7 @@ constexpr int plainSymbolSide = 14;
 } // namespace
 
 PlainButton::PlainButton(const QString& symbol, const QString& title, bool shown, QWidget* parent)
-    : QAbstractButton(parent), symbolName(symbol), titleShown(shown) {
+    : TextButton(parent), symbolName(symbol), titleShown(shown) {
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setFont(TextRoles::font(TextRole::detail));
@@ -128,39 +128,16 @@ QWidget* verticalRule(QWidget* parent) {
     return rule;
 }
 
-Disclosure::Disclosure(const QString& objectName, QWidget* parent)
-    : QWidget(parent),
-      header(new PlainButton(QStringLiteral("chevron.right"), QString(), true, this)),
-      inside(new QWidget(this)), content(new QVBoxLayout(inside)) {
-    setObjectName(objectName);
-    header->setObjectName(objectName + QStringLiteral("-toggle"));
-    header->setCheckable(true);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Metrics::symbolSpacing);
-    column->addWidget(header, 0, Qt::AlignLeft);
-    content->setContentsMargins(0, 0, 0, 0);
-    content->setSpacing(0);
-    column->addWidget(inside);
-    inside->hide();
-    connect(header, &QAbstractButton::toggled, this, [this](bool open) {
-        inside->setVisible(open);
-        static_cast<PlainButton*>(header)->setSymbol(open ? QStringLiteral("chevron.down")
-                                                          : QStringLiteral("chevron.right"));
-        Q_EMIT openChanged(open);
-    });
-}
-
-void Disclosure::setTitle(const QString& title) {
-    static_cast<PlainButton*>(header)->setTitle(title);
-}
-
-bool Disclosure::isOpen() const {
-    return header->isChecked();
-}
-
-void Disclosure::setOpen(bool open) {
-    header->setChecked(open);
+QLabel* decorativeSymbol(const QString& symbol, const QColor& colour, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(SymbolIcon::pixmap(symbol, colour, plainSymbolSide,
+                                        parent ? parent->devicePixelRatioF() : 1));
+    label->setAlignment(Qt::AlignCenter);
+    // As much room as a plain button without a title takes.
+    const int side = plainSymbolSide + 2 * Metrics::lineSpacing;
+    label->setFixedSize(side, side);
+    hideFromAccessibility(label);
+    return label;
 }
 
 void LabelledPicker::setCaption(const QString& caption) const {

@@ -2,17 +2,19 @@
 
 #include "design/Layouts.h"
 
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 
 #include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 
+class QColor;
 class QLabel;
 class QVBoxLayout;
 
-// Small pieces the athlete screens share: plain symbol buttons, total blocks, the disclosure of
-// a list, slot hosts.
+// Small pieces the athlete screens share: plain symbol buttons, decorative symbols, total blocks,
+// slot hosts.
 namespace kestrin {
 class CaptionedControl;
 class ChoicePicker;
@@ -22,7 +24,7 @@ namespace kestrin::athlete {
 
 // A button without chrome: a symbol, optionally followed by a title, with the focus ring; its
 // accessible name is the title or, for a bare symbol, the name it is given.
-class PlainButton : public QAbstractButton {
+class PlainButton : public TextButton {
     Q_OBJECT
 public:
     // `shown`: the title is drawn; else it is the accessible name of a bare symbol.
@@ -55,26 +57,9 @@ TotalBlock totalBlock(const QString& objectName, QWidget* parent);
 // A vertical hairline between totals.
 QWidget* verticalRule(QWidget* parent);
 
-// A list that opens under a titled toggle (closed at first).
-class Disclosure : public QWidget {
-    Q_OBJECT
-public:
-    explicit Disclosure(const QString& objectName, QWidget* parent = nullptr);
-    void setTitle(const QString& title);
-    bool isOpen() const;
-    void setOpen(bool open);
-    QAbstractButton* toggle() const { return header; }
-    QVBoxLayout* body() const { return content; }
-    QWidget* bodyWidget() const { return inside; }
-
-Q_SIGNALS:
-    void openChanged(bool open);
-
-private:
-    QAbstractButton* header;
-    QWidget* inside;
-    QVBoxLayout* content;
-};
+// A symbol that only decorates (the title beside it says what it is about): drawn at the size
+// of a bare plain button's symbol, in `colour`, and hidden from assistive technologies.
+QLabel* decorativeSymbol(const QString& symbol, const QColor& colour, QWidget* parent);
 
 // A picker under its caption, at most `maxWidth` wide; its accessible name follows the caption.
 struct LabelledPicker {

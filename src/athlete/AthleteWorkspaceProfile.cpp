@@ -213,6 +213,7 @@ void AthleteWorkspaceProfile::render() {
     switcher->setSections(state->sections());
     switcher->setSelection(section);
     nameLabel->setText(member.name);
+    nameLabel->setAccessibleName(member.name); // read out as it is now, after a rename too
     sectionLabel->setText(L(section));
     QStringList place;
     if (member.nation)

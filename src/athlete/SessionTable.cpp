@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -52,12 +53,10 @@ protected:
         painter.setFont(TextRoles::font(TextRole::caption));
         painter.setPen(TextRoles::colour(TextRole::caption));
         const auto columns = table->columns(table->rowsWidget()->width());
-        const QStringList headings = table->headings();
-        const QFontMetrics metrics(painter.font());
+        const QStringList headings = table->shownHeadings();
         for (int c = 0; c < headings.size(); ++c) {
             const QRect cell(columns.at(c).first, 0, columns.at(c).second, height());
-            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter,
-                             metrics.elidedText(headings.at(c), Qt::ElideRight, cell.width()));
+            painter.drawText(cell, Qt::AlignLeft | Qt::AlignVCenter, headings.at(c));
         }
     }
 
@@ -493,6 +492,17 @@ void SessionTable::setCurrentRow(int row) {
         bar->setValue(bottom - shown);
 }
 
+QStringList SessionTable::shownHeadings() const {
+    // Cut to their columns only where the table is too narrow for the figures' columns.
+    const auto widths = columns(rows->width());
+    const QFontMetrics metrics(TextRoles::font(TextRole::caption));
+    QStringList shown;
+    const QStringList titles = headings();
+    for (qsizetype c = 0; c < titles.size(); ++c)
+        shown.append(metrics.elidedText(titles.at(c), Qt::ElideRight, widths.at(c).second));
+    return shown;
+}
+
 QStringList SessionTable::headings() const {
     return {L("Date"), L("Discipline"), L("Training time"), L("Finished laps")};
 }
@@ -530,21 +540,27 @@ QList<std::pair<int, int>> SessionTable::columns(int width) const {
 }
 
 void SessionTable::measure() {
-    const QFontMetrics caption(TextRoles::font(TextRole::caption));
     const QFontMetrics detail(TextRoles::font(TextRole::detail));
-    const QFontMetrics figure(TextRoles::font(TextRole::figure));
+    const QFontMetricsF captionF(TextRoles::font(TextRole::caption));
+    const QFontMetricsF figureF(TextRoles::font(TextRole::figure));
+    // Whole pixels up: a column as wide as its text's rounded width can be a fraction too narrow,
+    // and its heading is then cut ("Beendete Läu…").
+    const auto fit = [](const QFontMetricsF& metrics, const QString& text) {
+        return int(std::ceil(metrics.horizontalAdvance(text)));
+    };
     const QStringList titles = headings();
-    figureWidth = caption.horizontalAdvance(titles.at(2));
-    lapsWidth = caption.horizontalAdvance(titles.at(3));
+    figureWidth = fit(captionF, titles.at(2));
+    lapsWidth = fit(captionF, titles.at(3));
     for (const auto& each : std::as_const(cells)) {
-        figureWidth = std::max(figureWidth, figure.horizontalAdvance(each.duration));
-        lapsWidth = std::max(lapsWidth, figure.horizontalAdvance(each.laps));
+        figureWidth = std::max(figureWidth, fit(figureF, each.duration));
+        lapsWidth = std::max(lapsWidth, fit(figureF, each.laps));
     }
     // As high as a plain button with a title in the row's font, as the rows always were.
     const int button =
         std::max(detail.height(), athlete::sessionSymbolSide) + 2 * Metrics::lineSpacing;
-    rowHeight = std::max({detail.height(), figure.height(), button});
-    headerHeight = caption.height();
+    rowHeight = std::max(
+        {detail.height(), QFontMetrics(TextRoles::font(TextRole::figure)).height(), button});
+    headerHeight = QFontMetrics(TextRoles::font(TextRole::caption)).height();
     header->setAccessibleName(titles.join(QStringLiteral(" · ")));
 }
 

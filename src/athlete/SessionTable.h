@@ -46,6 +46,8 @@ public:
     QRect openRect(int row) const;
     // How many rows are drawn now (those in view).
     int paintedRows() const;
+    // The headings as the header draws them, each within its column.
+    QStringList shownHeadings() const;
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;

@@ -3,8 +3,10 @@
 #include "athlete/AthletePieces.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "client/Formats.h"
+#include "design/Disclosure.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
+#include "design/Palette.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -16,6 +18,15 @@
 #include <cmath>
 
 namespace kestrin {
+
+namespace {
+
+// The symbols beside the week's range and the week's total: softer than the texts they stand by.
+QColor weeklyCardSymbolColour() {
+    return Palette::alpha(Palette::ink, Metrics::disabledOpacity);
+}
+
+} // namespace
 
 TrainingTotals::TrainingTotals(const QString& prefix, const QMargins& margins, QWidget* parent)
     : QWidget(parent) {
@@ -76,11 +87,8 @@ WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget
         pickerRow->setContentsMargins(Metrics::controlSpacing, Metrics::symbolSpacing,
                                       Metrics::controlSpacing, Metrics::symbolSpacing);
         pickerRow->setSpacing(Metrics::tileSpacing);
-        auto* calendar =
-            new athlete::PlainButton(QStringLiteral("calendar"), QString(), false, picker);
-        calendar->setEnabled(false);
-        calendar->setFocusPolicy(Qt::NoFocus);
-        pickerRow->addWidget(calendar);
+        pickerRow->addWidget(athlete::decorativeSymbol(QStringLiteral("calendar"),
+                                                       weeklyCardSymbolColour(), picker));
     }
     weekRange = textLabel(QString(), TextRole::detail, picker);
     weekRange->setWordWrap(false);
@@ -119,7 +127,9 @@ WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget
     column()->addWidget(readout);
     readout->hide();
 
-    exact = new athlete::Disclosure(prefix + QStringLiteral("-exact"), this);
+    exact = new Disclosure(QString(), this, TextRole::detail);
+    exact->setObjectName(prefix + QStringLiteral("-exact")); // header: "…-exact-toggle"
+    exact->body()->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
     column()->addWidget(exact);
 
     if (overview) {
@@ -127,10 +137,8 @@ WeeklyTrainingCard::WeeklyTrainingCard(Kind kind, const QString& prefix, QWidget
         footerTitle = textLabel(QString(), TextRole::caption, this);
         footerValue = textLabel(QString(), TextRole::caption, this);
         footerValue->setObjectName(prefix + QStringLiteral("-week-total"));
-        auto* dot = new athlete::PlainButton(QStringLiteral("circle.fill"), QString(), false, this);
-        dot->setEnabled(false);
-        dot->setFocusPolicy(Qt::NoFocus);
-        footer->addWidget(dot);
+        footer->addWidget(athlete::decorativeSymbol(QStringLiteral("circle.fill"),
+                                                    weeklyCardSymbolColour(), this));
         footer->addWidget(footerTitle);
         footer->addStretch(1);
         footer->addWidget(footerValue);

@@ -14,9 +14,9 @@ class QLabel;
 
 namespace kestrin {
 
+class Disclosure;
 class WeeklyTrainingChart;
 namespace athlete {
-class Disclosure;
 class PlainButton;
 struct TotalBlock;
 } // namespace athlete
@@ -82,7 +82,7 @@ private:
     QWidget* readout;
     QLabel* readoutDate;
     QLabel* readoutValue;
-    athlete::Disclosure* exact;
+    Disclosure* exact;
     QList<std::pair<QLabel*, QLabel*>> dayRows;
     QLabel* footerTitle = nullptr;
     QLabel* footerValue = nullptr;

@@ -1,5 +1,6 @@
 #include "athlete/WeeklyTrainingChart.h"
 
+#include "design/ChartViewSetup.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
 
@@ -25,15 +26,8 @@ WeeklyTrainingChart::WeeklyTrainingChart(qreal pointSize, QWidget* parent)
       line(new QLineSeries(this)), points(new QScatterSeries(this)) {
     // Made with its chart: a chart set later would leave the default one behind.
     auto* plot = chart();
-    chart::applyChartStyle(plot);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus); // the list of exact values is the keyboard's way in
+    // Out of the Tab order: the list of exact values is the keyboard's way in.
+    setUpChartView(this, ChartPointer::tracked);
     setFixedHeight(215);
 
     chart::styleAxis(hours);

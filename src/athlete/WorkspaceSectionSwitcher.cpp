@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
+#include "design/TextButton.h"
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
@@ -17,15 +18,18 @@
 #include <QPainterPath>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
+
+#include <cstdlib>
 
 namespace kestrin {
 
 namespace {
 
 // One capsule button: the translated title, semibold and filled while selected.
-class SwitcherButton : public QAbstractButton {
+class SwitcherButton : public TextButton {
 public:
-    SwitcherButton(const QString& title, QWidget* parent) : QAbstractButton(parent), title(title) {
+    SwitcherButton(const QString& title, QWidget* parent) : TextButton(parent), title(title) {
         setCheckable(true);
         setAutoExclusive(false);
         setCursor(Qt::PointingHandCursor);
@@ -177,6 +181,8 @@ WorkspaceSectionSwitcher::WorkspaceSectionSwitcher(const QStringList& sections,
                             Metrics::symbolSpacing);
     row->setSpacing(Metrics::symbolSpacing);
     scroll->setWidget(strip);
+    // A mouse wheel turns up and down: over a row that overflows, it moves the row sideways.
+    scroll->viewport()->installEventFilter(this);
     outer->addWidget(scroll);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &WorkspaceSectionSwitcher::refresh);
@@ -233,6 +239,26 @@ void WorkspaceSectionSwitcher::refresh() {
     for (auto* button : std::as_const(buttons))
         height = std::max(height, button->sizeHint().height());
     setFixedHeight(height + 2 * Metrics::symbolSpacing);
+}
+
+bool WorkspaceSectionSwitcher::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == scroll->viewport() && event->type() == QEvent::Wheel) {
+        auto* wheel = static_cast<QWheelEvent*>(event);
+        QScrollBar* sideways = scroll->horizontalScrollBar();
+        const QPoint angle = wheel->angleDelta();
+        if (sideways->maximum() > 0 && std::abs(angle.y()) > std::abs(angle.x())) {
+            // The sideways bar turns a wheel's up and down into left and right, as it does under
+            // the pointer; at the row's end it refuses the turn, and the page scrolls on.
+            QWheelEvent turned(wheel->position(), wheel->globalPosition(), wheel->pixelDelta(),
+                               angle, wheel->buttons(), wheel->modifiers(), wheel->phase(),
+                               wheel->inverted(), wheel->source());
+            turned.setAccepted(false);
+            QCoreApplication::sendEvent(sideways, &turned);
+            if (turned.isAccepted())
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void WorkspaceSectionSwitcher::changeEvent(QEvent* event) {

@@ -33,6 +33,7 @@ Q_SIGNALS:
     void chosen(const QString& title);
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
 

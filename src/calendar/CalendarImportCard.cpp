@@ -8,6 +8,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -24,9 +25,9 @@ namespace {
 
 // The disclosure of a card's "Review race details": a chevron and the title in the accent
 // colour; checked while open.
-class ImportDisclosureButton : public QAbstractButton {
+class ImportDisclosureButton : public TextButton {
 public:
-    explicit ImportDisclosureButton(QWidget* parent) : QAbstractButton(parent) {
+    explicit ImportDisclosureButton(QWidget* parent) : TextButton(parent) {
         setObjectName(QStringLiteral("import-row-details"));
         setCheckable(true);
         setFont(TextRoles::font(TextRole::groupLabel));
@@ -36,7 +37,7 @@ public:
     }
     void setTitle(const QString& title) {
         shown = title;
-        setText(calendarButtonText(title));
+        setText(title);
         setAccessibleName(title);
         updateGeometry();
         update();

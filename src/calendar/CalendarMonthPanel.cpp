@@ -7,6 +7,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -40,9 +41,9 @@ QColor monthDotColour(CalendarDot dot) {
 
 // One day of the grid: a plain button that draws its number, its dots and its count on a
 // rounded panel, stronger while its day is the selected one.
-class MonthPanelCell : public QAbstractButton {
+class MonthPanelCell : public TextButton {
 public:
-    explicit MonthPanelCell(QWidget* parent) : QAbstractButton(parent) {
+    explicit MonthPanelCell(QWidget* parent) : TextButton(parent) {
         setFixedHeight(monthCellHeight);
         setMinimumWidth(10);
         setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -1,6 +1,7 @@
 #include "calendar/CalendarWidgets.h"
 
 #include "design/Fonts.h"
+#include "design/TextButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -9,12 +10,8 @@
 
 namespace kestrin {
 
-QString calendarButtonText(QString text) {
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 QCheckBox* calendarCheckBox(QWidget* parent, const QString& name) {
-    auto* box = new QCheckBox(parent);
+    auto* box = new CheckBox(parent);
     box->setObjectName(name);
     box->setFont(Fonts::style(Fonts::TextStyle::Body));
     // Only the box and its label take the click, not the empty width beside them.
@@ -24,9 +21,8 @@ QCheckBox* calendarCheckBox(QWidget* parent, const QString& name) {
 
 void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on) {
     const QSignalBlocker quiet(box);
-    const QString shown = calendarButtonText(text);
-    if (box->text() != shown) {
-        box->setText(shown);
+    if (auto* plain = static_cast<CheckBox*>(box); plain->label() != text) {
+        plain->setLabel(text);
         box->setAccessibleName(text);
     }
     box->setChecked(on);

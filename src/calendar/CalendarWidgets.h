@@ -13,13 +13,10 @@ namespace kestrin {
 
 // Small pieces the calendar's screens share.
 
-// A text that a button, check box or menu shows as it is: "&" stays a character and never
-// becomes a keyboard shortcut (names and titles come from the service and the user).
-QString calendarButtonText(QString text);
-
-// A check box of the calendar's forms, body font, taking clicks only on its box and label.
+// A check box of the calendar's forms (the kit's: its text is plain text), body font, taking
+// clicks only on its box and label.
 QCheckBox* calendarCheckBox(QWidget* parent, const QString& name);
-// Shows `text` as it is (see calendarButtonText) and `on`, without reporting a toggle.
+// Shows `text` as it is and `on`, without reporting a toggle.
 void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on);
 
 // Puts the controls of `containers` (in their order, each container's controls in the order

@@ -162,7 +162,7 @@ void PersonalEventEditor::retranslate() {
         kindPicker->setCurrentIndex(int(personalEventKinds.indexOf(input.kind)));
     }
     kindCaption->setCaption(L("Event type"));
-    allDayToggle->setText(L("All day"));
+    allDayToggle->setLabel(L("All day"));
     allDayToggle->setAccessibleName(L("All day"));
     startCaption->setCaption(L("Starts"));
     endCaption->setCaption(L("Ends"));

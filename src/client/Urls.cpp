@@ -20,4 +20,22 @@ QByteArray originHeader(const QUrl& origin) {
     return text.toUtf8();
 }
 
+std::optional<QUrl> noteLinkURL(const QString& link) {
+    // The scheme as written: QUrl would take "HTTPS:" and lower-case it.
+    if (!link.startsWith(QStringLiteral("https://")))
+        return std::nullopt;
+    const QUrl url(link, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty() ||
+        !url.userInfo().isEmpty())
+        return std::nullopt;
+    // The authority as written, up to the path, query or fragment: "https://@host/" has an
+    // empty user that QUrl does not report.
+    qsizetype end = 8;
+    while (end < link.size() && link[end] != u'/' && link[end] != u'?' && link[end] != u'#')
+        ++end;
+    if (QStringView(link).sliced(8, end - 8).contains(u'@'))
+        return std::nullopt;
+    return url;
+}
+
 } // namespace kestrin

@@ -14,8 +14,10 @@ namespace kestrin {
 // Every other control keeps the interface Qt gives it, behind a guard: beneath an open sheet it
 // refuses every action, every text or value set (typed in through the interface, replaced,
 // deleted) and every move of its cursor or selection, and reads as before.
-// Installed once the application object exists (applyTheme and the first sheet install it
-// too); an accessible interface of your own for a control checks Sheet::blocks() before it acts.
+// Installed once the application object exists; applyTheme, every sheet and every kit control's
+// constructor install it too, since Qt keeps the interface it made first for a widget (one made
+// before this is installed would take an accessible Press beneath a sheet). An accessible
+// interface of your own for a control checks Sheet::blocks() before it acts.
 void installAccessibleControls();
 
 // A button whose interface comes from a factory of its own: the kit's interface leaves it alone

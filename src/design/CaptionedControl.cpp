@@ -1,6 +1,7 @@
 #include "design/CaptionedControl.h"
 
 #include "design/Metrics.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 
 #include <QLabel>
@@ -22,11 +23,13 @@ CaptionedControl::CaptionedControl(const QString& caption, QWidget* control, QWi
 }
 
 QString CaptionedControl::caption() const {
-    return label->text();
+    return shown;
 }
 
 void CaptionedControl::setCaption(const QString& caption) {
-    label->setText(caption);
+    shown = caption;
+    // The caption is the control's buddy: written so that no "&" in it becomes a shortcut.
+    label->setText(mnemonicFree(caption));
     inner->setAccessibleName(caption);
 }
 

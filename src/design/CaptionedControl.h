@@ -7,7 +7,8 @@ class QLabel;
 namespace kestrin {
 
 // A control with its caption above it, as the kit's fields show theirs; the caption is also the
-// control's accessible name. The caller translates the caption.
+// control's accessible name. The caller translates the caption; it is plain text (an "&" in it
+// is a character, never a keyboard shortcut).
 class CaptionedControl : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 private:
     QLabel* label;
     QWidget* inner;
+    QString shown;
 };
 
 } // namespace kestrin

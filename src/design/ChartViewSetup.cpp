@@ -15,6 +15,8 @@ void setUpChartView(QChartView* view, ChartPointer pointer) {
     view->setStyleSheet(QStringLiteral("background: transparent"));
     view->viewport()->setAutoFillBackground(false);
     view->setFocusPolicy(Qt::NoFocus);
+    // The viewport hands a focus it takes to the view: it stays out of the Tab order too.
+    view->viewport()->setFocusPolicy(Qt::NoFocus);
     if (pointer == ChartPointer::tracked) {
         view->setMouseTracking(true);
         view->viewport()->setMouseTracking(true);

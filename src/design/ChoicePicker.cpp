@@ -1,5 +1,6 @@
 #include "design/ChoicePicker.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -12,6 +13,8 @@
 namespace kestrin {
 
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFocusPolicy(Qt::StrongFocus);
     // The size hint below follows the options; QComboBox's own adjusting would resize the box
@@ -36,6 +39,8 @@ void ChoicePicker::setOptions(const QStringList& values, const QStringList& show
     for (qsizetype i = 0; i < values.size(); ++i)
         addItem(shown.value(i, values.at(i)), values.at(i));
     setValue(kept);
+    // The size hint is the widest option's: the layout asks again (a German text is longer).
+    updateGeometry();
 }
 
 QString ChoicePicker::value() const {

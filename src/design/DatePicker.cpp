@@ -1,5 +1,6 @@
 #include "design/DatePicker.h"
 
+#include "design/AccessibleControls.h"
 #include "design/ChoicePicker.h"
 #include "design/FieldBox.h"
 #include "design/FocusRing.h"
@@ -13,6 +14,8 @@
 namespace kestrin {
 
 DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setCalendarPopup(true);
     setFrame(false);

@@ -5,6 +5,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 
 #include <QAbstractButton>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -21,9 +23,9 @@ constexpr int disclosurePadding = Metrics::lineSpacing;
 } // namespace
 
 // The header: chevron and title, with the focus ring; checked means open.
-class DisclosureHeader : public QAbstractButton {
+class DisclosureHeader : public TextButton {
 public:
-    DisclosureHeader(TextRole role, QWidget* parent) : QAbstractButton(parent), role(role) {
+    DisclosureHeader(TextRole role, QWidget* parent) : TextButton(parent), role(role) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -32,23 +34,23 @@ public:
         markExpandable(this);
     }
 
-    void setTitle(const QString& title) {
-        // "&" in a name is a character, not a mnemonic.
-        setText(QString(title).replace(u'&', QStringLiteral("&&")));
-        setAccessibleName(title);
-        updateGeometry();
-        update();
-    }
-
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {disclosureChevronSide + Metrics::captionSpacing +
-                    metrics.horizontalAdvance(accessibleName()) + 2 * disclosurePadding,
+        // The title's width in whole pixels up: rounded, it may come out a fraction short and
+        // be cut.
+        const int title = int(std::ceil(QFontMetricsF(font()).horizontalAdvance(label())));
+        return {disclosureChevronSide + Metrics::captionSpacing + title + 2 * disclosurePadding,
                 std::max(metrics.height(), disclosureChevronSide) + 2 * disclosurePadding};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
+    void setSpoken(const QString& name) {
+        spoken = name;
+        labelChanged();
+    }
+
 protected:
+    void labelChanged() override { setAccessibleName(spoken.isEmpty() ? label() : spoken); }
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -66,7 +68,7 @@ protected:
         const QRect words = rect().adjusted(chevron.right() + 1 + Metrics::captionSpacing, 0,
                                             -disclosurePadding, 0);
         painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
-                         fontMetrics().elidedText(accessibleName(), Qt::ElideRight, words.width()));
+                         fontMetrics().elidedText(label(), Qt::ElideRight, words.width()));
         QPainterPath ring;
         ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
                             Metrics::ringRadius);
@@ -75,6 +77,8 @@ protected:
 
 private:
     TextRole role;
+    QString words;
+    QString spoken;
 };
 
 Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
@@ -88,7 +92,7 @@ Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     inside->hide();
-    toggle->setTitle(title);
+    toggle->setLabel(title);
     connect(toggle, &QAbstractButton::toggled, this, [this](bool open) {
         inside->setVisible(open);
         Q_EMIT openChanged(open);
@@ -99,11 +103,15 @@ Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
 }
 
 QString Disclosure::title() const {
-    return toggle->accessibleName();
+    return toggle->label();
 }
 
 void Disclosure::setTitle(const QString& title) {
-    toggle->setTitle(title);
+    toggle->setLabel(title);
+}
+
+void Disclosure::setAccessibleTitle(const QString& title) {
+    toggle->setSpoken(title);
 }
 
 bool Disclosure::isOpen() const {

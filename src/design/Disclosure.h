@@ -32,6 +32,9 @@ public:
 
     QString title() const;
     void setTitle(const QString& title);
+    // What the header reads as for assistive technologies when it is more than the title shown:
+    // a row repeated under several items says which one it belongs to. Empty: the title.
+    void setAccessibleTitle(const QString& title);
 
     bool isOpen() const;
     void setOpen(bool open);

@@ -1,11 +1,13 @@
 #include "design/Field.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -19,9 +21,9 @@
 namespace kestrin {
 
 // "Show"/"Hide" with its eye symbol, without border or background, never truncated.
-class RevealButton : public QAbstractButton {
+class RevealButton : public TextButton {
 public:
-    explicit RevealButton(QWidget* parent) : QAbstractButton(parent) {
+    explicit RevealButton(QWidget* parent) : TextButton(parent) {
         setFont(Fonts::style(Fonts::TextStyle::Callout));
         setCursor(Qt::PointingHandCursor);
         // Reachable with Tab; a click leaves the focus in the input.
@@ -34,7 +36,7 @@ public:
         word = revealed ? L(QStringLiteral("Hide")) : L(QStringLiteral("Show"));
         const QString name =
             revealed ? L(QStringLiteral("Hide password")) : L(QStringLiteral("Show password"));
-        setText(word);
+        setLabel(word);
         setAccessibleName(name);
         setToolTip(name);
         updateGeometry();
@@ -76,6 +78,8 @@ private:
 Field::Field(const QString& label, bool secret, QWidget* parent)
     : QWidget(parent), caption(label), secret(secret), captionLabel(new QLabel(this)),
       edit(new QLineEdit) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::fieldCaptionSpacing);

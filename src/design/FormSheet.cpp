@@ -1,6 +1,7 @@
 #include "design/FormSheet.h"
 
 #include "client/Failure.h"
+#include "client/TextKey.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -9,6 +10,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StoreFlow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -181,6 +183,34 @@ void FormSheet::finishSave(std::exception_ptr failure) {
         closeSheet();
     else if (!isCancellation(failure))
         setMessage(AppStore::describe(failure));
+}
+
+void FormSheet::saveThrough(AppStore* store) {
+    if (changeStore)
+        disconnect(changeStore, nullptr, this, nullptr);
+    changeStore = store;
+    if (store)
+        connect(store, &AppStore::messageChanged, this, &FormSheet::showStoreMessage);
+    showStoreMessage();
+}
+
+void FormSheet::showStoreMessage() {
+    const QString status = changeStore ? changeStore->message() : QString();
+    setMessage(!status.isEmpty() ? status : refusal);
+}
+
+void FormSheet::publishChange(const QJsonObject& change) {
+    refusal.clear();
+    sendChange(changeStore, change, this, [this](MutationOutcome outcome) {
+        if (outcome == MutationOutcome::published) {
+            closeSheet();
+            return;
+        }
+        // A failure is on the store's status line; a change the store would not take is not.
+        if (outcome == MutationOutcome::refused)
+            refusal = QString::fromUtf8(LKey("The change was not sent. Please try again."));
+        showStoreMessage();
+    });
 }
 
 void FormSheet::refreshSave() {

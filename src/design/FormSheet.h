@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QJsonObject>
+#include <QPointer>
 #include <QSize>
 #include <QString>
 #include <QWidget>
@@ -14,6 +16,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
+class AppStore;
 class LiquidButton;
 class Notice;
 class Sheet;
@@ -32,6 +35,12 @@ class Sheet;
 //       }
 //       void save() { setBusy(true); ... then, however it ended: finishSave(failure); }
 //   };
+//
+// A form whose change goes through the store's changes (the team's editors, the plan editor)
+// lets the store end its save instead:
+//
+//       saveThrough(store);                     // once: the notice follows the status line
+//       void save() { publishChange(payload()); }
 //   Sheet* sheet = (new NoteEditor(...))->presentOver(host, QSize(550, 560));
 //
 // Texts: the title, the button titles and the message are English source texts; the sheet
@@ -86,6 +95,15 @@ public:
     // nothing.
     void finishSave(std::exception_ptr failure);
 
+    // The form saves through the store's changes: the notice at the foot shows the store's status
+    // line (translated, following it), or else why the last save sent nothing.
+    void saveThrough(AppStore* store);
+    // Sends `change` through that store; the save ends once the store has settled it. The sheet
+    // closes when the store published the change; otherwise everything entered stays and the
+    // notice says why: the store's status line after a failure, "The change was not sent."
+    // when the store would not take it (busy or signed out).
+    void publishChange(const QJsonObject& change);
+
     // Shows the scaffold as the content of a new sheet over `host`'s window: of a fixed size,
     // or `width` wide and as high as the form needs (the window bounds both). The sheet's
     // accessible title is the form's title.
@@ -102,6 +120,7 @@ private:
     void retranslate();
     void refreshSave();
     void keepButtonsLast();
+    void showStoreMessage();
 
     QString accessibleTitle() const;
 
@@ -112,6 +131,9 @@ private:
     QString messageSource;
     bool saveAllowed = true;
     bool busy = false;
+    QPointer<AppStore> changeStore;
+    // Why the last change was not sent (English), shown while the store's status line is empty.
+    QString refusal;
 
     QScrollArea* scroll;
     QWidget* body;

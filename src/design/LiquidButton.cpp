@@ -29,18 +29,13 @@ QPainterPath capsule(const QRectF& rect) {
     return path;
 }
 
-// A mnemonic-free text for QAbstractButton: "&" stays a character.
-QString escaped(QString text) {
-    return text.replace(u'&', QStringLiteral("&&"));
-}
-
 } // namespace
 
 LiquidButton::LiquidButton(const QString& text, QWidget* parent)
     : LiquidButton(text, false, false, parent) {}
 
 LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QWidget* parent)
-    : QAbstractButton(parent), prominent(prominent), compact(compact), backdrop(nullptr),
+    : TextButton(parent), prominent(prominent), compact(compact), backdrop(nullptr),
       press(new Spring(0.25, 0.75, this)) {
     setUp();
     setLabel(text);
@@ -89,15 +84,12 @@ void LiquidButton::setUp() {
     });
 }
 
-void LiquidButton::setLabel(const QString& text) {
-    title = text;
-    setText(escaped(text));
-    setAccessibleName(text);
+void LiquidButton::labelChanged() {
+    setAccessibleName(label());
     // A destructive button draws its title with a label of its own.
     if (auto* drawn =
             findChild<QLabel*>(QStringLiteral("destructive-title"), Qt::FindDirectChildrenOnly))
-        drawn->setText(text);
-    updateGeometry();
+        drawn->setText(label());
     refresh();
 }
 
@@ -152,9 +144,9 @@ QSize LiquidButton::sizeHint() const {
     if (content && content->count() > 0)
         return content->sizeHint().expandedTo(QSize(content->sizeHint().height(), 0));
     const QFontMetrics metrics(font());
-    int width = metrics.horizontalAdvance(title);
+    int width = metrics.horizontalAdvance(label());
     if (!symbolName.isEmpty())
-        width += metrics.height() + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing);
+        width += metrics.height() + (label().isEmpty() ? 0 : Metrics::buttonIconSpacing);
     const QMargins pad = padding();
     const int height = metrics.height() + pad.top() + pad.bottom();
     return {qMax(width + pad.left() + pad.right(), height), height};
@@ -221,7 +213,7 @@ void LiquidButton::resizeEvent(QResizeEvent* event) {
     // window is laid out; once shown, a paint follows the resize at once.
     if (!isVisible())
         Shadows::prepareRoundedRect(size(), height() / 2.0, buttonShadow, devicePixelRatioF());
-    QAbstractButton::resizeEvent(event);
+    TextButton::resizeEvent(event);
 }
 
 void LiquidButton::paintEvent(QPaintEvent*) {
@@ -248,9 +240,9 @@ void LiquidButton::paintFace(QPainter& painter) {
     const QFontMetrics metrics(font());
     const int side = metrics.height();
     const bool hasSymbol = !symbolName.isEmpty();
-    const int textWidth = metrics.horizontalAdvance(title);
+    const int textWidth = metrics.horizontalAdvance(label());
     const int total =
-        textWidth + (hasSymbol ? side + (title.isEmpty() ? 0 : Metrics::buttonIconSpacing) : 0);
+        textWidth + (hasSymbol ? side + (label().isEmpty() ? 0 : Metrics::buttonIconSpacing) : 0);
     qreal x = area.center().x() - total / 2.0;
     if (hasSymbol) {
         const QRectF iconRect(x, area.center().y() - side / 2.0, side, side);
@@ -261,13 +253,13 @@ void LiquidButton::paintFace(QPainter& painter) {
     painter.setPen(Palette::ink);
     painter.setFont(font());
     painter.drawText(QRectF(x, 0, textWidth + 1, height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     title);
+                     label());
 }
 
 void LiquidButton::changeEvent(QEvent* event) {
     if (event->type() == QEvent::EnabledChange)
         refresh();
-    QAbstractButton::changeEvent(event);
+    TextButton::changeEvent(event);
 }
 
 } // namespace kestrin

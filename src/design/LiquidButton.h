@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "design/TextButton.h"
 
 class QHBoxLayout;
 
@@ -15,7 +15,7 @@ class Spring;
 // drawn at 45% opacity; under Reduce Transparency the capsule is opaque.
 //
 // For a richer label, add widgets to contentLayout(); they replace the text and symbol.
-class LiquidButton : public QAbstractButton {
+class LiquidButton : public TextButton {
     Q_OBJECT
 public:
     explicit LiquidButton(const QString& text = {}, QWidget* parent = nullptr);
@@ -26,8 +26,6 @@ public:
     static LiquidButton* destructive(const QString& text, QWidget* parent = nullptr,
                                      bool compact = false);
 
-    QString label() const { return title; }
-    void setLabel(const QString& text);
     // A symbol before the text ("plus", "arrow.clockwise"…), none when empty.
     QString symbol() const { return symbolName; }
     void setSymbol(const QString& name);
@@ -52,6 +50,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void changeEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void labelChanged() override;
 
 private:
     void setUp();
@@ -61,7 +60,6 @@ private:
     void paintBackdrop(QPainter& painter, const QRectF& rect);
     QMargins padding() const;
 
-    QString title;
     QString symbolName;
     bool prominent = false;
     bool compact = false;

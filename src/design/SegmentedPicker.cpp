@@ -4,6 +4,7 @@
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/TextButton.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -25,9 +26,9 @@ QPainterPath trackShape(const QRectF& rect) {
     return path;
 }
 
-class Segment : public QAbstractButton {
+class Segment : public TextButton {
 public:
-    explicit Segment(QWidget* parent) : QAbstractButton(parent) {
+    explicit Segment(QWidget* parent) : TextButton(parent) {
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
@@ -37,7 +38,7 @@ public:
 
     QSize sizeHint() const override {
         const QFontMetrics metrics(font());
-        return {metrics.horizontalAdvance(text()) + 2 * Metrics::compactButtonPaddingX,
+        return {metrics.horizontalAdvance(label()) + 2 * Metrics::compactButtonPaddingX,
                 metrics.height() + 2 * segmentPaddingY};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -55,7 +56,7 @@ protected:
         FocusRing::paint(painter, trackShape(area.adjusted(1, 1, -1, -1)), this);
         painter.setPen(isChecked() ? Palette::ink : Palette::muted);
         painter.setFont(font());
-        painter.drawText(rect(), Qt::AlignCenter, text());
+        painter.drawText(rect(), Qt::AlignCenter, label());
     }
 };
 
@@ -89,7 +90,7 @@ void SegmentedPicker::setTitles(const QStringList& titles) {
         setCurrent(kept < 0 ? 0 : kept);
     }
     for (qsizetype i = 0; i < titles.size(); ++i) {
-        segments.at(i)->setText(titles.at(i));
+        static_cast<Segment*>(segments.at(i))->setLabel(titles.at(i));
         segments.at(i)->setAccessibleName(titles.at(i));
     }
     updateGeometry();

@@ -1,25 +1,37 @@
 #include "design/TextArea.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 namespace kestrin {
 
 namespace {
 constexpr int textAreaDefaultLines = 4;
+
+// The text as it is shown and was typed: the document's own characters, its paragraphs joined by
+// line feeds. (toPlainText() would turn a no-break space into a space and a line separator into a
+// line feed, so a saved text would differ from the one on screen.)
+QString textAreaText(const QPlainTextEdit* edit) {
+    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
 } // namespace
 
 TextArea::TextArea(const QString& label, QWidget* parent)
     : QWidget(parent), caption(label), captionLabel(new QLabel(this)), box(new FieldBox(this)),
       edit(new QPlainTextEdit(box)) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::fieldCaptionSpacing);
@@ -43,7 +55,7 @@ TextArea::TextArea(const QString& label, QWidget* parent)
     FieldBox::dressInput(edit->viewport());
     row->addWidget(edit);
     connect(edit, &QPlainTextEdit::textChanged, this,
-            [this] { Q_EMIT valueChanged(edit->toPlainText()); });
+            [this] { Q_EMIT valueChanged(textAreaText(edit)); });
     connect(this, &QObject::objectNameChanged, edit, [this](const QString& name) {
         edit->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-input"));
     });
@@ -64,11 +76,11 @@ void TextArea::setCaptionShown(bool shown) {
 }
 
 QString TextArea::value() const {
-    return edit->toPlainText();
+    return textAreaText(edit);
 }
 
 void TextArea::setValue(const QString& value) {
-    if (value != edit->toPlainText())
+    if (value != textAreaText(edit))
         edit->setPlainText(value);
 }
 
@@ -80,7 +92,8 @@ void TextArea::setLines(int lines) {
 }
 
 void TextArea::refreshTexts() {
-    captionLabel->setText(caption);
+    // The caption is the input's buddy: no "&" in it becomes a shortcut.
+    captionLabel->setText(mnemonicFree(caption));
     edit->setPlaceholderText(caption);
     edit->setAccessibleName(caption);
 }

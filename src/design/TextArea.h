@@ -21,7 +21,8 @@ class FieldBox;
 //   connect(note, &TextArea::valueChanged, this, &Editor::refresh);
 //
 // valueChanged() reports every change, however it was made: typed, pasted, set by the program
-// or through the accessibility interface. The text is plain text.
+// or through the accessibility interface. The text is plain text, and value() is the text as
+// shown, character for character (a no-break space or a line separator stays what it is).
 class TextArea : public QWidget {
     Q_OBJECT
 public:

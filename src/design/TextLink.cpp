@@ -9,7 +9,7 @@
 
 namespace kestrin {
 
-TextLink::TextLink(const QString& text, QWidget* parent) : QAbstractButton(parent) {
+TextLink::TextLink(const QString& text, QWidget* parent) : TextButton(parent) {
     setFont(TextRoles::font(TextRole::accent));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -17,17 +17,13 @@ TextLink::TextLink(const QString& text, QWidget* parent) : QAbstractButton(paren
     setLabel(text);
 }
 
-void TextLink::setLabel(const QString& text) {
-    // "&" is a character here, not a mnemonic.
-    setText(QString(text).replace(u'&', QStringLiteral("&&")));
-    setAccessibleName(text);
-    updateGeometry();
-    update();
+void TextLink::labelChanged() {
+    setAccessibleName(label());
 }
 
 QSize TextLink::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(accessibleName()) + 2, metrics.height() + 2};
+    return {metrics.horizontalAdvance(label()) + 2, metrics.height() + 2};
 }
 
 void TextLink::paintEvent(QPaintEvent*) {
@@ -41,20 +37,19 @@ void TextLink::paintEvent(QPaintEvent*) {
     shown.setUnderline(isEnabled() && (hovering || FocusRing::shows(this)));
     painter.setFont(shown);
     painter.setPen(ink);
-    painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter,
-                     accessibleName());
+    painter.drawText(rect().adjusted(1, 0, -1, 0), Qt::AlignLeft | Qt::AlignVCenter, label());
 }
 
 void TextLink::enterEvent(QEnterEvent* event) {
     hovering = true;
     update();
-    QAbstractButton::enterEvent(event);
+    TextButton::enterEvent(event);
 }
 
 void TextLink::leaveEvent(QEvent* event) {
     hovering = false;
     update();
-    QAbstractButton::leaveEvent(event);
+    TextButton::leaveEvent(event);
 }
 
 } // namespace kestrin

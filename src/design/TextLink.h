@@ -1,18 +1,16 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "design/TextButton.h"
 
 namespace kestrin {
 
 // A button drawn as a line of text without a capsule, in the accent role: the links and plain
 // text buttons of the sign-in screen and the recovery sheet. Underlined while the pointer is over
-// it or it shows the focus ring. The caller translates the text.
-class TextLink : public QAbstractButton {
+// it or it shows the focus ring. The caller translates the text; it is plain text.
+class TextLink : public TextButton {
     Q_OBJECT
 public:
     explicit TextLink(const QString& text, QWidget* parent = nullptr);
-
-    void setLabel(const QString& text);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -21,6 +19,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void labelChanged() override;
 
 private:
     bool hovering = false;

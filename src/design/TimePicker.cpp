@@ -1,5 +1,6 @@
 #include "design/TimePicker.h"
 
+#include "design/AccessibleControls.h"
 #include "design/FieldBox.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -13,6 +14,8 @@
 namespace kestrin {
 
 TimePicker::TimePicker(QWidget* parent) : QTimeEdit(parent) {
+    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
+    installAccessibleControls();
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFrame(false);
     setButtonSymbols(QAbstractSpinBox::NoButtons);

@@ -1,6 +1,7 @@
 #include "design/TitledControl.h"
 
 #include "design/Metrics.h"
+#include "design/TextButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -20,11 +21,13 @@ TitledControl::TitledControl(const QString& title, QWidget* control, QWidget* pa
 }
 
 QString TitledControl::title() const {
-    return label->text();
+    return shown;
 }
 
 void TitledControl::setTitle(const QString& title) {
-    label->setText(title);
+    shown = title;
+    // The title is the control's buddy: written so that no "&" in it becomes a shortcut.
+    label->setText(mnemonicFree(title));
     inner->setAccessibleName(title);
 }
 

@@ -19,7 +19,8 @@ namespace kestrin {
 //   ...
 //   season->setTitle(L("Season"));       // after a language change
 //
-// The caller translates the title.
+// The caller translates the title; it is plain text (an "&" in it is a character, never a
+// keyboard shortcut).
 class TitledControl : public QWidget {
     Q_OBJECT
 public:
@@ -40,6 +41,7 @@ private:
     QLabel* label;
     QWidget* inner;
     QHBoxLayout* row;
+    QString shown;
 };
 
 } // namespace kestrin

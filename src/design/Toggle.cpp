@@ -19,19 +19,22 @@ constexpr int toggleTrackHeight = 22;
 
 } // namespace
 
-Toggle::Toggle(const QString& label, QWidget* parent) : QAbstractButton(parent) {
+Toggle::Toggle(const QString& label, QWidget* parent) : TextButton(parent) {
     setCheckable(true);
-    setText(label);
-    setAccessibleName(label);
+    setLabel(label);
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
+void Toggle::labelChanged() {
+    setAccessibleName(label());
+}
+
 QSize Toggle::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(text()) + toggleTrackWidth + 16,
+    return {metrics.horizontalAdvance(label()) + toggleTrackWidth + 16,
             std::max(metrics.height(), toggleTrackHeight) + 4};
 }
 
@@ -44,14 +47,13 @@ void Toggle::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
         painter.setOpacity(Metrics::disabledOpacity);
-    const QRectF track(width() - toggleTrackWidth - 1,
-                       (height() - toggleTrackHeight) / 2.0, toggleTrackWidth,
-                       toggleTrackHeight);
+    const QRectF track(width() - toggleTrackWidth - 1, (height() - toggleTrackHeight) / 2.0,
+                       toggleTrackWidth, toggleTrackHeight);
     painter.setPen(Palette::ink);
     painter.setFont(font());
     const QRect textArea(0, 0, int(track.left()) - 12, height());
     painter.drawText(textArea, Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(font()).elidedText(text(), Qt::ElideRight, textArea.width()));
+                     QFontMetrics(font()).elidedText(label(), Qt::ElideRight, textArea.width()));
     QPainterPath capsule;
     capsule.addRoundedRect(track, toggleTrackHeight / 2.0, toggleTrackHeight / 2.0);
     painter.fillPath(capsule, isChecked() ? Palette::purple : Palette::fieldSurface);

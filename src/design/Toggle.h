@@ -1,12 +1,12 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "design/TextButton.h"
 
 namespace kestrin {
 
 // An on/off switch of the forms: the label at the leading edge, the track at the
-// trailing edge; its accessible name is the label.
-class Toggle : public QAbstractButton {
+// trailing edge; its accessible name is the label (plain text: a name is no shortcut).
+class Toggle : public TextButton {
     Q_OBJECT
 public:
     Toggle(const QString& label, QWidget* parent = nullptr);
@@ -16,6 +16,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void labelChanged() override;
 };
 
 } // namespace kestrin

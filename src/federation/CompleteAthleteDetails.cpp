@@ -1,6 +1,7 @@
 #include "federation/CompleteAthleteDetails.h"
 
 #include "client/TextKey.h"
+#include "client/Urls.h"
 #include "design/ActivityIndicator.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
@@ -9,6 +10,7 @@
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -62,9 +64,9 @@ QLabel* plainDetail(const QString& text, TextRole role, QWidget* parent) {
 
 // The title of a group that opens and closes its rows: a chevron (right while closed, down while
 // open) and the title in the heading role. Checked means open.
-class AthleteDetailsDisclosure : public QAbstractButton {
+class AthleteDetailsDisclosure : public TextButton {
 public:
-    explicit AthleteDetailsDisclosure(QWidget* parent) : QAbstractButton(parent) {
+    explicit AthleteDetailsDisclosure(QWidget* parent) : TextButton(parent) {
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -302,7 +304,7 @@ void CompleteAthleteDetails::renderDetail() {
         auto* entry = detailStack(5, scheduleBody);
         entry->setObjectName(QStringLiteral("athlete-note-") + QString::number(i));
         entry->layout()->addWidget(plainDetail(note.body, TextRole::body, entry));
-        if (const auto video = noteVideoURL(note)) {
+        if (const auto video = noteLinkURL(note.video_url)) {
             auto* link = new TextLink(L("Open video ↗"), entry);
             link->setObjectName(QStringLiteral("athlete-note-video-") + QString::number(i));
             connect(link, &QAbstractButton::clicked, link, [url = *video] { openWebPage(url); });
@@ -334,8 +336,8 @@ void CompleteAthleteDetails::reflowFacts() {
 }
 
 void CompleteAthleteDetails::retranslate() {
-    reportToggle->setText(L(QString::fromUtf8(reportGroupTitle)));
-    scheduleToggle->setText(L(QString::fromUtf8(scheduleGroupTitle)));
+    static_cast<TextButton*>(reportToggle)->setLabel(L(QString::fromUtf8(reportGroupTitle)));
+    static_cast<TextButton*>(scheduleToggle)->setLabel(L(QString::fromUtf8(scheduleGroupTitle)));
     // The line names the discipline in the interface language.
     for (const auto& [line, plan] : std::as_const(planLines)) {
         if (!line)

@@ -52,7 +52,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         QPainterPath shape;
-        shape.addRoundedRect(QRectF(rect()), chart::cardRadius, chart::cardRadius);
+        shape.addRoundedRect(QRectF(rect()), Metrics::tileRadius, Metrics::tileRadius);
         painter.fillPath(shape, chart::cardFill());
     }
 };

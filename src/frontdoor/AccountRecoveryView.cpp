@@ -28,11 +28,7 @@ namespace kestrin {
 
 namespace {
 
-constexpr int recoveryPadding = Metrics::sheetPadding;
-constexpr int recoverySpacing = Metrics::formSpacing;
 // The address box is drawn as the recovery page draws it: a little roomier than a Field.
-constexpr int inputPadding = Metrics::controlSpacing;
-constexpr qreal inputRadius = Metrics::tileRadius;
 
 LText* text(const QString& value, TextRole role, QWidget* parent) {
     auto* label = styled(new LText(value, parent), role);
@@ -82,8 +78,9 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     setPalette(colours);
 
     auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(recoveryPadding, recoveryPadding, recoveryPadding, recoveryPadding);
-    column->setSpacing(recoverySpacing);
+    column->setContentsMargins(Metrics::sheetPadding, Metrics::sheetPadding, Metrics::sheetPadding,
+                               Metrics::sheetPadding);
+    column->setSpacing(Metrics::formSpacing);
 
     eyebrow = new Eyebrow(QString(), this);
     column->addWidget(eyebrow);
@@ -94,7 +91,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     acceptedBlock = new QWidget(this);
     auto* acceptedColumn = new QVBoxLayout(acceptedBlock);
     acceptedColumn->setContentsMargins(0, 0, 0, 0);
-    acceptedColumn->setSpacing(recoverySpacing);
+    acceptedColumn->setSpacing(Metrics::formSpacing);
     acceptedColumn->addWidget(text(
         LKey("If an account exists for that address, a private recovery email has been requested. "
              "Check your inbox and spam folder; delivery may take a few minutes."),
@@ -112,7 +109,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     enteringBlock = new QWidget(this);
     auto* enteringColumn = new QVBoxLayout(enteringBlock);
     enteringColumn->setContentsMargins(0, 0, 0, 0);
-    enteringColumn->setSpacing(recoverySpacing);
+    enteringColumn->setSpacing(Metrics::formSpacing);
     enteringColumn->addWidget(
         text(LKey("Enter the email address you used for your kestrin account."),
              TextRole::secondary, enteringBlock));
@@ -121,9 +118,10 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     groupColumn->setContentsMargins(0, 0, 0, 0);
     groupColumn->setSpacing(Metrics::captionSpacing);
     groupColumn->addWidget(text(LKey("Account email"), TextRole::caption, group));
-    auto* box = new FieldBox(group, inputRadius);
+    auto* box = new FieldBox(group, Metrics::tileRadius);
     auto* boxRow = new QHBoxLayout(box);
-    boxRow->setContentsMargins(inputPadding, inputPadding, inputPadding, inputPadding);
+    boxRow->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
+                               Metrics::controlSpacing, Metrics::controlSpacing);
     input = new QLineEdit(box);
     input->setObjectName(QStringLiteral("recovery-email"));
     input->setFrame(false);
@@ -158,7 +156,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
 
     column->addStretch(1);
     auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(recoverySpacing);
+    bottom->setSpacing(Metrics::formSpacing);
     backButton = new LiquidButton(QString(), false, false, this);
     backButton->setObjectName(QStringLiteral("recovery-back"));
     bottom->addWidget(backButton, 0, Qt::AlignVCenter);

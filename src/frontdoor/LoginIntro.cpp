@@ -19,8 +19,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int introSpacing = Metrics::pageSpacing;
-
 // A caption with its symbol before it.
 QWidget* badge(const char* symbol, LText* label, QWidget* parent) {
     auto* item = new QWidget(parent);
@@ -67,10 +65,10 @@ LoginIntro::LoginIntro(QWidget* parent) : QWidget(parent) {
     setMaximumWidth(maximumWidth);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(introSpacing);
+    column->setSpacing(Metrics::pageSpacing);
 
     column->addWidget(new Brand(this));
-    column->addSpacing(25 - introSpacing);
+    column->addSpacing(25 - Metrics::pageSpacing);
     column->addWidget(new LocalEyebrow(LKey("Your alpine workspace"), this));
 
     auto* headline = styled(new LText("Your season.\nA clearer view.", this), TextRole::headline);
@@ -91,7 +89,7 @@ LoginIntro::LoginIntro(QWidget* parent) : QWidget(parent) {
     badges->addStretch(1);
     column->addLayout(badges);
 
-    column->addSpacing(40 - introSpacing);
+    column->addSpacing(40 - Metrics::pageSpacing);
     column->addWidget(new AlpineEmblem(this), 0, Qt::AlignLeft);
 }
 

@@ -19,6 +19,7 @@
 #include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -44,7 +45,6 @@ namespace {
 constexpr int pageMargin = 50;
 constexpr int columnSpacing = 70;
 constexpr int formWidth = 360;
-constexpr int formSpacing = Metrics::formSpacing;
 constexpr int symbolSide = 14;
 
 void setShown(QLabel* label, const QString& text) {
@@ -55,8 +55,24 @@ void setShown(QLabel* label, const QString& text) {
 QVBoxLayout* stack(QWidget* widget) {
     auto* column = new QVBoxLayout(widget);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(formSpacing);
+    column->setSpacing(Metrics::formSpacing);
     return column;
+}
+
+// The controls Tab stops at in `layout`, in the order they stand: those of nested layouts and
+// of the widgets' own layouts included.
+void collectTabStops(const QLayout* layout, QList<QWidget*>& into) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget()) {
+            if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy())
+                into.append(widget);
+            if (const QLayout* own = widget->layout())
+                collectTabStops(own, into);
+        } else if (const QLayout* inner = item->layout()) {
+            collectTabStops(inner, into);
+        }
+    }
 }
 
 } // namespace
@@ -84,6 +100,8 @@ LoginView::LoginView(AppStore* store, QWidget* parent)
     scroll->setObjectName(QStringLiteral("login-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes to the controls, never to the area; the keys that scroll reach it from them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->viewport()->setAutoFillBackground(false);
@@ -189,7 +207,7 @@ QWidget* LoginView::buildForm() {
     coachBlock = buildCoachBlock(form);
     column->addWidget(coachBlock);
 
-    rememberToggle = new QCheckBox(form);
+    rememberToggle = new CheckBox(form);
     rememberToggle->setObjectName(QStringLiteral("login-remember"));
     rememberToggle->setFont(Fonts::style(Fonts::TextStyle::Callout));
     column->addWidget(rememberToggle);
@@ -389,8 +407,8 @@ void LoginView::render() {
     setShown(approvalHint,
              L("Your team must approve your request before you can access athlete data."));
 
-    rememberToggle->setText(L("Remember me on this computer"));
-    rememberToggle->setAccessibleName(rememberToggle->text());
+    rememberToggle->setLabel(L("Remember me on this computer"));
+    rememberToggle->setAccessibleName(rememberToggle->label());
     rememberToggle->setChecked(state.remember);
     setShown(keyringHint, L("Remembered sessions are stored in your system keyring."));
 
@@ -418,6 +436,21 @@ void LoginView::render() {
     if (named)
         setShown(serverLine, L("LOCAL DEVELOPMENT SERVER") + u'\n' +
                                  store->api().origin.toString(QUrl::FullyEncoded));
+    orderFocus();
+}
+
+void LoginView::orderFocus() {
+    // Parts of the form are made after the rest (the account types, the team search) and join
+    // the window's focus chain at its end: Tab goes down the form as it reads.
+    QList<QWidget*> order;
+    collectTabStops(panel->column(), order);
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
+}
+
+void LoginView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    orderFocus();
 }
 
 void LoginView::submit() {

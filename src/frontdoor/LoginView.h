@@ -11,7 +11,6 @@
 #include <functional>
 #include <optional>
 
-class QCheckBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -20,6 +19,7 @@ namespace kestrin {
 class ActivityIndicator;
 class AppStore;
 class CaptionedControl;
+class CheckBox;
 class ChoicePicker;
 class DatePicker;
 class Eyebrow;
@@ -64,6 +64,7 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend struct LoginSubmission;
@@ -106,7 +107,7 @@ private:
     ChoicePicker* coachingPicker;
     QPointer<TeamSearchView> teamSearch;
     QLabel* approvalHint;
-    QCheckBox* rememberToggle;
+    CheckBox* rememberToggle;
     QLabel* keyringHint;
     Notice* validationNotice;
     Notice* messageNotice;
@@ -123,6 +124,7 @@ private:
     QWidget* buildCoachBlock(QWidget* parent);
     void rebuildTeamSearch();
     void render();
+    void orderFocus();
     void switchMode();
     void openRecovery();
     void clearPassword();

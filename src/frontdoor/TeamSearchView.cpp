@@ -2,6 +2,7 @@
 
 #include "client/Text.h"
 #include "design/Field.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -20,7 +21,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int searchSpacing = Metrics::rowSpacing;
 constexpr int checkSide = 14;
 const char* const teamIdProperty = "kestrinTeamId";
 
@@ -51,7 +51,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     setObjectName(QStringLiteral("TeamSearchView"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(searchSpacing);
+    column->setSpacing(Metrics::rowSpacing);
 
     queryField = new Field(L("Find your ski team"), false, this);
     queryField->setObjectName(QStringLiteral("team-search-query"));
@@ -69,7 +69,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
     resultList = new QWidget(this);
     resultRows = new QVBoxLayout(resultList);
     resultRows->setContentsMargins(0, 0, 0, 0);
-    resultRows->setSpacing(searchSpacing);
+    resultRows->setSpacing(Metrics::rowSpacing);
     column->addWidget(resultList);
 
     selectedLine = textLabel({}, TextRole::accent, this);
@@ -134,10 +134,10 @@ void TeamSearchView::render() {
 }
 
 void TeamSearchView::renderResults() {
-    while (auto* item = resultRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(resultRows);
+    // The results arrive after the rest of the window was made: Tab reaches them right after
+    // the search button, above which they stand.
+    QWidget* previous = searchButton;
     for (const TeamChoice& team : found) {
         auto* row = new LiquidButton(QString(), false, true, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);
@@ -171,6 +171,8 @@ void TeamSearchView::renderResults() {
         });
         resultRows->addWidget(row);
         row->show();
+        QWidget::setTabOrder(previous, row);
+        previous = row;
     }
     resultList->setVisible(!found.isEmpty());
     markChoice();

@@ -1,10 +1,9 @@
 #include "insights/InsightCharts.h"
 
-#include "design/Fonts.h"
+#include "design/ChartViewSetup.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
-#include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
@@ -22,7 +21,6 @@
 #include <QLineSeries>
 #include <QLinearGradient>
 #include <QPainter>
-#include <QPainterPath>
 #include <QScatterSeries>
 #include <QValueAxis>
 
@@ -35,57 +33,6 @@ namespace {
 
 constexpr int insightChartsHeight = 210;
 constexpr int insightChartsPlaceholderHeight = 140;
-constexpr int insightChartsChevron = 12;
-
-// The title row of a disclosure: a chevron and the title in the headline style.
-class InsightDisclosureHeader : public QAbstractButton {
-public:
-    InsightDisclosureHeader(QString title, QWidget* parent)
-        : QAbstractButton(parent), source(std::move(title)) {
-        setCheckable(true);
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-        retranslate();
-        connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-                [this] { retranslate(); });
-    }
-
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(TextRoles::font(TextRole::heading));
-        return {insightChartsChevron + 8 + metrics.horizontalAdvance(text()) + 4,
-                std::max(metrics.height(), insightChartsChevron) + 8};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const auto chevron = SymbolIcon::pixmap(
-            isChecked() ? QStringLiteral("chevron.down") : QStringLiteral("chevron.right"),
-            Palette::muted, insightChartsChevron, devicePixelRatioF());
-        painter.drawPixmap(QPointF(0, (height() - insightChartsChevron) / 2.0), chevron);
-        painter.setFont(TextRoles::font(TextRole::heading));
-        painter.setPen(TextRoles::colour(TextRole::heading));
-        painter.drawText(rect().adjusted(insightChartsChevron + 8, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, text());
-        if (hasFocus()) {
-            painter.setPen(QPen(Palette::alpha(Palette::purple, 0.8), 1.5));
-            painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
-                                    Metrics::ringRadius);
-        }
-    }
-
-private:
-    QString source;
-    void retranslate() {
-        setText(L(source));
-        setAccessibleName(L(source));
-        updateGeometry();
-        update();
-    }
-};
 
 QString insightChartsValue(double value) {
     return fixedDecimal(value, 2);
@@ -95,30 +42,10 @@ QString insightChartsValue(double value) {
 
 // ---------------------------------------------------------------------------------------------
 
-InsightDisclosure::InsightDisclosure(const QString& title, QWidget* parent) : QWidget(parent) {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Metrics::rowSpacing);
-    header = new InsightDisclosureHeader(title, this);
-    column->addWidget(header, 0, Qt::AlignLeft);
-    body = new QWidget(this);
-    inner = new QVBoxLayout(body);
-    inner->setContentsMargins(0, 0, 0, 0);
-    inner->setSpacing(0);
-    column->addWidget(body);
-    body->hide();
-    connect(header, &QAbstractButton::toggled, this, [this](bool open) {
-        body->setVisible(open);
-        Q_EMIT opened(open);
-    });
-}
-
-bool InsightDisclosure::isOpen() const {
-    return header->isChecked();
-}
-
-void InsightDisclosure::setOpen(bool open) {
-    header->setChecked(open);
+Disclosure* insightDisclosure(QWidget* parent) {
+    auto* section = new Disclosure(QString(), parent);
+    section->body()->setContentsMargins(0, Metrics::rowSpacing, 0, 0);
+    return section;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -153,13 +80,7 @@ QWidget* insightEmptyChart(QWidget* parent) {
 
 InsightLineChart::InsightLineChart(const QString& label, QWidget* parent)
     : QChartView(new QChart, parent), label(label) {
-    chart::applyChartStyle(chart());
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
+    setUpChartView(this);
     setFixedHeight(insightChartsHeight);
     describe();
 }
@@ -274,12 +195,15 @@ void InsightLineChart::changeEvent(QEvent* event) {
 // ---------------------------------------------------------------------------------------------
 
 InsightChartSection::InsightChartSection(const QString& label, QWidget* parent)
-    : InsightDisclosure(label, parent) {
-    lineChart = new InsightLineChart(label, this);
-    placeholder = insightEmptyChart(this);
-    content()->addWidget(lineChart);
-    content()->addWidget(placeholder);
+    : Disclosure(L(label), parent), label(label) {
+    body()->setContentsMargins(0, Metrics::rowSpacing, 0, 0);
+    lineChart = new InsightLineChart(label, bodyWidget());
+    placeholder = insightEmptyChart(bodyWidget());
+    body()->addWidget(lineChart);
+    body()->addWidget(placeholder);
     lineChart->hide();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            [this] { setTitle(L(this->label)); });
 }
 
 void InsightChartSection::setSeries(const QList<insights::ChartPoint>& series) {
@@ -295,13 +219,7 @@ bool InsightChartSection::showsPlaceholder() const {
 // ---------------------------------------------------------------------------------------------
 
 InsightSpeedTrace::InsightSpeedTrace(QWidget* parent) : QChartView(new QChart, parent) {
-    chart::applyChartStyle(chart());
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
+    setUpChartView(this);
     setFixedHeight(insightChartsHeight);
 }
 
@@ -402,13 +320,7 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
 // ---------------------------------------------------------------------------------------------
 
 InsightMonthlyBars::InsightMonthlyBars(QWidget* parent) : QChartView(new QChart, parent) {
-    chart::applyChartStyle(chart());
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
-    setFocusPolicy(Qt::NoFocus);
+    setUpChartView(this);
     setFixedHeight(insightChartsHeight);
     setAccessibleName(L(QStringLiteral("Training sessions by month")));
 }
@@ -471,7 +383,10 @@ InsightMetricTile::InsightMetricTile(const QString& title, const QString& unit, 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::captionSpacing);
-    column->addWidget(styled(new LText(title, this), TextRole::caption));
+    // A long title (German) wraps rather than widen the row of tiles past a narrow panel.
+    auto* caption = styled(new LText(title, this), TextRole::caption);
+    caption->setWordWrap(true);
+    column->addWidget(caption);
     valueLabel = styled(new QLabel(this), TextRole::groupTitle);
     valueLabel->setTextFormat(Qt::PlainText);
     column->addWidget(valueLabel);

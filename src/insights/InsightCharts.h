@@ -1,42 +1,19 @@
 #pragma once
 
+#include "design/Disclosure.h"
 #include "insights/model/InsightSession.h"
 #include "insights/model/InsightsPanel.h"
 
-#include <QAbstractButton>
 #include <QChartView>
 #include <QWidget>
 
 #include <optional>
 
 class QLabel;
-class QStackedLayout;
-class QVBoxLayout;
 
 namespace kestrin {
 
 class LText;
-
-// A title that opens and closes the content under it; closed at first, and its state is kept
-// nowhere. The title is an English text shown in the interface language.
-class InsightDisclosure : public QWidget {
-    Q_OBJECT
-public:
-    explicit InsightDisclosure(const QString& title, QWidget* parent = nullptr);
-    bool isOpen() const;
-    void setOpen(bool open);
-    QAbstractButton* toggle() const { return header; }
-    // Where the content goes; shown only while open.
-    QVBoxLayout* content() const { return inner; }
-
-Q_SIGNALS:
-    void opened(bool open);
-
-private:
-    QAbstractButton* header;
-    QWidget* body;
-    QVBoxLayout* inner;
-};
 
 // A line chart of categories: a line through the points in their order, a mark on each, the
 // values growing upwards with zero always in view; two points with the same x share a category.
@@ -63,9 +40,10 @@ private:
     void describe();
 };
 
-// The chart section of a line series: a disclosure titled with the series label holding the chart,
-// or the empty-chart placeholder while the series has no point.
-class InsightChartSection : public InsightDisclosure {
+// The chart section of a line series: the kit's disclosure titled with the series label (in the
+// interface language) holding the chart, or the empty-chart placeholder while the series has no
+// point. Closed at first; its state is kept nowhere.
+class InsightChartSection : public Disclosure {
     Q_OBJECT
 public:
     explicit InsightChartSection(const QString& label, QWidget* parent = nullptr);
@@ -74,9 +52,14 @@ public:
     bool showsPlaceholder() const;
 
 private:
+    QString label;
     InsightLineChart* lineChart;
     QWidget* placeholder;
 };
+
+// A disclosure of the insights panel: the kit's, with the panel's gap between its title and its
+// rows.
+Disclosure* insightDisclosure(QWidget* parent);
 
 // "No measured data for this chart yet." in a soft box at least 140 high.
 QWidget* insightEmptyChart(QWidget* parent);

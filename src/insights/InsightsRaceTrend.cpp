@@ -9,6 +9,7 @@
 #include "design/Notice.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "design/WebPage.h"
 #include "federation/RacePlacingTrendView.h"
 #include "federation/model/FederationRules.h"
@@ -17,9 +18,14 @@
 #include "insights/controller/InsightsController.h"
 #include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
+#include <QHash>
 #include <QLabel>
+#include <QUrl>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -27,52 +33,99 @@ namespace {
 
 constexpr int raceTrendPickerWidth = 250;
 constexpr int raceTrendEmptyHeight = 110;
+// Beside the picker, room for its title.
+constexpr int raceTrendTitleRoom = 120;
 
 const char* const raceTrendSeasonKey = LKey("Season");
 const char* const raceTrendDisciplineKey = LKey("Discipline");
 
-QWidget* raceTrendTitled(QLabel* title, QWidget* control, QWidget* parent) {
-    auto* group = new QWidget(parent);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::rowSpacing);
-    title->setBuddy(control);
-    row->addWidget(title);
-    row->addWidget(control, 1);
-    group->setMaximumWidth(raceTrendPickerWidth + 120);
-    return group;
-}
-
-// One race of the exact values: date over venue, the placing, and the official link when the
-// address is one of the federations' pages.
-QWidget* raceTrendRow(const InsightRacePoint& point, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, Metrics::lineSpacing, 0, Metrics::lineSpacing);
-    line->setSpacing(Metrics::groupSpacing);
-    auto* texts = new QVBoxLayout;
-    texts->setSpacing(Metrics::denseSpacing);
-    texts->addWidget(textLabel(point.race.date, TextRole::body, row));
-    texts->addWidget(textLabel(point.race.venue, TextRole::caption, row));
-    line->addLayout(texts);
-    line->addStretch(1);
-    auto* placing =
-        textLabel(point.race.placing.isEmpty() ? QStringLiteral("—") : point.race.placing,
-                  TextRole::figure, row);
-    placing->setWordWrap(false);
-    line->addWidget(placing, 0, Qt::AlignTop);
-    if (const auto url = officialRaceURL(point.race.url)) {
-        auto* link = new TextLink(L(QStringLiteral("Official result ↗")), row);
-        link->setObjectName(QStringLiteral("race-official-link"));
-        link->setToolTip(url->toString());
-        QObject::connect(link, &QAbstractButton::clicked, row,
-                         [address = *url] { openWebPage(address); });
-        line->addWidget(link, 0, Qt::AlignTop);
-    }
-    return row;
+// Out of the screen at once, so that nothing finds or focuses it; deleted later.
+void raceTrendDrop(QWidget* widget) {
+    widget->hide();
+    widget->setParent(nullptr);
+    widget->deleteLater();
 }
 
 } // namespace
+
+// One race of the exact values: date over venue, the placing, and the official link while the
+// address is one of the federations' pages. A newer page changes the row in place.
+class RaceTrendRow : public QWidget {
+public:
+    explicit RaceTrendRow(QWidget* parent) : QWidget(parent) {
+        setObjectName(QStringLiteral("race-row"));
+        line = new QHBoxLayout(this);
+        line->setContentsMargins(0, Metrics::lineSpacing, 0, Metrics::lineSpacing);
+        line->setSpacing(Metrics::groupSpacing);
+        auto* texts = new QVBoxLayout;
+        texts->setSpacing(Metrics::denseSpacing);
+        date = raceTrendText(TextRole::body);
+        venue = raceTrendText(TextRole::caption);
+        texts->addWidget(date);
+        texts->addWidget(venue);
+        line->addLayout(texts);
+        line->addStretch(1);
+        placing = raceTrendText(TextRole::figure);
+        placing->setWordWrap(false);
+        line->addWidget(placing, 0, Qt::AlignTop);
+    }
+
+    // The race's texts; the link is the caller's (setLink), as its focus may have to move first.
+    void showRace(const InsightRacePoint& point) {
+        date->setText(point.race.date);
+        venue->setText(point.race.venue);
+        placing->setText(point.race.placing.isEmpty() ? QStringLiteral("—") : point.race.placing);
+        context = point.race.date + QStringLiteral(" · ") + point.race.venue;
+        if (official)
+            describeLink();
+    }
+
+    // The official address, or none: the link goes.
+    void setLink(const std::optional<QUrl>& address) {
+        official = address;
+        if (!address) {
+            if (link)
+                raceTrendDrop(link);
+            link = nullptr;
+            return;
+        }
+        if (!link) {
+            link = new TextLink(QString(), this);
+            link->setObjectName(QStringLiteral("race-official-link"));
+            connect(link, &QAbstractButton::clicked, this, [this] {
+                if (official)
+                    openWebPage(*official);
+            });
+            line->addWidget(link, 0, Qt::AlignTop);
+            link->show();
+        }
+        link->setToolTip(address->toString());
+        describeLink();
+    }
+
+    QAbstractButton* officialLink() const { return link; }
+
+private:
+    QHBoxLayout* line;
+    QLabel* date;
+    QLabel* venue;
+    QLabel* placing;
+    TextLink* link = nullptr;
+    std::optional<QUrl> official;
+    QString context;
+
+    // Read out as its text, whatever it is now.
+    QLabel* raceTrendText(TextRole role) {
+        auto* label = styled(new QLabel(this), role);
+        label->setWordWrap(true);
+        return label;
+    }
+    // The same words on every row: the race it belongs to is told with it.
+    void describeLink() {
+        link->setLabel(L(QStringLiteral("Official result ↗")));
+        link->setAccessibleDescription(context);
+    }
+};
 
 InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* parent)
     : QWidget(parent), controller(controller) {
@@ -84,20 +137,20 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     column->addWidget(
         styled(new LText(QStringLiteral("Race placing over time"), this), TextRole::heading));
 
-    seasonTitle = styled(new QLabel(this), TextRole::secondary);
     seasons = new ChoicePicker(this);
     seasons->setObjectName(QStringLiteral("race-season-picker"));
     seasons->setMaximumWidth(raceTrendPickerWidth);
     connect(seasons, &ChoicePicker::chosen, this,
             [this](const QString& year) { this->controller->setRaceSeason(year.toInt()); });
-    seasonGroup = raceTrendTitled(seasonTitle, seasons, this);
-    disciplineTitle = styled(new QLabel(this), TextRole::secondary);
+    seasonGroup = new TitledControl(QString(), seasons, this);
+    seasonGroup->setMaximumWidth(raceTrendPickerWidth + raceTrendTitleRoom);
     disciplines = new ChoicePicker(this);
     disciplines->setObjectName(QStringLiteral("race-discipline-picker"));
     disciplines->setMaximumWidth(raceTrendPickerWidth);
     connect(disciplines, &ChoicePicker::chosen, this,
             [this](const QString& code) { this->controller->setRaceDiscipline(code); });
-    disciplineGroup = raceTrendTitled(disciplineTitle, disciplines, this);
+    disciplineGroup = new TitledControl(QString(), disciplines, this);
+    disciplineGroup->setMaximumWidth(raceTrendPickerWidth + raceTrendTitleRoom);
     pickers = new QBoxLayout(QBoxLayout::LeftToRight);
     pickers->setSpacing(Metrics::groupSpacing);
     pickers->addWidget(seasonGroup);
@@ -154,13 +207,13 @@ InsightsRaceTrend::InsightsRaceTrend(InsightsController* controller, QWidget* pa
     empty->setWordWrap(true);
     empty->setMinimumHeight(raceTrendEmptyHeight);
     shown->addWidget(empty);
-    exactValues = new InsightDisclosure(QStringLiteral("View exact values"), resultGroup);
+    exactValues = insightDisclosure(resultGroup);
     exactValues->setObjectName(QStringLiteral("race-exact-values"));
-    rows = new QWidget(exactValues);
+    rows = new QWidget(exactValues->bodyWidget());
     rowList = new QVBoxLayout(rows);
     rowList->setContentsMargins(0, 0, 0, 0);
     rowList->setSpacing(0);
-    exactValues->content()->addWidget(rows);
+    exactValues->body()->addWidget(rows);
     shown->addWidget(exactValues);
     coverage = styled(new LText(QString(), resultGroup), TextRole::caption);
     coverage->setObjectName(QStringLiteral("race-coverage"));
@@ -277,12 +330,79 @@ void InsightsRaceTrend::fillRows() {
     if (key == shownRows)
         return;
     shownRows = key;
-    while (auto* item = rowList->takeAt(0)) {
-        delete item->widget();
-        delete item;
+
+    // The rows stay while their race is listed: a page that arrives changes them in place, and
+    // the keyboard focus stays on the link it was on.
+    QWidget* focused = QApplication::focusWidget();
+    const qsizetype focusedAt = std::find_if(shownOrder.cbegin(), shownOrder.cend(),
+                                             [focused](const RaceTrendRow* row) {
+                                                 return focused && row->isAncestorOf(focused);
+                                             }) -
+                                shownOrder.cbegin();
+    QHash<QString, RaceTrendRow*> before;
+    for (qsizetype i = 0; i < shownOrder.size(); ++i)
+        before.insert(shownIds.at(i), shownOrder.at(i));
+    QList<RaceTrendRow*> order;
+    QStringList ids;
+    QHash<QString, int> seen; // a race listed twice keeps two rows
+    QHash<RaceTrendRow*, std::optional<QUrl>> links;
+    order.reserve(points.size());
+    for (const auto& point : points) {
+        const QString id = point.id() + u'\x1f' + QString::number(seen[point.id()]++);
+        RaceTrendRow* row = before.take(id);
+        if (!row)
+            row = new RaceTrendRow(rows);
+        row->showRace(point);
+        links.insert(row, officialRaceURL(point.race.url));
+        order.append(row);
+        ids.append(id);
     }
-    for (const auto& point : points)
-        rowList->addWidget(raceTrendRow(point, rows));
+
+    // A link that goes while it holds the focus hands it to the nearest link left in the list
+    // (the next one, else the one before), else to the list's own header.
+    if (focusedAt < shownOrder.size()) {
+        // A row that stays with a link (a row that goes has no entry at all).
+        const auto keeps = [&](RaceTrendRow* row) {
+            return links.value(row).has_value();
+        };
+        if (!keeps(shownOrder.at(focusedAt))) {
+            RaceTrendRow* neighbour = nullptr;
+            for (qsizetype i = focusedAt + 1; i < shownOrder.size() && !neighbour; ++i) {
+                if (keeps(shownOrder.at(i)))
+                    neighbour = shownOrder.at(i);
+            }
+            for (qsizetype i = focusedAt - 1; i >= 0 && !neighbour; --i) {
+                if (keeps(shownOrder.at(i)))
+                    neighbour = shownOrder.at(i);
+            }
+            if (neighbour) {
+                neighbour->setLink(links.value(neighbour));
+                neighbour->officialLink()->setFocus(Qt::OtherFocusReason);
+            } else {
+                exactValues->header()->setFocus(Qt::OtherFocusReason);
+            }
+        }
+    }
+    for (RaceTrendRow* gone : std::as_const(before))
+        raceTrendDrop(gone);
+
+    QWidget* previous = exactValues->header();
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        RaceTrendRow* row = order.at(i);
+        row->setLink(links.value(row));
+        if (rowList->indexOf(row) != i) {
+            rowList->removeWidget(row);
+            rowList->insertWidget(int(i), row);
+        }
+        row->show();
+        // Tab follows the rows as they stand, however late a row came.
+        if (auto* link = row->officialLink()) {
+            QWidget::setTabOrder(previous, link);
+            previous = link;
+        }
+    }
+    shownOrder = order;
+    shownIds = ids;
 }
 
 void InsightsRaceTrend::arrangePickers() {
@@ -295,10 +415,9 @@ void InsightsRaceTrend::arrangePickers() {
 }
 
 void InsightsRaceTrend::retranslate() {
-    seasonTitle->setText(L(QString::fromUtf8(raceTrendSeasonKey)));
-    seasons->setAccessibleName(L(QString::fromUtf8(raceTrendSeasonKey)));
-    disciplineTitle->setText(L(QString::fromUtf8(raceTrendDisciplineKey)));
-    disciplines->setAccessibleName(L(QString::fromUtf8(raceTrendDisciplineKey)));
+    seasonGroup->setTitle(L(QString::fromUtf8(raceTrendSeasonKey)));
+    disciplineGroup->setTitle(L(QString::fromUtf8(raceTrendDisciplineKey)));
+    exactValues->setTitle(L(QStringLiteral("View exact values")));
     refresh();
     arrangePickers();
 }

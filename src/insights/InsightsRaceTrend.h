@@ -10,11 +10,13 @@ namespace kestrin {
 
 class ActivityIndicator;
 class ChoicePicker;
-class InsightDisclosure;
+class Disclosure;
 class InsightsController;
 class RacePlacingTrendView;
 class LText;
 class Notice;
+class RaceTrendRow;
+class TitledControl;
 
 // The "Race trend" tab: the season and discipline pickers, then what the race history of the
 // chosen season shows (why there is none, progress, a failure, the placing chart, the exact
@@ -41,10 +43,8 @@ protected:
 private:
     InsightsController* controller;
     QBoxLayout* pickers;
-    QWidget* seasonGroup;
-    QWidget* disciplineGroup;
-    QLabel* seasonTitle;
-    QLabel* disciplineTitle;
+    TitledControl* seasonGroup;
+    TitledControl* disciplineGroup;
     ChoicePicker* seasons;
     ChoicePicker* disciplines;
     LText* message;
@@ -57,9 +57,11 @@ private:
     QWidget* placingSlot;
     RacePlacingTrendView* placingChart;
     LText* empty;
-    InsightDisclosure* exactValues;
+    Disclosure* exactValues;
     QWidget* rows;
     QVBoxLayout* rowList;
+    QList<RaceTrendRow*> shownOrder; // the rows in their order, and their races' ids
+    QStringList shownIds;
     LText* coverage;
     LText* incomplete;
     QLabel* retrieved;

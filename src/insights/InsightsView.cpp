@@ -6,12 +6,14 @@
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "federation/AppliedChoice.h"
 #include "insights/InsightCharts.h"
 #include "insights/InsightsRaceTrend.h"
@@ -40,17 +42,6 @@ LText* insightsPanelExplanation(const QString& text, TextRole role, QWidget* par
     auto* label = styled(new LText(text, parent), role);
     label->setWordWrap(true);
     return label;
-}
-
-QWidget* insightsPanelTitled(QLabel* title, QWidget* control, QWidget* parent) {
-    auto* group = new QWidget(parent);
-    auto* row = new QHBoxLayout(group);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::rowSpacing);
-    title->setBuddy(control);
-    row->addWidget(title);
-    row->addWidget(control, 1);
-    return group;
 }
 
 QWidget* insightsPanelColumn(QWidget* parent, QVBoxLayout** layout) {
@@ -157,17 +148,17 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     pickers = new QBoxLayout(QBoxLayout::LeftToRight, pickerRow);
     pickers->setContentsMargins(0, 0, 0, 0);
     pickers->setSpacing(Metrics::groupSpacing);
-    disciplineTitle = styled(new QLabel(pickerRow), TextRole::secondary);
     disciplinePicker = new ChoicePicker(pickerRow);
     disciplinePicker->setObjectName(QStringLiteral("insights-discipline"));
     connect(disciplinePicker, &ChoicePicker::chosen, state, &InsightsController::setDiscipline);
-    pickers->addWidget(insightsPanelTitled(disciplineTitle, disciplinePicker, pickerRow));
-    sessionTitle = styled(new QLabel(pickerRow), TextRole::secondary);
+    disciplineBox = new TitledControl(QString(), disciplinePicker, pickerRow);
+    pickers->addWidget(disciplineBox);
     sessionPicker = new ChoicePicker(pickerRow);
     sessionPicker->setObjectName(QStringLiteral("insights-session"));
     sessionPicker->setMinimumWidth(160);
     connect(sessionPicker, &ChoicePicker::chosen, state, &InsightsController::setSessionID);
-    pickers->addWidget(insightsPanelTitled(sessionTitle, sessionPicker, pickerRow), 1);
+    sessionBox = new TitledControl(QString(), sessionPicker, pickerRow);
+    pickers->addWidget(sessionBox, 1);
     pickers->addStretch(0);
     shown->addWidget(pickerRow);
 
@@ -212,13 +203,13 @@ void InsightsView::buildTrainingTab() {
     lapGap = new InsightChartSection(QStringLiteral("Gap (%)"), trainingTab);
     lapGap->setObjectName(QStringLiteral("chart-gap"));
     column->addWidget(lapGap);
-    exactValues = new InsightDisclosure(QStringLiteral("View exact values"), trainingTab);
+    exactValues = insightDisclosure(trainingTab);
     exactValues->setObjectName(QStringLiteral("insights-exact-values"));
-    auto* rows = new QWidget(exactValues);
+    auto* rows = new QWidget(exactValues->bodyWidget());
     exactRows = new QVBoxLayout(rows);
     exactRows->setContentsMargins(0, 0, 0, 0);
     exactRows->setSpacing(0);
-    exactValues->content()->addWidget(rows);
+    exactValues->body()->addWidget(rows);
     column->addWidget(exactValues);
 }
 
@@ -228,14 +219,14 @@ void InsightsView::buildSpeedTab() {
     speedTab->setObjectName(QStringLiteral("insights-speed"));
     column->addWidget(
         insightsPanelHeadline(QStringLiteral("Measured speed over the run"), speedTab));
-    lapTitle = styled(new QLabel(speedTab), TextRole::secondary);
     lapPicker = new ChoicePicker(speedTab);
     lapPicker->setObjectName(QStringLiteral("insights-lap"));
     lapPicker->setMaximumWidth(200);
     connect(lapPicker, &ChoicePicker::chosen, state,
             [this](const QString& lap) { state->setLapNumber(lap.toLongLong()); });
     auto* lapRow = new QHBoxLayout;
-    lapRow->addWidget(insightsPanelTitled(lapTitle, lapPicker, speedTab));
+    lapBox = new TitledControl(QString(), lapPicker, speedTab);
+    lapRow->addWidget(lapBox);
     lapRow->addStretch(1);
     column->addLayout(lapRow);
     routeHost = new QVBoxLayout;
@@ -454,10 +445,7 @@ void InsightsView::refreshTraining() {
     const QString key = signature.join(u'\n');
     if (key != shownExactRows) {
         shownExactRows = key;
-        while (auto* item = exactRows->takeAt(0)) {
-            delete item->widget();
-            delete item;
-        }
+        clearLayout(exactRows);
         for (const auto& lap : laps)
             exactRows->addWidget(new InsightExactValueRow(lap, exactRows->parentWidget()));
     }
@@ -538,12 +526,10 @@ void InsightsView::arrangeTabs() {
 void InsightsView::retranslate() {
     eyebrow->setSource(L(QStringLiteral("Your progress")));
     refreshButton->setLabel(L(QStringLiteral("Refresh insights")));
-    disciplineTitle->setText(L(QString::fromUtf8(insightsPanelDisciplineKey)));
-    disciplinePicker->setAccessibleName(L(QString::fromUtf8(insightsPanelDisciplineKey)));
-    sessionTitle->setText(L(QString::fromUtf8(insightsPanelSessionKey)));
-    sessionPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelSessionKey)));
-    lapTitle->setText(L(QString::fromUtf8(insightsPanelLapKey)));
-    lapPicker->setAccessibleName(L(QString::fromUtf8(insightsPanelLapKey)));
+    disciplineBox->setTitle(L(QString::fromUtf8(insightsPanelDisciplineKey)));
+    sessionBox->setTitle(L(QString::fromUtf8(insightsPanelSessionKey)));
+    lapBox->setTitle(L(QString::fromUtf8(insightsPanelLapKey)));
+    exactValues->setTitle(L(QStringLiteral("View exact values")));
     refresh();
 }
 

@@ -8,16 +8,15 @@
 #include <optional>
 
 class QBoxLayout;
-class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
 
 class AppStore;
 class ChoicePicker;
+class Disclosure;
 class Eyebrow;
 class InsightChartSection;
-class InsightDisclosure;
 class InsightMetricTile;
 class InsightMonthlyBars;
 class InsightSpeedTrace;
@@ -27,6 +26,7 @@ class LapRouteView;
 class LiquidButton;
 class LText;
 class Notice;
+class TitledControl;
 
 // The "Your progress" panel: one athlete's insights as a collapsible glass panel with four tabs
 // (training trend, race trend, speed, consistency), the recommended one starred. Its state and
@@ -73,8 +73,8 @@ private:
     QList<LText*> tabStars;
     QWidget* pickerRow;
     QBoxLayout* pickers;
-    QLabel* disciplineTitle;
-    QLabel* sessionTitle;
+    TitledControl* disciplineBox;
+    TitledControl* sessionBox;
     ChoicePicker* disciplinePicker;
     ChoicePicker* sessionPicker;
     QString pickerOptions; // what the two pickers' options were made for
@@ -85,12 +85,12 @@ private:
     InsightChartSection* meanGap;
     LText* benchmark;
     InsightChartSection* lapGap;
-    InsightDisclosure* exactValues;
+    Disclosure* exactValues;
     QVBoxLayout* exactRows;
     QString shownExactRows;
     // Speed.
     QWidget* speedTab;
-    QLabel* lapTitle;
+    TitledControl* lapBox;
     ChoicePicker* lapPicker;
     QVBoxLayout* routeHost;
     LapRouteView* route = nullptr;

@@ -338,9 +338,29 @@ void LapRouteView::setPlaying(bool playing) {
     isPlaying = playing;
     // A new replay begins 50 ms after play; a stopped one never touches the cursor again.
     replay.stop();
-    if (route::replayRuns(isPlaying, motionReduced, int(route.size())))
-        replay.start();
+    followReplay();
     refreshControls();
+}
+
+void LapRouteView::followReplay() {
+    const bool runs = route::replayRuns(isPlaying, motionReduced, int(route.size())) && onScreen;
+    if (!runs)
+        replay.stop();
+    else if (!replay.isActive())
+        replay.start();
+}
+
+void LapRouteView::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    onScreen = true;
+    followReplay();
+}
+
+void LapRouteView::hideEvent(QHideEvent* event) {
+    QWidget::hideEvent(event);
+    // Also a minimised window's: its widgets stay "visible" then, but nobody sees them.
+    onScreen = false;
+    followReplay(); // nothing ticks for a replay nobody sees
 }
 
 void LapRouteView::setPosition(double cursor) {

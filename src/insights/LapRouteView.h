@@ -61,6 +61,9 @@ public:
     double cursor() const { return position; }
     int cursorIndex() const;
     bool playing() const { return isPlaying; }
+    // Whether the replay's timer runs: only while playing and shown. Hidden (another tab, a
+    // section left, the window minimised) the replay waits where it is and goes on when shown.
+    bool replaying() const { return replay.isActive(); }
     bool reduceMotion() const { return motionReduced; }
     // The colour of each joined segment, by its order in segments().
     const QList<route::RouteSegment>& segments() const { return joined; }
@@ -81,6 +84,10 @@ public:
     // One step of the replay, as its timer takes it.
     void tick();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+
 private:
     QList<InsightSpeedPoint> route;
     route::SpeedRange range;
@@ -90,6 +97,7 @@ private:
     bool isPlaying = false;
     bool motionReduced = false;
     bool syncingSlider = false;
+    bool onScreen = false; // between a show event and a hide event
     QTimer replay;
 
     LapRouteCanvas* routeCanvas = nullptr;
@@ -98,6 +106,8 @@ private:
     QLabel* readout = nullptr;
 
     void setPlaying(bool playing);
+    // Starts or stops the timer as playing, Reduce Motion and being shown say.
+    void followReplay();
     void setPosition(double cursor);
     void refreshControls();
     void retranslate();

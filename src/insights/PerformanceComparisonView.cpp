@@ -4,11 +4,11 @@
 #include "design/ActivityIndicator.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
+#include "design/Disclosure.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
-#include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "federation/AppliedChoice.h"
 #include "insights/RankingCards.h"
@@ -21,7 +21,6 @@
 #include <QEvent>
 #include <QLabel>
 #include <QPointer>
-#include <QToolButton>
 
 #include <algorithm>
 
@@ -302,36 +301,12 @@ QWidget* PerformanceComparisonView::buildCoverage() {
     layout->addLayout(row);
 
     if (!page.coverage.warnings.isEmpty()) {
-        auto* toggle = new QToolButton;
-        toggle->setObjectName(QStringLiteral("comparison-coverage-toggle"));
-        toggle->setAutoRaise(true);
-        toggle->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-        toggle->setText(L("Data coverage"));
-        toggle->setFont(TextRoles::font(TextRole::caption));
-        QPalette colours = toggle->palette();
-        colours.setColor(QPalette::ButtonText, TextRoles::colour(TextRole::caption));
-        toggle->setPalette(colours);
-        const auto arrow = [](bool open) {
-            return SymbolIcon::icon(open ? QStringLiteral("chevron.down")
-                                         : QStringLiteral("chevron.right"),
-                                    TextRoles::colour(TextRole::caption), 10);
-        };
-        toggle->setIcon(arrow(false));
-        auto* warnings = new QWidget;
-        warnings->setObjectName(QStringLiteral("comparison-warnings"));
-        auto* lines = new QVBoxLayout(warnings);
-        lines->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
-        lines->setSpacing(Metrics::symbolSpacing);
+        auto* warnings = new Disclosure(L("Data coverage"), block, TextRole::caption);
+        warnings->setObjectName(QStringLiteral("comparison-warnings")); // header: "…-toggle"
+        warnings->body()->setContentsMargins(0, Metrics::symbolSpacing, 0, 0);
+        warnings->body()->setSpacing(Metrics::symbolSpacing);
         for (const QString& warning : page.coverage.warnings)
-            lines->addWidget(textLabel(L(warning), TextRole::caption));
-        warnings->hide();
-        // Not checkable: a checked tool button draws a pressed frame.
-        connect(toggle, &QToolButton::clicked, warnings, [toggle, warnings, arrow] {
-            const bool open = warnings->isHidden();
-            warnings->setVisible(open);
-            toggle->setIcon(arrow(open));
-        });
-        layout->addWidget(toggle, 0, Qt::AlignLeft);
+            warnings->body()->addWidget(textLabel(L(warning), TextRole::caption));
         layout->addWidget(warnings);
     }
     return block;

@@ -1,5 +1,6 @@
 #include "insights/RankingCards.h"
 
+#include "design/Decorative.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -60,6 +61,7 @@ QWidget* rankingTitle(const QString& symbol, const QString& text) {
     auto* icon = new QLabel;
     icon->setPixmap(
         SymbolIcon::pixmap(symbol, Palette::ink, rankingTitleSymbol, title->devicePixelRatioF()));
+    hideFromAccessibility(icon); // the title says it
     layout->addWidget(icon);
     layout->addWidget(textLabel(text, TextRole::dialogTitle), 1);
     return title;
@@ -182,7 +184,7 @@ void rankingPaintMeasure(QPainter& painter, const RankingRow::Measure& measure, 
 
 } // namespace
 
-RankingRow::RankingRow(Content content, QAbstractButton* nameButton, QWidget* parent)
+RankingRow::RankingRow(Content content, RankingNameButton* nameButton, QWidget* parent)
     : QWidget(parent), button(nameButton) {
     setObjectName(QStringLiteral("ranking-row"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -210,8 +212,7 @@ void RankingRow::setContent(Content content) {
     bodyHeight += Metrics::rowSpacing + 1; // the divider
     cachedWidth = -1;
     if (button) {
-        button->setText(shown.name);
-        button->setAccessibleName(shown.name);
+        button->setName(shown.name);
         button->setGeometry(nameRect(width()));
     }
     // Most pages change figures, not the lines a row has: no new layout for those.
@@ -323,8 +324,7 @@ void RankingRow::paintEvent(QPaintEvent*) {
 
 RankingNameButton::RankingNameButton(const QString& name, QWidget* parent)
     : QAbstractButton(parent) {
-    setText(name);
-    setAccessibleName(name);
+    setName(name);
     setFont(TextRoles::font(TextRole::heading));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -334,14 +334,26 @@ RankingNameButton::RankingNameButton(const QString& name, QWidget* parent)
     setObjectName(QStringLiteral("ranking-name"));
 }
 
+void RankingNameButton::setName(const QString& name) {
+    if (name == shownName && !text().isEmpty())
+        return;
+    shownName = name;
+    // The button's own text doubles every "&", so that Qt makes no shortcut of it; the name is
+    // drawn and read out as it is.
+    setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    setAccessibleName(name);
+    updateGeometry();
+    update();
+}
+
 int RankingNameButton::heightForWidth(int width) const {
     return fontMetrics()
-        .boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, text())
+        .boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, shownName)
         .height();
 }
 
 QSize RankingNameButton::sizeHint() const {
-    const QSize line = fontMetrics().size(Qt::TextSingleLine, text());
+    const QSize line = fontMetrics().size(Qt::TextSingleLine, shownName);
     return {line.width() + 2, line.height()};
 }
 
@@ -356,7 +368,7 @@ void RankingNameButton::paintEvent(QPaintEvent*) {
         colour = Palette::alpha(colour, 0.7);
     painter.setPen(colour);
     painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, text());
+    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shownName);
     if (hasFocus()) {
         QPen pen(Palette::alpha(Palette::purple, 0.8));
         pen.setWidthF(1);
@@ -402,7 +414,7 @@ int PerformanceRankingCards::heightForWidth(int width) const {
     return layout()->heightForWidth(width);
 }
 
-QAbstractButton* PerformanceRankingCards::nameButton(const QString& name, const QString& id) {
+RankingNameButton* PerformanceRankingCards::nameButton(const QString& name, const QString& id) {
     if (!select)
         return nullptr;
     auto* button = new RankingNameButton(name);
@@ -410,45 +422,95 @@ QAbstractButton* PerformanceRankingCards::nameButton(const QString& name, const 
     return button;
 }
 
-QWidget* PerformanceRankingCards::buildTraining() {
+QWidget* PerformanceRankingCards::buildCard(const RankingCardWords& words, qint64 groups,
+                                            const QList<RankingRow::Content>& contents,
+                                            QList<RankingRow*>& rows) {
     auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("ranking-training"));
+    card->setObjectName(words.objectName);
     auto* layout = new QVBoxLayout(card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Metrics::formSpacing);
-    layout->addWidget(rankingTitle(QStringLiteral("timer"), L("Training performance")));
-    layout->addWidget(
-        rankingLine((averages ? L("Average gap in seconds and percent to the fastest recorded lap "
-                                  "in each session. Sessions have equal weight; unmatched "
-                                  "sessions use the athlete’s own fastest lap.")
-                              : L("Average time gap from the fastest lap in each shared session "
-                                  "and course. Lower is better; every session counts equally."))));
-    const qint64 groups = page.training.groups;
+    layout->addWidget(rankingTitle(words.symbol, words.title));
+    layout->addWidget(rankingLine(words.caption));
     if (auto* notice = rankingGroupNotice(groups))
         layout->addWidget(notice);
-
-    const double maximum = trainingMaximum(page);
-    int shown = 0;
-    for (const auto& row : page.training.rows) {
-        if (!nameMatches(row.name, filter))
-            continue;
-        auto* widget = new RankingRow(trainingContent(row, maximum, groups),
-                                      nameButton(row.name, row.athleteId));
-        trainingRows.append(widget);
+    for (const auto& content : contents) {
+        auto* widget = new RankingRow(content, nameButton(content.name, content.athleteId));
+        rows.append(widget);
         layout->addWidget(widget);
-        ++shown;
     }
-    if (shown == 0) {
+    if (contents.isEmpty()) {
         auto* none = rankingLine(L("No athletes match these filters."));
         none->setObjectName(QStringLiteral("ranking-empty"));
         layout->addWidget(none);
     }
-    layout->addWidget(rankingLine(L(
-        "Consistency is the average within-session standard deviation, using at least two valid "
-        "laps per session. Smaller values mean steadier lap times. DNF, DNS and invalid times are "
-        "excluded.")));
+    for (const QString& note : words.notes)
+        layout->addWidget(rankingLine(note));
     layout->addStretch(1);
     return card;
+}
+
+QWidget* PerformanceRankingCards::buildTraining() {
+    RankingCardWords words;
+    words.objectName = QStringLiteral("ranking-training");
+    words.symbol = QStringLiteral("timer");
+    words.title = L("Training performance");
+    words.caption = averages
+                        ? L("Average gap in seconds and percent to the fastest recorded lap in "
+                            "each session. Sessions have equal weight; unmatched sessions use "
+                            "the athlete’s own fastest lap.")
+                        : L("Average time gap from the fastest lap in each shared session and "
+                            "course. Lower is better; every session counts equally.");
+    words.notes = {L("Consistency is the average within-session standard deviation, using at "
+                     "least two valid laps per session. Smaller values mean steadier lap times. "
+                     "DNF, DNS and invalid times are excluded.")};
+    return buildCard(words, page.training.groups, trainingContents(page), trainingRows);
+}
+
+QWidget* PerformanceRankingCards::buildRacing() {
+    RankingCardWords words;
+    words.objectName = QStringLiteral("ranking-racing");
+    words.symbol = QStringLiteral("flag.checkered");
+    words.title = L("Race performance");
+    words.caption = averages ? L("Each classified finish has equal weight. Opponents, field sizes "
+                                 "and categories may differ; these averages are descriptive, not a "
+                                 "head-to-head ranking.")
+                             : L("Average share of team opponents ahead in the same official race. "
+                                 "Lower is better; tied places count as half.");
+    if (averages)
+        words.notes = {L("DNF, DNS, DSQ, NC and invalid placings are excluded from the average and "
+                         "shown as unclassified starts. Missing results are not zero."),
+                       L("Season averages summarize available records, not predicted ability. "
+                         "Training benchmarks include only recorded laps in your authorized team "
+                         "scope. Compare sample sizes and data coverage.")};
+    else
+        words.notes = {L("Only shared races with classified finishes are ranked. Different "
+                         "competitions, categories and disciplines are never directly matched. "
+                         "Missing results are not zero."),
+                       L("Compare rankings only within connected groups; differing opponents and "
+                         "sample sizes can affect the season comparison.")};
+    return buildCard(words, page.racing.groups, racingContents(page), racingRows);
+}
+
+QList<RankingRow::Content>
+PerformanceRankingCards::trainingContents(const PerformanceComparison& result) const {
+    const double maximum = trainingMaximum(result);
+    QList<RankingRow::Content> contents;
+    for (const auto& row : result.training.rows) {
+        if (nameMatches(row.name, filter))
+            contents.append(trainingContent(row, maximum, result.training.groups));
+    }
+    return contents;
+}
+
+QList<RankingRow::Content>
+PerformanceRankingCards::racingContents(const PerformanceComparison& result) const {
+    QList<RankingRow::Content> contents;
+    for (const auto& row : result.racing.rows) {
+        if (nameMatches(row.name, filter))
+            contents.append(racingContent(row, result.racing.groups));
+    }
+    return contents;
 }
 
 double PerformanceRankingCards::trainingMaximum(const PerformanceComparison& result) {
@@ -502,56 +564,6 @@ PerformanceRankingCards::trainingContent(const PerformanceComparison::TrainingRo
     return content;
 }
 
-QWidget* PerformanceRankingCards::buildRacing() {
-    auto* card = new QWidget;
-    card->setObjectName(QStringLiteral("ranking-racing"));
-    auto* layout = new QVBoxLayout(card);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(Metrics::formSpacing);
-    layout->addWidget(rankingTitle(QStringLiteral("flag.checkered"), L("Race performance")));
-    layout->addWidget(
-        rankingLine((averages ? L("Each classified finish has equal weight. Opponents, field sizes "
-                                  "and categories may differ; these averages are descriptive, not "
-                                  "a head-to-head ranking.")
-                              : L("Average share of team opponents ahead in the same official "
-                                  "race. Lower is better; tied places count as half."))));
-    const qint64 groups = page.racing.groups;
-    if (auto* notice = rankingGroupNotice(groups))
-        layout->addWidget(notice);
-    int shown = 0;
-    for (const auto& row : page.racing.rows) {
-        if (!nameMatches(row.name, filter))
-            continue;
-        auto* widget =
-            new RankingRow(racingContent(row, groups), nameButton(row.name, row.athleteId));
-        racingRows.append(widget);
-        layout->addWidget(widget);
-        ++shown;
-    }
-    if (shown == 0) {
-        auto* none = rankingLine(L("No athletes match these filters."));
-        none->setObjectName(QStringLiteral("ranking-empty"));
-        layout->addWidget(none);
-    }
-    layout->addWidget(
-        rankingLine((averages ? L("DNF, DNS, DSQ, NC and invalid placings are excluded from the "
-                                  "average and shown as unclassified starts. Missing results are "
-                                  "not zero.")
-                              : L("Only shared races with classified finishes are ranked. "
-                                  "Different competitions, categories and disciplines are never "
-                                  "directly matched. Missing results are not zero."))));
-    layout->addWidget(
-        rankingLine((averages ? L("Season averages summarize available records, not predicted "
-                                  "ability. Training benchmarks include only recorded laps in "
-                                  "your authorized team scope. Compare sample sizes and data "
-                                  "coverage.")
-                              : L("Compare rankings only within connected groups; differing "
-                                  "opponents and sample sizes can affect the season "
-                                  "comparison."))));
-    layout->addStretch(1);
-    return card;
-}
-
 RankingRow::Content
 PerformanceRankingCards::racingContent(const PerformanceComparison::RacingRow& row,
                                        qint64 groups) const {
@@ -584,38 +596,27 @@ PerformanceRankingCards::racingContent(const PerformanceComparison::RacingRow& r
 }
 
 bool PerformanceRankingCards::replace(const PerformanceComparison& next) {
-    const auto visibleIds = [this](const auto& rows) {
-        QStringList ids;
-        for (const auto& row : rows) {
-            if (nameMatches(row.name, filter))
-                ids.append(row.athleteId);
-        }
-        return ids;
-    };
-    const auto shownIds = [](const QList<RankingRow*>& rows) {
-        QStringList ids;
-        for (const auto* row : rows)
-            ids.append(row->athleteId());
-        return ids;
-    };
     if (averagesWording(next) != averages ||
         (next.training.groups >= 2) != (page.training.groups >= 2) ||
-        (next.racing.groups >= 2) != (page.racing.groups >= 2) ||
-        visibleIds(next.training.rows) != shownIds(trainingRows) ||
-        visibleIds(next.racing.rows) != shownIds(racingRows))
+        (next.racing.groups >= 2) != (page.racing.groups >= 2))
+        return false;
+    const auto training = trainingContents(next);
+    const auto racing = racingContents(next);
+    // The same athletes in the same order in both cards, or the cards are built anew.
+    const auto sameAthletes = [](const QList<RankingRow::Content>& contents,
+                                 const QList<RankingRow*>& rows) {
+        return std::equal(contents.cbegin(), contents.cend(), rows.cbegin(), rows.cend(),
+                          [](const RankingRow::Content& content, const RankingRow* row) {
+                              return content.athleteId == row->athleteId();
+                          });
+    };
+    if (!sameAthletes(training, trainingRows) || !sameAthletes(racing, racingRows))
         return false;
     page = next;
-    const double maximum = trainingMaximum(page);
-    qsizetype index = 0;
-    for (const auto& row : page.training.rows) {
-        if (nameMatches(row.name, filter))
-            trainingRows[index++]->setContent(trainingContent(row, maximum, page.training.groups));
-    }
-    index = 0;
-    for (const auto& row : page.racing.rows) {
-        if (nameMatches(row.name, filter))
-            racingRows[index++]->setContent(racingContent(row, page.racing.groups));
-    }
+    for (qsizetype i = 0; i < training.size(); ++i)
+        trainingRows[i]->setContent(training[i]);
+    for (qsizetype i = 0; i < racing.size(); ++i)
+        racingRows[i]->setContent(racing[i]);
     return true;
 }
 

@@ -15,6 +15,8 @@ class QVBoxLayout;
 
 namespace kestrin {
 
+class RankingNameButton;
+
 // The comparison bar: a pale capsule track with the value's share of the maximum filled in.
 struct RankingBar {
     // The filled width on a track of `track` points: the value's share of the maximum (a maximum
@@ -47,7 +49,7 @@ public:
         bool operator==(const Content&) const = default;
     };
 
-    RankingRow(Content content, QAbstractButton* nameButton, QWidget* parent = nullptr);
+    RankingRow(Content content, RankingNameButton* nameButton, QWidget* parent = nullptr);
 
     const Content& content() const { return shown; }
     QString athleteId() const { return shown.athleteId; }
@@ -65,7 +67,7 @@ protected:
 
 private:
     Content shown;
-    QAbstractButton* button;
+    RankingNameButton* button;
     int rankAdvance = 0;
     int nameAdvance = 0;
     int bodyHeight = 0; // everything below the name line
@@ -76,11 +78,15 @@ private:
     QRect nameRect(int width) const;
 };
 
-// An athlete's name as a plain button: wrapped text at the leading edge, no button look.
+// An athlete's name as a plain button: wrapped text at the leading edge, no button look. The
+// name is shown and read out as it is: an "&" in it is a character, never a keyboard shortcut.
 class RankingNameButton : public QAbstractButton {
     Q_OBJECT
 public:
     explicit RankingNameButton(const QString& name, QWidget* parent = nullptr);
+
+    QString name() const { return shownName; }
+    void setName(const QString& name);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -89,6 +95,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString shownName;
 };
 
 // One accepted page of the comparison as two cards, training then racing, in the one- or
@@ -127,17 +136,33 @@ private:
     QWidget* training;
     QWidget* racing;
 
+    // What sets the two cards apart: their names, title, caption and closing notes.
+    struct RankingCardWords {
+        QString objectName;
+        QString symbol;
+        QString title;
+        QString caption;
+        QStringList notes;
+    };
+
+    // A card: the title with its symbol, the caption, the group notice, a row per athlete shown
+    // (made into `rows`) or the empty line, then the notes.
+    QWidget* buildCard(const RankingCardWords& words, qint64 groups,
+                       const QList<RankingRow::Content>& contents, QList<RankingRow*>& rows);
     QWidget* buildTraining();
     QWidget* buildRacing();
     QList<RankingRow*> trainingRows;
     QList<RankingRow*> racingRows;
 
     static double trainingMaximum(const PerformanceComparison& result);
+    // The rows of a page that the name filter lets through, as their cards show them.
+    QList<RankingRow::Content> trainingContents(const PerformanceComparison& result) const;
+    QList<RankingRow::Content> racingContents(const PerformanceComparison& result) const;
     RankingRow::Content trainingContent(const PerformanceComparison::TrainingRow& row,
                                         double maximum, qint64 groups) const;
     RankingRow::Content racingContent(const PerformanceComparison::RacingRow& row,
                                       qint64 groups) const;
-    QAbstractButton* nameButton(const QString& name, const QString& id);
+    RankingNameButton* nameButton(const QString& name, const QString& id);
 };
 
 } // namespace kestrin

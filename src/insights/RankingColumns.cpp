@@ -8,17 +8,17 @@ namespace kestrin {
 
 PerformanceColumns::PerformanceColumns(QWidget* parent) : QLayout(parent) {
     setContentsMargins(0, 0, 0, 0);
-    setSpacing(gap);
+    setSpacing(Metrics::sheetSpacing);
 }
 
+// The layout's own items go with it; the cards are its parent's children and go with the parent.
 PerformanceColumns::~PerformanceColumns() {
-    while (QLayoutItem* item = takeAt(0))
-        delete item;
+    qDeleteAll(items);
 }
 
 int PerformanceColumns::columnWidth(std::optional<int> width) {
     const int total = width.value_or(assumedWidth);
-    return total < threshold ? total : (total - gap) / 2;
+    return total < threshold ? total : (total - Metrics::sheetSpacing) / 2;
 }
 
 void PerformanceColumns::addItem(QLayoutItem* item) {
@@ -51,7 +51,7 @@ int PerformanceColumns::heightForWidth(int width) const {
     for (qsizetype i = 0; i < items.size(); ++i) {
         const int own = measured(items[i], column);
         if (width < threshold)
-            height += own + (i > 0 ? gap : 0);
+            height += own + (i > 0 ? Metrics::sheetSpacing : 0);
         else
             height = std::max(height, own);
     }
@@ -80,10 +80,10 @@ void PerformanceColumns::setGeometry(const QRect& rect) {
         if (width < threshold) {
             const int height = measured(items[i], column);
             items[i]->setGeometry(QRect(rect.left(), top, column, height));
-            top += height + gap;
+            top += height + Metrics::sheetSpacing;
         } else {
-            items[i]->setGeometry(
-                QRect(rect.left() + int(i) * (column + gap), rect.top(), column, rect.height()));
+            items[i]->setGeometry(QRect(rect.left() + int(i) * (column + Metrics::sheetSpacing),
+                                        rect.top(), column, rect.height()));
         }
     }
 }

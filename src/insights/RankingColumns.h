@@ -15,7 +15,6 @@ class PerformanceColumns : public QLayout {
     Q_OBJECT
 public:
     static constexpr int threshold = 880;
-    static constexpr int gap = Metrics::sheetSpacing;
     static constexpr int assumedWidth = 1000;
 
     explicit PerformanceColumns(QWidget* parent = nullptr);

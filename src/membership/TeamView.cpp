@@ -5,6 +5,7 @@
 #include "design/Confirmation.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -166,10 +167,7 @@ void TeamView::refreshRequestButton() {
 void TeamView::rebuildApplicants() {
     shownRequests = workspace.joinRequests;
     shownProfile = workspace.profile;
-    while (auto* item = applicantRows->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
+    clearLayout(applicantRows);
     if (!isTeamAccount(workspace) || !workspace.joinRequests)
         return;
     for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>())) {
@@ -189,10 +187,14 @@ void TeamView::rebuildApplicants() {
                       row),
             TextRole::secondary));
         line->addLayout(texts, 1);
+        const QString applicant = request.name ? *request.name : L("Applicant");
         auto* declineButton = new LiquidButton(L("Decline"), false, false, row);
         declineButton->setObjectName(QStringLiteral("team-decline-") + request.id);
+        // Every request has the two buttons: their names say whose request they answer.
+        declineButton->setAccessibleName(L("Decline the request of %1").arg(applicant));
         auto* approveButton = new LiquidButton(L("Approve"), true, false, row);
         approveButton->setObjectName(QStringLiteral("team-approve-") + request.id);
+        approveButton->setAccessibleName(L("Approve the request of %1").arg(applicant));
         line->addWidget(declineButton, 0, Qt::AlignVCenter);
         line->addWidget(approveButton, 0, Qt::AlignVCenter);
         row->column()->addLayout(line);
@@ -202,6 +204,26 @@ void TeamView::rebuildApplicants() {
                 [this, request] { openReview(request, false); });
         applicantRows->addWidget(row);
     }
+    orderFocus();
+}
+
+void TeamView::orderFocus() {
+    // The requests are made after the teammates below them: Tab reaches them after the join
+    // panel above them, as they read.
+    QWidget* previous = requestJoin;
+    for (int i = 0; i < applicantRows->count(); ++i) {
+        QWidget* row = applicantRows->itemAt(i)->widget();
+        for (auto* button : row ? row->findChildren<LiquidButton*>() : QList<LiquidButton*>()) {
+            QWidget::setTabOrder(previous, button);
+            previous = button;
+        }
+    }
+}
+
+void TeamView::showEvent(QShowEvent* event) {
+    SectionScreen::showEvent(event);
+    // An order set before the screen was placed in its window need not hold there.
+    orderFocus();
 }
 
 void TeamView::openReview(const JoinRequest& request, bool declining) {

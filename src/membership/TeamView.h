@@ -39,6 +39,9 @@ public:
     // "Pending", "Ski Team": the first letter of every word upper-cased, the rest lower-cased.
     static QString capitalizedWords(const QString& text);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     QPointer<AppStore> store;
     Workspace workspace;
@@ -64,6 +67,7 @@ private:
     void refreshTexts();
     void refreshRequestButton();
     void rebuildApplicants();
+    void orderFocus();
     void openReview(const JoinRequest& request, bool declining);
     void send(QJsonObject change);
 };

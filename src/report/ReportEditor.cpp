@@ -123,6 +123,8 @@ QList<Question> ReportEditor::page() const {
 
 void ReportEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    // An order set before the editor was placed in its sheet need not hold there.
+    orderFocus();
     if (!watchingSheet) {
         if (auto* sheet = Sheet::enclosing(this)) {
             watchingSheet = true;
@@ -248,6 +250,7 @@ void ReportEditor::rebuild() {
         if (QWidget* row = form()->itemAt(i)->widget())
             row->show();
     }
+    orderFocus();
     refreshState();
     refocus(focused, byKeyboard);
 }
@@ -271,6 +274,34 @@ void ReportEditor::showBack(bool shown) {
     }
     if (back)
         back->setLabel(L("Back"));
+}
+
+void ReportEditor::orderFocus() {
+    // Rows made again join the focus chain at its end, after the buttons: Tab goes through the
+    // rows from the top, then the buttons from the left, as they read.
+    QList<QWidget*> order;
+    const auto takesTab = [this](QWidget* widget) {
+        // A picker's list is a window of its own, outside the chain.
+        return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
+               widget->window() == window();
+    };
+    for (int i = 0; i < form()->count(); ++i) {
+        QWidget* row = form()->itemAt(i)->widget();
+        if (!row)
+            continue;
+        if (takesTab(row))
+            order.append(row);
+        for (QWidget* inner : row->findChildren<QWidget*>()) {
+            if (takesTab(inner))
+                order.append(inner);
+        }
+    }
+    order << cancelButton();
+    if (back)
+        order << back;
+    order << saveButton();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        QWidget::setTabOrder(order[i - 1], order[i]);
 }
 
 void ReportEditor::buildPage() {

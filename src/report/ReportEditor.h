@@ -65,6 +65,7 @@ private:
     void buildReview();
     void buildQuestion(const Question& question);
     void showBack(bool shown);
+    void orderFocus();
     void refreshState();
     // The name of the control (or its named holder) that has the focus in the form.
     QString focusedControl() const;

@@ -54,6 +54,49 @@ void RootView::showScreen() {
     shown = store->authenticated() ? static_cast<QWidget*>(new WorkspaceView(store, stack))
                                    : static_cast<QWidget*>(new LoginView(store, stack));
     stack->layout()->addWidget(shown);
+    keepPickerLast();
+}
+
+void RootView::keepPickerLast() {
+    // The language picker stands in the window's corner, below the screen: Tab reaches it after
+    // the screen's controls, and the window's first control is the screen's. The screen is made
+    // after the picker, and so is every part it makes later (rows, answers): those join the
+    // window's focus chain at its end, after the picker, which moves behind them again.
+    const auto takesTab = [](const QWidget* widget) {
+        return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
+    };
+    QWidget* top = window();
+    QList<QWidget*> own;
+    QWidget* firstOfScreen = nullptr;
+    QWidget* lastOfScreen = nullptr;
+    bool pickerLast = true;
+    for (QWidget* next = top->nextInFocusChain(); next && next != top;
+         next = next->nextInFocusChain()) {
+        if (!takesTab(next))
+            continue;
+        if (picker->isAncestorOf(next)) {
+            own.append(next);
+        } else if (stack->isAncestorOf(next)) {
+            firstOfScreen = firstOfScreen ? firstOfScreen : next;
+            lastOfScreen = next;
+            pickerLast = pickerLast && own.isEmpty();
+        }
+    }
+    if (pickerLast || own.isEmpty())
+        return;
+    // Qt leaves a widget right after the window where it is when it is to follow the chain's
+    // last widget (the chain goes round): it goes behind the screen's first control on the way.
+    for (QWidget* after : {firstOfScreen, lastOfScreen}) {
+        for (QWidget* each : std::as_const(own)) {
+            QWidget::setTabOrder(after, each);
+            after = each;
+        }
+    }
+}
+
+bool RootView::focusNextPrevChild(bool next) {
+    keepPickerLast();
+    return QWidget::focusNextPrevChild(next);
 }
 
 void RootView::applyLanguage() {
@@ -86,8 +129,9 @@ void RootView::followOnboarding() {
 
 void RootView::placePicker() {
     const QSize size = picker->sizeHint();
-    picker->setGeometry(width() - pickerPadding - size.width(),
-                        height() - pickerPadding - size.height(), size.width(), size.height());
+    picker->setGeometry(width() - Metrics::formSpacing - size.width(),
+                        height() - Metrics::formSpacing - size.height(), size.width(),
+                        size.height());
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {

@@ -26,7 +26,6 @@ public:
     explicit RootView(AppStore* store, QWidget* parent = nullptr);
 
     static constexpr QSize minimumWindowSize{850, 650};
-    static constexpr int pickerPadding = Metrics::formSpacing;
 
     // The screen shown now (LoginView or WorkspaceView).
     QWidget* screen() const { return shown; }
@@ -37,6 +36,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -54,6 +54,7 @@ private:
     void applyLanguage();
     void followOnboarding();
     void placePicker();
+    void keepPickerLast();
 };
 
 } // namespace kestrin

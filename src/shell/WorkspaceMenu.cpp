@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
@@ -24,10 +25,10 @@ constexpr int rowChevronSize = 11;
 } // namespace
 
 // One section of the menu: icon, title and a chevron; tinted and bold while it is selected.
-class WorkspaceMenuRow : public QAbstractButton {
+class WorkspaceMenuRow : public TextButton {
 public:
     WorkspaceMenuRow(const WorkspaceSection& section, QWidget* parent)
-        : QAbstractButton(parent), section(section) {
+        : TextButton(parent), section(section) {
         setObjectName(section.title);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::StrongFocus);
@@ -176,21 +177,36 @@ void WorkspaceMenu::rebuildRows(const QList<WorkspaceSection>& sections) {
     qDeleteAll(rows);
     rows.clear();
     shown = sections;
-    QWidget* previous = nullptr;
     for (const auto& section : sections) {
         auto* row = new WorkspaceMenuRow(section, this);
         connect(row, &QAbstractButton::clicked, this,
                 [this, title = section.title] { Q_EMIT sectionChosen(title); });
         rowsColumn->addWidget(row);
         rows.append(row);
-        if (previous)
-            setTabOrder(previous, row);
-        previous = row;
     }
-    if (previous) {
-        setTabOrder(previous, refreshButton);
-        setTabOrder(refreshButton, logoutButton);
-    }
+    orderFocus();
+}
+
+QList<QWidget*> WorkspaceMenu::controls() const {
+    QList<QWidget*> order(rows.cbegin(), rows.cend());
+    order << refreshButton << logoutButton;
+    return order;
+}
+
+void WorkspaceMenu::orderFocus() {
+    // Tab goes down the rows, then to the two buttons beneath them, as they read. The rows are
+    // made after the buttons. Qt takes the focus chain as a round: while the menu is a window of
+    // its own, "the buttons after the last row" already holds (the chain goes from the last row
+    // through the menu to the buttons), which no longer does once the menu is placed in the
+    // workspace window. The order is set again whenever the menu is shown.
+    const QList<QWidget*> order = controls();
+    for (qsizetype i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
+}
+
+void WorkspaceMenu::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    orderFocus();
 }
 
 void WorkspaceMenu::updateButtons() {

@@ -23,6 +23,8 @@ public:
 
     // The rows' section titles, in order.
     QStringList rowTitles() const;
+    // The controls in the order Tab takes them: the rows, then the two buttons.
+    QList<QWidget*> controls() const;
 
     // 52 pt per row and 115 pt for the rest: the height used until the menu has been measured.
     static qreal estimatedHeight(int rows) { return 52.0 * rows + 115.0; }
@@ -32,8 +34,12 @@ Q_SIGNALS:
     void refreshChosen();
     void logoutChosen();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void sync();
+    void orderFocus();
     void rebuildRows(const QList<WorkspaceSection>& sections);
     void updateButtons();
 

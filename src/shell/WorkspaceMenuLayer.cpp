@@ -7,6 +7,7 @@
 #include "state/AppStore.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QKeyEvent>
@@ -59,10 +60,19 @@ void WorkspaceMenuLayer::setOpen(bool value) {
         place();
         show();
         raise();
-        // Escape reaches the layer from anywhere inside it.
-        setFocus(Qt::PopupFocusReason);
+        // The menu has the keyboard, from its first row; Escape reaches the layer from anywhere
+        // inside it.
+        const QList<QWidget*> controls = content->controls();
+        if (!controls.isEmpty())
+            controls.constFirst()->setFocus(Qt::PopupFocusReason);
+        else
+            setFocus(Qt::PopupFocusReason);
         fade(1);
     } else if (isVisible()) {
+        // The keyboard goes back to the menu button, whatever closed the menu.
+        if (QWidget* focused = QApplication::focusWidget();
+            anchor && focused && (focused == this || isAncestorOf(focused)))
+            anchor->setFocus(Qt::PopupFocusReason);
         fade(0);
     }
 }
@@ -146,6 +156,26 @@ bool WorkspaceMenuLayer::eventFilter(QObject* watched, QEvent* event) {
     if (watched == anchor && (event->type() == QEvent::Move || event->type() == QEvent::Resize))
         place();
     return QWidget::eventFilter(watched, event);
+}
+
+bool WorkspaceMenuLayer::focusNextPrevChild(bool next) {
+    // While the menu is open, Tab and Shift+Tab go round its controls: the screen beneath lies
+    // under the backdrop.
+    if (!open || !content)
+        return QWidget::focusNextPrevChild(next);
+    QList<QWidget*> controls;
+    for (QWidget* control : content->controls()) {
+        if (control->isEnabled() && control->isVisibleTo(this))
+            controls.append(control);
+    }
+    if (controls.isEmpty())
+        return true;
+    const qsizetype at = controls.indexOf(QApplication::focusWidget());
+    const qsizetype count = controls.size();
+    const qsizetype target =
+        at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
+    controls.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    return true;
 }
 
 void WorkspaceMenuLayer::keyPressEvent(QKeyEvent* event) {

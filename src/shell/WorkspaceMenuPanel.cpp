@@ -46,6 +46,7 @@ WorkspaceMenuPanel::WorkspaceMenuPanel(qreal availableHeight, qreal estimatedHei
     // A slim bar inside the rounded corners.
     slimScrollBar(scroll);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the menu's rows, never to the area
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
     scroll->setWidget(content);

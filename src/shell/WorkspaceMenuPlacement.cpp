@@ -7,19 +7,21 @@
 namespace kestrin {
 
 namespace {
-constexpr qreal margin = Metrics::groupSpacing;
 constexpr qreal maxWidth = 290;
-constexpr qreal gapBelowTrigger = 10;
 } // namespace
 
 WorkspaceMenuPlacement::WorkspaceMenuPlacement(const QRectF& trigger, const QSizeF& viewport) {
-    const qreal vw = viewport.width();
-    const qreal vh = viewport.height();
-    width = std::min(std::max(vw - 2 * margin, 0.0), maxWidth);
-    x = std::min(std::max(vw - width - margin, margin), std::max(trigger.right() - width, margin));
-    y = std::min(std::max(vh - margin, margin),
-                 std::max(trigger.bottom() + gapBelowTrigger, margin));
-    availableHeight = std::max(vh - y - margin, 0.0);
+    // The room a group's spacing inside the viewport's edges; the bubble sits a row's spacing
+    // below the button.
+    const QRectF room(QPointF(Metrics::groupSpacing, Metrics::groupSpacing),
+                      QPointF(viewport.width() - Metrics::groupSpacing,
+                              viewport.height() - Metrics::groupSpacing));
+    width = std::min(std::max(room.width(), 0.0), maxWidth);
+    x = std::min(std::max(room.right() - width, room.left()),
+                 std::max(trigger.right() - width, room.left()));
+    y = std::min(std::max(room.bottom(), room.top()),
+                 std::max(trigger.bottom() + Metrics::rowSpacing, room.top()));
+    availableHeight = std::max(room.bottom() - y, 0.0);
 }
 
 } // namespace kestrin

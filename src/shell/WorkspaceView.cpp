@@ -96,6 +96,8 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     scroll->setObjectName(QStringLiteral("workspace-scroll"));
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    // Tab goes to the controls, never to the area; the keys that scroll reach it from them.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);

@@ -40,7 +40,7 @@ QFont categoryCardCountFont() {
 
 CategoryCard::CategoryCard(int position, const QString& ageClass, qsizetype count, bool selected,
                            QWidget* parent)
-    : QAbstractButton(parent), name(ageClass), athletes(count), selected(selected) {
+    : TextButton(parent), name(ageClass), athletes(count), selected(selected) {
     setText(QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
     setAccessibleName(ageClass + QStringLiteral(", ") + QString::number(count));
     // The class name and "Athletes" are drawn in the language of the moment.

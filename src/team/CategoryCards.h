@@ -1,8 +1,8 @@
 #pragma once
 
 #include "client/Workspace.h"
+#include "design/TextButton.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QPixmap>
 #include <QWidget>
@@ -17,7 +17,7 @@ class TextLink;
 
 // One age class's card: its position, name and number of athletes in the season. Drawn stronger
 // while the dashboard shows that class.
-class CategoryCard : public QAbstractButton {
+class CategoryCard : public TextButton {
     Q_OBJECT
 public:
     CategoryCard(int position, const QString& ageClass, qsizetype count, bool selected,

@@ -56,8 +56,11 @@ ChildHeight DashboardColumns::heights() const {
 }
 
 QSize DashboardColumns::sizeHint() const {
-    const QSizeF size = geometry.size(std::nullopt, items.size(), heights());
-    return {int(std::ceil(size.width())), int(std::ceil(size.height()))};
+    if (!hint) {
+        const QSizeF size = geometry.size(std::nullopt, items.size(), heights());
+        hint = QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
+    }
+    return *hint;
 }
 
 QSize DashboardColumns::minimumSize() const {
@@ -66,7 +69,18 @@ QSize DashboardColumns::minimumSize() const {
 }
 
 int DashboardColumns::heightForWidth(int width) const {
-    return int(std::ceil(geometry.size(qreal(width), items.size(), heights()).height()));
+    if (width != measuredWidth) {
+        measuredHeight =
+            int(std::ceil(geometry.size(qreal(width), items.size(), heights()).height()));
+        measuredWidth = width;
+    }
+    return measuredHeight;
+}
+
+void DashboardColumns::invalidate() {
+    hint.reset();
+    measuredWidth = -1;
+    QLayout::invalidate();
 }
 
 void DashboardColumns::setGeometry(const QRect& rect) {

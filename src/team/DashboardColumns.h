@@ -5,6 +5,8 @@
 #include <QLayout>
 #include <QList>
 
+#include <optional>
+
 namespace kestrin {
 
 // Two panels side by side, the first taking `ratio` of the width less the gap; one column of
@@ -26,10 +28,16 @@ public:
     int heightForWidth(int width) const override;
     Qt::Orientations expandingDirections() const override { return Qt::Horizontal; }
     void setGeometry(const QRect& rect) override;
+    void invalidate() override;
 
 private:
     DashboardColumnsGeometry geometry;
     QList<QLayoutItem*> items;
+    // Measuring asks the children (a long schedule card among them) for their heights: kept
+    // until something below changes, as Qt's own layouts keep theirs.
+    mutable std::optional<QSize> hint;
+    mutable int measuredWidth = -1;
+    mutable int measuredHeight = 0;
 
     ChildHeight heights() const;
 };

@@ -8,10 +8,73 @@
 #include "team/DashboardGlass.h"
 #include "team/TeamLabel.h"
 
+#include <QAbstractItemModel>
+#include <QEvent>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <optional>
+
 namespace kestrin {
+
+namespace {
+
+constexpr int dashboardPickerMeasured = 16;
+
+// The kit's picker, with its size worked out once for its options: the session podium offers a
+// season's sessions, hundreds of them, and a layout asks for the size again and again while the
+// dashboard changes around the picker. The size follows every change of the options or the font.
+class DashboardPicker : public ChoicePicker {
+public:
+    explicit DashboardPicker(QWidget* parent) : ChoicePicker(parent) {
+        const auto forget = [this] {
+            hint.reset();
+        };
+        QAbstractItemModel* options = model();
+        connect(options, &QAbstractItemModel::rowsInserted, this, forget);
+        connect(options, &QAbstractItemModel::rowsRemoved, this, forget);
+        connect(options, &QAbstractItemModel::dataChanged, this, forget);
+        connect(options, &QAbstractItemModel::modelReset, this, forget);
+        connect(options, &QAbstractItemModel::layoutChanged, this, forget);
+    }
+
+    QSize sizeHint() const override {
+        if (hint)
+            return *hint;
+        if (count() <= dashboardPickerMeasured) {
+            hint = ChoicePicker::sizeHint();
+            return *hint;
+        }
+        // Of many options only the longest texts are measured: laying out hundreds of texts for
+        // a width that the column decides anyway costs more than the rest of the podium.
+        QList<int> longest;
+        for (int i = 0; i < count(); ++i)
+            longest.append(i);
+        std::partial_sort(longest.begin(), longest.begin() + dashboardPickerMeasured, longest.end(),
+                          [this](int a, int b) { return itemText(a).size() > itemText(b).size(); });
+        const QFontMetrics metrics(font());
+        int widest = 0;
+        for (int i = 0; i < dashboardPickerMeasured; ++i)
+            widest = std::max(widest, metrics.horizontalAdvance(itemText(longest.at(i))));
+        // The face as the kit's picker measures it: the text, its padding and the chevron.
+        hint = QSize(widest + 3 * Metrics::fieldPadding + chevronSide,
+                     ChoicePicker::minimumSizeHint().height());
+        return *hint;
+    }
+
+protected:
+    void changeEvent(QEvent* event) override {
+        ChoicePicker::changeEvent(event);
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+            hint.reset();
+    }
+
+private:
+    mutable std::optional<QSize> hint;
+};
+
+} // namespace
 
 DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, const QString& value,
                              Label label, QWidget* parent)
@@ -22,7 +85,7 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
     column->setSpacing(Metrics::captionSpacing);
     captionLabel = teamLabel(L(caption), TextRole::caption, this);
     column->addWidget(captionLabel);
-    box = new ChoicePicker(this);
+    box = new DashboardPicker(this);
     box->setAccessibleName(L(caption));
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(box);

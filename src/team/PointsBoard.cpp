@@ -188,13 +188,18 @@ void PointsBoard::setInputs(const QList<Profile>& athletes, int season, const Te
     follow();
 }
 
+void PointsBoard::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
+    raceData.insert(userId, entry);
+    follow();
+}
+
 void PointsBoard::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
         follow();
 }
 
-PointsBoard::View PointsBoard::view() const {
+PointsBoard::View PointsBoard::view() {
     View wanted;
     wanted.language = AppLanguage::selection().code();
     for (const auto& member : std::as_const(members)) {
@@ -203,7 +208,7 @@ PointsBoard::View PointsBoard::view() const {
             wanted.errors.append(member.name + QStringLiteral(": ") + pointsBoardNote(entry->error));
     }
     wanted.missing = missingFISRecords(members, year);
-    for (auto& cells : boardCells(members, raceData, year)) {
+    for (auto& cells : boardCells(members, raceData, year, figures)) {
         Board board{cells.federation, {}};
         for (auto& cell : cells.cells) {
             if (cell.standings.size() > 3)
@@ -242,6 +247,10 @@ void PointsBoard::follow() {
 
     while (errorLabels.size() > shown.errors.size())
         retireWidget(errorLabels.takeLast());
+    // A line shown in a shown list would lay the whole window out again; the list (texts only,
+    // never the keyboard's place) takes its new lines hidden and shows once.
+    if (errorLabels.size() < shown.errors.size())
+        errorHost->hide();
     for (qsizetype i = 0; i < shown.errors.size(); ++i) {
         if (i == errorLabels.size()) {
             auto* line = teamLabel(QString(), TextRole::caption, errorHost);

@@ -3,6 +3,7 @@
 #include "client/Profile.h"
 #include "design/LiquidButton.h"
 #include "team/model/TeamRaceData.h"
+#include "team/model/TeamRaceFigures.h"
 #include "team/model/TeamStanding.h"
 
 #include <QList>
@@ -52,6 +53,8 @@ public:
     // The athletes in view in the dashboard's order, the season's start year and the federation
     // data loaded per athlete.
     void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
+    // One athlete's entry was written: only that athlete's points are read again.
+    void setRaceEntry(const QString& userId, const TeamRaceData& entry);
 
 Q_SIGNALS:
     // A name was clicked: the dashboard opens the athlete's profile.
@@ -88,6 +91,7 @@ private:
     QList<Profile> members;
     int year = 0;
     TeamRaceTable raceData;
+    TeamRaceFigures figures;
     // The widgets of a cell's rows, which take new texts in place.
     struct RowWidgets {
         QWidget* row = nullptr;
@@ -112,7 +116,7 @@ private:
     QList<CellWidgets> cells; // in the order of the view's boards and cells
     QLabel* caption;
 
-    View view() const;
+    View view();
     static QStringList boardShape(const View& view);
     void follow();
     QWidget* buildFind();

@@ -13,6 +13,7 @@
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -25,11 +26,6 @@ namespace {
 
 const QStringList raceStandingsCodes = {QStringLiteral("SL"), QStringLiteral("GS"),
                                         QStringLiteral("SG"), QStringLiteral("DH")};
-
-// "Classified results: 4", as it reads on a class or athlete row.
-QString raceStandingsCount(qsizetype count) {
-    return L("Classified results") + QStringLiteral(": ") + QString::number(count);
-}
 
 void raceStandingsText(QLabel* label, const QString& text) {
     if (label->text() == text)
@@ -67,7 +63,7 @@ public:
         count->setWordWrap(false);
         texts->addWidget(count);
         line->addLayout(texts, 1);
-        mean = styled(new QLabel(this), TextRole::figure);
+        mean = styled(new WidthCachedLabel<QLabel>(this), TextRole::figure);
         mean->setObjectName(QStringLiteral("standings-mean"));
         line->addWidget(mean, 0, Qt::AlignVCenter);
     }
@@ -167,6 +163,12 @@ void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
     boards->setInputs(members, year, raceData);
 }
 
+void RaceStandings::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
+    raceData.insert(userId, entry);
+    followRows();
+    boards->setRaceEntry(userId, entry);
+}
+
 void RaceStandings::setCode(const QString& code) {
     if (code == discipline)
         return;
@@ -185,29 +187,47 @@ void RaceStandings::changeEvent(QEvent* event) {
         followRows();
 }
 
-RaceStandings::View RaceStandings::view() const {
+const RaceStandings::Eligible& RaceStandings::eligibleNow() {
+    if (!eligible || eligible->year != year || eligible->discipline != discipline ||
+        eligible->members != members) {
+        Eligible made;
+        made.members = members;
+        made.year = year;
+        made.discipline = discipline;
+        made.athletes = standingsAthletes(members, year, discipline);
+        made.classes = standingsClasses(made.athletes, year);
+        made.byName = standingsByName(made.athletes);
+        eligible = std::move(made);
+    }
+    return *eligible;
+}
+
+RaceStandings::View RaceStandings::view() {
     View wanted;
     wanted.language = AppLanguage::selection().code();
-    const QList<Profile> eligible = standingsAthletes(members, year, discipline);
-    // Every page of the federation load lands here: each athlete's placings are read once.
+    const Eligible& rows = eligibleNow();
+    // Every page of the federation load lands here: an athlete's placings are read again only
+    // when the athlete's entry changed.
     QHash<QString, QList<double>> ofClass;
     QHash<QString, QList<double>> ofAthlete;
-    for (const auto& athlete : eligible) {
+    for (const auto& athlete : rows.athletes) {
         const auto entry = raceData.constFind(athlete.user_id);
         const QList<double> placings =
-            teamPlacings(entry == raceData.constEnd() ? nullptr : &*entry, year, discipline);
+            figures.of(athlete, entry == raceData.constEnd() ? nullptr : &*entry, year)
+                .placingsByCode.value(discipline);
         ofClass[teamCategory(athlete, year)].append(placings);
         ofAthlete.insert(athlete.user_id, placings);
     }
-    for (const QString& ageClass : standingsClasses(eligible, year)) {
+    const QString results = L("Classified results") + QStringLiteral(": ");
+    for (const QString& ageClass : rows.classes) {
         const QList<double> placings = ofClass.value(ageClass);
-        wanted.classes.append({L(ageClass), raceStandingsCount(placings.size()),
+        wanted.classes.append({L(ageClass), results + QString::number(placings.size()),
                                placingMean(placings), std::nullopt});
     }
-    for (const auto& athlete : standingsByName(eligible)) {
+    for (const auto& athlete : rows.byName) {
         const QList<double> placings = ofAthlete.value(athlete.user_id);
-        wanted.athletes.append(
-            {athlete.name, raceStandingsCount(placings.size()), placingMean(placings), athlete});
+        wanted.athletes.append({athlete.name, results + QString::number(placings.size()),
+                                placingMean(placings), athlete});
     }
     return wanted;
 }
@@ -237,6 +257,9 @@ void RaceStandings::followRows() {
 bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,
                              bool forAthletes) {
     bool added = false;
+    // Each row shown would lay the whole list out again: the list is laid out once, after.
+    QLayout* list = host->layout();
+    list->setEnabled(false);
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == rows.size()) {
             auto* row = new Row(forAthletes, host);
@@ -245,15 +268,26 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
                     if (row->athlete)
                         Q_EMIT athletePicked(*row->athlete);
                 });
-            host->layout()->addWidget(row);
-            row->show();
+            list->addWidget(row);
             rows.append(row);
             added = true;
         }
         rows[i]->setLine(lines[i]);
+        if (rows[i]->isHidden())
+            rows[i]->show();
     }
-    while (rows.size() > lines.size())
-        retireWidget(rows.takeLast());
+    // The rows not needed now wait, hidden and in their place, for a filter that needs them
+    // again: showing a row costs less than making one.
+    for (qsizetype i = lines.size(); i < rows.size(); ++i) {
+        if (rows[i]->isHidden())
+            continue;
+        if (QWidget* focused = QApplication::focusWidget();
+            focused && rows[i]->isAncestorOf(focused))
+            focused->clearFocus();
+        rows[i]->hide();
+    }
+    list->setEnabled(true);
+    list->invalidate();
     return added;
 }
 

@@ -2,6 +2,7 @@
 
 #include "client/Profile.h"
 #include "team/model/TeamRaceData.h"
+#include "team/model/TeamRaceFigures.h"
 
 #include <QList>
 #include <QString>
@@ -30,6 +31,8 @@ public:
     // The athletes in view in the dashboard's order, the season's start year and the federation
     // data loaded per athlete.
     void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
+    // One athlete's entry was written: only that athlete's placings and points are read again.
+    void setRaceEntry(const QString& userId, const TeamRaceData& entry);
     // The discipline code shown ("SL", "GS", "SG" or "DH"), without announcing it.
     void setCode(const QString& code);
     QString code() const { return discipline; }
@@ -70,6 +73,18 @@ private:
     int year = 0;
     TeamRaceTable raceData;
     QString discipline = QStringLiteral("GS");
+    TeamRaceFigures figures;
+    // The athletes the rows are for, in the members' and in name order, and their classes: the
+    // same for every page of a federation load.
+    struct Eligible {
+        QList<Profile> members;
+        int year = 0;
+        QString discipline;
+        QList<Profile> athletes;
+        QStringList classes;
+        QList<Profile> byName;
+    };
+    std::optional<Eligible> eligible;
 
     RaceRefreshButton* refresh;
     class Row;
@@ -86,7 +101,8 @@ private:
     View shown;
     PointsBoard* boards;
 
-    View view() const;
+    const Eligible& eligibleNow();
+    View view();
     void followRows();
     // Gives `rows` the lines, adding and taking away rows at the end; whether any was added.
     bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes);

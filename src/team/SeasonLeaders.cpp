@@ -176,6 +176,12 @@ void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
     followResults();
 }
 
+void SeasonLeaders::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
+    raceData.insert(userId, entry);
+    boards->setRaceEntry(userId, entry);
+    followResults();
+}
+
 void SeasonLeaders::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange) {
@@ -284,7 +290,7 @@ void SeasonLeaders::followSessions() {
 void SeasonLeaders::followResults() {
     Leaders wanted;
     wanted.language = AppLanguage::selection().code();
-    const QList<TeamStanding> best = bestResults(members, raceData, year);
+    const QList<TeamStanding> best = bestResults(members, raceData, year, figures);
     for (qsizetype i = 0; i < best.size() && i < 3; ++i)
         wanted.rows.append({best[i].member, u'#' + QString::number(qint64(best[i].value))});
     if (resultBody && wanted == resultsShown)

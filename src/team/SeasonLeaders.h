@@ -3,6 +3,7 @@
 #include "client/Profile.h"
 #include "client/Workspace.h"
 #include "team/model/TeamRaceData.h"
+#include "team/model/TeamRaceFigures.h"
 
 #include <QList>
 #include <QPointer>
@@ -38,6 +39,8 @@ public:
                    const QString& query);
     // The federation data loaded per athlete, and whether a load runs now.
     void setRaceData(const TeamRaceTable& raceData, bool raceBusy);
+    // One athlete's entry was written: only that athlete's figures are read again.
+    void setRaceEntry(const QString& userId, const TeamRaceData& entry);
 
     PointsBoard* pointsBoard() const { return boards; }
     PerformanceComparisonView* comparison() const { return compared; }
@@ -72,6 +75,7 @@ private:
     QString category;
     QString query;
     TeamRaceTable raceData;
+    TeamRaceFigures figures;
 
     Eyebrow* eyebrow;
     RaceRefreshButton* refresh;

@@ -90,6 +90,20 @@ QString SessionPodium::shownKey() const {
     return shownPodiumKey(chosen, sessions());
 }
 
+// The index points into the recordings it was read from, which it keeps; it is read again when the
+// workspace brings other recordings, or the athletes or the season change.
+const PodiumIndex& SessionPodium::sessionIndex() {
+    if (!indexed || !workspace.recordings.isSharedWith(indexedRecordings) || year != indexedYear ||
+        members != indexedMembers) {
+        index = podiumIndex(workspace, members, year);
+        indexed = true;
+        indexedRecordings = workspace.recordings;
+        indexedMembers = members;
+        indexedYear = year;
+    }
+    return index;
+}
+
 void SessionPodium::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::LocaleChange)
@@ -97,23 +111,24 @@ void SessionPodium::changeEvent(QEvent* event) {
 }
 
 void SessionPodium::follow() {
-    const QList<Recording> offered = sessions();
-    const QString shown = shownPodiumKey(chosen, offered);
+    const PodiumIndex& sessions = sessionIndex();
+    const QString shown = sessions.shownKey(chosen);
     QStringList keys;
-    sessionLabels.clear();
-    for (const auto& recording : offered) {
-        const QString key = podiumKey(recording);
-        keys.append(key);
-        sessionLabels.insert(key, sessionPodiumLabel(recording));
+    keys.reserve(sessions.offered.size());
+    for (const auto& entry : sessions.offered)
+        keys.append(entry.key);
+    if (keys != picker->options()) {
+        sessionLabels.clear();
+        for (const auto& entry : sessions.offered)
+            sessionLabels.insert(entry.key, sessionPodiumLabel(*entry.recording));
+        picker->setOptions(keys);
     }
-    picker->setOptions(keys);
     picker->setValue(shown);
     picker->setVisible(!keys.isEmpty());
 
     Rows wanted;
     wanted.language = AppLanguage::selection().code();
-    const QList<TeamStanding> standings =
-        shown.isEmpty() ? QList<TeamStanding>() : podiumStandings(workspace, members, year, shown);
+    const QList<TeamStanding> standings = sessions.standings(shown);
     const QList<int> ranks = podiumRanks(standings);
     for (qsizetype i = 0; i < standings.size() && i < 3; ++i)
         wanted.rows.append(

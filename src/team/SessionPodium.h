@@ -3,6 +3,7 @@
 #include "client/Profile.h"
 #include "client/Recording.h"
 #include "client/Workspace.h"
+#include "team/model/TeamPodium.h"
 
 #include <QHash>
 #include <QList>
@@ -63,12 +64,21 @@ private:
     int year = 0;
     QString chosen;
 
+    // The sessions of the athletes in view, read once for the inputs they were read from: a
+    // filter, a tab or another session chosen asks again with the same recordings.
+    PodiumIndex index;
+    bool indexed = false;
+    QMap<QString, QList<Recording>> indexedRecordings;
+    QList<Profile> indexedMembers;
+    int indexedYear = 0;
+
     DashboardMenu* picker;
     QHash<QString, QString> sessionLabels;
     QWidget* rowHost;
     QWidget* rowBody = nullptr;
     Rows rowsShown;
 
+    const PodiumIndex& sessionIndex();
     void follow();
     QWidget* buildRows();
 };

@@ -6,19 +6,9 @@
 
 namespace kestrin {
 
-QString unsentChangeSource(MutationOutcome outcome) {
-    return outcome == MutationOutcome::refused
-               ? QStringLiteral("The change was not sent. Please try again.")
-               : QString();
-}
-
 QString unsentChangeText(MutationOutcome outcome) {
-    return L(unsentChangeSource(outcome));
-}
-
-QString changeNoticeSource(const AppStore* store, const QString& refusal) {
-    const QString message = store ? store->message() : QString();
-    return !message.isEmpty() ? message : refusal;
+    return outcome == MutationOutcome::refused ? L("The change was not sent. Please try again.")
+                                               : QString();
 }
 
 void showChangeNotice(Notice* notice, const AppStore* store, const QString& refusal) {

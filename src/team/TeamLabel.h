@@ -6,16 +6,32 @@
 #include <QFont>
 #include <QHash>
 #include <QLabel>
+#include <QSize>
 #include <QString>
+
+#include <functional>
 
 namespace kestrin {
 
-// A label that works out its height for a width once for each text, font and width. After every
-// change the dashboard's layouts ask each label for its height at several widths, and a wrapped
-// text is laid out anew each time it is asked; the answer only changes with what it depends on.
+// The sizes a text label asks for, kept for the whole screen by what they depend on: a board of
+// many rows shows the same few texts again and again ("Classified results: 2", "—", an age class),
+// and working out a text's size lays it out. Main thread only.
+QSize teamLabelSize(const QLabel* label, bool minimum, const std::function<QSize()>& measure);
+
+// A label that works out its height for a width once for each text, font and width, and its
+// sizes once for each text and look on the whole screen. After every change the dashboard's
+// layouts ask each label for its height at several widths, and a wrapped text is laid out anew
+// each time it is asked; the answer only changes with what it depends on.
 template <class Label> class WidthCachedLabel : public Label {
 public:
     using Label::Label;
+
+    QSize sizeHint() const override {
+        return teamLabelSize(this, false, [this] { return Label::sizeHint(); });
+    }
+    QSize minimumSizeHint() const override {
+        return teamLabelSize(this, true, [this] { return Label::minimumSizeHint(); });
+    }
 
     int heightForWidth(int width) const override {
         if (!this->wordWrap())

@@ -113,8 +113,10 @@ TeamManagementDashboard::TeamManagementDashboard(AppStore* store, const Workspac
     connect(state, &TeamDashboardController::changed, this, &TeamManagementDashboard::refresh);
     connect(state, &TeamDashboardController::athleteOpened, this,
             &TeamManagementDashboard::athleteOpened);
-    connect(state, &TeamDashboardController::raceDataChanged, this,
+    connect(state, &TeamDashboardController::raceTableChanged, this,
             &TeamManagementDashboard::feedRaceData);
+    connect(state, &TeamDashboardController::raceEntryChanged, this,
+            &TeamManagementDashboard::feedRaceEntry);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &TeamManagementDashboard::retranslate);
     rebuild();
@@ -189,7 +191,9 @@ void TeamManagementDashboard::refresh() {
                              wanted.startsWith(QStringLiteral("board|"));
         if (opening)
             opener = focus;
-        rebuild();
+        // A board kept while a profile was open catches up with what changed meanwhile.
+        if (rebuild())
+            followBoard();
         // Back from a profile, the keyboard returns to the control that opened it.
         if (closing && !opener.isEmpty() && !focus.isEmpty())
             opener.restore(this);
@@ -208,31 +212,89 @@ void TeamManagementDashboard::refresh() {
             profileView->setRecords(state->recordingsOf(member->user_id));
         }
     }
-    if (board) {
-        if (contentOfTab() != tabShape)
-            rebuildTab();
-        followLeaders();
-        if (tabSwitcher)
-            tabSwitcher->setSelection(state->tab());
-        if (scheduleCard)
-            scheduleCard->setWorkspace(workspace);
-        if (accessBlock)
-            accessBlock->setWorkspace(workspace);
-        feedPanels();
-        orderFocus(board);
-    }
+    followBoard();
     focus.restore(this);
     followSheets();
 }
 
-void TeamManagementDashboard::rebuild() {
+// The board shown follows the controller's state; a board kept hidden behind a profile waits
+// until it shows again.
+void TeamManagementDashboard::followBoard() {
+    if (!board || board->isHidden())
+        return;
+    if (contentOfTab() != tabShape)
+        rebuildTab();
+    followLeaders();
+    if (tabSwitcher)
+        tabSwitcher->setSelection(state->tab());
+    if (sharedSchedule)
+        sharedSchedule->setWorkspace(state->workspace());
+    if (accessBlock)
+        accessBlock->setWorkspace(state->workspace());
+    feedPanels();
+    orderFocus(board);
+}
+
+bool TeamManagementDashboard::rebuild() {
     shape = contentShape();
-    retireWidget(content);
-    // The retired parts stay until the event loop deletes them: nothing feeds them meanwhile.
-    content = nullptr;
+    // The board stays, hidden, while a profile is open, and comes back as it was (the parts it
+    // made of its tabs, its open rows, its scroll place); the join screen or another kind of
+    // account takes it down. The retired parts stay until the event loop deletes them: nothing
+    // feeds them meanwhile.
+    const bool toProfile = shape.startsWith(QStringLiteral("profile|"));
+    const bool keepBoard = board && (toProfile || shape == boardShape);
+    retireWidget(joinScreen);
     joinScreen = nullptr;
+    retireWidget(profileView);
     profileView = nullptr;
+    if (!keepBoard)
+        dropBoard();
+    const Workspace& workspace = state->workspace();
+    bool shownAgain = false;
+    QWidget* content = nullptr;
+    if (!state->managesTeam()) {
+        auto* join = new TeamView(appStore, workspace, this);
+        joinScreen = join;
+        content = join;
+    } else if (const auto member = state->profileShown()) {
+        if (board) {
+            // Without the focus first: hiding the focused control would hand the focus on.
+            if (QWidget* focused = QApplication::focusWidget();
+                focused && board->isAncestorOf(focused))
+                focused->clearFocus();
+            board->hide();
+        }
+        auto* view = new AthleteWorkspaceProfile(
+            appStore, *member, state->recordingsOf(member->user_id), state->year(),
+            [controller = QPointer<TeamDashboardController>(state)] {
+                if (controller)
+                    controller->closeProfile();
+            },
+            this);
+        view->setObjectName(QStringLiteral("team-overview"));
+        profileView = view;
+        content = view;
+    } else if (board) {
+        board->show();
+        shownAgain = true;
+    } else {
+        content = buildDashboard();
+        boardShape = shape;
+    }
+    if (content) {
+        stack->addWidget(content);
+        content->show();
+    }
+    // The board's own order; a profile or the join screen keeps the order its screen gave it.
+    if (board && !board->isHidden())
+        orderFocus(board);
+    return shownAgain;
+}
+
+void TeamManagementDashboard::dropBoard() {
+    retireWidget(board);
     board = nullptr;
+    boardShape.clear();
     header = nullptr;
     metrics = nullptr;
     categoryCard = nullptr;
@@ -245,6 +307,8 @@ void TeamManagementDashboard::rebuild() {
     leaders = nullptr;
     standings = nullptr;
     scheduleCard = nullptr;
+    sharedSchedule = nullptr;
+    scheduleHost = nullptr;
     accessBlock = nullptr;
     tabArea = nullptr;
     tabContent = nullptr;
@@ -253,38 +317,39 @@ void TeamManagementDashboard::rebuild() {
     leadersArea = nullptr;
     leadersSlot = nullptr;
     parkedLeaders = nullptr;
-    const Workspace& workspace = state->workspace();
-    if (!state->managesTeam()) {
-        auto* join = new TeamView(appStore, workspace, this);
-        joinScreen = join;
-        content = join;
-    } else if (const auto member = state->profileShown()) {
-        auto* view = new AthleteWorkspaceProfile(
-            appStore, *member, state->recordingsOf(member->user_id), state->year(),
-            [controller = QPointer<TeamDashboardController>(state)] {
-                if (controller)
-                    controller->closeProfile();
-            },
-            this);
-        view->setObjectName(QStringLiteral("team-overview"));
-        profileView = view;
-        content = view;
-    } else {
-        content = buildDashboard();
-    }
-    stack->addWidget(content);
-    content->show();
-    // The board's own order; a profile or the join screen keeps the order its screen gave it.
-    if (board)
-        orderFocus(board);
 }
 
-TeamScheduleCard* TeamManagementDashboard::buildSchedule(QWidget* parent) {
-    auto* card = new TeamScheduleCard(appStore, state->workspace(), state->year(), parent);
-    connect(card, &TeamScheduleCard::planningRequested, state,
-            [this] { state->setPlanning(true); });
-    scheduleCard = card;
-    return card;
+// The place of the team schedule in a make-up of the tab's content. The tabs that show the
+// schedule share one card, which moves into the place of the make-up shown: it lists every
+// upcoming session whatever the tab and filters, so it is built once and keeps its open rows.
+QWidget* TeamManagementDashboard::scheduleSlot(QWidget* parent) {
+    auto* slot = new QWidget(parent);
+    slot->setObjectName(QStringLiteral("schedule-place"));
+    auto* column = new QVBoxLayout(slot);
+    column->setContentsMargins(0, 0, 0, 0);
+    scheduleHost = slot;
+    return slot;
+}
+
+void TeamManagementDashboard::placeSchedule() {
+    QWidget* slot = scheduleHost;
+    if (!slot) {
+        scheduleCard = nullptr;
+        return;
+    }
+    if (!sharedSchedule) {
+        auto* card = new TeamScheduleCard(appStore, state->workspace(), state->year(), slot);
+        connect(card, &TeamScheduleCard::planningRequested, state,
+                [this] { state->setPlanning(true); });
+        sharedSchedule = card;
+    }
+    if (sharedSchedule->parentWidget() != slot) {
+        slot->layout()->addWidget(sharedSchedule);
+        sharedSchedule->show();
+    } else if (slot->layout()->indexOf(sharedSchedule) < 0) {
+        slot->layout()->addWidget(sharedSchedule);
+    }
+    scheduleCard = sharedSchedule;
 }
 
 QWidget* TeamManagementDashboard::buildDashboard() {
@@ -367,7 +432,7 @@ void TeamManagementDashboard::rebuildTab() {
         return;
     if (tabContent) {
         tabParts.insert(tabShape,
-                        {tabContent, roster, podium, standings, scheduleCard, accessBlock});
+                        {tabContent, roster, podium, standings, accessBlock, scheduleHost});
         // Without the focus first: hiding the focused control would hand the focus on.
         if (QWidget* focused = QApplication::focusWidget();
             focused && tabContent->isAncestorOf(focused))
@@ -381,17 +446,18 @@ void TeamManagementDashboard::rebuildTab() {
         roster = kept.roster;
         podium = kept.podium;
         standings = kept.standings;
-        scheduleCard = kept.schedule;
         accessBlock = kept.access;
+        scheduleHost = kept.scheduleHost;
     } else {
         roster = nullptr;
         podium = nullptr;
         standings = nullptr;
-        scheduleCard = nullptr;
         accessBlock = nullptr;
+        scheduleHost = nullptr;
         tabContent = buildTabContent(tabArea);
         tabArea->layout()->addWidget(tabContent);
     }
+    placeSchedule();
     tabContent->show();
 }
 
@@ -444,12 +510,12 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
             column->addWidget(
                 teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), built));
         if (state->age() == QStringLiteral("All classes")) {
-            column->addWidget(buildSchedule(built));
+            column->addWidget(scheduleSlot(built));
         } else {
             auto* pair = new QWidget(built);
             pair->setObjectName(QStringLiteral("schedule-podium"));
             auto* columns = new DashboardColumns(0.62, 20, pair);
-            columns->addWidget(buildSchedule(pair));
+            columns->addWidget(scheduleSlot(pair));
             columns->addWidget(
                 teamManagementPlace(QStringLiteral("SessionPodium"), makePodium(), pair));
             column->addWidget(pair);
@@ -470,7 +536,7 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
         accessBlock = access;
         column->addWidget(access);
     } else if (tab == TeamDashboardController::sessionTab) {
-        column->addWidget(buildSchedule(built));
+        column->addWidget(scheduleSlot(built));
     } else {
         column->addWidget(
             teamManagementPlace(QStringLiteral("RaceStandings"), makeStandings(), built));
@@ -603,6 +669,18 @@ void TeamManagementDashboard::feedRaceData() {
         standings->setInputs(state->members(), state->year(), state->raceData());
         standings->setRaceBusy(state->raceBusy());
     }
+}
+
+// Each answer of the federation load writes one athlete's entry: only that entry goes to the
+// boards, which read that athlete's figures again and keep everyone else's.
+void TeamManagementDashboard::feedRaceEntry(const QString& userId) {
+    const auto entry = state->raceData().constFind(userId);
+    if (entry == state->raceData().constEnd())
+        return;
+    if (leaders)
+        leaders->setRaceEntry(userId, *entry);
+    if (standings)
+        standings->setRaceEntry(userId, *entry);
 }
 
 void TeamManagementDashboard::followSheets() {

@@ -52,11 +52,11 @@ public:
     qint64 navigationRequest() const;
     TeamDashboardController* controller() const { return state; }
 
-    // The parts shown now (null when absent).
+    // The parts shown now (null when absent, also while the board waits behind a profile).
     AthleteWorkspaceProfile* profile() const { return profileView; }
-    TeamScheduleCard* schedule() const { return scheduleCard; }
-    TeammateAccessManagement* access() const { return accessBlock; }
-    WorkspaceSectionSwitcher* tabs() const { return tabSwitcher; }
+    TeamScheduleCard* schedule() const { return boardShown() ? scheduleCard : nullptr; }
+    TeammateAccessManagement* access() const { return boardShown() ? accessBlock : nullptr; }
+    WorkspaceSectionSwitcher* tabs() const { return boardShown() ? tabSwitcher : nullptr; }
     Sheet* planSheet() const { return planning; }
     Sheet* settingsSheet() const { return settings; }
     Sheet* requestsSheet() const { return requests; }
@@ -65,12 +65,15 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    bool boardShown() const { return board && !board->isHidden(); }
+
     QPointer<AppStore> appStore;
     TeamDashboardController* state;
     QVBoxLayout* stack;
-    QPointer<QWidget> content;
     QString shape;
     QPointer<QWidget> board;
+    // The content shape the board was built for.
+    QString boardShape;
     QPointer<QWidget> tabArea;
     QPointer<QWidget> tabContent;
     QString tabShape;
@@ -80,8 +83,8 @@ private:
         QPointer<TeamRoster> roster;
         QPointer<SessionPodium> podium;
         QPointer<RaceStandings> standings;
-        QPointer<TeamScheduleCard> schedule;
         QPointer<TeammateAccessManagement> access;
+        QPointer<QWidget> scheduleHost;
     };
     QHash<QString, TabParts> tabParts;
     QPointer<QWidget> leadersArea;
@@ -92,6 +95,10 @@ private:
     bool tearingDown = false;
     QPointer<AthleteWorkspaceProfile> profileView;
     QPointer<TeamScheduleCard> scheduleCard;
+    // The one schedule card of the board, in the make-up shown or in the last one that had it.
+    QPointer<TeamScheduleCard> sharedSchedule;
+    // The place of the schedule in the make-up shown, if it has one.
+    QPointer<QWidget> scheduleHost;
     QPointer<TeammateAccessManagement> accessBlock;
     QPointer<WorkspaceSectionSwitcher> tabSwitcher;
     QPointer<SectionScreen> joinScreen;
@@ -119,6 +126,7 @@ private:
     RaceStandings* makeStandings();
     void feedPanels();
     void feedRaceData();
+    void feedRaceEntry(const QString& userId);
 
     // What decides which content shows (the join screen, a profile or the board, and the board's
     // kind of account); a change builds it anew.
@@ -126,12 +134,16 @@ private:
     // What decides which parts the tab's content holds.
     QString contentOfTab() const;
     void refresh();
-    void rebuild();
+    // Builds the content anew for its shape; true when it showed a board kept behind a profile.
+    bool rebuild();
+    void dropBoard();
+    void followBoard();
     QWidget* buildDashboard();
     void rebuildTab();
     QWidget* buildTabContent(QWidget* parent);
     void followLeaders();
-    TeamScheduleCard* buildSchedule(QWidget* parent);
+    QWidget* scheduleSlot(QWidget* parent);
+    void placeSchedule();
     void followSheets();
     void retranslate();
 };

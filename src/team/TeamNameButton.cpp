@@ -4,11 +4,12 @@
 #include "design/Palette.h"
 #include "design/TextRole.h"
 
+#include <QEvent>
 #include <QPainter>
 
 namespace kestrin {
 
-TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
+TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
     setFont(TextRoles::font(TextRole::heading));
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::StrongFocus);
@@ -19,15 +20,24 @@ TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : QAbstract
 void TeamNameButton::setName(const QString& name) {
     if (name == accessibleName() && !text().isNull())
         return;
-    setText(QString(name).replace(u'&', QStringLiteral("&&")));
+    setText(name);
     setAccessibleName(name);
+    advance = -1;
     updateGeometry();
     update();
 }
 
 QSize TeamNameButton::sizeHint() const {
     const QFontMetrics metrics(font());
-    return {metrics.horizontalAdvance(name()) + 2, metrics.height() + 2};
+    if (advance < 0)
+        advance = metrics.horizontalAdvance(name());
+    return {advance + 2, metrics.height() + 2};
+}
+
+void TeamNameButton::changeEvent(QEvent* event) {
+    QAbstractButton::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        advance = -1;
 }
 
 QSize TeamNameButton::minimumSizeHint() const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "design/TextButton.h"
 
 namespace kestrin {
 
@@ -8,7 +8,7 @@ namespace kestrin {
 // heading role, cut with an ellipsis where it does not fit, underlined while the keyboard is on
 // it. The name is shown as written ("&" is a character, not a shortcut). Its height never depends
 // on its width, so a board of many names lays out at the cost of one line each.
-class TeamNameButton : public QAbstractButton {
+class TeamNameButton : public TextButton {
     Q_OBJECT
 public:
     explicit TeamNameButton(const QString& name = {}, QWidget* parent = nullptr);
@@ -21,6 +21,11 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    // The name's width in the font, worked out once for each (a board lays out many names).
+    mutable int advance = -1;
 };
 
 } // namespace kestrin

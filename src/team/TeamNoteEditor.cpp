@@ -10,8 +10,6 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
 #include <QLabel>
@@ -68,10 +66,9 @@ TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, cons
     connect(bodyEdit, &TextArea::valueChanged, this, &TeamNoteEditor::refresh);
     connect(videoField, &Field::valueChanged, this, &TeamNoteEditor::refresh);
     connect(this, &FormSheet::saveRequested, this, &TeamNoteEditor::save);
-    if (store) {
+    if (store)
         connect(store, &AppStore::busyChanged, this, &TeamNoteEditor::refresh);
-        connect(store, &AppStore::messageChanged, this, &TeamNoteEditor::refresh);
-    }
+    saveThrough(store);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &TeamNoteEditor::retranslate);
     retranslate();
@@ -119,22 +116,12 @@ QJsonObject TeamNoteEditor::payload() const {
 
 void TeamNoteEditor::refresh() {
     invalidLine->setVisible(!valid());
-    setMessage(changeNoticeSource(store, refusal));
     setSaveEnabled(canSave());
 }
 
 void TeamNoteEditor::save() {
-    if (!canSave())
-        return;
-    refusal.clear();
-    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
-        if (outcome == MutationOutcome::published) {
-            closeSheet();
-            return;
-        }
-        refusal = unsentChangeSource(outcome);
-        refresh();
-    });
+    if (canSave())
+        publishChange(payload());
 }
 
 } // namespace kestrin

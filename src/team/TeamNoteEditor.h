@@ -45,7 +45,6 @@ private:
     QPointer<AppStore> store;
     QString athleteId;
     QString sessionId;
-    QString refusal; // shown when the store would not take the change (English)
 
     TextArea* bodyEdit;
     Field* videoField;

@@ -243,17 +243,17 @@ void TeamRequests::rebuild() {
         // Moved before the card goes, so that the focus never falls to whatever follows it.
         placeKeyboard();
     }
-    while (QLayoutItem* item = cards->takeAt(0))
-        delete item;
-    for (const Card& card : std::as_const(old)) {
-        card.panel->hide();
-        card.panel->deleteLater();
-    }
-    if (none && !requests.isEmpty()) {
-        none->hide();
-        none->deleteLater();
+    // What stays leaves the column first; clearLayout() takes out the rest (the cards of the
+    // requests no longer listed, a "none" line no longer true) and deletes it later. Everything
+    // then goes back in the order shown.
+    for (const Card& card : std::as_const(kept))
+        cards->removeWidget(card.panel);
+    if (none && requests.isEmpty())
+        cards->removeWidget(none);
+    else
         none = nullptr;
-    } else if (!none && requests.isEmpty()) {
+    clearLayout(cards);
+    if (!none && requests.isEmpty()) {
         none = textLabel(L("No pending join requests."), TextRole::secondary);
         none->setObjectName(QStringLiteral("requests-none"));
     }

@@ -7,6 +7,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -16,9 +17,12 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 
 namespace kestrin {
 
@@ -77,14 +81,10 @@ protected:
 
 // The athlete's name as a plain button: the text alone, underlined under the pointer or the
 // keyboard focus. The name is shown as written: "&" is a character, not a shortcut.
-QString teamRosterEscaped(const QString& name) {
-    return QString(name).replace(u'&', QStringLiteral("&&"));
-}
-
-class TeamRosterNameButton : public QAbstractButton {
+class TeamRosterNameButton : public TextButton {
 public:
-    TeamRosterNameButton(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setText(teamRosterEscaped(name));
+    TeamRosterNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
+        setText(name);
         setAccessibleName(name);
         setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
         setCursor(Qt::PointingHandCursor);
@@ -106,6 +106,25 @@ protected:
         painter.setPen(Palette::ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(face).elidedText(accessibleName(), Qt::ElideRight, width()));
+    }
+};
+
+// The row's "View profile" button. Its tip names the athlete as written: a name is text, never
+// markup, so the tip is shown escaped rather than set as the tooltip, which Qt reads as rich text
+// whenever it looks like markup (and which screen readers would then read as the description).
+class TeamRosterOpenButton : public QToolButton {
+public:
+    using QToolButton::QToolButton;
+
+protected:
+    bool event(QEvent* event) override {
+        if (event->type() != QEvent::ToolTip)
+            return QToolButton::event(event);
+        const auto* help = static_cast<QHelpEvent*>(event);
+        QToolTip::showText(help->globalPos(),
+                           Qt::convertFromPlainText(accessibleName(), Qt::WhiteSpaceNormal), this,
+                           rect());
+        return true;
     }
 };
 
@@ -319,7 +338,7 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     auto* who = new QVBoxLayout;
     who->setSpacing(Metrics::symbolSpacing);
     if (shown.selecting) {
-        auto* box = new QCheckBox(teamRosterEscaped(athlete.name), row);
+        auto* box = new CheckBox(athlete.name, row);
         box->setAccessibleName(athlete.name);
         box->setObjectName(QStringLiteral("roster-select"));
         box->setProperty("userId", athlete.user_id);
@@ -367,14 +386,13 @@ QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
     time->setObjectName(QStringLiteral("roster-time"));
     line->addWidget(time);
 
-    auto* open = new QToolButton(row);
+    auto* open = new TeamRosterOpenButton(row);
     open->setObjectName(QStringLiteral("roster-open"));
     open->setAutoRaise(true);
     open->setFixedWidth(teamRosterOpenWidth);
     open->setCursor(Qt::PointingHandCursor);
     open->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.right"), Palette::muted, 14));
     open->setAccessibleName(shown.texts.at(7) + QStringLiteral(" · ") + athlete.name);
-    open->setToolTip(open->accessibleName());
     connect(open, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT profileRequested(athlete); });
     line->addWidget(open);

@@ -1,15 +1,12 @@
 #include "team/TeamScheduleCard.h"
 
 #include "athlete/model/PlanGroups.h"
+#include "design/Disclosure.h"
 #include "design/Divider.h"
-#include "design/FocusRing.h"
-#include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
-#include "design/Palette.h"
 #include "design/Sheet.h"
-#include "design/SymbolIcon.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
 #include "design/WebPage.h"
@@ -24,62 +21,10 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 #include <QVBoxLayout>
 
 namespace kestrin {
-
-namespace {
-
-constexpr int scheduleChevronSide = 12;
-
-// An athlete row's disclosure: a chevron and the athlete's name as written, checked while the
-// row is open; the kit's focus ring shows while the keyboard is on it.
-class TeamScheduleDisclosure : public QAbstractButton {
-public:
-    TeamScheduleDisclosure(const QString& name, QWidget* parent) : QAbstractButton(parent) {
-        setCheckable(true);
-        setFont(TextRoles::font(TextRole::body));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-        // The name is a name, not a text with a keyboard shortcut in it.
-        setText(QString(name).replace(u'&', QStringLiteral("&&")));
-        setAccessibleName(name);
-        connect(this, &QAbstractButton::toggled, this, qOverload<>(&QWidget::update));
-    }
-    QSize sizeHint() const override {
-        const QFontMetrics metrics(font());
-        return {scheduleChevronSide + Metrics::symbolSpacing +
-                    metrics.horizontalAdvance(accessibleName()) + 8,
-                metrics.height() + 6};
-    }
-    QSize minimumSizeHint() const override { return sizeHint(); }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const int middle = height() / 2;
-        painter.drawPixmap(
-            QRect(4, middle - scheduleChevronSide / 2, scheduleChevronSide, scheduleChevronSide),
-            SymbolIcon::pixmap(isChecked() ? QStringLiteral("chevron.down")
-                                           : QStringLiteral("chevron.right"),
-                               Palette::muted, scheduleChevronSide, devicePixelRatioF()));
-        painter.setFont(font());
-        painter.setPen(Palette::ink);
-        painter.drawText(rect().adjusted(4 + scheduleChevronSide + Metrics::symbolSpacing, 0, 0, 0),
-                         Qt::AlignLeft | Qt::AlignVCenter, accessibleName());
-        QPainterPath outline;
-        outline.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), Metrics::ringRadius,
-                               Metrics::ringRadius);
-        FocusRing::paint(painter, outline, this);
-    }
-};
-
-} // namespace
 
 TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, int year,
                                    QWidget* parent)
@@ -197,22 +142,19 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
 }
 
 QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, QWidget* parent) {
-    auto* row = new QWidget(parent);
+    // A disclosure: the athlete's name as written, collapsed at first. The athlete is listed
+    // under each of their sessions, so the row reads with the session too.
     const QString rowName = QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id;
+    const QString session =
+        member.name + QStringLiteral(" · ") + plan.name + QStringLiteral(" · ") + plan.date;
+    auto* row = new Disclosure(member.name, parent, TextRole::body);
     row->setObjectName(rowName);
-    auto* column = new QVBoxLayout(row);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    // A disclosure: the athlete's name as written, collapsed at first.
-    auto* disclosure = new TeamScheduleDisclosure(member.name, row);
-    disclosure->setObjectName(QStringLiteral("schedule-disclosure"));
-    column->addWidget(disclosure, 0, Qt::AlignLeft);
-
-    auto* content = new QWidget(row);
-    content->setObjectName(QStringLiteral("schedule-athlete-content"));
-    auto* inner = new QVBoxLayout(content);
+    row->setAccessibleTitle(session);
+    row->bodyWidget()->setObjectName(QStringLiteral("schedule-athlete-content"));
+    QVBoxLayout* inner = row->body();
     inner->setContentsMargins(0, Metrics::captionSpacing, 0, Metrics::captionSpacing);
     inner->setSpacing(Metrics::captionSpacing);
+    QWidget* content = row->bodyWidget();
     inner->addWidget(teamLabel(plan.applied.contains(member.user_id) ? L("Confirmed")
                                                                      : L("Awaiting confirmation"),
                                TextRole::caption, content));
@@ -234,6 +176,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
         if (!note.video_url.isEmpty() && validTeamVideo(note.video_url)) {
             auto* video = new TextLink(L("Video") + QStringLiteral(" ↗"), content);
             video->setObjectName(QStringLiteral("schedule-video"));
+            video->setAccessibleName(L("Video") + QStringLiteral(" · ") + author +
+                                     QStringLiteral(" · ") + session);
             const QUrl url(note.video_url, QUrl::StrictMode);
             connect(video, &QAbstractButton::clicked, this, [url] { openWebPage(url); });
             inner->addWidget(video, 0, Qt::AlignLeft);
@@ -241,16 +185,14 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     }
     auto* write = new LiquidButton(L("Write coach note"), false, true, content);
     write->setObjectName(QStringLiteral("schedule-write-note"));
+    write->setAccessibleName(L("Write coach note") + QStringLiteral(" · ") + session);
     connect(write, &QAbstractButton::clicked, this,
             [this, member, plan] { writeNote(member, plan); });
     inner->addWidget(write, 0, Qt::AlignLeft);
-    const bool open = openRows.contains(rowName);
-    disclosure->setChecked(open);
-    content->setVisible(open);
-    column->addWidget(content);
-    connect(disclosure, &QAbstractButton::toggled, content, [this, content, rowName](bool on) {
-        content->setVisible(on);
-        if (on)
+    // The rows the user opened stay open when the card is built anew.
+    row->setOpen(openRows.contains(rowName));
+    connect(row, &Disclosure::openChanged, this, [this, rowName](bool open) {
+        if (open)
             openRows.insert(rowName);
         else
             openRows.remove(rowName);

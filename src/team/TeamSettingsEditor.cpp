@@ -9,9 +9,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 #include "team/DashboardGlass.h"
-#include "team/TeamChanges.h"
 #include "team/model/TeamRules.h"
 
 #include <QJsonArray>
@@ -89,10 +87,9 @@ TeamSettingsEditor::TeamSettingsEditor(AppStore* store, const Team& team, QWidge
     connect(nameField, &Field::valueChanged, this, &TeamSettingsEditor::refresh);
     connect(locationField, &Field::valueChanged, this, &TeamSettingsEditor::refresh);
     connect(this, &FormSheet::saveRequested, this, &TeamSettingsEditor::save);
-    if (store) {
+    if (store)
         connect(store, &AppStore::busyChanged, this, &TeamSettingsEditor::refresh);
-        connect(store, &AppStore::messageChanged, this, &TeamSettingsEditor::refresh);
-    }
+    saveThrough(store);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &TeamSettingsEditor::retranslate);
     retranslate();
@@ -157,22 +154,12 @@ QJsonObject TeamSettingsEditor::payload() const {
 
 void TeamSettingsEditor::refresh() {
     periodsLine->setVisible(!validTeamPeriods(periods()));
-    setMessage(changeNoticeSource(store, refusal));
     setSaveEnabled(canSave());
 }
 
 void TeamSettingsEditor::save() {
-    if (!canSave())
-        return;
-    refusal.clear();
-    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
-        if (outcome == MutationOutcome::published) {
-            closeSheet();
-            return;
-        }
-        refusal = unsentChangeSource(outcome);
-        refresh();
-    });
+    if (canSave())
+        publishChange(payload());
 }
 
 } // namespace kestrin

@@ -46,7 +46,6 @@ private:
     };
 
     QPointer<AppStore> store;
-    QString refusal; // English
     Field* nameField;
     Field* locationField;
     QList<PeriodFields> periodFields;

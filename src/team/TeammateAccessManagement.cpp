@@ -13,6 +13,7 @@
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
+#include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "design/TimePicker.h"
 #include "platform/Clock.h"
@@ -351,9 +352,7 @@ void TeammateAccessManagement::rebuildCandidates() {
             auto* row = new QWidget(made);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
-            // A name is a name: "&" is a character, not a keyboard shortcut.
-            auto* box =
-                new QCheckBox(QString(participant.name).replace(u'&', QStringLiteral("&&")), row);
+            auto* box = new CheckBox(participant.name, row);
             box->setAccessibleName(participant.name);
             box->setObjectName(QStringLiteral("visibility-candidate-") + participant.id);
             box->setFont(TextRoles::font(TextRole::body));

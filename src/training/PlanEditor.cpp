@@ -15,7 +15,6 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -175,10 +174,9 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     }
 
     connect(this, &FormSheet::saveRequested, this, &PlanEditor::save);
-    if (store) {
+    if (store)
         connect(store, &AppStore::busyChanged, this, [this] { refreshSave(); });
-        connect(store, &AppStore::messageChanged, this, [this] { refreshNotice(); });
-    }
+    saveThrough(store);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &PlanEditor::retranslate);
     retranslate();
@@ -201,7 +199,6 @@ void PlanEditor::retranslate() {
         titledRows.at(i)->setTitle(titles.value(i));
     fillPicker(disciplinePicker, disciplineOptions, discipline);
     fillPicker(blockPicker, blockOptions, block);
-    refreshNotice();
     refreshSave();
 }
 
@@ -255,19 +252,11 @@ void PlanEditor::refreshSave() {
     setSaveEnabled(canSave());
 }
 
-void PlanEditor::refreshNotice() {
-    setMessage(store ? store->message() : QString());
-}
-
 void PlanEditor::save() {
-    if (!canSave())
-        return;
-    // Only a published change closes the sheet; otherwise the store's status line says why and
-    // everything entered stays.
-    sendChange(store, payload(), this, [this](MutationOutcome outcome) {
-        if (outcome == MutationOutcome::published)
-            closeSheet();
-    });
+    // Only a published change closes the sheet; otherwise the notice says why and everything
+    // entered stays.
+    if (canSave())
+        publishChange(payload());
 }
 
 } // namespace kestrin

@@ -71,7 +71,6 @@ private:
     void prefill(const Plan& plan);
     // Every text it sets itself, in the interface language.
     void retranslate();
-    void refreshNotice();
     void refreshSave();
     void save();
     QString timeZone() const;

@@ -37,8 +37,11 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     if (plan.canManage.value_or(false)) {
         auto* editButton = new LiquidButton(L("Edit session"), false, true, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
+        // The rows of a list repeat the buttons: their names say which session they act on.
+        editButton->setAccessibleName(L("Edit session %1").arg(plan.name));
         auto* deleteButton = new LiquidButton(L("Delete session"), false, true, this);
         deleteButton->setObjectName(QStringLiteral("plan-delete-") + plan.id);
+        deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
         connect(editButton, &QAbstractButton::clicked, this, [this, plan] { edit(plan); });
@@ -50,6 +53,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         auto* attend = new LiquidButton(confirmed ? L("Confirmed") : L("Confirm attendance"), false,
                                         false, this);
         attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
+        attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
+                                            : L("Confirm attendance at %1").arg(plan.name));
         attend->setProperty("confirmed", confirmed);
         layout->addWidget(attend);
         const QString id = plan.id;

@@ -78,6 +78,9 @@ public:
         button = new RowButton(this);
         button->setObjectName(QStringLiteral("recording-") + recording.id);
         button->setAccessibleName(recording.name + QStringLiteral(", ") + recording.date);
+        // Two sessions of one name on one day differ in where and how long.
+        button->setAccessibleDescription(recording.venue + QStringLiteral(" · ") +
+                                         duration(recording.minutes));
         button->setCursor(Qt::PointingHandCursor);
         button->setFocusPolicy(Qt::StrongFocus);
     }
@@ -118,12 +121,12 @@ void RecordingList::setRecords(QList<Recording> records) {
         first->setGeometry(rowRect(0));
     }
     const qsizetype count = shown.size();
-    setFixedHeight(count == 0 ? 0 : int(count * rowHeight + (count - 1) * spacing));
+    setFixedHeight(count == 0 ? 0 : int(count * rowHeight + (count - 1) * Metrics::sectionSpacing));
     scheduleBuild();
 }
 
 QRect RecordingList::rowRect(int index) const {
-    return {0, index * (rowHeight + spacing), width(), rowHeight};
+    return {0, index * (rowHeight + Metrics::sectionSpacing), width(), rowHeight};
 }
 
 QWidget* RecordingList::makeRow(int index) {
@@ -157,7 +160,7 @@ void RecordingList::buildVisible() {
     const int reach = std::max(window()->height(), 400);
     const int top = std::max(0, visible.top() - reach);
     const int bottom = visible.bottom() + reach;
-    const int stride = rowHeight + spacing;
+    const int stride = rowHeight + Metrics::sectionSpacing;
     const int first = top / stride;
     const int last = std::min(int(shown.size()) - 1, bottom / stride);
     for (int index = first; index <= last; ++index) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "client/Recording.h"
-#include "design/Metrics.h"
 
 #include <QList>
 #include <QPointer>
@@ -25,8 +24,6 @@ public:
     const QList<Recording>& records() const { return shown; }
     // How many rows exist now.
     int builtRows() const;
-
-    static constexpr int spacing = Metrics::sectionSpacing;
 
 Q_SIGNALS:
     // A row was pressed.

@@ -97,10 +97,12 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     QObject::connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
     // The sheet's words follow a language switch while it is open.
-    const auto translate = [notice, done] {
+    // The runs take the focus, so that the keyboard scrolls a long list.
+    const auto translate = [notice, done, scroll] {
         if (notice)
             notice->setText(L("This is a simulation record."));
         done->setLabel(L("Done"));
+        scroll->setAccessibleName(L("Runs"));
     };
     translate();
     QObject::connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet,

@@ -12,6 +12,7 @@
 #include "design/Notice.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
@@ -280,6 +281,14 @@ private Q_SLOTS:
         auto* current = find<Field>("password-current");
         auto* next = find<Field>("password-new");
         auto* save = find<LiquidButton>("password-save");
+        // Both fields have "Show password": each button says which password it shows.
+        for (auto* field : {current, next}) {
+            QAccessibleInterface* reveal =
+                QAccessible::queryAccessibleInterface(field->revealButton());
+            QCOMPARE(reveal->text(QAccessible::Name), QString("Show password"));
+            QCOMPARE(reveal->text(QAccessible::Description), field->label());
+        }
+        QCOMPARE(current->label(), QString("Current password"));
         test::type(current->input(), "not the password ");
         test::type(next->input(), QString(14, u'n'));
         QVERIFY(!save->isEnabled());

@@ -80,14 +80,12 @@ const QList<Use> featureUses = {
 // Failures are caught whole (`catch (...)`) and the account's epoch is compared only in the
 // client and the store, where StoreFlow and KeyedLoad do it once for every flow. The files below
 // did it themselves before those existed; while this switch is on they are let through (and
-// named in the test's output) and every other file fails. Turn it off once the list is empty.
+// named in the test's output) and every other file fails. A listed file that is gone or no
+// longer does it fails the test too, so the list only shrinks. Turn the switch off once the list
+// is empty.
 constexpr bool flowRuleAllowsTheListed = true;
 const QStringList flowRuleListed = {
-    "src/calendar/controller/CalendarImportModel.cpp", // where the file below is moving
-    "src/calendar/controller/PersonalCalendarController.cpp",
-    "src/calendar/controller/UpcomingCalendarController.cpp",
-    "src/calendar/model/CalendarImportModel.cpp",
-    "src/frontdoor/AccountRecoveryView.cpp",
+    "src/frontdoor/AccountRecoveryView.cpp", // the recovery sheet's own request
 };
 
 // The one file that writes colours.
@@ -306,6 +304,13 @@ struct Context {
     QSet<QString> widgetHeaders;                // every header of Qt's widget and chart modules
     std::function<bool(const QString&)> exists; // a path relative to the repository
     bool flowRuleAllowsTheListed = true;
+    // Qt's button classes and every class of the code that derives from one (the kit's too).
+    QSet<QString> buttonClasses;
+    // The names of Metrics' tokens.
+    QSet<QString> metricsTokens;
+    // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
+    std::function<QString(const QString&)> codeOf;
+    bool buttonRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -362,11 +367,16 @@ QStringList includeProblems(const Source& source, const Context& context) {
     return problems;
 }
 
-// Colours written in code: a colour made from numbers or a name written there, or one of Qt's
-// fixed colours. (Pixel arithmetic on a palette colour, qRgba(red * a / 255, …), makes none.)
+// Colours written in code: a colour made from numbers or a name written there, a channel set
+// to a number (setRed(), setAlpha()…), a QRgb written as a number, or one of Qt's fixed colours
+// (Qt::red, QColorConstants). (Pixel arithmetic on a palette colour, qRgba(red * a / 255, …),
+// makes none.)
 const QRegularExpression colourInCode(QStringLiteral(
+    "\\bQColorConstants\\s*::|\\bQRgb\\s+\\w+\\s*(?:=|\\{|\\()\\s*[-+(]*\\s*(?:0[xX]|\\d)|"
+    "\\bQRgb\\s*(?:>\\s*)?[({]\\s*[-+(]*\\s*(?:0[xX]|\\d)|"
     "(?:\\bQColor(?:\\s+\\w+)?\\s*[({]|\\bQColor::from\\w+\\s*\\(|\\bqRgba?(?:64)?\\s*\\(|"
-    "\\.setNamedColor\\s*\\(|\\bset(?:Rgb|RgbF|Rgba|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF)\\s*\\()"
+    "\\.setNamedColor\\s*\\(|\\bset(?:Rgb|RgbF|Rgba|Rgba64|Hsv|HsvF|Hsl|HslF|Cmyk|CmykF|Red|RedF|"
+    "Green|GreenF|Blue|BlueF|Alpha|AlphaF)\\s*\\()"
     "\\s*(?:[-+(]*\\s*\\.?\\d|(?:u8|u|U|L)?\"|(?:QStringLiteral|QLatin1String|QLatin1StringView|"
     "QString|QStringView|QAnyStringView)\\s*\\(\\s*(?:u8|u|U|L)?\")|\\bQt::(?:black|white|red|"
     "green|blue|gray|darkGray|lightGray|cyan|magenta|yellow|darkRed|darkGreen|darkBlue|darkCyan|"
@@ -489,6 +499,19 @@ QList<std::pair<qsizetype, qsizetype>> argumentsAt(const QString& code, qsizetyp
     return {};
 }
 
+// Whether a name is one of a spacing or a radius: one of its words ("cardPadding",
+// "gapBelowTrigger", "inset") says so ("gapless" does not).
+bool namedForASize(const QString& name) {
+    static const QRegularExpression word(QStringLiteral("[A-Z]?[a-z0-9]+|[A-Z]+(?![a-z])"));
+    static const QStringList sizes = {"spacing", "margin", "margins", "padding", "inset",
+                                      "insets",  "gap",    "gaps",    "radius",  "radii"};
+    for (auto it = word.globalMatch(name); it.hasNext();) {
+        if (sizes.contains(it.next().captured().toLower()))
+            return true;
+    }
+    return false;
+}
+
 QList<SizeFinding> sizesWritten(const Source& source) {
     QList<SizeFinding> found;
     const QString code = source.code.join(u'\n');
@@ -567,13 +590,15 @@ QList<SizeFinding> sizesWritten(const Source& source) {
         }
     }
 
-    // Constants named for a spacing or a radius.
+    // Constants named for a spacing or a radius, set with "=", in braces or in parentheses.
     static const QRegularExpression constant(QStringLiteral(
-        "\\bconstexpr\\s+(?:int|qreal|double|float)\\s+(\\w*?(?i:spacing|margin|padding|inset|"
-        "gap|radius))\\s*=\\s*(\\d+(?:\\.\\d*)?)\\s*;"));
+        "\\b(?:constexpr|const)\\s+(?:(?:static|inline)\\s+)*(?:int|qreal|double|float|auto|"
+        "unsigned|long|short|qsizetype)\\s+(\\w+)\\s*(?:=\\s*|\\{\\s*|\\(\\s*)(\\d+(?:\\.\\d*)?)"
+        "\\s*[;})]"));
     for (auto it = constant.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        if (const double value = match.captured(2).toDouble(); value != 0)
+        if (const double value = match.captured(2).toDouble();
+            value != 0 && namedForASize(match.captured(1)))
             found.append({lineAt(match.capturedStart()), value, match.captured(1)});
     }
 
@@ -619,9 +644,278 @@ QStringList sizeProblems(const Source& source) {
     return problems;
 }
 
+// The names of Metrics' tokens, as src/design/Metrics.h writes them.
+const QString metricsFile = QStringLiteral("src/design/Metrics.h");
+QSet<QString> tokensIn(const QString& metrics) {
+    static const QRegularExpression token(
+        QStringLiteral("\\binline\\s+constexpr\\s+\\w+\\s+(\\w+)\\s*="));
+    QSet<QString> names;
+    for (auto it = token.globalMatch(metrics); it.hasNext();)
+        names.insert(it.next().captured(1));
+    return names;
+}
+
+// A token is written once: outside the kit a constant named for a size never only repeats a
+// token (use the token), and no file but Metrics.h declares a constant under a token's name
+// (a second cardRadius with another value).
+QStringList tokenCopyProblems(const Source& source, const QSet<QString>& tokens) {
+    if (source.path == metricsFile)
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineAt = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QRegularExpression constant(QStringLiteral(
+        "\\b(?:constexpr|const)\\s+(?:(?:static|inline)\\s+)*(?:int|qreal|double|float|auto|"
+        "unsigned|long|short|qsizetype)\\s+(\\w+)\\s*(?:=\\s*|\\{\\s*|\\(\\s*)([^;{}()]*?)\\s*[;})"
+        "]"));
+    static const QRegularExpression bareToken(QStringLiteral("^(?:kestrin::)?Metrics::(\\w+)$"));
+    QStringList problems;
+    for (auto it = constant.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const QString name = match.captured(1);
+        const auto token = bareToken.match(match.captured(2).trimmed());
+        if (tokens.contains(name)) {
+            problems.append(QStringLiteral("%1: %2 is a name of Metrics: a second %2 is not kept "
+                                           "(use Metrics::%2, or the step of the scale that fits)")
+                                .arg(at(source, lineAt(match.capturedStart())), name));
+        } else if (drawsWithTheKit(source) && token.hasMatch() && namedForASize(name)) {
+            problems.append(
+                QStringLiteral("%1: %2 only repeats Metrics::%3: use the token")
+                    .arg(at(source, lineAt(match.capturedStart())), name, token.captured(1)));
+        }
+    }
+    return problems;
+}
+
+// ---- Button texts ----
+
+// Qt's buttons show their text as Qt writes it: a single "&" marks a keyboard shortcut, so a name
+// from the service or a user ("Anna & Marco") becomes Alt+Space on its button. The kit's buttons
+// (TextButton and its kinds, CheckBox) take their text as plain text. So outside the kit: no stock
+// text button is made (QPushButton, QCheckBox, QRadioButton, QCommandLinkButton), no text is set
+// through a Qt button's setText (qualified, in the members of a class that derives from a Qt
+// button, or on a name declared as a button of any kind): a screen's own button derives from
+// TextButton, and a kit button takes its text with setLabel().
+const QStringList qtButtonClasses = {"QAbstractButton", "QPushButton", "QCheckBox",
+                                     "QRadioButton",    "QToolButton", "QCommandLinkButton"};
+
+// Files let through while a change elsewhere moves them onto the kit, each with its reason; the
+// test fails on an entry whose file keeps the rule.
+struct Listed {
+    QString path;
+    const char* reason;
+};
+const QList<Listed> buttonRuleListed = {
+    {"src/insights/RankingCards.cpp",
+     "RankingNameButton moves onto TextButton with the ranking cards being merged"},
+};
+
+bool listedIn(const QList<Listed>& list, const QString& path) {
+    return std::any_of(list.cbegin(), list.cend(),
+                       [&](const Listed& listed) { return listed.path == path; });
+}
+
+// "src/a/B.h" for "src/a/B.cpp" and the other way round.
+QString siblingOf(const QString& path) {
+    if (path.endsWith(u".cpp"))
+        return path.chopped(4) + QStringLiteral(".h");
+    if (path.endsWith(u".h"))
+        return path.chopped(2) + QStringLiteral(".cpp");
+    return {};
+}
+
+// Which class derives from which, as the code declares it ("class A : public B" gives A: B).
+QHash<QString, QString> basesIn(const QString& code) {
+    static const QRegularExpression declared(
+        QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:\\s*(?:public|protected|"
+                       "private)?\\s*(?:\\w+::)*(\\w+)"));
+    QHash<QString, QString> bases;
+    for (auto it = declared.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        bases.insert(match.captured(1), match.captured(2));
+    }
+    return bases;
+}
+
+// Qt's buttons and the classes that derive from one, through any number of steps.
+QSet<QString> buttonClassesIn(const QHash<QString, QString>& bases) {
+    QSet<QString> buttons(qtButtonClasses.cbegin(), qtButtonClasses.cend());
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+            if (buttons.contains(it.value()) && !buttons.contains(it.key())) {
+                buttons.insert(it.key());
+                grew = true;
+            }
+        }
+    }
+    return buttons;
+}
+
+// The index just after the bracket that closes the one at `open`.
+qsizetype pastMatching(const QString& code, qsizetype open) {
+    int depth = 0;
+    for (qsizetype i = open; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'(' || c == u'[' || c == u'{')
+            ++depth;
+        else if ((c == u')' || c == u']' || c == u'}') && --depth == 0)
+            return i + 1;
+    }
+    return code.size();
+}
+
+qsizetype skipSpace(const QString& code, qsizetype at) {
+    while (at < code.size() && code.at(at).isSpace())
+        ++at;
+    return at;
+}
+
+// The spans of `code` that are the member code of class `name`: its body, and the bodies of its
+// members defined outside it ("Name::member(...) : base(...), field{...} { ... }").
+QList<std::pair<qsizetype, qsizetype>> memberCode(const QString& code, const QString& name) {
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    const QRegularExpression body(QStringLiteral("\\b(?:class|struct)\\s+%1\\b[^;{]*\\{")
+                                      .arg(QRegularExpression::escape(name)));
+    for (auto it = body.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        spans.append({match.capturedEnd() - 1, pastMatching(code, match.capturedEnd() - 1)});
+    }
+    const QRegularExpression member(
+        QStringLiteral("\\b%1::~?\\w+\\s*\\(").arg(QRegularExpression::escape(name)));
+    static const QRegularExpression qualifier(
+        QStringLiteral("^(?:const|override|noexcept|final)\\b"));
+    for (auto it = member.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        qsizetype at = skipSpace(code, pastMatching(code, match.capturedEnd() - 1));
+        for (auto word = qualifier.match(code.mid(at, 10)); word.hasMatch();
+             word = qualifier.match(code.mid(at, 10)))
+            at = skipSpace(code, at + word.capturedLength());
+        if (at < code.size() && code.at(at) == u':') {
+            // The initializers: a name, then its value in parentheses or braces, comma-separated.
+            at = skipSpace(code, at + 1);
+            while (at < code.size()) {
+                while (at < code.size() &&
+                       (identifierCharacter(code.at(at)) || code.at(at) == u':'))
+                    ++at;
+                at = skipSpace(code, at);
+                if (at >= code.size() || (code.at(at) != u'(' && code.at(at) != u'{'))
+                    break;
+                at = skipSpace(code, pastMatching(code, at));
+                if (at >= code.size() || code.at(at) != u',')
+                    break;
+                at = skipSpace(code, at + 1);
+            }
+        }
+        if (at < code.size() && code.at(at) == u'{')
+            spans.append({at, pastMatching(code, at)});
+    }
+    return spans;
+}
+
+QStringList buttonTextProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit)
+        return {};
+    if (context.buttonRuleAllowsTheListed && listedIn(buttonRuleListed, source.path))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const QString both =
+        code + u'\n' + (context.codeOf ? context.codeOf(siblingOf(source.path)) : QString());
+    QMap<int, QString> found; // line: what is wrong there, one problem a line
+    const auto note = [&](qsizetype at, const QString& what) {
+        const int line = int(code.left(at).count(u'\n')) + 1;
+        if (!found.contains(line))
+            found.insert(line, what);
+    };
+    const QString takeTheKit =
+        QStringLiteral("Qt takes an \"&\" in its text for a keyboard shortcut (the kit's "
+                       "buttons show plain text: LiquidButton, TextLink, Toggle, CheckBox, a "
+                       "TextButton of your own, each with setLabel())");
+
+    // Stock text buttons, made or derived from.
+    static const QRegularExpression stock(QStringLiteral(
+        "(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?)(QPushButton|QCheckBox|"
+        "QRadioButton|QCommandLinkButton)\\b(?!\\s*::)|\\b(QPushButton|QCheckBox|QRadioButton|"
+        "QCommandLinkButton)\\s+\\w+\\s*[({]"));
+    for (auto it = stock.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const QString kind = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
+        note(match.capturedStart(),
+             QStringLiteral("a %1 outside the kit: ").arg(kind) + takeTheKit);
+    }
+
+    const QString setText =
+        QStringLiteral("a button's text set with setText outside the kit: ") + takeTheKit;
+    // A Qt button's setText named outright.
+    static const QRegularExpression qualified(
+        QStringLiteral("\\b(?:QAbstractButton|QPushButton|QCheckBox|QRadioButton|QToolButton|"
+                       "QCommandLinkButton)\\s*::\\s*setText\\s*\\("));
+    for (auto it = qualified.globalMatch(code); it.hasNext();)
+        note(it.next().capturedStart(), setText);
+
+    // setText in the members of a class that derives from a Qt button itself.
+    static const QRegularExpression ownSetText(
+        QStringLiteral("(?:\\bthis\\s*->\\s*|(?<![\\w.>:~]))setText\\s*\\("));
+    const auto bases = basesIn(both);
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (!qtButtonClasses.contains(it.value()))
+            continue;
+        for (const auto& [from, to] : memberCode(code, it.key())) {
+            const QString span = code.mid(from, to - from);
+            for (auto calls = ownSetText.globalMatch(span); calls.hasNext();)
+                note(from + calls.next().capturedStart(), setText);
+        }
+    }
+
+    // setText on a name declared as a button of any kind (here or in the sibling file), or on a
+    // pointer cast to one.
+    QStringList kinds(context.buttonClasses.cbegin(), context.buttonClasses.cend());
+    for (auto it = bases.cbegin(); it != bases.cend(); ++it) {
+        if (context.buttonClasses.contains(it.value()) || qtButtonClasses.contains(it.value()))
+            kinds.append(it.key());
+    }
+    if (kinds.isEmpty())
+        return {};
+    std::sort(kinds.begin(), kinds.end());
+    const QString kind = QStringLiteral("(?:") + kinds.join(u'|') + u')';
+    const QRegularExpression declared(
+        QStringLiteral("\\b%1\\s*\\*\\s*(?:const\\s+)?(\\w+)\\s*(?=[=;,)\\[{])|\\bauto\\s*\\*?\\s*"
+                       "(\\w+)\\s*=\\s*new\\s+%1\\b|\\bQPointer\\s*<\\s*%1\\s*>\\s*(\\w+)")
+            .arg(kind));
+    QSet<QString> names;
+    for (auto it = declared.globalMatch(both); it.hasNext();) {
+        const auto match = it.next();
+        for (int group = 1; group <= 3; ++group) {
+            if (!match.captured(group).isEmpty())
+                names.insert(match.captured(group));
+        }
+    }
+    static const QRegularExpression onName(
+        QStringLiteral("\\b(\\w+)\\s*(?:->|\\.)\\s*setText\\s*\\("));
+    for (auto it = onName.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (names.contains(match.captured(1)))
+            note(match.capturedStart(), setText);
+    }
+    const QRegularExpression onCast(
+        QStringLiteral("\\b(?:static|dynamic|qobject)_cast\\s*<\\s*%1\\s*\\*\\s*>\\s*\\([^;]*?\\)"
+                       "\\s*->\\s*setText\\s*\\(")
+            .arg(kind));
+    for (auto it = onCast.globalMatch(code); it.hasNext();)
+        note(it.next().capturedStart(), setText);
+
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
-           flowProblems(source, context) + sizeProblems(source);
+           flowProblems(source, context) + sizeProblems(source) +
+           tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context);
 }
 
 // ---- The tree ----
@@ -640,6 +934,8 @@ QSet<QString> widgetHeaders() {
     return names - others;
 }
 
+QList<Source> sources();
+
 const Context& treeContext() {
     static const Context context = [] {
         Context made;
@@ -651,6 +947,17 @@ const Context& treeContext() {
             return QFile::exists(root() + u'/' + path);
         };
         made.flowRuleAllowsTheListed = flowRuleAllowsTheListed;
+        QString everything;
+        QHash<QString, QString> code;
+        for (const auto& source : sources()) {
+            code.insert(source.path, source.code.join(u'\n'));
+            everything += code.value(source.path) + u'\n';
+        }
+        made.buttonClasses = buttonClassesIn(basesIn(everything));
+        made.metricsTokens = tokensIn(code.value(metricsFile));
+        made.codeOf = [code](const QString& path) {
+            return code.value(path);
+        };
         return made;
     }();
     return context;
@@ -841,6 +1148,20 @@ private Q_SLOTS:
             "text(\"&#123; entity\");\nint n = 60'000;\nchar c = '\"';\n",
             "");
         row("a palette colour", "src/team/A.cpp", "painter.setPen(palette::ink);\n", "");
+        row("Qt's colour constants", "src/team/A.cpp",
+            "painter.setPen(QColorConstants::Svg::navy);\n", "a colour outside the palette");
+        row("a channel set to a number", "src/design/A.cpp", "shade.setAlpha(120);\n",
+            "a colour outside the palette");
+        row("a channel set to a fraction", "src/team/A.cpp", "ink.setRedF(0.4);\n",
+            "a colour outside the palette");
+        row("a QRgb written as a number", "src/insights/A.cpp", "const QRgb shade = 0xff336699;\n",
+            "a colour outside the palette");
+        row("a QRgb cast from a number", "src/insights/A.cpp",
+            "fill(static_cast<QRgb>(4278190080u));\n", "a colour outside the palette");
+        row("channels and pixels from variables", "src/design/A.cpp",
+            "shade.setAlpha(alpha);\nconst QRgb pixel = from[x];\n"
+            "auto* to = reinterpret_cast<QRgb*>(line);\nstd::memset(line, 0, sizeof(QRgb) * n);\n",
+            "");
         // Failures and the account epoch.
         row("catch-all in a screen", "src/team/A.cpp", "try { f(); } catch ( ... ) { }\n",
             "catch (...) outside the client and the store");
@@ -915,16 +1236,66 @@ private Q_SLOTS:
             "cardPadding written as 14");
         row("radius constant", "src/insights/A.cpp", "constexpr qreal cornerRadius = 30;\n",
             "cornerRadius written as 30");
-        row("constants from tokens and other sizes", "src/insights/A.cpp",
-            "constexpr int cardPadding = Metrics::tileSpacing;\nconstexpr int cardWidth = 520;\n"
-            "static constexpr int gapless = 3;\n",
+        row("size constant in braces", "src/team/A.cpp", "const int gap{12};\n",
+            "gap written as 12");
+        row("size constant in parentheses", "src/team/A.cpp",
+            "static const qreal cornerRadius(9);\n", "cornerRadius written as 9");
+        row("size constant named first", "src/shell/A.cpp",
+            "constexpr qreal gapBelowTrigger = 10;\n", "gapBelowTrigger written as 10");
+        row("constant that repeats a token", "src/insights/A.h",
+            "    static constexpr int gap = Metrics::sheetSpacing;\n",
+            "gap only repeats Metrics::sheetSpacing: use the token");
+        row("a second token under a token's name", "src/design/chart/A.h",
+            "inline constexpr qreal cardRadius = 12;\n", "cardRadius is a name of Metrics");
+        row("constants of other sizes", "src/insights/A.cpp",
+            "constexpr int cardWidth = 520;\nstatic constexpr int gapless = 3;\n"
+            "const int rows = Metrics::rowSpacing * 2;\nconst qreal radius = height() / 2.0;\n",
             "");
+        row("kit sizes named for what they are", "src/design/A.cpp",
+            "constexpr int windowMargin = Metrics::controlSpacing;\n", "");
         row("sizes in the kit", "src/design/A.cpp",
             "layout->setSpacing(12);\nconstexpr qreal radius = 9;\n", "");
         row("sizes below the screens", "src/insights/model/A.h",
             "inline constexpr double canvasMargin = 24;\n", "");
         row("sizes in comments and texts", "src/team/A.cpp",
             "// setSpacing(12), addRoundedRect(r, 6, 6)\nlabel(\"setSpacing(12)\");\n", "");
+        // Button texts.
+        row("stock check box in a screen", "src/team/A.cpp",
+            "auto* box = new QCheckBox(athlete.name, row);\n", "a QCheckBox outside the kit");
+        row("stock button object", "src/shell/A.cpp", "QPushButton ok(\"OK\");\n",
+            "a QPushButton outside the kit");
+        row("derived from a stock button", "src/team/A.h", "class A : public QRadioButton {\n};\n",
+            "a QRadioButton outside the kit");
+        row("Qt's setText named", "src/team/A.cpp", "button->QAbstractButton::setText(name);\n",
+            "setText outside the kit");
+        row("setText in a hand-made button", "src/team/A.cpp",
+            "class A : public QAbstractButton {\npublic:\n    A(const QString& n, QWidget* p) : "
+            "QAbstractButton(p) { setText(n); }\n};\n",
+            "setText outside the kit");
+        row("setText in a member defined outside", "src/team/A.cpp",
+            "class A : public QToolButton {\n    void rename(const QString& n);\n};\n"
+            "A::A(QWidget* p) : QToolButton(p), names{1, 2} {\n    update();\n}\n"
+            "void A::rename(const QString& n) {\n    this->setText(n);\n}\n",
+            "src/team/A.cpp:8: a button's text set with setText");
+        row("setText on a declared button", "src/team/A.cpp",
+            "QAbstractButton* toggle = make();\nlabel->setText(n);\ntoggle->setText(name);\n",
+            "src/team/A.cpp:3: a button's text set with setText");
+        row("setText on a kit button", "src/team/A.cpp",
+            "auto* toggle = new Toggle(name, this);\ntoggle->setText(other);\n",
+            "setText outside the kit");
+        row("setText on a cast button", "src/team/A.cpp",
+            "static_cast<QCheckBox*>(boxes.at(i))->setText(name);\n", "setText outside the kit");
+        row("the kit's buttons and labels", "src/team/A.cpp",
+            "auto* name = new TextLink(n, this);\nname->setLabel(n);\nlabel->setText(n);\n"
+            "class B : public TextButton {\n    B() { setText(n); }\n};\n"
+            "auto* box = new CheckBox(n, this);\nconnect(box, &QCheckBox::toggled, f);\n"
+            "class C : public QAbstractButton {\n};\nclass L : public QLabel {\n"
+            "    L() { setText(n); }\n};\nQCheckBox* find(QWidget* w);\n",
+            "");
+        row("stock buttons in the kit", "src/design/A.cpp",
+            "class CheckBox : public QCheckBox {\n};\nauto* b = new QPushButton(n);\n"
+            "b->setText(n);\n",
+            "");
         row("a size let through in its file", "src/frontdoor/LoginView.cpp",
             "constexpr int pageMargin = 50;\n", "");
         row("another size in that file", "src/frontdoor/LoginView.cpp",
@@ -939,6 +1310,10 @@ private Q_SLOTS:
             return file == u"src/client/API.h" || file == u"src/state/AppStore.h";
         };
         context.flowRuleAllowsTheListed = false;
+        context.buttonRuleAllowsTheListed = false;
+        context.codeOf = [](const QString&) {
+            return QString();
+        };
         const QStringList problems = problemsOf(read(path, text), context);
         if (found.isEmpty()) {
             QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
@@ -1006,12 +1381,13 @@ private Q_SLOTS:
     }
 
     // Spacing and radii come from Metrics, but for the listed sizes, each still written where it
-    // is let through (a size that is gone leaves the list).
+    // is let through (a size that is gone leaves the list); a token is written once.
     void sizesComeFromMetrics() {
         QStringList problems;
         QList<AllowedSize> unused = allowedSizes;
         for (const auto& source : sources()) {
             problems += sizeProblems(source);
+            problems += tokenCopyProblems(source, treeContext().metricsTokens);
             if (!drawsWithTheKit(source))
                 continue;
             for (const auto& size : sizesWritten(source)) {
@@ -1029,21 +1405,72 @@ private Q_SLOTS:
         failWith(QStringLiteral("spacing or radii written as numbers:"), problems);
     }
 
-    // Failures are caught and the account checked in the client and the store only.
+    // Failures are caught and the account checked in the client and the store only; each listed
+    // file still needs its place on the list.
     void failuresAndTheAccountStayInTheStore() {
         QStringList problems;
         QStringList listed;
+        QStringList unseen = flowRuleListed;
         for (const auto& source : sources()) {
             problems += flowProblems(source, treeContext());
-            if (flowRuleAllowsTheListed && flowRuleListed.contains(source.path)) {
+            if (flowRuleListed.contains(source.path)) {
+                unseen.removeAll(source.path);
                 Context strict = treeContext();
                 strict.flowRuleAllowsTheListed = false;
-                listed += flowProblems(source, strict);
+                const QStringList own = flowProblems(source, strict);
+                if (own.isEmpty())
+                    problems.append(source.path + QStringLiteral(": listed, but catches nothing "
+                                                                 "whole and checks no epoch: "
+                                                                 "remove it from the list"));
+                listed += own;
             }
         }
-        if (!listed.isEmpty())
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        if (flowRuleAllowsTheListed && !listed.isEmpty())
             qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
+    }
+
+    // Every listed feature use is one the code makes: a use that is gone leaves the list.
+    void everyListedUseIsMade() {
+        const auto graph = graphOf(sources());
+        QStringList unused;
+        for (const auto& use : featureUses) {
+            if (!graph.value(use.feature).contains(use.uses))
+                unused.append(use.feature + QStringLiteral(" uses ") + use.uses +
+                              QStringLiteral(": listed, but no file includes it: remove it from "
+                                             "the list"));
+        }
+        failWith(QStringLiteral("feature uses that are listed but not made:"), unused);
+    }
+
+    // Buttons show names as plain text: outside the kit no text reaches a Qt button's setText.
+    // A listed file still needs its place on the list.
+    void buttonTextsArePlainText() {
+        QStringList problems;
+        QStringList unseen;
+        for (const auto& listed : buttonRuleListed)
+            unseen.append(listed.path);
+        for (const auto& source : sources()) {
+            problems += buttonTextProblems(source, treeContext());
+            if (listedIn(buttonRuleListed, source.path)) {
+                unseen.removeAll(source.path);
+                Context strict = treeContext();
+                strict.buttonRuleAllowsTheListed = false;
+                const QStringList own = buttonTextProblems(source, strict);
+                if (own.isEmpty())
+                    problems.append(source.path + QStringLiteral(": listed, but sets no button's "
+                                                                 "text: remove it from the list"));
+                else
+                    qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
+            }
+        }
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        failWith(QStringLiteral("button texts that may become keyboard shortcuts:"), problems);
     }
 };
 

@@ -3,11 +3,13 @@
 // Records, profiles and workspaces for the athlete screens' tests, on a fixed clock in a zone
 // with daylight-saving time.
 
+#include "StrayWindows.h"
 #include "client/Workspace.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QDateTime>
 #include <QLabel>
@@ -17,6 +19,40 @@
 namespace kestrin::test {
 
 using namespace Qt::StringLiterals;
+
+// The controls on `screen` that take the focus, or read as buttons, without a name (each as its
+// class and object name): assistive technologies announce them as nothing but their kind. Parts
+// hidden from assistive technologies (decorations) are left out.
+inline QStringList unnamedControls(QWidget* screen) {
+    QStringList found;
+    for (QWidget* widget : screen->findChildren<QWidget*>()) {
+        if (!widget->isVisibleTo(screen))
+            continue;
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(widget);
+        if (!accessible || accessible->state().invisible)
+            continue;
+        const bool focusable = widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+        const bool button = accessible->role() == QAccessible::Button;
+        if ((focusable || button) && accessible->text(QAccessible::Name).trimmed().isEmpty())
+            found.append(
+                QString::fromLatin1(widget->metaObject()->className()) + u' ' +
+                widget->objectName() + u" in "_s +
+                (widget->parentWidget() ? widget->parentWidget()->objectName() : QString()));
+    }
+    return found;
+}
+
+// What a test watched open as windows of their own beyond its own windows (named by class and
+// object name, as StrayWindows names them): a part of a screen shown before it had a parent, which
+// on a desktop flashes and closes any list the user holds open.
+inline QStringList strayWindows(const StrayWindows& watch, const QStringList& own) {
+    QStringList stray;
+    for (const QString& window : watch.shown()) {
+        if (!own.contains(window))
+            stray.append(window);
+    }
+    return stray;
+}
 
 // A local wall-clock moment (the tests run in Europe/Rome).
 inline QDateTime localMoment(int y, int m, int d, int h = 12, int min = 0) {

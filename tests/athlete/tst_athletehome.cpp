@@ -12,6 +12,7 @@
 #include "state/AppStore.h"
 #include "training/TeamSessionDetails.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -62,12 +63,26 @@ QString labelText(QWidget* screen, const QString& name) {
 class AthleteHomeTest : public QObject {
     Q_OBJECT
     std::unique_ptr<RomeZone> zone;
+    const QStringList ownWindows{u"QWidget "_s, u"kestrin::AthleteHome AthleteHome"_s};
+    // Every part of the screens opens inside them, never as a window of its own.
+    std::optional<test::StrayWindows> stray;
+    void watchWindows() { stray.emplace(QList<const QWidget*>{}); }
+    void noStrayWindows() {
+        QCOMPARE(test::strayWindows(*stray, ownWindows), QStringList());
+        stray.reset();
+    }
 
 private Q_SLOTS:
     void initTestCase() { zone = std::make_unique<RomeZone>(); }
     void cleanupTestCase() { zone.reset(); }
-    void init() { fixClock(midSeason()); }
-    void cleanup() { Clock::setNowOverride({}); }
+    void init() {
+        fixClock(midSeason());
+        watchWindows();
+    }
+    void cleanup() {
+        Clock::setNowOverride({});
+        noStrayWindows();
+    }
 
     // The week counts every recording on its days, also tomorrow's; the season totals and the
     // recent list stop at today.
@@ -176,6 +191,13 @@ private Q_SLOTS:
             values.append(label->text());
         QCOMPARE(values, (QStringList{u"1:05.43"_s, u"DNF"_s, u"No time"_s, u"finished"_s}));
         QVERIFY(!home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+        // Every control of the overview and the sheet says what it is for (the laps' list, which
+        // the keyboard scrolls, too); the chart and the symbols beside texts are no stops.
+        QCOMPARE(unnamedControls(home), QStringList());
+        QCOMPARE(
+            QAccessible::queryAccessibleInterface(find<QWidget>(home, u"overview-session-laps"_s))
+                ->text(QAccessible::Name),
+            u"Runs"_s);
         click(home, u"overview-session-done"_s);
         QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
         QVERIFY(!home->controller()->selectedRecord());

@@ -151,12 +151,28 @@ struct Stage {
 class AthleteProfileTest : public QObject {
     Q_OBJECT
     std::unique_ptr<RomeZone> zone;
+    const QStringList ownWindows{u"QWidget "_s,
+                                 u"kestrin::AthleteWorkspaceProfile embedded-athlete-profile"_s,
+                                 u"kestrin::WorkspaceSectionSwitcher "_s};
+    // Every part of the screens opens inside them, never as a window of its own.
+    std::optional<test::StrayWindows> stray;
+    void watchWindows() { stray.emplace(QList<const QWidget*>{}); }
+    void noStrayWindows() {
+        QCOMPARE(test::strayWindows(*stray, ownWindows), QStringList());
+        stray.reset();
+    }
 
 private Q_SLOTS:
     void initTestCase() { zone = std::make_unique<RomeZone>(); }
     void cleanupTestCase() { zone.reset(); }
-    void init() { fixClock(profileToday()); }
-    void cleanup() { Clock::setNowOverride({}); }
+    void init() {
+        fixClock(profileToday());
+        watchWindows();
+    }
+    void cleanup() {
+        Clock::setNowOverride({});
+        noStrayWindows();
+    }
 
     void seasonsAndTheWeekTheyOpenOn() {
         Profiler current(member(), profileRecords(), 2024);
@@ -648,6 +664,51 @@ private Q_SLOTS:
         stage.open(u"Your progress"_s);
         QCOMPARE(screen->insights(), insights.data());
         QCOMPARE(insights->controller()->selectedRaceSeason(), 2024);
+    }
+
+    // Every control of the profile says what it is for: the charts stay out of the Tab order, the
+    // picker's calendar symbol is a decoration, and the name reads as it is now after a rename.
+    void everyControlIsNamed() {
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        auto* screen = stage.screen;
+        for (const QString& section : {u"Overview"_s, u"Training"_s, u"Training history"_s}) {
+            stage.open(section);
+            QCOMPARE(unnamedControls(screen), QStringList());
+        }
+        stage.open(u"Overview"_s);
+        QVERIFY(!(screen->chart()->viewport()->focusPolicy() & Qt::TabFocus));
+        auto* name = find<QLabel>(screen, u"profile-name"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name),
+                 u"Bea Neri"_s);
+        Profile renamed = member();
+        renamed.name = u"Bea Neri-Rossi"_s;
+        screen->setMember(renamed);
+        QCOMPARE(name->text(), u"Bea Neri-Rossi"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name),
+                 u"Bea Neri-Rossi"_s);
+    }
+
+    // The session tables' headings fit their columns in every language, German included
+    // ("Beendete Läufe"), on the overview and in the training history.
+    void theSessionHeadingsFitInEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* code : {"en", "it", "de", "fr"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+    void theSessionHeadingsFitInEveryLanguage() {
+        QFETCH(QString, language);
+        AppLanguage::selection().setCode(language);
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        const QStringList full{L(u"Date"_s), L(u"Discipline"_s), L(u"Training time"_s),
+                               L(u"Finished laps"_s)};
+        auto* recent = find<SessionTable>(stage.screen, u"profile-recent-sessions"_s);
+        QCOMPARE(recent->shownHeadings(), full);
+        stage.open(u"Training history"_s);
+        auto* history = find<SessionTable>(stage.screen, u"profile-history-sessions"_s);
+        QCOMPARE(history->shownHeadings(), full);
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void theScreenForACoach() {

@@ -1,7 +1,7 @@
-#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TestMain.h"
 #include "athlete/AthleteComparisonMenu.h"
 #include "athlete/controller/ComparisonMenuController.h"
 #include "design/ChoicePicker.h"
@@ -82,6 +82,15 @@ QStringList idsOf(const QList<Profile>& people) {
 class ComparisonMenuTest : public QObject {
     Q_OBJECT
     std::unique_ptr<RomeZone> zone;
+    const QStringList ownWindows{u"QWidget "_s,
+                                 u"kestrin::AthleteComparisonMenu athlete-comparison-menu"_s};
+    // Every part of the screens opens inside them, never as a window of its own.
+    std::optional<test::StrayWindows> stray;
+    void watchWindows() { stray.emplace(QList<const QWidget*>{}); }
+    void noStrayWindows() {
+        QCOMPARE(test::strayWindows(*stray, ownWindows), QStringList());
+        stray.reset();
+    }
 
 private Q_SLOTS:
     void initTestCase() {
@@ -92,6 +101,8 @@ private Q_SLOTS:
         Clock::setNowOverride({});
         zone.reset();
     }
+    void init() { watchWindows(); }
+    void cleanup() { noStrayWindows(); }
 
     void whoMayCompare_data() {
         QTest::addColumn<Workspace>("workspace");
@@ -206,6 +217,12 @@ private Q_SLOTS:
         tick(&menu, u"comparison-athlete-b2"_s);
         settle();
         QVERIFY(menu.comparison());
+        // Every control says what it is for; the list of athletes leaves the focus to its
+        // groups and toggles, and reads as the athletes.
+        QCOMPARE(unnamedControls(&menu), QStringList());
+        QCOMPARE(menu.athleteList()->focusPolicy(), Qt::NoFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(menu.athleteList())->text(QAccessible::Name),
+                 u"Athletes"_s);
         QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 2);
         QVERIFY(!shows(&menu, u"comparison-mode-warning"_s));
         // Another season, chosen in the menu or in the comparison, goes to the comparison shown,

@@ -1,7 +1,7 @@
-#include "TestMain.h"
 #include "AthleteFixtures.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TestMain.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/TeammatesView.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVBoxLayout>
+#include <QWheelEvent>
 #include <QtTest>
 
 using namespace kestrin;
@@ -50,8 +52,20 @@ Workspace teammatesOf(const Profile& viewer, std::optional<bool> allowed) {
 
 class TeammatesTest : public QObject {
     Q_OBJECT
+    const QStringList ownWindows{u"QWidget "_s, u"kestrin::TeammatesView TeammatesView"_s,
+                                 u"kestrin::WorkspaceSectionSwitcher "_s};
+    // Every part of the screens opens inside them, never as a window of its own.
+    std::optional<test::StrayWindows> stray;
+    void watchWindows() { stray.emplace(QList<const QWidget*>{}); }
+    void noStrayWindows() {
+        QCOMPARE(test::strayWindows(*stray, ownWindows), QStringList());
+        stray.reset();
+    }
 
 private Q_SLOTS:
+    void init() { watchWindows(); }
+    void cleanup() { noStrayWindows(); }
+
     void whoIsListedAndInWhichOrder() {
         const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
         TeammatesController list(teammatesOf(viewer, true));
@@ -220,6 +234,60 @@ private Q_SLOTS:
         QVERIFY(!switcher.button(u"Race results"_s)->isChecked()); // until the owner sets it
         switcher.setSelection(u"Race results"_s);
         QVERIFY(switcher.button(u"Race results"_s)->isChecked());
+    }
+
+    // A vertical mouse wheel over a row that overflows moves the row sideways; at its end the
+    // page around it scrolls on, and over a row that fits the page scrolls at once.
+    void aVerticalWheelScrollsAnOverflowingSwitcher() {
+        QWidget window;
+        auto* page = new QScrollArea(&window);
+        page->setGeometry(0, 0, 240, 200);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        auto* switcher = new WorkspaceSectionSwitcher(
+            {u"Overview"_s, u"Training"_s, u"Training history"_s, u"Race results"_s},
+            u"Overview"_s);
+        column->addWidget(switcher);
+        column->addSpacing(1000); // a page taller than the window
+        page->setWidget(content);
+        page->setWidgetResizable(true);
+        window.resize(240, 200);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QScrollBar* sideways = switcher->findChild<QScrollArea*>()->horizontalScrollBar();
+        QScrollBar* down = page->verticalScrollBar();
+        QVERIFY(sideways->maximum() > 0);
+        down->setValue(40);
+        QCOMPARE(down->value(), 40);
+
+        // As the platform sends it (as QTest sends a mouse's events): to the button under the
+        // pointer, passed on to its parents.
+        const auto turn = [&](int angle) {
+            QWidget* under = switcher->button(switcher->sections().last());
+            const QPointF at(under->width() / 2.0, under->height() / 2.0);
+            QWheelEvent wheel(at, under->mapToGlobal(at), QPoint(), QPoint(0, angle), Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QSpontaneKeyEvent::setSpontaneous(&wheel);
+            QApplication::instance()->notify(under, &wheel);
+        };
+        turn(-120); // down: the row moves on to the right
+        QVERIFY(sideways->value() > 0);
+        QCOMPARE(down->value(), 40);
+        for (int step = 0; step < 50 && sideways->value() < sideways->maximum(); ++step)
+            turn(-120);
+        QCOMPARE(sideways->value(), sideways->maximum());
+        turn(-120); // at the row's end the page takes the turn
+        QVERIFY(down->value() > 40);
+        const int scrolled = down->value();
+        turn(120); // up: the row moves back first
+        QVERIFY(sideways->value() < sideways->maximum());
+        QCOMPARE(down->value(), scrolled);
+
+        // A row that fits leaves every turn to the page.
+        switcher->setSections({u"Overview"_s});
+        QTRY_COMPARE(sideways->maximum(), 0);
+        turn(120);
+        QVERIFY(down->value() < scrolled);
     }
 };
 

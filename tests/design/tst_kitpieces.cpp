@@ -27,6 +27,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -139,6 +140,49 @@ private Q_SLOTS:
         titled->setTitle(QStringLiteral("Saison"));
         QCOMPARE(titled->titleLabel()->text(), QStringLiteral("Saison"));
         QCOMPARE(accessible(input)->text(QAccessible::Name), QStringLiteral("Saison"));
+    }
+
+    // A choice picker asks for the room of its widest option whenever its options change, so a
+    // layout with room gives it the width of a longer text at once (the German options of a
+    // filter), and a shorter one takes it back.
+    void choicePickerFollowsItsOptions() {
+        Window window;
+        auto* row = new QHBoxLayout;
+        auto* picker = new ChoicePicker;
+        row->addWidget(picker);
+        row->addStretch(1);
+        window.column->addLayout(row);
+        window.column->addStretch(1);
+        const QStringList values = {QStringLiteral("Slalom"), QStringLiteral("All disciplines")};
+        const auto showOptions = [&](int count) {
+            QStringList shown;
+            for (const QString& value : values.mid(0, count))
+                shown.append(L(value));
+            picker->setOptions(values.mid(0, count), shown);
+        };
+        const auto needed = [&](const QString& text) {
+            return picker->fontMetrics().horizontalAdvance(text) + 3 * Metrics::fieldPadding +
+                   ChoicePicker::chevronSide;
+        };
+        // The layout gives it its size hint, never less than its least size.
+        const auto laidOut = [&](int hint) {
+            const int width = std::max(hint, picker->minimumSizeHint().width());
+            return test::waitUntil([&] { return picker->width() == width; });
+        };
+        showOptions(1);
+        QVERIFY(window.show());
+        QCOMPARE(picker->sizeHint().width(), needed(QStringLiteral("Slalom")));
+        QVERIFY(laidOut(needed(QStringLiteral("Slalom"))));
+
+        showOptions(2);
+        QCOMPARE(picker->sizeHint().width(), needed(QStringLiteral("All disciplines")));
+        QVERIFY(laidOut(needed(QStringLiteral("All disciplines"))));
+        AppLanguage::selection().setCode(QStringLiteral("de"));
+        showOptions(2);
+        QCOMPARE(picker->itemText(1), QStringLiteral("Alle Disziplinen"));
+        QVERIFY(laidOut(needed(QStringLiteral("Alle Disziplinen"))));
+        showOptions(1);
+        QVERIFY(laidOut(needed(QStringLiteral("Slalom"))));
     }
 
     // The scaffold saves and closes as the editor says, shows its busy state and message, follows

@@ -2,14 +2,19 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "client/Urls.h"
 #include "design/Notice.h"
 #include "design/TextLink.h"
 #include "design/WebPage.h"
 #include "federation/CompleteAthleteDetails.h"
 #include "federation/controller/CompleteAthleteDetailsController.h"
 #include "state/AppLanguage.h"
+#include "team/model/TeamRules.h"
 
 #include <QAbstractButton>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QtTest>
 
@@ -61,6 +66,38 @@ struct Details {
         return targets;
     }
 };
+
+// Links as coaches write them (or as a spoofer does) and the host each opens; none for a link
+// that never opens.
+struct NoteLink {
+    const char* name;
+    QString link;
+    QString host;
+};
+QList<NoteLink> noteLinkTable() {
+    return {
+        {"video", u"https://video.kestrin.example/v/1"_s, u"video.kestrin.example"_s},
+        {"at sign in the path", u"https://www.youtube.com/@coach/videos"_s, u"www.youtube.com"_s},
+        {"at sign in the query", u"https://video.example/?by=@coach"_s, u"video.example"_s},
+        {"at sign in the fragment", u"https://video.example/#@t=10"_s, u"video.example"_s},
+        {"port", u"https://video.example:8443/v"_s, u"video.example"_s},
+        {"spoofed host", u"https://www.youtube.com@evil.example/watch?v=1"_s, QString()},
+        {"user and password", u"https://coach:secret@video.example/1"_s, QString()},
+        {"empty user", u"https://@video.example/1"_s, QString()},
+        {"spoofed host without a path", u"https://www.youtube.com@evil.example"_s, QString()},
+        {"encoded at sign in the host", u"https://www.youtube.com%40evil.example/"_s, QString()},
+        {"backslash", u"https://www.youtube.com\\@evil.example/"_s, QString()},
+        {"http", u"http://video.example/1"_s, QString()},
+        {"scheme in capitals", u"HTTPS://video.example/1"_s, QString()},
+        {"no host", u"https:///watch"_s, QString()},
+        {"no authority", u"https:video.example"_s, QString()},
+        {"blank inside", u"https://video.example/a b"_s, QString()},
+        {"leading blank", u" https://video.example/1"_s, QString()},
+        {"script", u"javascript:alert(1)"_s, QString()},
+        {"not a link", u"not a link"_s, QString()},
+        {"empty", QString(), QString()},
+    };
+}
 
 Profile memberWith(std::optional<QString> approved, std::optional<QString> competing) {
     Profile member;
@@ -137,18 +174,58 @@ private Q_SLOTS:
         QVERIFY(!plannedSessionConfirmed(plan, u"u-x"_s)); // assigned, not confirmed
         plan.applied = {u"u-x"_s};
         QVERIFY(plannedSessionConfirmed(plan, u"u-x"_s));
+    }
 
-        const auto link = [](const QString& url) {
-            TeamNote note;
-            note.video_url = url;
-            return noteVideoURL(note).has_value();
-        };
-        QVERIFY(link(u"https://video.kestrin.example/v/1"_s));
-        QVERIFY(!link(QString()));
-        QVERIFY(!link(u"not a link"_s));
-        QVERIFY(!link(u"http://video.kestrin.example/v/1"_s));
-        QVERIFY(!link(u"HTTPS://video.kestrin.example/v/1"_s));
-        QVERIFY(!link(u"javascript:alert(1)"_s));
+    // One check for every place a note's link opens: the details panel and the team's own.
+    void noteLinks_data() {
+        QTest::addColumn<QString>("link");
+        QTest::addColumn<QString>("host"); // the host it opens; empty: it never opens
+        for (const auto& [name, link, host] : noteLinkTable())
+            QTest::newRow(name) << link << host;
+    }
+    void noteLinks() {
+        QFETCH(QString, link);
+        QFETCH(QString, host);
+        const auto url = noteLinkURL(link);
+        QCOMPARE(url ? url->host() : QString(), host);
+        // The note editor also takes no link at all.
+        QCOMPARE(validTeamVideo(link), !host.isEmpty() || link.isEmpty());
+    }
+
+    // The panel offers exactly the links of the table that open, each to its own host.
+    void theDetailsOpenOnlyCheckedLinks() {
+        Details details;
+        QJsonArray notes;
+        for (const auto& [name, link, host] : noteLinkTable())
+            notes.append(QJsonObject{{"author_id", "u-marco"},
+                                     {"athlete_id", "u-elena"},
+                                     {"session_id", "s"},
+                                     {"body", QString::fromUtf8(name)},
+                                     {"video_url", link}});
+        details.fixture.service.on(
+            "GET", "/api/athlete-detail?athlete=u-elena",
+            test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
+                                                        {"plans", QJsonArray{}},
+                                                        {"notes", notes}})
+                                  .toJson()));
+        QList<QUrl> opened;
+        const auto previous = setWebPageOpener([&](const QUrl& url) { opened.append(url); });
+        details.open(u"u-elena"_s);
+        details.waitForAnswer();
+        test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
+        int i = 0;
+        for (const auto& [name, link, host] : noteLinkTable()) {
+            const QString video = u"athlete-note-video-"_s + QString::number(i++);
+            QCOMPARE(test::shows(details.view.get(), video), !host.isEmpty());
+            if (host.isEmpty())
+                continue;
+            opened.clear();
+            test::click(details.view.get(), video);
+            QCOMPARE(opened.size(), 1);
+            QCOMPARE(opened.first().host(), host);
+            QCOMPARE(opened.first(), QUrl(link, QUrl::StrictMode));
+        }
+        setWebPageOpener(previous);
     }
 
     void showsTheMembersReportSessionsAndNotes() {

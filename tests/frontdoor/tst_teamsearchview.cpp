@@ -7,8 +7,11 @@
 #include "frontdoor/model/TeamSearchQuery.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -161,6 +164,34 @@ private Q_SLOTS:
         QCOMPARE(screen.error(), QString("No matching teams. Try a different name."));
         QCOMPARE(screen.view->selected(), std::optional<TeamChoice>(valbruna));
         QCOMPARE(changed.size(), 3);
+    }
+
+    // The results arrive after the rest of the window was made: Tab reaches them right below the
+    // search button, before what follows the search on the form.
+    void resultsTakeTheirPlaceInTheTabOrder() {
+        test::StoreFixture fixture;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new TeamSearchView(fixture.store.get(), std::nullopt, &window);
+        column->addWidget(view);
+        auto* after = new QPushButton(QStringLiteral("After"), &window);
+        after->setObjectName(QStringLiteral("after"));
+        column->addWidget(after);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        type(view, "team-search-query", "Sci");
+        click(find<LiquidButton>(view, "team-search-button"));
+        QVERIFY(test::waitUntil([view] { return !view->isBusy(); }));
+
+        find<LiquidButton>(view, "team-search-button")->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < 3; ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget()->objectName();
+        }
+        QCOMPARE(walked,
+                 (QStringList{"team-result-team-valbruna", "team-result-team-cervinia", "after"}));
     }
 
     void failureKeepsRowsAndTheErrorStaysWhileSearching() {

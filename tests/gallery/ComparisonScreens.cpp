@@ -54,6 +54,7 @@ QWidget* comparison(QJsonObject chain, std::optional<QString> mode, const QStrin
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     auto* inner = new QVBoxLayout(column);
@@ -83,7 +84,7 @@ void loaded(QWidget* window) {
 void openCoverage(QWidget* window) {
     loaded(window);
     if (auto* toggle =
-            window->findChild<QAbstractButton*>(QStringLiteral("comparison-coverage-toggle")))
+            window->findChild<QAbstractButton*>(QStringLiteral("comparison-warnings-toggle")))
         toggle->click();
 }
 

@@ -67,6 +67,7 @@ QWidget* moreWindow(QWidget* content, const QString& code = QStringLiteral("en")
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     column->setAutoFillBackground(false);

@@ -9,6 +9,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include "GalleryStore.h"
 #include "PrivateBus.h"
 #include "SessionMain.h"
 
@@ -27,8 +28,10 @@
 #include <QSet>
 #include <QTest>
 #include <QTextDocumentFragment>
+#include <QThreadPool>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -59,9 +62,10 @@ void fixStandInOrigin(QWidget* window) {
         settleEvents();
 }
 
-// Renders one screen; false when it could not be saved.
+// Renders one screen, and hands it to `inspect` (if any) while it is still shown; false when it
+// could not be saved.
 bool render(const Screen& screen, const QDir& out, bool quick, std::optional<bool> motion,
-            std::optional<bool> transparency) {
+            std::optional<bool> transparency, const std::function<void(QWidget*)>& inspect) {
     auto& settings = AccessibilitySettings::instance();
     settings.setOverrides(screen.reduceMotion ? screen.reduceMotion : motion,
                           screen.reduceTransparency ? screen.reduceTransparency : transparency);
@@ -71,6 +75,8 @@ bool render(const Screen& screen, const QDir& out, bool quick, std::optional<boo
     const QString path = out.filePath(screen.name + QStringLiteral(".png"));
     const bool saved = picture.save(path);
     std::printf("%s %s\n", saved ? "wrote" : "FAILED", qPrintable(path));
+    if (inspect)
+        inspect(widget.get());
     widget.reset();
     settings.setOverrides(motion, transparency);
     return saved;
@@ -167,6 +173,40 @@ bool checkLanguage(const Screen& screen, bool quick) {
     AppLanguage::selection().setCode(QStringLiteral("en"));
     settleEvents();
     return offenders.empty();
+}
+
+// Checks what assistive technologies announce on a screen that is shown: prints every fault
+// (marked when the known list holds it, which `known` then notes) and every step of the Tab
+// order that goes back, as a warning; returns the number of faults not on the known list.
+int checkNames(const Screen& screen, QWidget* window, QSet<QString>& known) {
+    // The loads the screen started come to their end first (the answers, the rows they bring,
+    // the pages that follow), so that every run checks the same screen.
+    for (int calm = 0; calm < 2;) {
+        test::waitUntil([] {
+            settleEvents();
+            return storesIdle() && QThreadPool::globalInstance()->activeThreadCount() == 0;
+        });
+        // A load may wait for a short timer (a pause between pages) before it asks.
+        test::passTimers(50);
+        calm = storesIdle() ? calm + 1 : 0;
+    }
+    int unknown = 0;
+    for (const QString& fault : namingFaults(window)) {
+        const bool listed = std::any_of(
+            knownNamingFaults().cbegin(), knownNamingFaults().cend(), [&](const KnownFault& each) {
+                return each.screen == screen.name && each.fault == withoutCounts(fault);
+            });
+        if (listed)
+            known.insert(screen.name + u'\n' + withoutCounts(fault));
+        else
+            ++unknown;
+        std::printf("%s: %s%s\n", qPrintable(screen.name), listed ? "known: " : "",
+                    qPrintable(fault));
+    }
+    for (const QString& jump : focusOrderJumps(window))
+        std::printf("%s: warning: %s\n", qPrintable(screen.name), qPrintable(jump));
+    std::fflush(stdout);
+    return unknown;
 }
 
 // Controls whose text is shown as written in every language, by object name: the workspace
@@ -269,7 +309,14 @@ int main(int argc, char** argv) {
         QStringLiteral("Render nothing: switch each screen (not the kit's own pictures) to German "
                        "and fail on every visible text that stays English although the catalog "
                        "translates it."));
-    parser.addOptions({outOption, quickOption, listOption, shardOption, languageOption});
+    const QCommandLineOption namesOption(
+        QStringLiteral("check-names"),
+        QStringLiteral("Also check each screen rendered (not the kit's own pictures): fail on "
+                       "each control that assistive technologies announce without a name, with "
+                       "the name of another control of its card, or as a button though it is "
+                       "none; warn where the Tab order goes back against the reading order."));
+    parser.addOptions(
+        {outOption, quickOption, listOption, shardOption, languageOption, namesOption});
     parser.addPositionalArgument(QStringLiteral("pattern"),
                                  QStringLiteral("Render only screens whose names match."),
                                  QStringLiteral("[pattern…]"));
@@ -321,15 +368,15 @@ int main(int argc, char** argv) {
             return 1;
         }
     }
+    // The kit's own pictures show components with the gallery's words, not a screen's.
+    const auto demo = [](const QString& name) {
+        return name.startsWith(u"kit-") || name.startsWith(u"atmosphere-") ||
+               name.startsWith(u"reduce-transparency-");
+    };
     if (parser.isSet(languageOption)) {
         int checked = 0;
         int offending = 0;
         int index = -1;
-        // The kit's own pictures show components with the gallery's words, not a screen's.
-        const auto demo = [](const QString& name) {
-            return name.startsWith(u"kit-") || name.startsWith(u"atmosphere-") ||
-                   name.startsWith(u"reduce-transparency-");
-        };
         // Screens not checked yet, each with its reason; empty the list as they follow.
         const QHash<QString, QString> excepted{};
         for (const auto& screen : gallery::screens()) {
@@ -350,11 +397,21 @@ int main(int argc, char** argv) {
     int rendered = 0;
     int failed = 0;
     int index = -1;
+    int faults = 0;
+    QSet<QString> known;
+    QSet<QString> named;
     for (const auto& screen : gallery::screens()) {
         if (!wanted(screen.name) || ++index % shards != shard)
             continue;
         ++rendered;
-        if (!gallery::render(screen, out, parser.isSet(quickOption), motion, transparency))
+        std::function<void(QWidget*)> inspect;
+        if (parser.isSet(namesOption) && !demo(screen.name)) {
+            named.insert(screen.name);
+            inspect = [&](QWidget* window) {
+                faults += gallery::checkNames(screen, window, known);
+            };
+        }
+        if (!gallery::render(screen, out, parser.isSet(quickOption), motion, transparency, inspect))
             ++failed;
     }
     if (rendered == 0) {
@@ -362,5 +419,18 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::printf("%d rendered, %d failed\n", rendered - failed, failed);
-    return failed == 0 ? 0 : 1;
+    if (!parser.isSet(namesOption))
+        return failed == 0 ? 0 : 1;
+    // A known fault that is gone comes off the list, so that the list only shrinks.
+    int gone = 0;
+    for (const auto& each : gallery::knownNamingFaults()) {
+        if (!named.contains(each.screen) || known.contains(each.screen + u'\n' + each.fault))
+            continue;
+        ++gone;
+        std::printf("%s: known fault no longer found, take it off the list: %s\n",
+                    qPrintable(each.screen), qPrintable(each.fault));
+    }
+    std::printf("%d screens checked for names: %d faults, %d known ones\n", int(named.size()),
+                faults, int(known.size()));
+    return failed == 0 && faults == 0 && gone == 0 ? 0 : 1;
 }

@@ -43,4 +43,30 @@ struct Untranslated {
 // included) that equal an English catalog key whose German differs.
 std::vector<Untranslated> untranslatedTexts(QWidget* window);
 
+// What assistive technologies would announce wrongly on `window`, one line each: a control Tab
+// reaches without a name; two controls of one card (two rows of a list, two buttons of a row)
+// that a sheet does not cover, both called by one of the interface's fixed texts ("Edit") with
+// no item named and no description to tell them apart; and anything read as an unnamed button
+// (a decorative symbol that is no control). Controls beneath an open sheet are named too: a
+// screen reader still reads them.
+std::vector<QString> namingFaults(QWidget* window);
+
+// Walks `window` with Tab presses from the control that has the focus, round the controls Tab
+// goes through (an open sheet's, or a menu's, only), and names each step that goes back against
+// the order the eye reads in: up within a column, or back along a line; and a control that
+// keeps Tab to itself. Moves the focus, so it comes after what needs it where it was.
+std::vector<QString> focusOrderJumps(QWidget* window);
+
+// A fault line without the counts at its end ("(3)", "(2 times)", "(Client)"): how many rows a
+// list holds may differ with what has arrived.
+QString withoutCounts(const QString& fault);
+
+// A fault the names check leaves to its screen's owners for now: the screen and the line
+// namingFaults() gives, without its counts.
+struct KnownFault {
+    QString screen;
+    QString fault;
+};
+const std::vector<KnownFault>& knownNamingFaults();
+
 } // namespace kestrin::gallery

@@ -8,4 +8,7 @@ namespace kestrin::gallery {
 // fixture lives until the gallery ends, so screens may keep the store.
 test::StoreFixture& demo(const test::DemoAccount* account = nullptr);
 
+// Whether no store of the gallery waits for an answer of the stand-in.
+bool storesIdle();
+
 } // namespace kestrin::gallery

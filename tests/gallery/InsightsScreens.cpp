@@ -36,6 +36,7 @@ QWidget* insightsWindowWith(bool expanded = true, const QString& code = QStringL
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     column->setAutoFillBackground(false);
@@ -69,7 +70,7 @@ bool insightsLoaded(QWidget* window) {
 
 // Opens every chart section and disclosure on screen.
 void openSections(QWidget* window) {
-    for (auto* section : window->findChildren<InsightDisclosure*>()) {
+    for (auto* section : window->findChildren<Disclosure*>()) {
         if (section->isVisibleTo(window))
             section->setOpen(true);
     }

@@ -121,6 +121,7 @@ QWidget* boardScreensWindow(QWidget* content, const QString& code, int maxWidth 
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     auto* inner = new QVBoxLayout(column);

@@ -5,6 +5,7 @@
 #include "GalleryStore.h"
 
 #include "design/Atmosphere.h"
+#include "design/Disclosure.h"
 #include "design/Metrics.h"
 #include "state/AppLanguage.h"
 #include "team/TeamRequests.h"
@@ -16,7 +17,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 using namespace kestrin;
@@ -33,6 +33,7 @@ QWidget* teamSection(QWidget* content) {
     auto* scroll = new QScrollArea(window);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
+    scroll->setFocusPolicy(Qt::NoFocus); // as the workspace's: Tab goes to the controls
     scroll->viewport()->setAutoFillBackground(false);
     auto* column = new QWidget;
     auto* inner = new QVBoxLayout(column);
@@ -73,8 +74,8 @@ QWidget* schedule(const QString& language = {}) {
 }
 
 void openAthletes(QWidget* window) {
-    for (auto* disclosure : window->findChildren<QToolButton*>(QStringLiteral("schedule-disclosure")))
-        disclosure->click();
+    for (auto* disclosure : window->findChildren<Disclosure*>())
+        disclosure->setOpen(true);
 }
 
 void writeNote(QWidget* window) {

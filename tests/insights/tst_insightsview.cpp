@@ -19,7 +19,9 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QXYSeries>
 #include <QtTest>
 
@@ -52,6 +54,34 @@ Reply documentReply(const QJsonObject& document, int delayMs = 0) {
     auto reply = Reply::json(QJsonDocument(document).toJson(QJsonDocument::Compact));
     reply.delayMs = delayMs;
     return reply;
+}
+
+// One race of a FISI history page.
+QJsonObject raceJson(const QString& id, const QString& date, const QString& placing,
+                     const QString& url = {}) {
+    return QJsonObject{
+        {"id", id},
+        {"date", date},
+        {"venue", "Tarvisio " + id},
+        {"discipline", "Giant Slalom"},
+        {"category", "Allievi F"},
+        {"placing", placing},
+        {"url", url.isEmpty() ? u"https://www.fisi.org/risultati/gara/"_s + id : url}};
+}
+
+// The race history's page at `cursor` of the current season (2026/27).
+QByteArray racePagePath(int cursor) {
+    return "/api/fisi?athlete=FISI-52214&season=2027&history=1&cursor=" +
+           QByteArray::number(cursor) + "&raceCursor=0";
+}
+
+// The official link whose race is told with it (date · venue), or null.
+QAbstractButton* raceLink(QWidget* panel, const QString& date) {
+    for (auto* link : panel->findChildren<QAbstractButton*>(u"race-official-link"_s)) {
+        if (link->accessibleDescription().startsWith(date))
+            return link;
+    }
+    return nullptr;
 }
 
 QJsonObject raceDocument(std::optional<QJsonObject> profile) {
@@ -441,6 +471,124 @@ private Q_SLOTS:
         QCOMPARE(view->controller()->raceGroup(), codes.last());
         test::choose(race->disciplinePicker(), codes.first());
         QCOMPARE(view->controller()->raceGroup(), codes.first());
+    }
+
+    // A keyboard user on a race's link while the history's pages arrive: a page that changes the
+    // race keeps the focus where it is; a page without the race hands it to the next race's
+    // link; Tab follows the rows as they stand.
+    void raceRowsKeepTheFocusWhilePagesArrive() {
+        service().on("GET", "/api/insights",
+                     documentReply(
+                         raceDocument(test::raceProfileJson(2011, u"Allievi"_s, u"FISI-52214"_s))));
+        service().on("GET", racePagePath(0),
+                     Reply::json(QJsonValue(QJsonObject{
+                         {"races", QJsonArray{raceJson(u"r1"_s, u"2026-12-06"_s, u"12"_s),
+                                              raceJson(u"r2"_s, u"2026-12-09"_s, u"5"_s),
+                                              raceJson(u"r3"_s, u"2026-12-12"_s, u"8"_s)}},
+                         {"fetchedAt", "2026-12-14T06:30:00Z"},
+                         {"nextCursor", 1}})));
+        test::HeldAnswer second;
+        service().onRequest("GET", racePagePath(1),
+                            second.holding(Reply::json(QJsonValue(QJsonObject{
+                                {"races", QJsonArray{raceJson(u"r2"_s, u"2026-12-09"_s, u"3"_s)}},
+                                {"fetchedAt", "2026-12-14T06:31:00Z"},
+                                {"nextCursor", 2}}))));
+        test::HeldAnswer third; // the whole history again, without the second race
+        service().onRequest("GET", racePagePath(2),
+                            third.holding(Reply::json(QJsonValue(QJsonObject{
+                                {"races", QJsonArray{raceJson(u"r1"_s, u"2026-12-06"_s, u"12"_s),
+                                                     raceJson(u"r3"_s, u"2026-12-12"_s, u"8"_s)}},
+                                {"cumulative", true},
+                                {"fetchedAt", "2026-12-14T06:32:00Z"}}))));
+        auto* panel = open(true);
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
+        QVERIFY(test::waitUntil([&] { return second.arrivals() == 1; }));
+        QVERIFY(test::waitUntil([&] { return raceLink(panel, u"2026-12-06"_s) != nullptr; }));
+        QVERIFY(view->controller()->raceLoading());
+
+        // Open the exact values with the keyboard and go to the second race's link.
+        auto* header = test::find<QAbstractButton>(panel, u"race-exact-values-toggle"_s);
+        header->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(header, Qt::Key_Space);
+        QVERIFY(header->isChecked());
+        // The rows run in the points' order, the oldest race first.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), raceLink(panel, u"2026-12-06"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        const QPointer<QAbstractButton> onSecond = raceLink(panel, u"2026-12-09"_s);
+        QCOMPARE(QApplication::focusWidget(), onSecond.data());
+        QCOMPARE(onSecond->accessibleDescription(), u"2026-12-09 · Tarvisio r2"_s);
+
+        // A new placing for that race: the same row and link, still focused.
+        second.release();
+        QVERIFY(test::waitUntil([&] {
+            const auto points = view->controller()->racePoints();
+            return std::any_of(points.begin(), points.end(),
+                               [](const auto& point) { return point.race.placing == u"3"; });
+        }));
+        QVERIFY(onSecond);
+        QCOMPARE(QApplication::focusWidget(), onSecond.data());
+        QVERIFY(onSecond->parentWidget()->findChild<QLabel*>() != nullptr);
+        QStringList shown;
+        for (auto* label : onSecond->parentWidget()->findChildren<QLabel*>())
+            shown.append(label->text());
+        QVERIFY2(shown.contains(u"3"_s), qPrintable(shown.join(u", "_s)));
+        // Tab goes down the rows and back up.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), raceLink(panel, u"2026-12-12"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), onSecond.data());
+
+        // The last page no longer holds the race: the next race's link takes the focus.
+        third.release();
+        QVERIFY(test::waitUntil([&] { return !view->controller()->raceLoading(); }));
+        QCOMPARE(panel->findChildren<QAbstractButton*>(u"race-official-link"_s).size(), 2);
+        auto* next = raceLink(panel, u"2026-12-12"_s);
+        QVERIFY(next);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QTest::keyClick(next, Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget(), raceLink(panel, u"2026-12-06"_s));
+    }
+
+    // The lap replay runs only while it is on screen: another tab or a hidden panel holds it
+    // where it is, and it goes on from there when shown again.
+    void theReplayWaitsWhileItsTabIsHidden() {
+        const QJsonObject session = test::insightSessionJson(
+            "A-01", "GS", {test::insightLapJson(1, 40.0, 0.5, lapSamples(400))});
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(u"Speed"_s, {session})));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded() && panel->lapRoute(); }));
+        auto* route = panel->lapRoute();
+        test::click(route->playButton());
+        QVERIFY(route->playing());
+        QVERIFY(route->replaying());
+        QVERIFY(test::waitUntil([&] { return route->cursor() > 0; }));
+
+        // The panel hidden with its host, then shown again.
+        panel->hide();
+        QVERIFY(!route->replaying());
+        QVERIFY(route->playing()); // it waits, it is not stopped
+        panel->show();
+        QVERIFY(route->replaying());
+
+        test::click(panel->tabButtons()[0]); // "Training trend"
+        QVERIFY(!route->isVisible());
+        QVERIFY(!route->replaying());
+        QVERIFY(route->playing());
+        const double held = route->cursor();
+        QCoreApplication::processEvents();
+        QCOMPARE(route->cursor(), held);
+
+        test::click(panel->tabButtons()[2]); // "Speed" again: the same replay goes on
+        QCOMPARE(panel->lapRoute(), route);
+        QVERIFY(route->replaying());
+        QVERIFY(test::waitUntil([&] { return route->cursor() > held || !route->playing(); }));
+        QVERIFY(route->cursor() > held);
+        if (route->playing())
+            test::click(route->playButton());
+        QVERIFY(!route->replaying());
     }
 
     // The race tab's progress line is written again in German after a switch.

@@ -18,9 +18,11 @@
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
+#include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -192,8 +194,8 @@ private Q_SLOTS:
         QCOMPARE(second.x(), racingX);
         QCOMPARE(second.width(), training.width());
         if (stacked) {
-            QCOMPARE(second.y(), first.bottom() + 1 + PerformanceColumns::gap);
-            QCOMPARE(height, first.height() + PerformanceColumns::gap + second.height());
+            QCOMPARE(second.y(), first.bottom() + 1 + Metrics::sheetSpacing);
+            QCOMPARE(height, first.height() + Metrics::sheetSpacing + second.height());
         } else {
             QCOMPARE(second.y(), 0);
             QCOMPARE(height, std::max(cards.trainingCard()->heightForWidth(first.width()),
@@ -352,6 +354,61 @@ private Q_SLOTS:
         QVERIFY(accessible && accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(picked, QStringList({u"j"_s, u"a"_s}));
+    }
+
+    // An "&" in a name is a character: no Alt key opens that athlete, and the name shows and reads
+    // with its "&".
+    void anAmpersandInANameIsNoShortcut() {
+        Page page = samplePage();
+        page.training.rows[0].name = u"Anna & Marco"_s;
+        page.racing.rows[0].name = u"Anna & Marco"_s;
+        page.training.rows[1].name = u"Moser &Joanna"_s;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        QStringList picked;
+        auto* cards =
+            new PerformanceRankingCards(page, {}, [&](const QString& id) { picked << id; });
+        layout->addWidget(cards);
+        // A button with a real shortcut beside them: the keys below do reach shortcuts.
+        auto* probe = new QPushButton(u"&Probe"_s);
+        int probed = 0;
+        connect(probe, &QPushButton::clicked, &window, [&] { ++probed; });
+        layout->addWidget(probe);
+        window.resize(1000, 900);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        probe->setFocus();
+
+        // A shortcut presses its button as a click that ends a moment later: the probe's second
+        // press ends after every press the keys between could have started.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(probed, 1);
+        for (const auto key : {Qt::Key_Space, Qt::Key_J, Qt::Key_M, Qt::Key_A})
+            QTest::keyClick(QApplication::focusWidget(), key, Qt::AltModifier);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::AltModifier);
+        QTRY_COMPARE(probed, 2);
+        QCoreApplication::processEvents();
+        QCOMPARE(picked, QStringList());
+
+        const auto buttons = cards->trainingCard()->findChildren<RankingNameButton*>();
+        QCOMPARE(buttons.size(), 3);
+        auto* anna = buttons[0];
+        QCOMPARE(anna->name(), u"Anna & Marco"_s);
+        // Laid out with its "&" (a mnemonic would take it out).
+        QCOMPARE(anna->sizeHint().width(),
+                 anna->fontMetrics().size(Qt::TextSingleLine, u"Anna & Marco"_s).width() + 2);
+        auto* accessible = QAccessible::queryAccessibleInterface(anna);
+        QCOMPARE(accessible->text(QAccessible::Name), u"Anna & Marco"_s);
+        QVERIFY(anna->shortcut().isEmpty());
+        QCOMPARE(accessible->text(QAccessible::Accelerator), QString());
+        QCOMPARE(QAccessible::queryAccessibleInterface(buttons[1])->text(QAccessible::Name),
+                 u"Moser &Joanna"_s);
+        // A newer page with the same athletes keeps the rows and their names as they are.
+        QVERIFY(cards->replace(page));
+        QCOMPARE(anna->name(), u"Anna & Marco"_s);
+        test::click(anna);
+        QTRY_COMPARE(picked, QStringList({u"a"_s}));
     }
 
     // The screen as a user meets it: the first load, the limit and "Continue loading", a failure

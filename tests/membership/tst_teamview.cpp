@@ -9,8 +9,11 @@
 #include "design/Sheet.h"
 #include "frontdoor/TeamSearchView.h"
 #include "membership/TeamView.h"
+#include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QApplication>
 #include <QLabel>
 #include <QtTest>
 
@@ -287,6 +290,43 @@ private Q_SLOTS:
         QCOMPARE(posted(fixture), QList<QJsonObject>({{{"action", "reviewJoin"},
                                                        {"requestId", "jr-luca"},
                                                        {"decision", "accept"}}}));
+    }
+
+    // Each request has its two buttons, named for the applicant in the interface's language;
+    // Tab reaches them where they stand, above the teammates (made before them).
+    void applicantsAreNamedAndReachedInReadingOrder() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        Workspace workspace = *fixture.store->workspace();
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"jr-a"_s, u"pending"_s), request(u"jr-b"_s, u"pending"_s)};
+        Stage stage(fixture.store.get(), workspace);
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const auto spoken = [&](const QString& name) {
+            return QAccessible::queryAccessibleInterface(stage.button(name))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(spoken(u"team-decline-jr-a"_s), u"Decline the request of Applicant jr-a"_s);
+        QCOMPARE(spoken(u"team-approve-jr-b"_s), u"Approve the request of Applicant jr-b"_s);
+
+        QVERIFY(stage.shows(u"team-teammates"_s));
+        stage.button(u"team-decline-jr-a"_s)->setFocus(Qt::TabFocusReason);
+        QStringList walked;
+        for (int step = 0; step < 4; ++step) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(walked, QStringList({u"team-decline-jr-a"_s, u"team-approve-jr-a"_s,
+                                      u"team-decline-jr-b"_s, u"team-approve-jr-b"_s}));
+        QVERIFY(stage.find(u"team-teammates"_s)->isAncestorOf(QApplication::focusWidget()));
+
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY(test::waitUntil([&] {
+            return stage.button(u"team-decline-jr-b"_s) &&
+                   spoken(u"team-decline-jr-b"_s) == u"Anfrage von Applicant jr-b ablehnen"_s;
+        }));
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void declineSendsTheDecision() {

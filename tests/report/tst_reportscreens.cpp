@@ -157,11 +157,20 @@ private Q_SLOTS:
                               "Not provided", "Podium at the regional finals", ""}));
     }
 
-    // Tab walks the page's controls, then "Close", "Back" and the main button, in the language
-    // chosen while the questionnaire is open.
+    // Tab walks the page's controls from the top, then "Close", "Back" and the main button, in
+    // the language chosen while the questionnaire is open.
     void theKeyboardWalksThePageThenTheButtons() {
         fixture->signIn(test::athlete);
         openEditor();
+        // The first page's fields too, rebuilt once the report came ("Continue" waits for them).
+        input("nation")->setFocus(Qt::TabFocusReason);
+        QList<QWidget*> first;
+        for (int i = 0; i < 4; ++i) {
+            first.append(QApplication::focusWidget());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        QCOMPARE(first, (QList<QWidget*>{input("nation"), input("trainingBase"),
+                                         find<QWidget>("report-close"), input("nation")}));
         test::type(input("nation"), "ITA");
         test::type(input("trainingBase"), "Tarvisio");
         QTest::keyClick(input("trainingBase"), Qt::Key_Return);

@@ -1,6 +1,7 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "design/Field.h"
 #include "design/LText.h"
 #include "design/Notice.h"
 #include "design/SegmentedPicker.h"
@@ -14,6 +15,7 @@
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QtTest>
 
@@ -137,8 +139,8 @@ private Q_SLOTS:
         QCOMPARE(picker->accessibleName(), QString("Language"));
         // Bottom trailing corner, 18 points in.
         const QRect area = control->geometry();
-        QCOMPARE(app.root()->width() - area.right() - 1, RootView::pickerPadding);
-        QCOMPARE(app.root()->height() - area.bottom() - 1, RootView::pickerPadding);
+        QCOMPARE(app.root()->width() - area.right() - 1, Metrics::formSpacing);
+        QCOMPARE(app.root()->height() - area.bottom() - 1, Metrics::formSpacing);
 
         test::choose(picker, "it");
         QCOMPARE(fixture.store->language(), QString("it"));
@@ -165,6 +167,47 @@ private Q_SLOTS:
         QCOMPARE(error->text(),
                  localizedText(fixture.store->languageError(), "de", AppLanguage::catalog()));
         test::await(fixture.store->setLanguage("en"));
+    }
+
+    // Tab goes down the form as it reads (the account types first when signing up, made after
+    // the fields), then to the language picker in the window's corner and round to the top
+    // again; the window starts on the form, not on the picker.
+    void tabFollowsTheFormThenTheLanguage() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        activate(&app.window);
+        auto* picker = app.root()->languageControl()->picker();
+        QVERIFY(QApplication::focusWidget() && QApplication::focusWidget() != picker);
+        auto* form = find<QWidget>(app.root(), "login-form");
+        for (const bool signup : {false, true}) {
+            if (signup) {
+                click(app.root(), "login-mode");
+                test::flushEvents(); // the sign-up rows are laid out
+            }
+            picker->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> met;
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == picker)
+                    break;
+                met << QApplication::focusWidget();
+            }
+            QVERIFY(met.size() > 5 && met.size() < 40);
+            QRect before;
+            for (QWidget* each : std::as_const(met)) {
+                QVERIFY2(form->isAncestorOf(each), qPrintable(each->objectName()));
+                const QRect place(each->mapTo(form, QPoint(0, 0)), each->size());
+                // Never back up to a line above.
+                QVERIFY2(before.isNull() || place.bottom() >= before.top(),
+                         qPrintable(each->objectName()));
+                before = place;
+            }
+            QCOMPARE(met.first(),
+                     signup ? static_cast<QWidget*>(
+                                  find<SegmentedPicker>(app.root(), "account-type")->segment(0))
+                            : find<Field>(app.root(), "login-email")->input());
+            QCOMPARE(met.last()->objectName(), QString("login-mode"));
+        }
     }
 
     void minimumWindowSize() {

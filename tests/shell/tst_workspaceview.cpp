@@ -442,6 +442,42 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return workspaceLoads(fixture) == 1; }));
     }
 
+    // Opened from the keyboard, the menu has the keyboard: Tab goes down its rows, then to
+    // "Refresh workspace" and "Log out", and round again, never to the screen beneath its
+    // backdrop; Escape closes it and gives the keyboard back to the menu button.
+    void menuKeepsTheKeyboard() {
+        test::StoreFixture fixture(1000);
+        fixture.signIn(test::athlete);
+        Window window(fixture.store.get());
+        auto* button = window.view->header()->menuButton();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(window.view->railExpanded());
+        auto* menu = window.view->menuLayer()->menu();
+        QVERIFY(menu);
+        QStringList expected = athleteSections();
+        expected << QStringLiteral("menu-refresh") << QStringLiteral("menu-logout");
+        const auto focused = [] {
+            return QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
+                                               : QString();
+        };
+        QCOMPARE(focused(), expected.first());
+        QStringList walked{focused()};
+        for (qsizetype step = 1; step < expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << focused();
+        }
+        QCOMPARE(walked, expected);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), expected.first());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), expected.last());
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!window.view->railExpanded());
+        QCOMPARE(QApplication::focusWidget(), button);
+    }
+
     void menuFadesAndFollowsTheWindow() {
         AccessibilitySettings::instance().setOverrides(false, std::nullopt);
         test::StoreFixture fixture(1000);

@@ -1,9 +1,11 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "StrayWindows.h"
 #include "TestSupport.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/ChoicePicker.h"
+#include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/LiquidButton.h"
 #include "design/Sheet.h"
@@ -49,6 +51,9 @@ const QDateTime keyboardNow(QDate(2026, 12, 14), QTime(9, 0));
 // the store publishes.
 struct Screen {
     std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    // Every other window shown while the screen is in use: a part shown before it has a parent
+    // flashes as a window of its own, and closes any list the user holds open.
+    test::StrayWindows stray{{window.get()}};
     TeamManagementDashboard* board = nullptr;
 
     Screen(AppStore* store, const Workspace& workspace, QSize size = {1180, 3400}) {
@@ -305,6 +310,8 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return state->year() == 2026; }));
         QCOMPARE(season->value(), u"2026"_s);
         QVERIFY(test::waitUntil([&] { return !state->raceBusy(); }, 60000));
+        // Nothing opened as a window of its own meanwhile: no list was closed under the user.
+        QCOMPARE(screen.stray.shown(), QStringList());
     }
 
     // Closing the window with a sheet of the dashboard open ends cleanly: nothing of the
@@ -340,7 +347,7 @@ private Q_SLOTS:
             QVERIFY(screen->board->planSheet());
         } else if (sheet == u"note editor"_s) {
             auto* row = screen->find<QWidget>(u"schedule-athlete-plan-gs-1-u-giulia"_s);
-            test::click(row->findChild<QAbstractButton*>(u"schedule-disclosure"_s));
+            test::click(qobject_cast<Disclosure*>(row)->header());
             test::click(row->findChild<QAbstractButton*>(u"schedule-write-note"_s));
             QVERIFY(screen->board->schedule()->noteSheet());
         } else {
@@ -351,6 +358,8 @@ private Q_SLOTS:
         const QPointer<Sheet> open = Sheet::current(screen->window.get());
         QVERIFY(open);
         QVERIFY(!open->isDismissed());
+        // The sheets open over the window, not as windows of their own.
+        QCOMPARE(screen->stray.shown(), QStringList());
         screen.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(!open);
@@ -406,7 +415,7 @@ private Q_SLOTS:
         auto row = [&] {
             return screen.find(u"schedule-athlete-plan-gs-1-u-giulia"_s);
         };
-        test::click(row()->findChild<QAbstractButton*>(u"schedule-disclosure"_s));
+        test::click(qobject_cast<Disclosure*>(row())->header());
         const QPointer<QWidget> opened = row();
         QVERIFY(opened->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisible());
         auto* search = screen.find<DashboardFilters>(u"DashboardFilters"_s)->searchField();
@@ -451,6 +460,7 @@ private Q_SLOTS:
         toggle->setFocus(Qt::TabFocusReason);
         screen.board->setWorkspace(*fixture.store->workspace());
         QCOMPARE(QApplication::focusWidget(), toggle);
+        QCOMPARE(screen.stray.shown(), QStringList());
     }
 
     // A season that leaves the menus' options while it still applies shows as itself, never as
@@ -567,6 +577,7 @@ private Q_SLOTS:
         const QStringList withClass = walkWithTab(screen.board);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(withClass.size() > walked.size());
+        QCOMPARE(screen.stray.shown(), QStringList());
     }
 };
 

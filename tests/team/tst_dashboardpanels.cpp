@@ -22,12 +22,16 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
+#include <QHelpEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTextDocument>
 #include <QToolButton>
+#include <QToolTip>
 #include <QtTest>
 
 #include <limits>
@@ -417,6 +421,48 @@ private Q_SLOTS:
                 ++named;
         }
         QCOMPARE(named, 4);
+    }
+
+    // The "View profile" tip names the athlete as written: a name that looks like markup shows
+    // its characters, in bold nowhere, and screen readers hear no markup either.
+    void viewProfileTipIsPlainText() {
+        Workspace workspace = smallTeam();
+        workspace.members[1].name = u"<b>x</b> & <i>y</i>"_s;
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QWidget window;
+        auto* roster =
+            new TeamRoster(nullptr, workspace, 2026, members, u"Overview"_s, {}, &window);
+        window.resize(900, 600);
+        roster->resize(900, 600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* open = roster->findChild<QWidget*>(u"roster-row-u-anna"_s)
+                         ->findChild<QToolButton*>(u"roster-open"_s);
+        const QString name = u"View profile · <b>x</b> & <i>y</i>"_s;
+        QCOMPARE(open->accessibleName(), name);
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(open);
+        QCOMPARE(face->text(QAccessible::Name), name);
+        QVERIFY(!face->text(QAccessible::Description).contains(u'<'));
+
+        // The pointer rests on the button: the tip shows, and reads as the name, character for
+        // character, once Qt has laid out what it shows.
+        const QPoint at = open->rect().center();
+        QHelpEvent rest(QEvent::ToolTip, at, open->mapToGlobal(at));
+        QCoreApplication::sendEvent(open, &rest);
+        QVERIFY(QToolTip::isVisible());
+        QLabel* tip = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (top->inherits("QTipLabel") && top->isVisible())
+                tip = qobject_cast<QLabel*>(top);
+        }
+        QVERIFY(tip);
+        QTextDocument shown;
+        if (Qt::mightBeRichText(tip->text()) && tip->textFormat() != Qt::PlainText)
+            shown.setHtml(tip->text());
+        else
+            shown.setPlainText(tip->text());
+        QCOMPARE(shown.toPlainText(), name);
+        QToolTip::hideText();
     }
 
     void coachSelectsAthletesToPlan() {

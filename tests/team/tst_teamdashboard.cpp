@@ -1,5 +1,6 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "StrayWindows.h"
 #include "TestSupport.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "design/Sheet.h"
@@ -252,6 +253,7 @@ private Q_SLOTS:
         QWidget window;
         window.resize(1100, 900);
         const Workspace workspace = *fixture.store->workspace();
+        const test::StrayWindows stray({&window});
         auto* board = new TeamManagementDashboard(fixture.store.get(), workspace, u"Team tools"_s,
                                                   1, &window);
         auto* state = board->controller();
@@ -298,6 +300,9 @@ private Q_SLOTS:
         QCOMPARE(state->selected(), QSet<QString>{first.user_id});
         state->setAge(u"Giovani"_s);
         QVERIFY(state->selected().isEmpty());
+
+        // Profiles opened and closed, the board kept behind them: nothing shows as a window.
+        QCOMPARE(stray.shown(), QStringList());
 
         // A workspace that can no longer manage shows the join screen.
         Workspace demoted = workspace;

@@ -1,3 +1,4 @@
+#include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QtTest>
 
 using namespace kestrin;
@@ -124,6 +126,54 @@ private Q_SLOTS:
             }
         }
         QCOMPARE(mine, 1);
+    }
+
+    // The note goes out as it is shown and was typed: a no-break space and a line separator stay
+    // what they are, in a note typed anew and in the coach's own note opened again, also when a
+    // newer workspace arrives while the sheet is open.
+    void noteIsSentAsShown() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        Workspace workspace = *fixture.store->workspace();
+        const Profile giulia = memberNamed(workspace, u"u-giulia"_s);
+        const Plan plan = planNamed(workspace, u"plan-gs-1"_s);
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace, giulia, plan);
+        auto* editor = editorOn<TeamNoteEditor>(window.widget);
+        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
+        QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
+        test::typeInto(body, u"Hands\u00a0forward\u2028film run\u00a03"_s);
+        QTest::keyClick(body, Qt::Key_Return);
+        test::typeInto(body, u"Edges"_s);
+        const QString typed = u"Hands\u00a0forward\u2028film run\u00a03\nEdges"_s;
+        // What the box holds: the same characters, its two paragraphs apart.
+        QCOMPARE(body->document()->toRawText(),
+                 u"Hands\u00a0forward\u2028film run\u00a03\u2029Edges"_s);
+        QCOMPARE(editor->body(), typed);
+        // A refresh of the workspace lands while the sheet is open; the text stays as typed.
+        test::await(fixture.store->refresh());
+        QCOMPARE(editor->body(), typed);
+        QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        QCOMPARE(posted(fixture).size(), 1);
+        QCOMPARE(posted(fixture).last().value("body").toString(), typed);
+
+        // Opened again, the saved note shows those characters, and goes out unchanged when only
+        // the link is edited.
+        workspace = *fixture.store->workspace();
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace, giulia, plan);
+        editor = editorOn<TeamNoteEditor>(window.widget);
+        body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
+        QVERIFY(body->document()->toRawText().contains(u"\u00a0forward\u2028"_s));
+        QCOMPARE(editor->body(), typed);
+        type(editor, u"note-video"_s, u"https://video.example/run-3"_s);
+        QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        QCOMPARE(posted(fixture).size(), 2);
+        QCOMPARE(posted(fixture).last().value("body").toString(), typed);
+        QCOMPARE(posted(fixture).last().value("videoUrl").toString(),
+                 u"https://video.example/run-3"_s);
     }
 
     void noteLimitsAndVideoRules_data() {
@@ -352,6 +402,35 @@ private Q_SLOTS:
         QCOMPARE(editorOn<TeamSettingsEditor>(window.widget), editor);
         QVERIFY(noticeShows(editor, fixture.store->message()));
         QCOMPARE(editor->location(), u"Tarvisio"_s);
+    }
+
+    // A save the store will not take (nobody is signed in any more) sends nothing: the sheet
+    // stays open with the values as typed and says so, in the language chosen afterwards too.
+    void settingsNotTakenByTheStoreSayWhy() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        TeamSettingsEditor::present(&window.widget, fixture.store.get(),
+                                    *fixture.store->workspace()->team);
+        auto* editor = editorOn<TeamSettingsEditor>(window.widget);
+        type(editor, u"settings-location"_s, u"Tarvisio"_s);
+        fixture.store->forget();
+        // The notice follows the store's status line while the sheet is open.
+        QVERIFY(!fixture.store->message().isEmpty());
+        QVERIFY(noticeShows(editor, L(fixture.store->message())));
+        fixture.store->setMessage(QString());
+        QTest::mouseClick(button(editor, u"settings-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil(
+            [&] { return noticeShows(editor, u"The change was not sent. Please try again."_s); }));
+        QCOMPARE(editorOn<TeamSettingsEditor>(window.widget), editor);
+        QCOMPARE(editor->location(), u"Tarvisio"_s);
+        QVERIFY(posted(fixture).isEmpty());
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY(noticeShows(editor, L(u"The change was not sent. Please try again."_s)));
+        QVERIFY(L(u"The change was not sent. Please try again."_s) !=
+                u"The change was not sent. Please try again."_s);
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void trimmedNames_data() {

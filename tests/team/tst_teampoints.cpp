@@ -1,5 +1,6 @@
 #include "platform/Clock.h"
 #include "team/model/TeamFederation.h"
+#include "team/model/TeamRaceFigures.h"
 
 #include <QtTest>
 
@@ -228,6 +229,56 @@ private Q_SLOTS:
              qsizetype(14)); // every classified race of the season, in order
     QCOMPARE(all.first(), 3.0);
     QVERIFY(teamPlacings(nullptr, 2024).isEmpty());
+  }
+
+  // What the boards keep of an athlete says what the rules say, and is read again when the
+  // entry is written anew, the profile changes or the season does; a copy of the same entry is
+  // not read again.
+  void keptFiguresFollowTheRules() {
+    const QString codes[] = {u"SL"_s, u"GS"_s, u"SG"_s, u"DH"_s};
+    const auto agree = [&](const Profile &who, const TeamRaceData *data,
+                           int year, const AthleteRaceFigures &figures) {
+      QCOMPARE(figures.placings, teamPlacings(data, year));
+      for (const QString &code : codes) {
+        QCOMPARE(figures.placingsByCode.value(code),
+                 teamPlacings(data, year, code));
+        const auto points = teamPoints(who, data, year, code);
+        QCOMPARE(figures.points.contains(code), points.has_value());
+        if (points)
+          QCOMPARE(figures.points.value(code), *points);
+      }
+      QCOMPARE(figures.federation, teamFederation(who, year));
+    };
+    const TeamRaceData fis = fisData();
+    const TeamRaceData fisi = fisiData();
+    for (int year : {2023, 2024}) {
+      agree(fisAthlete(), &fis, year,
+            athleteRaceFigures(fisAthlete(), &fis, year));
+      agree(fisiAthlete(), &fisi, year,
+            athleteRaceFigures(fisiAthlete(), &fisi, year));
+      agree(fisiAthlete(), nullptr, year,
+            athleteRaceFigures(fisiAthlete(), nullptr, year));
+    }
+
+    TeamRaceFigures kept;
+    const Profile rita = fisiAthlete();
+    QCOMPARE(kept.of(rita, &fisi, 2024).placingsByCode.value(u"SL"_s),
+             QList<double>{1});
+    const TeamRaceData copy = fisi;
+    QCOMPARE(kept.of(rita, &copy, 2024).placingsByCode.value(u"SL"_s),
+             QList<double>{1});
+    // A page more of the history: the entry is written anew.
+    TeamRaceData grown = fisi;
+    grown.races.append(
+        race(u"sl2"_s, u"2025-03-08"_s, u"Slalom"_s, u"4"_s, 90));
+    QCOMPARE(kept.of(rita, &grown, 2024).placingsByCode.value(u"SL"_s),
+             (QList<double>{1, 4}));
+    QVERIFY(kept.of(rita, nullptr, 2024).placings.isEmpty());
+    QCOMPARE(kept.of(rita, &grown, 2023).placings, QList<double>{1});
+    Profile renamed = rita;
+    renamed.fisi_code = u"other"_s;
+    QVERIFY(kept.of(renamed, &grown, 2024).points.isEmpty());
+    QVERIFY(!kept.of(rita, &grown, 2024).points.isEmpty());
   }
 
   void bestAvailableResults() {

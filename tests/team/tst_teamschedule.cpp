@@ -1,6 +1,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "design/Disclosure.h"
 #include "design/Sheet.h"
 #include "design/WebPage.h"
 #include "platform/Clock.h"
@@ -80,8 +81,8 @@ private Q_SLOTS:
         QWidget* elena = athleteRow(card, u"plan-gs-1"_s, u"u-elena"_s);
         QVERIFY(giulia && elena);
         QVERIFY(!giulia->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisibleTo(card));
-        giulia->findChild<QAbstractButton*>(u"schedule-disclosure"_s)->click();
-        elena->findChild<QAbstractButton*>(u"schedule-disclosure"_s)->click();
+        qobject_cast<Disclosure*>(giulia)->header()->click();
+        qobject_cast<Disclosure*>(elena)->header()->click();
         QVERIFY(shownTexts(elena).contains(u"Confirmed"_s));
         const QStringList texts = shownTexts(giulia);
         QVERIFY(texts.contains(u"Awaiting confirmation"_s));

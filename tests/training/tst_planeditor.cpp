@@ -259,6 +259,46 @@ private Q_SLOTS:
         QCOMPARE(posted(fixture).size(), 1);
     }
 
+    // A member's name is shown as written: an "&" in it is no keyboard shortcut, so no Alt+key
+    // adds that athlete to the plan; a click still does.
+    void aNameIsNoShortcut() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s); // the demo coach reads Italian
+        Window window;
+        Workspace workspace = *fixture.store->workspace();
+        Profile named;
+        named.user_id = u"u-amp"_s;
+        named.name = u"Anna & Marco"_s;
+        named.role = u"athlete"_s;
+        workspace.members.append(named);
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace, std::nullopt);
+        PlanEditor* editor = editorOn(window.widget);
+        QVERIFY(editor);
+        auto* toggle = button(editor, u"plan-athlete-u-amp"_s);
+        QVERIFY(toggle && !toggle->isChecked());
+        QCOMPARE(QAccessible::queryAccessibleInterface(toggle)->text(QAccessible::Name),
+                 u"Anna & Marco"_s);
+        window.widget.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window.widget));
+        auto* focus = editor->findChild<Field*>(u"plan-focus"_s)->input();
+        focus->setFocus();
+        QVERIFY(focus->hasFocus());
+        QList<int> keys = {Qt::Key_Space};
+        for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key)
+            keys.append(key);
+        for (int key : keys)
+            QTest::keyClick(focus, Qt::Key(key), Qt::AltModifier);
+        test::spin(150); // longer than an animated click
+        for (auto* athlete :
+             editor->findChildren<QAbstractButton*>(QRegularExpression(u"^plan-athlete-"_s)))
+            QVERIFY2(!athlete->isChecked(), qPrintable(athlete->objectName()));
+        QVERIFY(focus->hasFocus());
+
+        QTest::mouseClick(toggle, Qt::LeftButton);
+        QVERIFY(toggle->isChecked());
+    }
+
     void busyThenRefusedThenSaved() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);

@@ -8,6 +8,7 @@
 #include "training/TeamSessionDetails.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QLabel>
 #include <QtTest>
 
@@ -45,6 +46,11 @@ struct Stage {
     }
 };
 
+// What assistive technologies call a control.
+QString spokenName(QWidget* control) {
+    return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
 QList<QJsonObject> posted(test::StoreFixture& fixture) {
     QList<QJsonObject> bodies;
     for (const auto& request : fixture.service.requests("POST", "/api/workspace"))
@@ -81,14 +87,39 @@ private Q_SLOTS:
 
         auto* attend = stage.button(u"plan-attend-plan-gs-1"_s);
         QCOMPARE(attend->text(), u"Confirm attendance"_s);
+        // Every session has the button: its name says which session it confirms.
+        QCOMPARE(spokenName(attend), u"Confirm attendance at Giant slalom gates"_s);
+        QCOMPARE(spokenName(stage.button(u"plan-attend-plan-sl-1"_s)),
+                 u"Confirm attendance at Slalom stubbies"_s);
         QVERIFY(attend->isEnabled());
         QTest::mouseClick(attend, Qt::LeftButton);
         QVERIFY(test::waitUntil([&] {
             auto* confirmed = stage.button(u"plan-attend-plan-gs-1"_s);
             return confirmed && confirmed->text() == u"Confirmed"_s && !confirmed->isEnabled();
         }));
+        QCOMPARE(spokenName(stage.button(u"plan-attend-plan-gs-1"_s)),
+                 u"Attendance confirmed at Giant slalom gates"_s);
         QCOMPARE(posted(fixture),
                  QList<QJsonObject>({{{"action", "applySession"}, {"id", "plan-gs-1"}}}));
+    }
+
+    // Every session has the two buttons: their names say which session they act on, in the
+    // interface's language.
+    void actionsNameTheirSession() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get());
+        QCOMPARE(spokenName(stage.button(u"plan-edit-plan-gs-1"_s)),
+                 u"Edit session Giant slalom gates"_s);
+        QCOMPARE(spokenName(stage.button(u"plan-delete-plan-sl-1"_s)),
+                 u"Delete session Slalom stubbies"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        QVERIFY(test::waitUntil([&] {
+            auto* edit = stage.button(u"plan-edit-plan-sl-1"_s);
+            return edit && spokenName(edit) == u"Einheit Slalom stubbies bearbeiten"_s;
+        }));
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     void coachPlansAndDeletes() {

@@ -8,6 +8,7 @@
 #include "training/TrainingView.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QComboBox>
 #include <QLabel>
 #include <QScrollArea>
@@ -177,6 +178,10 @@ private Q_SLOTS:
         }
         QCOMPARE(values, QStringList({u"1:05.43"_s, u"No time"_s, u"DNF"_s, u"finished"_s, u"—"_s,
                                       u"—"_s}));
+        // The list of runs takes the focus, so that the keyboard scrolls it: it has a name.
+        auto* runs = sheet->findChild<QWidget*>(u"recording-laps"_s);
+        QVERIFY(runs->focusPolicy() & Qt::TabFocus);
+        QCOMPARE(QAccessible::queryAccessibleInterface(runs)->text(QAccessible::Name), u"Runs"_s);
         // Escape closes the sheet.
         QTest::keyClick(sheet, Qt::Key_Escape);
         QVERIFY(test::waitUntil([&] { return !stage.view->detail(); }));
@@ -192,6 +197,26 @@ private Q_SLOTS:
                               Qt::LeftButton);
             QVERIFY(test::waitUntil([&] { return !stage.view->detail(); }));
         }
+    }
+
+    // Each row is read as its session and day; two sessions of one name on one day are told
+    // apart by where and how long they were.
+    void rowsAreToldApart() {
+        Recording morning = recording(u"a"_s, u"2026-12-10"_s, {}, std::nullopt, 135);
+        Recording afternoon = recording(u"b"_s, u"2026-12-10"_s, {}, std::nullopt, 105);
+        afternoon.name = morning.name;
+        Stage stage(athleteWith({morning, afternoon}));
+        QVERIFY(test::waitUntil([&] { return stage.rowButtons().size() == 2; }));
+        QStringList names;
+        QStringList descriptions;
+        for (auto* row : stage.rowButtons()) {
+            QAccessibleInterface* face = QAccessible::queryAccessibleInterface(row);
+            names << face->text(QAccessible::Name);
+            descriptions << face->text(QAccessible::Description);
+        }
+        QCOMPARE(names, QStringList(2, u"Session a, 2026-12-10"_s));
+        descriptions.sort();
+        QCOMPARE(descriptions, (QStringList{u"Tarvisio · 1h 45m"_s, u"Tarvisio · 2h 15m"_s}));
     }
 
     void minutesThatCannotBeShown() {

@@ -1,12 +1,13 @@
 #include "design/chart/ChartDetailCard.h"
 
+#include "design/ChoicePicker.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Palette.h"
-#include "design/chart/ChartStyle.h"
-#include "design/ChoicePicker.h"
-#include "design/TextRole.h"
 #include "design/TextLink.h"
+#include "design/TextRole.h"
+#include "design/chart/ChartStyle.h"
 #include "state/AppLanguage.h"
 
 #include <QDesktopServices>
@@ -169,7 +170,7 @@ void ChartDetailCard::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()), cardRadius, cardRadius);
+    shape.addRoundedRect(QRectF(rect()), Metrics::tileRadius, Metrics::tileRadius);
     painter.fillPath(shape, cardFill());
 }
 

@@ -31,7 +31,6 @@ inline QColor cardFill() {
 inline constexpr qreal markLineWidth = 2;
 inline constexpr qreal pointSize = 6;          // marker diameter of a point
 inline constexpr qreal selectedPointSize = 10; // of the selected point
-inline constexpr qreal cardRadius = 12;
 inline constexpr int cardPadding = 12;
 inline constexpr int placeholderHeight = 180;
 

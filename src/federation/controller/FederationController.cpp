@@ -10,7 +10,6 @@
 #include "state/StoreFlow.h"
 
 #include <QSet>
-#include <QUrl>
 
 #include <algorithm>
 
@@ -58,12 +57,6 @@ QString FederationController::seasonLabel(const QString& entry) {
                               ? QStringLiteral("-9223372036854775809")
                               : QString::number(start);
     return first + u'/' + entry.right(2);
-}
-
-QString FederationController::pointsPath(const QString& fisId) {
-    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
-    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
-           QStringLiteral("&points=true");
 }
 
 void FederationController::start() {
@@ -336,7 +329,7 @@ void FederationController::loadPoints() {
     }
     pointsLoad.start<FederationPoints>(
         appStore,
-        [api = &appStore->api(), path = pointsPath(id)](CancelToken token) {
+        [api = &appStore->api(), path = fisPointsPath(id)](CancelToken token) {
             return api->request<FederationPoints>(path, std::nullopt, token);
         },
         [this, key](FederationPoints answer) {

@@ -89,8 +89,6 @@ public:
     // "2025/26" for the entry "2026"; an entry that is not a whole number counts as 1. Seasons
     // come from the service and may be any 64-bit number ("-9223372036854775808").
     static QString seasonLabel(const QString& entry);
-    // The request path of the points lists of a FIS id.
-    static QString pointsPath(const QString& fisId);
 
 Q_SIGNALS:
     // Anything shown changed (state, the store's busy flag, a newer profile).

@@ -3,6 +3,8 @@
 #include "client/Questionnaire.h"
 #include "client/TextKey.h"
 
+#include <QHash>
+
 namespace kestrin {
 
 namespace {
@@ -55,13 +57,19 @@ QList<AthleteFact> athleteFacts(const Profile& member) {
 }
 
 QString athleteAnswerLabel(const QString& key) {
-    for (const auto& page : questions(Role::athlete)) {
-        for (const auto& question : page) {
-            if (question.key == key)
-                return question.label;
+    // The questionnaire is made once (a report asks here for every answer); the first question
+    // of a key in page order names it.
+    static const QHash<QString, QString> labels = [] {
+        QHash<QString, QString> byKey;
+        for (const auto& page : questions(Role::athlete)) {
+            for (const auto& question : page) {
+                if (!byKey.contains(question.key))
+                    byKey.insert(question.key, question.label);
+            }
         }
-    }
-    return key;
+        return byKey;
+    }();
+    return labels.value(key, key);
 }
 
 QString plannedSessionLine(const Plan& plan,
@@ -77,16 +85,6 @@ QString plannedSessionLine(const Plan& plan,
 
 bool plannedSessionConfirmed(const Plan& plan, const QString& memberId) {
     return plan.applied.contains(memberId);
-}
-
-std::optional<QUrl> noteVideoURL(const TeamNote& note) {
-    // The scheme exactly as written: QUrl would accept "HTTPS:" and lower-case it.
-    if (!note.video_url.startsWith(QStringLiteral("https:")))
-        return std::nullopt;
-    const QUrl url(note.video_url, QUrl::StrictMode);
-    if (!url.isValid() || url.scheme() != u"https" || url.host().isEmpty())
-        return std::nullopt;
-    return url;
 }
 
 } // namespace kestrin

@@ -8,7 +8,6 @@
 
 #include <QList>
 #include <QString>
-#include <QUrl>
 
 #include <functional>
 #include <optional>
@@ -56,8 +55,5 @@ QString plannedSessionLine(const Plan& plan,
 
 // Whether the member confirmed the session (the plan's `applied` holds the member's id).
 bool plannedSessionConfirmed(const Plan& plan, const QString& memberId);
-
-// The note's video as an address to open: only a well-formed "https" URL with a host.
-std::optional<QUrl> noteVideoURL(const TeamNote& note);
 
 } // namespace kestrin

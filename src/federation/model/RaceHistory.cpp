@@ -44,6 +44,12 @@ QString raceHistoryPath(const QString& source, const QString& id, qint64 seasonE
     return path;
 }
 
+QString fisPointsPath(const QString& fisId) {
+    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
+    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
+           QStringLiteral("&points=true");
+}
+
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
                             const TextTranslation& translate) {
     const auto t = [&](const char* text) {

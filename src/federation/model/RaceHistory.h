@@ -22,6 +22,11 @@ using TextTranslation = std::function<QString(const QString&)>;
 QString raceHistoryPath(const QString& source, const QString& id, qint64 seasonEnd, qint64 cursor,
                         qint64 raceCursor);
 
+// The request path of a FIS athlete's published points lists: "/api/fis?athlete=<id>&points=true",
+// the id percent-encoded with only ASCII letters and digits left as they are. Every caller of the
+// points endpoint builds its path here.
+QString fisPointsPath(const QString& fisId);
+
 // The progress line of a FISI page, e.g. "FISI · 12/40 competitions checked · Loading history…".
 // `unavailable` is the running count of unreadable result pages.
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,

@@ -20,7 +20,14 @@ TeamDashboardController::TeamDashboardController(AppStore* store, const Workspac
       requestCount(navigationRequest), season(kestrin::season(dayString(Clock::now()))),
       ageClass(allClasses), categoryFilter(allCategories),
       federation(new TeamFederationLoader(store, this)) {
-    connect(federation, &TeamFederationLoader::changed, this, [this] { Q_EMIT raceDataChanged(); });
+    connect(federation, &TeamFederationLoader::changed, this, [this] {
+        Q_EMIT raceTableChanged();
+        Q_EMIT raceDataChanged();
+    });
+    connect(federation, &TeamFederationLoader::entryChanged, this, [this](const QString& userId) {
+        Q_EMIT raceEntryChanged(userId);
+        Q_EMIT raceDataChanged();
+    });
 }
 
 TeamDashboardController::~TeamDashboardController() = default;

@@ -106,8 +106,12 @@ public:
 Q_SIGNALS:
     // Any state or derived value changed.
     void changed();
-    // The federation data grew or was emptied.
+    // The federation data grew or was emptied, or its load began or ended: any of the two below.
     void raceDataChanged();
+    // The federation data was emptied or replaced, or its load began or ended.
+    void raceTableChanged();
+    // One athlete's federation entry was written; the others are as they were.
+    void raceEntryChanged(const QString& userId);
     void athleteOpened();
 
 private:

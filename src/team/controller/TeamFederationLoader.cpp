@@ -77,7 +77,7 @@ bool TeamFederationLoader::writes(const Run& run) const {
 
 void TeamFederationLoader::write(const QString& userId, TeamRaceData data) {
     table.insert(userId, std::move(data));
-    Q_EMIT changed();
+    Q_EMIT entryChanged(userId);
 }
 
 void TeamFederationLoader::requestStarted(Run& run) {

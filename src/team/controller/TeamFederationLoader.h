@@ -45,7 +45,11 @@ public:
     int peakRequests() const { return peak; }
 
 Q_SIGNALS:
+    // The table was emptied or replaced, or a load began or ended.
     void changed();
+    // One athlete's entry was written (a page of a history, a points list, a failure): the rest
+    // of the table is as it was.
+    void entryChanged(const QString& userId);
 
 private:
     struct Run;

@@ -4,11 +4,12 @@
 #include "client/NameOrder.h"
 #include "client/Text.h"
 #include "federation/model/FederationRules.h"
+#include "federation/model/RaceHistory.h"
 #include "platform/Clock.h"
+#include "team/model/TeamRaceFigures.h"
 #include "team/model/TeamRules.h"
 
 #include <QHash>
-#include <QUrl>
 
 #include <algorithm>
 #include <climits>
@@ -88,9 +89,7 @@ bool byValueThenName(const TeamStanding& a, const TeamStanding& b, bool descendi
 std::optional<QString> federationPointsPath(const QString& fisId) {
     if (fisId.isEmpty() || !fisId.isValidUtf16())
         return std::nullopt;
-    const QByteArray encoded = QUrl::toPercentEncoding(fisId, {}, QByteArrayLiteral("-._~"));
-    return QStringLiteral("/api/fis?athlete=") + QString::fromLatin1(encoded) +
-           QStringLiteral("&points=true");
+    return fisPointsPath(fisId);
 }
 
 // The boards ask for every athlete's federation once per discipline, and the rule reads the local
@@ -148,10 +147,17 @@ QList<double> teamPlacings(const TeamRaceData* data, int year, const std::option
 
 QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
                                 int year) {
+    TeamRaceFigures figures;
+    return bestResults(members, raceData, year, figures);
+}
+
+QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
+                                int year, TeamRaceFigures& figures) {
     QList<TeamStanding> standings;
     for (const auto& member : members) {
         const auto entry = raceData.constFind(member.user_id);
-        const auto placings = teamPlacings(entry == raceData.cend() ? nullptr : &*entry, year);
+        const QList<double> placings =
+            figures.of(member, entry == raceData.cend() ? nullptr : &*entry, year).placings;
         if (!placings.isEmpty())
             standings.append({member, *std::min_element(placings.cbegin(), placings.cend()),
                               QString(), QString()});
@@ -206,26 +212,33 @@ QList<TeamStanding> boardStandings(const QList<Profile>& members, const TeamRace
 
 QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
                              int year) {
+    TeamRaceFigures figures;
+    return boardCells(members, raceData, year, figures);
+}
+
+QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData, int year,
+                             TeamRaceFigures& figures) {
     // What the rules read of each athlete, once rather than once per board and discipline.
     struct Athlete {
-        const Profile* member;
-        std::optional<QString> federation;
-        QStringList codes;
+        bool loaded;
+        AthleteRaceFigures figures;
     };
     QList<Athlete> athletes;
     athletes.reserve(members.size());
-    for (const auto& member : members)
-        athletes.append(
-            {&member, teamFederation(member, year), teamDisciplines(teamCategory(member, year))});
+    for (const auto& member : members) {
+        const auto entry = raceData.constFind(member.user_id);
+        const bool loaded = entry != raceData.cend();
+        athletes.append({loaded, figures.of(member, loaded ? &*entry : nullptr, year)});
+    }
     QList<BoardCells> boards;
     for (const auto& federation : {fisiCode, fisCode}) {
         QStringList counted;
         bool any = false;
         for (const auto& athlete : std::as_const(athletes)) {
-            if (athlete.federation != federation)
+            if (athlete.figures.federation != federation)
                 continue;
             any = true;
-            counted += athlete.codes;
+            counted += athlete.figures.codes;
         }
         if (!any)
             continue;
@@ -236,16 +249,11 @@ QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable&
                 continue;
             BoardCell cell{code, {}};
             for (const auto& athlete : std::as_const(athletes)) {
-                if (athlete.federation != federation || !athlete.codes.contains(code))
+                if (!athlete.loaded || athlete.figures.federation != federation)
                     continue;
-                const auto entry = raceData.constFind(athlete.member->user_id);
-                if (entry == raceData.cend())
-                    continue;
-                const auto standing = federation == fisCode
-                                          ? fisPoints(*athlete.member, *entry, year, code)
-                                          : fisiPoints(*athlete.member, *entry, year, code);
-                if (standing)
-                    cell.standings.append(*standing);
+                const auto points = athlete.figures.points.constFind(code);
+                if (points != athlete.figures.points.cend())
+                    cell.standings.append(*points);
             }
             const bool descending = federation == fisiCode;
             std::stable_sort(cell.standings.begin(), cell.standings.end(),

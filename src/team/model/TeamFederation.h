@@ -16,6 +16,8 @@
 // and the points request.
 namespace kestrin {
 
+class TeamRaceFigures;
+
 // What an athlete's entry says when there is no federation id to load.
 inline const QString noLinkedFederationProfile =
     QString::fromUtf8(LKey("No linked federation profile."));
@@ -54,6 +56,9 @@ QList<double> teamPlacings(const TeamRaceData* data, int year,
 // placings by name (plain text order); athletes without one are left out.
 QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
                                 int year);
+// The same, each athlete's placings read through `figures`, which keeps them between calls.
+QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
+                                int year, TeamRaceFigures& figures);
 
 // The federations of the points boards, "FISI" before "FIS": those of at least
 // one athlete.
@@ -78,6 +83,9 @@ struct BoardCells {
 };
 QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
                              int year);
+// The same, each athlete's points read through `figures`, which keeps them between calls.
+QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData, int year,
+                             TeamRaceFigures& figures);
 // The FIS athletes without a FIS id, who are offered "Find FIS record".
 QList<Profile> missingFISRecords(const QList<Profile>& members, int year);
 

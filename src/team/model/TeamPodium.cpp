@@ -19,22 +19,32 @@ bool podiumOrder(const TeamStanding& a, const TeamStanding& b) {
     return text::precedes(a.member.name, b.member.name);
 }
 
+// One entry per key, newest day first (entries of one day in their given order).
+QList<PodiumIndex::Entry> podiumOffered(QList<PodiumIndex::Entry> entries) {
+    std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
+        return text::compare(a.recording->date, b.recording->date) > 0;
+    });
+    QList<PodiumIndex::Entry> kept;
+    QSet<QString> keys;
+    for (const auto& entry : std::as_const(entries)) {
+        if (entry.key.isEmpty() || keys.contains(entry.key))
+            continue;
+        keys.insert(entry.key);
+        kept.append(entry);
+    }
+    return kept;
+}
+
 } // namespace
 
 QList<Recording> podiumRecords(const QList<Recording>& records) {
-    QList<Recording> sorted = records;
-    std::stable_sort(sorted.begin(), sorted.end(), [](const Recording& a, const Recording& b) {
-        return text::compare(a.date, b.date) > 0;
-    });
+    QList<PodiumIndex::Entry> entries;
+    entries.reserve(records.size());
+    for (const auto& recording : records)
+        entries.append({&recording, podiumKey(recording)});
     QList<Recording> kept;
-    QSet<QString> keys;
-    for (const auto& recording : sorted) {
-        const QString key = podiumKey(recording);
-        if (key.isEmpty() || keys.contains(key))
-            continue;
-        keys.insert(key);
-        kept.append(recording);
-    }
+    for (const auto& entry : podiumOffered(std::move(entries)))
+        kept.append(*entry.recording);
     return kept;
 }
 
@@ -50,22 +60,51 @@ QString shownPodiumKey(const QString& chosen, const QList<Recording>& podiumReco
 
 QList<TeamStanding> podiumStandings(const Workspace& workspace, const QList<Profile>& members,
                                     int year, const QString& key) {
-    QList<TeamStanding> standings;
     if (key.isEmpty())
-        return standings;
+        return {};
+    return podiumIndex(workspace, members, year).standings(key);
+}
+
+PodiumIndex podiumIndex(const Workspace& workspace, const QList<Profile>& members, int year) {
+    PodiumIndex index;
+    QList<PodiumIndex::Entry> all;
     for (const auto& member : members) {
-        const Recording* session = nullptr;
+        QList<PodiumIndex::Entry> own;
         forTeamRecords(workspace, member, year, [&](const Recording& r) {
-            if (!session && podiumKey(r) == key)
-                session = &r;
+            own.append({&r, podiumKey(r)});
         });
-        if (!session)
-            continue;
-        if (const auto best = bestFinishedLap(*session))
-            standings.append({member, *best, session->source.value_or(QString()), QString()});
+        all.append(own);
+        index.athletes.append({member, std::move(own)});
     }
-    std::stable_sort(standings.begin(), standings.end(), podiumOrder);
-    return standings;
+    index.offered = podiumOffered(std::move(all));
+    return index;
+}
+
+QString PodiumIndex::shownKey(const QString& chosen) const {
+    if (offered.isEmpty())
+        return {};
+    for (const auto& entry : offered) {
+        if (entry.key == chosen)
+            return chosen;
+    }
+    return offered.first().key;
+}
+
+QList<TeamStanding> PodiumIndex::standings(const QString& key) const {
+    QList<TeamStanding> ranked;
+    if (key.isEmpty())
+        return ranked;
+    for (const auto& [member, entries] : athletes) {
+        const auto session = std::find_if(entries.cbegin(), entries.cend(),
+                                          [&key](const auto& entry) { return entry.key == key; });
+        if (session == entries.cend())
+            continue;
+        if (const auto best = bestFinishedLap(*session->recording))
+            ranked.append(
+                {member, *best, session->recording->source.value_or(QString()), QString()});
+    }
+    std::stable_sort(ranked.begin(), ranked.end(), podiumOrder);
+    return ranked;
 }
 
 QList<int> podiumRanks(const QList<TeamStanding>& standings) {

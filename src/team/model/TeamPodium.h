@@ -28,6 +28,27 @@ QString shownPodiumKey(const QString& chosen, const QList<Recording>& podiumReco
 QList<TeamStanding> podiumStandings(const Workspace& workspace, const QList<Profile>& members,
                                     int year, const QString& key);
 
+// The comparable sessions of the athletes in view, read once from their recordings of the season
+// for a podium that is asked again and again (another session chosen, a filter that keeps the
+// athletes): the podium key of each recording, the sessions offered as podiumRecords() gives them,
+// and what podiumStandings() reads. It points into the workspace's recordings: it is used only
+// while that workspace stands unchanged.
+struct PodiumIndex {
+    struct Entry {
+        const Recording* recording;
+        QString key;
+    };
+    // One recording per session, newest first, and its key.
+    QList<Entry> offered;
+    // Each athlete's recordings of the season in stored order, with their keys.
+    QList<std::pair<Profile, QList<Entry>>> athletes;
+
+    // The same as shownPodiumKey() and podiumStandings() above, read from the index.
+    QString shownKey(const QString& chosen) const;
+    QList<TeamStanding> standings(const QString& key) const;
+};
+PodiumIndex podiumIndex(const Workspace& workspace, const QList<Profile>& members, int year);
+
 // The ranks of sorted standings: equal values share the better rank.
 QList<int> podiumRanks(const QList<TeamStanding>& standings);
 

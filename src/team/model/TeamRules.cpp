@@ -3,11 +3,11 @@
 #include "client/AgeClass.h"
 #include "client/Formats.h"
 #include "client/Text.h"
+#include "client/Urls.h"
 #include "platform/Clock.h"
 
 #include <QDate>
 #include <QHash>
-#include <QUrl>
 
 #include <cmath>
 #include <limits>
@@ -65,17 +65,6 @@ void appendJsonString(QString& out, const QString& value) {
 
 bool blank(const QString& text) {
     return text.trimmed().isEmpty();
-}
-
-// The authority of a link as written: between "//" and the path, query or fragment.
-QStringView writtenAuthority(const QString& link) {
-    const qsizetype start = link.indexOf(QStringLiteral("//"));
-    if (start < 0)
-        return {};
-    qsizetype end = start + 2;
-    while (end < link.size() && link[end] != u'/' && link[end] != u'?' && link[end] != u'#')
-        ++end;
-    return QStringView(link).mid(start + 2, end - start - 2);
 }
 
 bool longerThan(const QString& text, qsizetype characters) {
@@ -225,13 +214,7 @@ bool validTeamVideo(const QString& link) {
         return true;
     if (longerThan(link, 1000))
         return false;
-    // The scheme as written: QUrl lower-cases it.
-    if (!link.startsWith(QStringLiteral("https:")))
-        return false;
-    const QUrl url(link, QUrl::StrictMode);
-    if (!url.isValid() || url.host().isEmpty())
-        return false;
-    return url.userInfo().isEmpty() && !writtenAuthority(link).contains(u'@');
+    return noteLinkURL(link).has_value();
 }
 
 bool validTeamPeriods(const QList<TeamPeriod>& periods) {

@@ -1,0 +1,519 @@
+// What a screen reader announces on a screen: every control the keyboard reaches has a name, two
+// controls of one card are told apart, nothing decorative reads as a button, and the Tab order
+// follows the order the eye reads in.
+
+#include "Gallery.h"
+
+#include "design/Decorative.h"
+#include "design/Sheet.h"
+#include "state/AppLanguage.h"
+
+#include <QAccessible>
+#include <QHash>
+#include <QList>
+#include <QMetaEnum>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <map>
+
+namespace kestrin::gallery {
+
+namespace {
+
+// The interface assistive technologies read for a widget, when they are shown it at all: the
+// widget and every ancestor shown, none of them decorative.
+QAccessibleInterface* exposed(QWidget* widget, const QWidget* window) {
+    if (!widget->isVisibleTo(window))
+        return nullptr;
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (isHiddenFromAccessibility(up))
+            return nullptr;
+        if (up == window)
+            break;
+    }
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face && !face->state().invisible ? face : nullptr;
+}
+
+// Whether Tab reaches the widget: it takes focus by Tab, is enabled and shown, and passes the
+// focus to no other widget.
+bool isTabStop(QWidget* widget, const QWidget* window) {
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->isEnabled() &&
+           !widget->focusProxy() && exposed(widget, window);
+}
+
+// The roles a user presses: announced as something to act on.
+bool isPressable(QAccessible::Role role) {
+    switch (role) {
+    case QAccessible::Button:
+    case QAccessible::CheckBox:
+    case QAccessible::RadioButton:
+    case QAccessible::ButtonMenu:
+    case QAccessible::ButtonDropDown:
+    case QAccessible::ButtonDropGrid:
+    case QAccessible::Link:
+    case QAccessible::PageTab:
+    case QAccessible::MenuItem:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QString roleName(QAccessible::Role role) {
+    return QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(role));
+}
+
+QString spoken(QAccessibleInterface* face, QAccessible::Text text) {
+    return face->text(text).simplified();
+}
+
+QString kind(const QWidget* widget) {
+    return QString::fromLatin1(widget->metaObject()->className());
+}
+
+// A widget as a finding names it: its class and object name, and for a widget without a name the
+// nearest ancestor with one.
+QString describe(const QWidget* widget, const QWidget* window) {
+    QString text = kind(widget);
+    if (!widget->objectName().isEmpty())
+        return text + u' ' + widget->objectName();
+    for (const QWidget* up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty())
+            return text + QStringLiteral(" in ") + kind(up) + u' ' + up->objectName();
+        if (up == window)
+            break;
+    }
+    return text;
+}
+
+// The card two controls share: the widget that holds both, when the two branches below it that
+// lead to them are of one kind (two rows of one list, two buttons of one row). Branches of
+// different kinds are different parts of a screen, where one name may well stand twice.
+const QWidget* sharedCard(const QWidget* first, const QWidget* second) {
+    QList<const QWidget*> above;
+    for (const QWidget* up = first; up; up = up->parentWidget())
+        above.append(up);
+    const QWidget* branch = second;
+    for (const QWidget* up = second; up; branch = up, up = up->parentWidget()) {
+        const qsizetype at = above.indexOf(up);
+        if (at < 0)
+            continue;
+        if (up == first || up == second)
+            return nullptr;
+        return above.at(at - 1)->metaObject() == branch->metaObject() ? up : nullptr;
+    }
+    return nullptr;
+}
+
+// Whether a name is one of the interface's own fixed texts (in any language), which names no item:
+// "Edit", "Official result". A name that holds an item's name ("Giulia Rossi", "All session
+// details 2026-12-13") tells its control apart from those of other items.
+bool isFixedText(const QString& name) {
+    static const QSet<QString> texts = [] {
+        QSet<QString> all;
+        const Catalog& catalog = AppLanguage::catalog();
+        for (auto entry = catalog.cbegin(); entry != catalog.cend(); ++entry) {
+            all.insert(entry.key());
+            for (const QString& translation : entry.value())
+                all.insert(catalogKey(translation));
+        }
+        return all;
+    }();
+    return texts.contains(catalogKey(name));
+}
+
+QRect placeOf(const QWidget* widget, const QWidget* window) {
+    return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
+}
+
+} // namespace
+
+std::vector<QString> namingFaults(QWidget* window) {
+    std::vector<QString> found;
+    struct Stop {
+        QWidget* widget;
+        QString name;
+    };
+    // Tab stops by what they are called: name, then description.
+    std::map<std::pair<QString, QString>, QList<Stop>> called;
+    QList<QWidget*> widgets = window->findChildren<QWidget*>();
+    widgets.prepend(window);
+    for (QWidget* widget : widgets) {
+        QAccessibleInterface* face = exposed(widget, window);
+        if (!face)
+            continue;
+        const QString name = spoken(face, QAccessible::Name);
+        if (isTabStop(widget, window)) {
+            if (name.isEmpty())
+                found.push_back(QStringLiteral("focusable %1 has no name (%2)")
+                                    .arg(describe(widget, window), roleName(face->role())));
+            else if (isFixedText(name) && !Sheet::blocks(widget))
+                called[{name.toCaseFolded(), spoken(face, QAccessible::Description)}].append(
+                    {widget, name});
+        } else if (name.isEmpty() && isPressable(face->role())) {
+            found.push_back(QStringLiteral("%1 reads as an unnamed %2")
+                                .arg(describe(widget, window), roleName(face->role()).toLower()));
+        }
+    }
+    for (const auto& [key, stops] : called) {
+        // Each card once, with every control in it that bears the name.
+        QList<const QWidget*> cards;
+        for (qsizetype i = 0; i < stops.size(); ++i) {
+            for (qsizetype j = i + 1; j < stops.size(); ++j) {
+                const QWidget* card = sharedCard(stops[i].widget, stops[j].widget);
+                if (!card)
+                    continue;
+                if (!cards.contains(card))
+                    cards.append(card);
+            }
+        }
+        for (const QWidget* card : cards) {
+            const auto count =
+                std::count_if(stops.cbegin(), stops.cend(),
+                              [card](const Stop& stop) { return card->isAncestorOf(stop.widget); });
+            found.push_back(QStringLiteral("controls in %1 are all called \"%2\" (%3)")
+                                .arg(describe(card, window), stops.first().name)
+                                .arg(count));
+        }
+    }
+    // One line for a fault that stands several times (rows of a list built alike).
+    std::vector<QString> lines;
+    QHash<QString, int> times;
+    for (const QString& fault : found) {
+        if (times[fault]++ == 0)
+            lines.push_back(fault);
+    }
+    for (QString& line : lines) {
+        if (const int n = times.value(line); n > 1)
+            line += QStringLiteral(" (%1 times)").arg(n);
+    }
+    return lines;
+}
+
+std::vector<QString> focusOrderJumps(QWidget* window) {
+    // Where each control stands before the walk (Tab scrolls the control it reaches into view):
+    // those of the open sheet, which keeps Tab, else all.
+    QWidget* scope = Sheet::current(window);
+    QHash<QWidget*, QRect> places;
+    for (QWidget* widget : (scope ? scope : window)->findChildren<QWidget*>()) {
+        if (isTabStop(widget, window))
+            places.insert(widget, placeOf(widget, window));
+    }
+    if (places.isEmpty())
+        return {};
+    const auto readsBefore = [&places](QWidget* one, QWidget* other) {
+        const QRect a = places.value(one);
+        const QRect b = places.value(other);
+        return std::pair(a.top(), a.left()) < std::pair(b.top(), b.left());
+    };
+    // The walk with real Tab presses, from the control that has the focus, until it comes back
+    // to one it met: that round is the order (a sheet or a menu keeps Tab among its controls).
+    std::vector<QString> found;
+    QWidget* at = window->focusWidget();
+    if (!at || !places.contains(at)) {
+        at = *std::min_element(places.keyBegin(), places.keyEnd(), readsBefore);
+        at->setFocus(Qt::TabFocusReason);
+    }
+    QList<QWidget*> met{at};
+    for (int step = 0; step <= 2 * int(places.size()) + 2; ++step) {
+        // A date's or a time's parts take Tab in turn before it leaves them.
+        QWidget* next = at;
+        for (int part = 0; part < 8 && next == at; ++part) {
+            QTest::keyClick(at, Qt::Key_Tab);
+            next = window->focusWidget();
+        }
+        if (!next)
+            return found;
+        if (next == at) {
+            if (places.size() > 1)
+                found.push_back(QStringLiteral("Tab keeps to %1").arg(describe(at, window)));
+            return found;
+        }
+        if (met.contains(next)) {
+            met = met.mid(met.indexOf(next));
+            break;
+        }
+        met.append(next);
+        at = next;
+    }
+    QList<QWidget*> round;
+    for (QWidget* each : std::as_const(met)) {
+        if (places.contains(each))
+            round.append(each);
+    }
+    if (round.isEmpty())
+        return found;
+    // The round starts where the eye does: at the top control (the left one of a line).
+    std::rotate(round.begin(), std::min_element(round.begin(), round.end(), readsBefore),
+                round.end());
+    for (qsizetype i = 1; i < round.size(); ++i) {
+        const QRect before = places.value(round[i - 1]);
+        const QRect after = places.value(round[i]);
+        const bool sameColumn = after.left() < before.right() && before.left() < after.right();
+        const int shared = qMin(before.bottom(), after.bottom()) - qMax(before.top(), after.top());
+        const bool sameLine = shared > qMin(before.height(), after.height()) / 2;
+        QString jump;
+        if (sameColumn && after.bottom() < before.top())
+            jump = QStringLiteral("up");
+        else if (sameLine && after.right() < before.left())
+            jump = QStringLiteral("back along the line");
+        if (!jump.isEmpty())
+            found.push_back(
+                QStringLiteral("Tab goes %1 from %2 to %3")
+                    .arg(jump, describe(round[i - 1], window), describe(round[i], window)));
+    }
+    return found;
+}
+
+QString withoutCounts(const QString& fault) {
+    static const QRegularExpression counts(QStringLiteral("( \\([^()]*\\))+$"));
+    return QString(fault).remove(counts);
+}
+
+const std::vector<KnownFault>& knownNamingFaults() {
+    // Faults of other folders' controls, left to their owners for now: one line per screen and
+    // control. The check fails once one is gone, so that the list is emptied as they are mended.
+    static const std::vector<KnownFault> faults{
+        // src/athlete: the weekly training card's two decorative symbols (the dot before the week's
+        // total on the overview, the calendar before the week in the profile), the comparison's
+        // athlete list, the scroll area of the overview's session sheet
+        {"athlete-comparison", "focusable QScrollArea comparison-athletes has no name"},
+        {"athlete-comparison-de", "focusable QScrollArea comparison-athletes has no name"},
+        {"athlete-overview", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                             "overview-weekly reads as an unnamed button"},
+        {"athlete-overview-de", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                                "overview-weekly reads as an unnamed button"},
+        {"athlete-overview-session", "focusable QScrollArea in QWidget sheet-panel has no name"},
+        {"athlete-overview-session", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                                     "overview-weekly reads as an unnamed button"},
+        {"athlete-profile",
+         "kestrin::athlete::PlainButton in QWidget profile-week-picker reads as an unnamed button"},
+        {"athlete-profile-de",
+         "kestrin::athlete::PlainButton in QWidget profile-week-picker reads as an unnamed button"},
+        {"workspace-applicant", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                                "overview-weekly reads as an unnamed button"},
+        {"workspace-athlete", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                              "overview-weekly reads as an unnamed button"},
+        {"workspace-menu-athlete", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                                   "overview-weekly reads as an unnamed button"},
+        {"workspace-menu-de-small", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
+                                    "overview-weekly reads as an unnamed button"},
+        // src/calendar: the buttons of each event in the day list, the import sheet's scroll area,
+        // the import cards' "Review race details"
+        {"calendar-import-document", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-document-de", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-document-error", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review",
+         "controls in QWidget import-rows are all called \"Review race details\""},
+        {"calendar-import-review", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review-cards",
+         "controls in QWidget import-rows are all called \"Review race details\""},
+        {"calendar-import-review-cards", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review-cards-de",
+         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
+        {"calendar-import-review-cards-de", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review-de",
+         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
+        {"calendar-import-review-de", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review-foot",
+         "controls in QWidget import-rows are all called \"Review race details\""},
+        {"calendar-import-review-foot", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-import-review-foot-de",
+         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
+        {"calendar-import-review-foot-de", "focusable QScrollArea import-scroll has no name"},
+        {"calendar-month", "controls in QWidget in QWidget qt_scrollarea_viewport are all called "
+                           "\"Add to device calendar\""},
+        {"calendar-month",
+         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Delete\""},
+        {"calendar-month",
+         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Edit\""},
+        {"calendar-month",
+         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"My reminders\""},
+        {"calendar-month-de",
+         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Bearbeiten\""},
+        {"calendar-month-de",
+         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Löschen\""},
+        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                              "called \"Meine Erinnerungen\""},
+        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                              "called \"Zum Gerätekalender hinzufügen\""},
+        // src/federation: the race links ("Official result ↗"), the race list itself, the two
+        // pickers
+        // called by their value "Automatic"
+        {"federation-results-comparison", "controls in kestrin::FederationRaceList federation-rows "
+                                          "are all called \"Official result ↗\""},
+        {"federation-results-comparison",
+         "controls in kestrin::FederationView FederationView are all called \"Automatic\""},
+        {"federation-results-comparison",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-results-error",
+         "controls in kestrin::FederationView FederationView are all called \"Automatic\""},
+        {"federation-results-fis", "controls in kestrin::FederationRaceList federation-rows are "
+                                   "all called \"Official result ↗\""},
+        {"federation-results-fis",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-results-fis-de", "controls in kestrin::FederationRaceList federation-rows are "
+                                      "all called \"Offizielles Ergebnis ↗\""},
+        {"federation-results-fis-de",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-results-fisi", "controls in kestrin::FederationRaceList federation-rows are "
+                                    "all called \"Official result ↗\""},
+        {"federation-results-fisi",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-results-fisi-de", "controls in kestrin::FederationRaceList federation-rows "
+                                       "are all called \"Offizielles Ergebnis ↗\""},
+        {"federation-results-fisi-de",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-results-paging", "controls in kestrin::FederationRaceList federation-rows are "
+                                      "all called \"Official result ↗\""},
+        {"federation-results-paging",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        {"federation-workspace", "controls in kestrin::FederationRaceList federation-rows are all "
+                                 "called \"Official result ↗\""},
+        {"federation-workspace",
+         "focusable kestrin::FederationRaceList federation-rows has no name"},
+        // src/team: the points boards' race links, the two pickers called by their value "All
+        // categories", the join requests' scroll area, the settings editor's dates
+        {"team-boards-leaders",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-boards-leaders",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-boards-leaders",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-boards-leaders",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-boards-leaders",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-boards-leaders-de",
+         "controls in QWidget points-board-FIS are all called \"Offizielles Ergebnis\""},
+        {"team-boards-leaders-de",
+         "controls in QWidget points-cell-DH are all called \"Offizielles Ergebnis\""},
+        {"team-boards-leaders-de",
+         "controls in QWidget points-cell-GS are all called \"Offizielles Ergebnis\""},
+        {"team-boards-leaders-de",
+         "controls in QWidget points-cell-SG are all called \"Offizielles Ergebnis\""},
+        {"team-boards-leaders-de",
+         "controls in QWidget points-cell-SL are all called \"Offizielles Ergebnis\""},
+        {"team-boards-leaders-end",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-boards-leaders-end",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-boards-leaders-end",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-boards-leaders-end",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-boards-leaders-end",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-boards-points", "controls in QWidget in kestrin::PointsBoard points-boards are all "
+                               "called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-board-FISI are all called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-boards-points",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-boards-standings", "controls in QWidget in kestrin::PointsBoard points-boards are "
+                                  "all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-board-FISI are all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-boards-standings",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-boards-standings-de", "controls in QWidget in kestrin::PointsBoard points-boards "
+                                     "are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-board-FIS are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-board-FISI are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-cell-DH are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-cell-GS are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-cell-SG are all called \"Offizielles Ergebnis\""},
+        {"team-boards-standings-de",
+         "controls in QWidget points-cell-SL are all called \"Offizielles Ergebnis\""},
+        {"team-dashboard-coach",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-dashboard-coach",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-dashboard-coach",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-dashboard-coach",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-dashboard-coach",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-dashboard-coach",
+         "controls in QWidget team-dashboard are all called \"All categories\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-dashboard-coach-full",
+         "controls in QWidget team-dashboard are all called \"All categories\""},
+        {"team-dashboard-leader-athletes-de",
+         "controls in QWidget team-dashboard are all called \"Alle Kategorien\""},
+        {"team-dashboard-leader-standings", "controls in QWidget in kestrin::PointsBoard "
+                                            "points-boards are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-board-FIS are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-board-FISI are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-cell-DH are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-cell-GS are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-cell-SG are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget points-cell-SL are all called \"Official result\""},
+        {"team-dashboard-leader-standings",
+         "controls in QWidget team-dashboard are all called \"All categories\""},
+        {"team-join-requests",
+         "focusable QScrollArea in kestrin::TeamRequests TeamRequests has no name"},
+        {"team-settings-editor", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                 "called \"Classification criteria\""},
+        {"team-settings-editor", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                 "called \"End date (YYYY-MM-DD)\""},
+        {"team-settings-editor", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                 "called \"Start date (YYYY-MM-DD)\""},
+        {"team-settings-editor-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                    "called \"Einstufungskriterien\""},
+        {"team-settings-editor-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                    "called \"Enddatum (JJJJ-MM-TT)\""},
+        {"team-settings-editor-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
+                                    "called \"Startdatum (JJJJ-MM-TT)\""},
+        {"workspace-coach",
+         "controls in QWidget team-dashboard are all called \"Tutte le categorie\""},
+        {"workspace-menu-team",
+         "controls in QWidget team-dashboard are all called \"All categories\""},
+        {"workspace-team", "controls in QWidget team-dashboard are all called \"All categories\""},
+    };
+    return faults;
+}
+
+} // namespace kestrin::gallery
