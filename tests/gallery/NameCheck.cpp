@@ -303,45 +303,6 @@ const std::vector<KnownFault>& knownNamingFaults() {
                                    "overview-weekly reads as an unnamed button"},
         {"workspace-menu-de-small", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
                                     "overview-weekly reads as an unnamed button"},
-        // src/calendar: the buttons of each event in the day list, the import sheet's scroll area,
-        // the import cards' "Review race details"
-        {"calendar-import-document", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-document-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-document-error", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-cards",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review-cards", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-cards-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-cards-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-foot",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review-foot", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-foot-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-foot-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-month", "controls in QWidget in QWidget qt_scrollarea_viewport are all called "
-                           "\"Add to device calendar\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Delete\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Edit\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"My reminders\""},
-        {"calendar-month-de",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Bearbeiten\""},
-        {"calendar-month-de",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Löschen\""},
-        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
-                              "called \"Meine Erinnerungen\""},
-        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
-                              "called \"Zum Gerätekalender hinzufügen\""},
         // src/federation: the race links ("Official result ↗"), the race list itself, the two
         // pickers
         // called by their value "Automatic"
