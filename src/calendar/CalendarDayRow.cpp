@@ -165,10 +165,8 @@ void CalendarDayRow::placeActions() {
         rowsOfButtons.last().append(button);
         used += Metrics::symbolSpacing + width;
     }
-    QList<LiquidButton*> order;
-    for (const auto& line : std::as_const(rowsOfButtons))
-        order += line;
-    if (order == placed && actions->count() == rowsOfButtons.size())
+    // Placed again only when the lines differ (a language switch may move a button to the next).
+    if (rowsOfButtons == placed)
         return;
     while (QLayoutItem* item = actions->takeAt(0)) {
         if (QLayout* line = item->layout()) {
@@ -185,7 +183,7 @@ void CalendarDayRow::placeActions() {
         line->addStretch(1);
         actions->addLayout(line);
     }
-    placed = order;
+    placed = rowsOfButtons;
 }
 
 } // namespace kestrin

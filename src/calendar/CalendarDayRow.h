@@ -60,7 +60,7 @@ private:
     LiquidButton* remove;
     LiquidButton* device;
     QVBoxLayout* actions;
-    QList<LiquidButton*> placed;
+    QList<QList<LiquidButton*>> placed; // the buttons on each line, as laid out
 
     void nameAction(LiquidButton* button, const char* label);
     void placeActions();
