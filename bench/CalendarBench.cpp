@@ -1,8 +1,8 @@
 // The personal calendar with a season of events: the month grid built, shown and painted, a
 // click on a day (the grid's selection and the day's list), and a move to the next month, each
 // timed from the user's action to the painted frame (what the action marked for repainting, as
-// the window paints it), with 500 and 1,000 events. Prints min, median and max over the runs and
-// how much of the window each frame repainted.
+// the window paints it), with 500, 1,000 and 4,000 events. Prints min, median and max over the runs
+// and how much of the window each frame repainted.
 //
 //   calendar-bench [runs]   (Release build; offscreen platform)
 
@@ -223,7 +223,7 @@ int runCalendarBench(int runs) {
     test::StoreFixture fixture;
     fixture.signIn(test::coach);
     AppLanguage::selection().setCode(QStringLiteral("en"));
-    for (const int count : {500, 1000})
+    for (const int count : {500, 1000, 4000})
         runCalendarSize(fixture, count, runs);
     Clock::setNowOverride({});
     return 0;

@@ -15,6 +15,7 @@ namespace kestrin {
 
 class CalendarImportModel;
 class CalendarImportRowEditor;
+class Disclosure;
 class Notice;
 
 // The card of one race on the review's page: the check box that selects it, the date and place,
@@ -36,11 +37,13 @@ private:
     quint64 row;
     QCheckBox* check;
     QLabel* subtitle;
-    QAbstractButton* details;
+    Disclosure* details;
     CalendarImportRowEditor* editor;
     QVBoxLayout* warningsList;
     QList<QString> shownWarnings;
     QList<Notice*> warningNotices;
+
+    void nameDetails(const QString& label);
 };
 
 } // namespace kestrin

@@ -15,6 +15,16 @@
 
 namespace kestrin {
 
+namespace {
+
+// "Remove import", read out with the import's name: every earlier import has one.
+void nameRemoveButton(LiquidButton* remove, const QString& sourceName) {
+    remove->setLabel(L("Remove import"));
+    remove->setAccessibleName(L("Remove import") + QStringLiteral(" · ") + sourceName);
+}
+
+} // namespace
+
 CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* model,
                                                          QWidget* parent)
     : QWidget(parent), model(model) {
@@ -73,7 +83,7 @@ void CalendarImportDocumentStage::retranslate() {
     chooseButton->setLabel(model->busy() ? L("Reading document…") : L("Choose calendar document"));
     const auto& context = model->context();
     for (const auto& entry : std::as_const(entries)) {
-        entry.remove->setLabel(L("Remove import"));
+        nameRemoveButton(entry.remove, entry.sourceName);
         if (!context)
             continue;
         for (const auto& earlier : context->imports) {
@@ -105,7 +115,7 @@ void CalendarImportDocumentStage::refreshImports() {
     if (shownImports == context->imports)
         return;
     shownImports = context->imports;
-    const CalendarFocus focus = CalendarFocus::of(importsBox);
+    const CalendarListFocus focus = CalendarListFocus::of(entryItems());
     clearLayout(importsList);
     entries.clear();
     QList<QWidget*> lines;
@@ -115,25 +125,33 @@ void CalendarImportDocumentStage::refreshImports() {
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Metrics::controlSpacing);
-        auto* name = styled(new QLabel(entry.sourceName, line), TextRole::body);
-        name->setTextFormat(Qt::PlainText);
-        row->addWidget(name, 1);
+        // The document's name, however long, wraps beside its count and button.
+        row->addWidget(calendarText(entry.sourceName, TextRole::body, line), 1);
         auto* count = styled(new QLabel(model->importCountText(entry), line), TextRole::detail);
         count->setObjectName(QStringLiteral("import-entry-count"));
         row->addWidget(count);
-        auto* remove = new LiquidButton(L("Remove import"), false, true, line);
+        auto* remove = new LiquidButton(QString(), false, true, line);
         remove->setObjectName(QStringLiteral("import-remove"));
+        nameRemoveButton(remove, entry.sourceName);
         const QString id = entry.id;
         connect(remove, &QAbstractButton::clicked, this, [this, id] { model->requestUndo(id); });
         row->addWidget(remove);
         importsList->addWidget(line);
         if (importsBox->isVisible())
             line->show(); // now, so that the focus can come back to it
-        entries.append({entry.id, count, remove});
+        entries.append({entry.id, entry.sourceName, line, count, remove});
         lines.append(line);
     }
     orderCalendarTabs(importsBox, lines);
-    focus.restore();
+    // An import that went (removed here or elsewhere) leaves the focus on its neighbour.
+    focus.restore(entryItems(), chooseButton);
+}
+
+QList<CalendarListItem> CalendarImportDocumentStage::entryItems() const {
+    QList<CalendarListItem> items;
+    for (const auto& entry : entries)
+        items.append({entry.id, entry.line});
+    return items;
 }
 
 } // namespace kestrin

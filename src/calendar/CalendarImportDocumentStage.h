@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/CalendarWidgets.h"
 #include "calendar/model/CalendarImportRecords.h"
 
 #include <QList>
@@ -36,6 +37,8 @@ Q_SIGNALS:
 private:
     struct Entry {
         QString id;
+        QString sourceName;
+        QWidget* line;
         QLabel* count;
         LiquidButton* remove;
     };
@@ -53,6 +56,7 @@ private:
     QList<Entry> entries;
 
     void refreshImports();
+    QList<CalendarListItem> entryItems() const;
 };
 
 } // namespace kestrin

@@ -11,6 +11,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "state/AppLanguage.h"
 
 #include <QCheckBox>
@@ -56,10 +57,8 @@ Field* CalendarImportReviewStage::addField(const QString& name,
 void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
     auto* summary = new QHBoxLayout;
     summary->setSpacing(Metrics::controlSpacing);
-    sourceName = styled(new QLabel(this), TextRole::heading);
-    sourceName->setWordWrap(true);
+    sourceName = calendarText(QString(), TextRole::heading, this);
     sourceName->setObjectName(QStringLiteral("import-source-name"));
-    sourceName->setTextFormat(Qt::PlainText);
     summary->addWidget(sourceName, 1);
     selectionCount = styled(new QLabel(this), TextRole::secondary);
     selectionCount->setObjectName(QStringLiteral("import-selection-count"));
@@ -82,19 +81,14 @@ void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
 }
 
 void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
-    auto* scopeRow = new QHBoxLayout;
-    scopeRow->setSpacing(Metrics::controlSpacing);
-    scopeTitle = styled(new QLabel(this), TextRole::body);
-    scopeRow->addWidget(scopeTitle);
     scopePicker = new ChoicePicker(this);
     scopePicker->setObjectName(QStringLiteral("import-scope"));
-    scopeTitle->setBuddy(scopePicker);
     connect(scopePicker, &ChoicePicker::chosen, this, [this](const QString& value) {
         if (!refreshing)
             model->setScope(value);
     });
-    scopeRow->addWidget(scopePicker, 1);
-    column->addLayout(scopeRow);
+    scopeRow = new TitledControl(QString(), scopePicker, this, TextRole::body);
+    column->addWidget(scopeRow);
 
     recipientsBox = new QWidget(this);
     recipientsBox->setObjectName(QStringLiteral("import-recipients"));
@@ -233,8 +227,7 @@ void CalendarImportReviewStage::buildConfirmation(QVBoxLayout* column) {
 
 void CalendarImportReviewStage::retranslate() {
     discardButton->setLabel(L("Choose another file"));
-    scopeTitle->setText(L("Add events to"));
-    scopePicker->setAccessibleName(L("Add events to"));
+    scopeRow->setTitle(L("Add events to"));
     recipientsHeading->setText(L("Team members who will see these events"));
     allMembersButton->setLabel(L("Select all members"));
     zoneField->setLabel(L("Time zone"));
@@ -260,7 +253,7 @@ void CalendarImportReviewStage::retranslate() {
         setCalendarCheckBox(it.value(), model->reminderLabel(it.key()),
                             model->reminders().contains(it.key()));
     for (qsizetype i = 0; shownWarnings && i < warningNotices.size(); ++i)
-        warningNotices.at(i)->setText(L(shownWarnings->value(i)));
+        warningNotices.at(i)->setText(calendarBreakable(L(shownWarnings->value(i))));
     for (auto* card : std::as_const(cards))
         card->retranslate();
     if (model->preview()) {
@@ -274,7 +267,7 @@ void CalendarImportReviewStage::refresh() {
     refreshing = true;
     if (model->preview()) {
         const bool busy = model->busy();
-        sourceName->setText(model->preview()->sourceName);
+        setCalendarText(sourceName, model->preview()->sourceName);
         selectionCount->setText(model->selectionCountText());
         discardButton->setEnabled(!busy);
         refreshWarnings();
@@ -311,7 +304,7 @@ void CalendarImportReviewStage::refreshWarnings() {
     clearLayout(warningsList);
     warningNotices.clear();
     for (const auto& warning : warnings) {
-        auto* notice = new Notice(L(warning), warningsBox);
+        auto* notice = new Notice(calendarBreakable(L(warning)), warningsBox);
         warningNotices.append(notice);
         warningsList->addWidget(notice);
     }
@@ -342,8 +335,8 @@ void CalendarImportReviewStage::refreshRecipients() {
         return;
     const auto& members = model->context()->members;
     if (shownMembers != members) {
+        const CalendarListFocus focus = CalendarListFocus::of(memberItems());
         shownMembers = members;
-        const CalendarFocus focus = CalendarFocus::of(recipientsBox);
         memberBoxes.clear();
         clearLayout(membersList);
         QList<QWidget*> boxes;
@@ -359,7 +352,7 @@ void CalendarImportReviewStage::refreshRecipients() {
             boxes.append(box);
         }
         orderCalendarTabs(allMembersButton, boxes);
-        focus.restore();
+        focus.restore(memberItems(), allMembersButton);
     }
     for (const auto& member : members) {
         if (auto* box = memberBoxes.value(member.id))
@@ -368,23 +361,40 @@ void CalendarImportReviewStage::refreshRecipients() {
     }
 }
 
+QList<CalendarListItem> CalendarImportReviewStage::memberItems() const {
+    QList<CalendarListItem> items;
+    for (const auto& member : shownMembers.value_or(QList<CalendarImportContext::Member>{})) {
+        if (auto* box = memberBoxes.value(member.id))
+            items.append({member.id, box});
+    }
+    return items;
+}
+
+QList<CalendarListItem> CalendarImportReviewStage::cardItems() const {
+    QList<CalendarListItem> items;
+    for (auto* card : cards)
+        items.append({QString::number(card->rowId()), card});
+    return items;
+}
+
 void CalendarImportReviewStage::refreshCards() {
+    // A card that goes (its row edited out of the search, or off the page) leaves the focus
+    // on its nearest neighbour; with no card left, on "Add a missing race".
+    const CalendarListFocus focus = CalendarListFocus::of(cardItems());
     const QList<qsizetype> shown = model->shownRows();
     QList<quint64> ids;
     for (const qsizetype index : shown)
         ids.append(model->rowId(index));
 
-    // Cards of rows that left the page go: later, as one of them may be sending this change.
+    // Cards of rows that left the page go once the focus has left them: later, as one of them
+    // may be sending this change.
+    QList<CalendarImportCard*> leaving;
     for (auto it = cards.begin(); it != cards.end();) {
         if (ids.contains((*it)->rowId())) {
             ++it;
             continue;
         }
-        CalendarImportCard* card = *it;
-        cardsList->removeWidget(card);
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
+        leaving.append(*it);
         it = cards.erase(it);
     }
 
@@ -419,6 +429,13 @@ void CalendarImportReviewStage::refreshCards() {
     if (made || !sameOrder)
         orderCalendarTabs(cardsBox, QList<QWidget*>(cards.cbegin(), cards.cend()));
     showCards();
+    focus.restore(cardItems(), addButton);
+    for (auto* card : std::as_const(leaving)) {
+        cardsList->removeWidget(card);
+        card->hide();
+        card->setParent(nullptr);
+        card->deleteLater();
+    }
 }
 
 void CalendarImportReviewStage::showCards() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/CalendarWidgets.h"
 #include "calendar/model/CalendarImportRecords.h"
 
 #include <QHash>
@@ -22,6 +23,7 @@ class ChoicePicker;
 class Field;
 class LiquidButton;
 class Notice;
+class TitledControl;
 
 // The import sheet's second stage, while a document is under review: its name, the selection
 // count and "Choose another file"; the document's warnings; the destination and, for a team,
@@ -52,7 +54,7 @@ private:
     QVBoxLayout* warningsList;
     std::optional<QList<QString>> shownWarnings;
     QList<Notice*> warningNotices;
-    QLabel* scopeTitle;
+    TitledControl* scopeRow;
     ChoicePicker* scopePicker;
     QWidget* recipientsBox;
     QLabel* recipientsHeading;
@@ -92,6 +94,9 @@ private:
     void refreshRecipients();
     void refreshCards();
     void showCards();
+    // The members' check boxes and the cards on the page, by their identities.
+    QList<CalendarListItem> memberItems() const;
+    QList<CalendarListItem> cardItems() const;
 };
 
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "calendar/CalendarImportRowEditor.h"
 
+#include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/Field.h"
 #include "design/Metrics.h"
@@ -38,7 +39,7 @@ CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportModel* model, qui
     column->addWidget(hint);
     notesField = addField(QStringLiteral("import-row-notes"), &CalendarImportRace::notes);
     column->addWidget(notesField);
-    sourceLabel = textLabel(QString(), TextRole::caption, this);
+    sourceLabel = calendarText(QString(), TextRole::caption, this);
     sourceLabel->setObjectName(QStringLiteral("import-row-source"));
     sourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     column->addWidget(sourceLabel);
@@ -92,8 +93,7 @@ void CalendarImportRowEditor::refresh() {
     timeField->setValue(shown.time);
     notesField->setValue(shown.notes);
     refreshing = false;
-    sourceLabel->setText(shown.source);
-    sourceLabel->setAccessibleName(shown.source);
+    setCalendarText(sourceLabel, shown.source);
 }
 
 } // namespace kestrin

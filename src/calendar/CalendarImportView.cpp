@@ -192,6 +192,8 @@ void CalendarImportView::keyPressEvent(QKeyEvent* event) {
 
 void CalendarImportView::retranslate() {
     title->setText(L("Import a competition calendar"));
+    // The scrolling area takes the focus (its keys scroll the sheet): it reads as the sheet.
+    scroll->setAccessibleName(title->text());
     if (auto* sheet = Sheet::enclosing(this))
         nameCalendarSheet(sheet, title->text());
     closeButton->setLabel(L("Close"));

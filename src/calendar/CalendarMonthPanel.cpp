@@ -2,16 +2,20 @@
 
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarMonth.h"
+#include "design/AccessibleControls.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/Sheet.h"
 #include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -56,6 +60,7 @@ public:
         // A click changes two days of the 42: only cells that show something else repaint,
         // and with them the glass and background beneath their rectangle.
         const bool changed = date != day || isSelected != selected || dayMarks != marks;
+        const bool chosenNow = isSelected != selected;
         day = date;
         marks = dayMarks;
         selected = isSelected;
@@ -68,9 +73,18 @@ public:
         }
         if (changed)
             update();
+        if (chosenNow) {
+            // Assistive technologies hear that the chosen day changed.
+            QAccessible::State chosen;
+            chosen.selected = true;
+            chosen.checked = true;
+            QAccessibleStateChangeEvent event(this, chosen);
+            QAccessible::updateAccessibility(&event);
+        }
     }
 
     QDate date() const { return day; }
+    bool isSelected() const { return selected; }
     QSize sizeHint() const override { return {54, monthCellHeight}; }
     QSize minimumSizeHint() const override { return {10, monthCellHeight}; }
 
@@ -120,6 +134,49 @@ private:
     bool selected = false;
 };
 
+// A day of the grid as assistive technologies read it: a button named by its date and its
+// number of events, selected and checked while it is the chosen day. Pressed, it chooses its
+// day, as a click does; beneath an open sheet it does nothing.
+class MonthCellAccessible : public QAccessibleWidget {
+public:
+    explicit MonthCellAccessible(MonthPanelCell* cell)
+        : QAccessibleWidget(cell, QAccessible::Button) {}
+
+    MonthPanelCell* cell() const { return static_cast<MonthPanelCell*>(widget()); }
+
+    QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = cell()->isSelected();
+        state.checkable = true;
+        state.checked = cell()->isSelected();
+        if (cell()->isDown())
+            state.pressed = true;
+        return state;
+    }
+    QStringList actionNames() const override {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << pressAction();
+        return names + QAccessibleWidget::actionNames();
+    }
+    QStringList keyBindingsForAction(const QString&) const override { return {}; }
+    void doAction(const QString& action) override {
+        if (!widget()->isEnabled() || Sheet::blocks(widget()))
+            return;
+        if (action == pressAction())
+            cell()->click();
+        else
+            QAccessibleWidget::doAction(action);
+    }
+};
+
+QAccessibleInterface* monthCellAccessibleFactory(const QString&, QObject* object) {
+    if (auto* cell = dynamic_cast<MonthPanelCell*>(object))
+        return new MonthCellAccessible(cell);
+    return nullptr;
+}
+
 // A blank place of the grid, as high as a day and hidden from assistive technologies.
 QWidget* monthPanelBlank(QWidget* parent) {
     auto* blank = new QWidget(parent);
@@ -141,6 +198,11 @@ LiquidButton* monthPanelChevron(const QString& symbol, const QString& name, QWid
 
 CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, QWidget* parent)
     : Glass(parent), controller(controller) {
+    static const bool accessible = [] {
+        QAccessible::installFactory(monthCellAccessibleFactory);
+        return true;
+    }();
+    Q_UNUSED(accessible);
     setObjectName(QStringLiteral("calendar-month"));
     column()->setSpacing(Metrics::formSpacing);
 
@@ -179,6 +241,7 @@ CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, Q
         stack->setContentsMargins(0, 0, 0, 0);
         auto* cell = new MonthPanelCell(place);
         cell->setObjectName(QStringLiteral("calendar-cell-%1").arg(index));
+        keepOwnAccessible(cell);
         auto* blank = monthPanelBlank(place);
         stack->addWidget(cell);
         stack->addWidget(blank);
@@ -212,6 +275,15 @@ CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, Q
                 &CalendarMonthPanel::refresh);
     }
     refresh();
+}
+
+QWidget* CalendarMonthPanel::selectedCell() const {
+    for (QWidget* place : cells) {
+        auto* cell = static_cast<MonthPanelCell*>(place->findChild<QAbstractButton*>());
+        if (cell->isSelected() && !cell->isHidden())
+            return cell;
+    }
+    return nullptr;
 }
 
 void CalendarMonthPanel::changeEvent(QEvent* event) {

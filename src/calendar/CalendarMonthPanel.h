@@ -23,6 +23,8 @@ public:
 
     // Draws the month, the selection and the marks again, and the texts in the current language.
     void refresh();
+    // The cell of the chosen day while the shown month holds it, else none.
+    QWidget* selectedCell() const;
 
 protected:
     void changeEvent(QEvent* event) override;

@@ -1,22 +1,161 @@
 #include "calendar/CalendarWidgets.h"
 
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
+#include "design/Metrics.h"
 #include "design/TextButton.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHash>
+#include <QLabel>
 #include <QLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QSignalBlocker>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextBoundaryFinder>
+#include <QTextLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
+namespace {
+
+// The label laid out in lines of `width`, breaking between words where it can and anywhere
+// else where it must; its height.
+int calendarLabelLines(QTextLayout& layout, int width) {
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal y = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(1, width));
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return int(std::ceil(y));
+}
+
+} // namespace
+
+CalendarCheckBox::CalendarCheckBox(QWidget* parent) : CheckBox(parent) {
+    // Only the box and its label take the click, not the empty width beside them; the label's
+    // lines decide the height.
+    QSizePolicy policy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+QRect CalendarCheckBox::indicator() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    const int side = style()->pixelMetric(QStyle::PM_IndicatorWidth, &option, this);
+    const int high = style()->pixelMetric(QStyle::PM_IndicatorHeight, &option, this);
+    // Beside the first line of the label.
+    const int line = fontMetrics().height();
+    return {0, std::max(0, (line - high) / 2), side, high};
+}
+
+int CalendarCheckBox::labelStart() const {
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    return indicator().width() +
+           style()->pixelMetric(QStyle::PM_CheckBoxLabelSpacing, &option, this);
+}
+
+QSize CalendarCheckBox::sizeHint() const {
+    const int line = fontMetrics().height();
+    return {labelStart() + fontMetrics().horizontalAdvance(label()) + 2,
+            std::max(indicator().bottom() + 1, line)};
+}
+
+QSize CalendarCheckBox::minimumSizeHint() const {
+    const int line = fontMetrics().height();
+    return {labelStart() + std::min(fontMetrics().horizontalAdvance(label()) + 2,
+                                    fontMetrics().averageCharWidth() * 8),
+            std::max(indicator().bottom() + 1, line)};
+}
+
+int CalendarCheckBox::heightForWidth(int width) const {
+    QTextLayout layout(label(), font());
+    return std::max(calendarLabelLines(layout, width - labelStart()), sizeHint().height());
+}
+
+void CalendarCheckBox::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    QStyleOptionButton option;
+    initStyleOption(&option);
+    option.text.clear();
+    option.rect = indicator();
+    style()->drawPrimitive(QStyle::PE_IndicatorCheckBox, &option, &painter, this);
+
+    const QPalette::ColorGroup group = !isEnabled()       ? QPalette::Disabled
+                                       : isActiveWindow() ? QPalette::Active
+                                                          : QPalette::Inactive;
+    painter.setPen(palette().color(group, QPalette::WindowText));
+    QTextLayout layout(label(), font());
+    const int high = calendarLabelLines(layout, width() - labelStart());
+    layout.draw(&painter, QPointF(labelStart(), 0));
+
+    QPainterPath ring;
+    ring.addRoundedRect(
+        QRectF(0, 0, width(), std::max(high, height())).adjusted(0.5, 0.5, -0.5, -0.5),
+        Metrics::ringRadius, Metrics::ringRadius);
+    FocusRing::paint(painter, ring, this);
+}
+
+bool CalendarCheckBox::hitButton(const QPoint& position) const {
+    return rect().contains(position);
+}
+
 QCheckBox* calendarCheckBox(QWidget* parent, const QString& name) {
-    auto* box = new CheckBox(parent);
+    auto* box = new CalendarCheckBox(parent);
     box->setObjectName(name);
     box->setFont(Fonts::style(Fonts::TextStyle::Body));
-    // Only the box and its label take the click, not the empty width beside them.
-    box->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
     return box;
+}
+
+QString calendarBreakable(const QString& text) {
+    // Runs of more than this many characters without a blank get a place to break.
+    constexpr int longestRun = 20;
+    QString shown;
+    shown.reserve(text.size());
+    QTextBoundaryFinder characters(QTextBoundaryFinder::Grapheme, text);
+    qsizetype from = 0;
+    int run = 0;
+    for (qsizetype to = characters.toNextBoundary(); to > 0; to = characters.toNextBoundary()) {
+        const QStringView character = QStringView(text).mid(from, to - from);
+        if (character.front().isSpace()) {
+            run = 0;
+        } else if (++run > longestRun) {
+            shown.append(QChar(0x200B));
+            run = 1;
+        }
+        shown.append(character);
+        from = to;
+    }
+    return shown;
+}
+
+QLabel* calendarText(const QString& text, TextRole role, QWidget* parent) {
+    auto* label = textLabel(calendarBreakable(text), role, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAccessibleName(text);
+    return label;
+}
+
+void setCalendarText(QLabel* label, const QString& text) {
+    const QString shown = calendarBreakable(text);
+    if (label->text() == shown)
+        return;
+    label->setText(shown);
+    label->setAccessibleName(text);
 }
 
 void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on) {
@@ -57,41 +196,100 @@ void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers) {
     }
 }
 
-CalendarFocus CalendarFocus::of(QWidget* container) {
-    CalendarFocus noted;
-    QWidget* focused = QApplication::focusWidget();
-    if (!container || !focused || !container->isAncestorOf(focused))
-        return noted;
-    QStringList path;
-    for (QWidget* up = focused; up && up != container; up = up->parentWidget()) {
-        if (up->objectName().isEmpty())
-            return noted;
-        path.prepend(up->objectName());
-    }
-    noted.container = container;
-    noted.path = path;
-    return noted;
+namespace {
+
+// A control the focus can be given to now.
+bool calendarFocusable(const QWidget* widget) {
+    return widget && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
+           widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
-void CalendarFocus::restore() const {
-    if (!container || path.isEmpty())
-        return;
-    QWidget* at = container;
-    for (const QString& name : path) {
+QString calendarFocusStep(const QWidget* widget) {
+    return widget->objectName().isEmpty()
+               ? u'#' + QString::fromLatin1(widget->metaObject()->className())
+               : widget->objectName();
+}
+
+QWidget* calendarFocusAlong(QWidget* item, const QStringList& path) {
+    QWidget* at = item;
+    for (const QString& step : path) {
         QWidget* next = nullptr;
-        for (auto* child : at->findChildren<QWidget*>(name, Qt::FindDirectChildrenOnly)) {
-            if (child->isVisibleTo(container)) {
+        for (auto* child : at->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+            if (calendarFocusStep(child) == step && child->isVisibleTo(item)) {
                 next = child;
                 break;
             }
         }
         if (!next)
-            return;
+            return nullptr;
         at = next;
     }
-    // The reason the window was driven by: a keyboard user keeps the ring.
-    if (!at->hasFocus())
-        at->setFocus(Qt::OtherFocusReason);
+    return at != item && calendarFocusable(at) ? at : nullptr;
+}
+
+} // namespace
+
+CalendarListFocus CalendarListFocus::of(const QList<CalendarListItem>& items) {
+    CalendarListFocus noted;
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused)
+        return noted;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        QWidget* item = items.at(i).widget;
+        noted.keys.append(items.at(i).key);
+        if (!item || !item->isAncestorOf(focused) || noted.at >= 0)
+            continue;
+        noted.at = i;
+        noted.control = focused;
+        for (QWidget* up = focused; up && up != item; up = up->parentWidget())
+            noted.path.prepend(calendarFocusStep(up));
+    }
+    if (noted.at < 0)
+        noted.keys.clear();
+    return noted;
+}
+
+void CalendarListFocus::restore(const QList<CalendarListItem>& items, QWidget* fallback) const {
+    if (at < 0)
+        return;
+    QHash<QString, QWidget*> shown;
+    for (const auto& item : items) {
+        if (item.widget && item.widget->isVisibleTo(item.widget->window()))
+            shown.insert(item.key, item.widget);
+    }
+    QList<qsizetype> nearest{at};
+    for (qsizetype i = at + 1; i < keys.size(); ++i)
+        nearest.append(i);
+    for (qsizetype i = at - 1; i >= 0; --i)
+        nearest.append(i);
+    for (const qsizetype i : std::as_const(nearest)) {
+        QWidget* item = shown.value(keys.at(i));
+        if (!item)
+            continue;
+        QWidget* target = nullptr;
+        if (i == at && control && item->isAncestorOf(control) && calendarFocusable(control))
+            target = control;
+        if (!target)
+            target = calendarFocusAlong(item, path);
+        if (!target) {
+            // The item's first control, in the order its controls were made (their reading
+            // order).
+            for (auto* child : item->findChildren<QWidget*>()) {
+                if (calendarFocusable(child)) {
+                    target = child;
+                    break;
+                }
+            }
+        }
+        if (!target)
+            continue;
+        // The reason the window was driven by: a keyboard user keeps the ring.
+        if (!target->hasFocus())
+            target->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    if (calendarFocusable(fallback) && !fallback->hasFocus())
+        fallback->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "calendar/PersonalCalendarView.h"
 
+#include "calendar/CalendarDayRow.h"
 #include "calendar/CalendarImportView.h"
 #include "calendar/CalendarMonthPanel.h"
 #include "calendar/CalendarWidgets.h"
@@ -20,6 +21,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -31,11 +33,14 @@
 #include <QEvent>
 #include <QFileDialog>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -79,25 +84,11 @@ private:
     QWidget* day;
 };
 
-QLabel* calendarViewText(const QString& text, TextRole role, QWidget* parent) {
-    auto* label = textLabel(text, role, parent);
-    label->setTextFormat(Qt::PlainText);
-    return label;
-}
-
 void tintCalendarText(QLabel* label, const QColor& colour) {
     QPalette palette = label->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
         palette.setColor(group, QPalette::WindowText, colour);
     label->setPalette(palette);
-}
-
-std::optional<QColor> calendarViewKindColour(const QString& kind) {
-    if (kind == u"competition")
-        return Palette::calendarRaceGreen;
-    if (kind == u"training")
-        return Palette::calendarTrainingPurple;
-    return std::nullopt;
 }
 
 // A legend item: a dot and its word, both in the kind's colour.
@@ -319,106 +310,93 @@ void PersonalCalendarView::refreshDay() {
     shownEvents = shown;
     shownLanguage = language;
     shownLocale = locale();
-    // A row may be the sender of what changed the day: the old rows go later. The control that
-    // had the focus gets it back in the new rows.
-    const CalendarFocus focus = CalendarFocus::of(rows);
-    clearLayout(rowsLayout);
-    QList<QWidget*> made;
-    for (const auto& event : shown) {
-        auto* row = eventRow(event, rows);
-        rowsLayout->addWidget(row);
-        if (rows->isVisible())
-            row->show();
-        made.append(row);
+
+    // The rows change in place: an event shown before keeps its row (and the focus in it),
+    // rows of events that left show the new ones, and only what is still missing is made. A
+    // row may be the sender of what changed the day: nothing is deleted.
+    const CalendarListFocus focus = CalendarListFocus::of(rowItems());
+    QHash<QString, CalendarDayRow*> kept;
+    QList<CalendarDayRow*> spare;
+    for (auto* row : std::as_const(dayRows)) {
+        const bool stays =
+            !row->isHidden() &&
+            std::any_of(shown.cbegin(), shown.cend(),
+                        [row](const PersonalEvent& e) { return e.id == row->event().id; }) &&
+            !kept.contains(row->event().id);
+        if (stays)
+            kept.insert(row->event().id, row);
+        else
+            spare.append(row);
     }
-    orderCalendarTabs(rows, made);
-    // The rows and the panel take their size now, before the focus comes back to a row and
-    // before anything reads where a row stands.
+    QList<CalendarDayRow*> ordered;
+    bool remade = false;
+    for (const auto& event : shown) {
+        CalendarDayRow* row = kept.take(event.id);
+        if (!row) {
+            remade = true;
+            row = spare.isEmpty() ? makeRow() : spare.takeFirst();
+        }
+        row->present(event, locale());
+        ordered.append(row);
+    }
+    // The rows in the order of the day, the spare ones hidden after them.
+    const QList<CalendarDayRow*> before = dayRows;
+    dayRows = ordered + spare;
+    if (dayRows != before) {
+        remade = true;
+        for (qsizetype i = 0; i < dayRows.size(); ++i) {
+            if (rowsLayout->indexOf(dayRows.at(i)) != i) {
+                rowsLayout->removeWidget(dayRows.at(i));
+                rowsLayout->insertWidget(int(i), dayRows.at(i));
+            }
+        }
+    }
+    QList<CalendarListItem> items;
+    for (auto* row : std::as_const(ordered)) {
+        row->setVisible(true);
+        items.append({row->event().id, row});
+    }
+    if (remade)
+        orderCalendarTabs(rows, QList<QWidget*>(ordered.cbegin(), ordered.cend()));
+    // A row that goes leaves the focus on its nearest neighbour (with none left, on the day),
+    // before it is hidden: so the focus never passes elsewhere on the way.
+    focus.restore(items, dayFallback());
+    for (auto* row : std::as_const(spare))
+        row->retire();
+    // The rows and the panel take their size now, before anything reads where a row stands;
+    // the control with the focus is in view.
     rowsLayout->activate();
     dayScroll->updateGeometry();
     dayScroll->parentWidget()->layout()->activate();
     layout()->activate();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    focus.restore();
+    if (QWidget* focused = QApplication::focusWidget(); focused && rows->isAncestorOf(focused))
+        dayScroll->ensureWidgetVisible(focused);
 }
 
-QWidget* PersonalCalendarView::eventRow(const PersonalEvent& event, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("calendar-row-") + event.id);
-    auto* lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 0, 0, 0);
-    lines->setSpacing(Metrics::rowSpacing);
-    lines->addWidget(new Eyebrow(L(event.kind), row));
-    auto* name = calendarViewText(event.title, TextRole::heading, row);
-    name->setObjectName(QStringLiteral("calendar-event-title"));
-    if (const auto colour = calendarViewKindColour(event.kind))
-        tintCalendarText(name, *colour);
-    lines->addWidget(name);
-    auto* time = calendarViewText(calendarTimeLine(event, locale()), TextRole::secondary, row);
-    time->setObjectName(QStringLiteral("calendar-event-time"));
-    lines->addWidget(time);
-    if (!event.location.isEmpty())
-        lines->addWidget(calendarViewText(event.location, TextRole::body, row));
-    if (!event.notes.isEmpty())
-        lines->addWidget(calendarViewText(event.notes, TextRole::body, row));
-    if (const QString reminders = calendarReminderLine(event); !reminders.isEmpty()) {
-        auto* line = calendarViewText(reminders, TextRole::message, row);
-        line->setObjectName(QStringLiteral("calendar-event-reminders"));
-        lines->addWidget(line);
-    }
-    if (const QString source = calendarSourceLine(event); !source.isEmpty()) {
-        auto* line = calendarViewText(source, TextRole::caption, row);
-        line->setObjectName(QStringLiteral("calendar-event-source"));
-        lines->addWidget(line);
-    }
-
-    QList<LiquidButton*> buttons;
-    const auto action = [&](const QString& title, const char* name, bool destructive = false) {
-        auto* button = destructive ? LiquidButton::destructive(title, row, true)
-                                   : new LiquidButton(title, false, true, row);
-        button->setObjectName(QString::fromLatin1(name));
-        buttons.append(button);
-        return button;
-    };
-    const bool readOnly = event.readOnly.value_or(false);
-    if (event.trainingSessionId) {
-        auto* schedule = action(L("View training sessions"), "calendar-event-schedule");
-        connect(schedule, &QAbstractButton::clicked, this, [this] {
-            if (store)
-                store->setSelection(QStringLiteral("Schedule"));
-        });
-    } else {
-        auto* own = action(L("My reminders"), "calendar-event-my-reminders");
-        connect(own, &QAbstractButton::clicked, this, [this, event] { openReminders(event); });
-        auto* edit = action(L("Edit"), "calendar-event-edit");
-        edit->setEnabled(!readOnly);
-        connect(edit, &QAbstractButton::clicked, this, [this, event] { openEditor(event); });
-        auto* remove = action(L("Delete"), "calendar-event-delete", true);
-        remove->setEnabled(!readOnly);
-        connect(remove, &QAbstractButton::clicked, this, [this, event] { askToRemove(event); });
-    }
-    auto* device = action(L("Add to device calendar"), "calendar-event-export");
-    connect(device, &QAbstractButton::clicked, this, [this, event] { exportEvent(event); });
-    // The buttons in their order, on as many lines as the narrow panel needs.
+CalendarDayRow* PersonalCalendarView::makeRow() {
     const int room = calendarDayPanelWidth - 2 * Metrics::glassPadding - calendarDayScrollBar;
-    QHBoxLayout* actions = nullptr;
-    int used = 0;
-    for (auto* button : buttons) {
-        const int width = button->sizeHint().width();
-        if (!actions || used + Metrics::symbolSpacing + width > room) {
-            if (actions)
-                actions->addStretch(1);
-            actions = new QHBoxLayout;
-            actions->setSpacing(Metrics::symbolSpacing);
-            lines->addLayout(actions);
-            used = -Metrics::symbolSpacing;
-        }
-        actions->addWidget(button);
-        used += Metrics::symbolSpacing + width;
-    }
-    actions->addStretch(1);
-    lines->addWidget(new Divider(row));
+    auto* row = new CalendarDayRow(room, rows);
+    rowsLayout->addWidget(row);
+    connect(row, &CalendarDayRow::scheduleRequested, this, [this] {
+        if (store)
+            store->setSelection(QStringLiteral("Schedule"));
+    });
+    connect(row, &CalendarDayRow::remindersRequested, this, &PersonalCalendarView::openReminders);
+    connect(row, &CalendarDayRow::editRequested, this,
+            [this](const PersonalEvent& event) { openEditor(event); });
+    connect(row, &CalendarDayRow::removeRequested, this, &PersonalCalendarView::askToRemove);
+    connect(row, &CalendarDayRow::exportRequested, this, &PersonalCalendarView::exportEvent);
     return row;
+}
+
+QList<CalendarListItem> PersonalCalendarView::rowItems() const {
+    QList<CalendarListItem> items;
+    for (auto* row : dayRows) {
+        if (!row->isHidden())
+            items.append({row->event().id, row});
+    }
+    return items;
 }
 
 void PersonalCalendarView::exportEvent(const PersonalEvent& event) {
@@ -430,23 +408,50 @@ void PersonalCalendarView::exportEvent(const PersonalEvent& event) {
 
 void PersonalCalendarView::openEditor(std::optional<PersonalEvent> event) {
     QPointer<PersonalCalendarController> controller = state;
-    PersonalEventEditor::present(this, store, std::move(event), state->day(),
-                                 [controller] { return personalCalendarReload(controller); });
+    presentKeepingFocus([&] {
+        return PersonalEventEditor::present(
+            this, store, std::move(event), state->day(),
+            [controller] { return personalCalendarReload(controller); });
+    });
 }
 
 void PersonalCalendarView::openReminders(const PersonalEvent& event) {
     QPointer<PersonalCalendarController> controller = state;
-    PersonalReminderEditor::present(this, store, event,
-                                    [controller] { return personalCalendarReload(controller); });
+    presentKeepingFocus([&] {
+        return PersonalReminderEditor::present(
+            this, store, event, [controller] { return personalCalendarReload(controller); });
+    });
 }
 
 void PersonalCalendarView::askToRemove(const PersonalEvent& event) {
     QPointer<PersonalCalendarController> controller = state;
-    confirm(this, L("Delete this event?"), event.title, L("Delete event"), true,
-            [controller, event] {
-                if (controller)
-                    controller->remove(event);
-            });
+    presentKeepingFocus([&] {
+        return confirm(this, L("Delete this event?"), event.title, L("Delete event"), true,
+                       [controller, event] {
+                           if (controller)
+                               controller->remove(event);
+                       });
+    });
+}
+
+void PersonalCalendarView::presentKeepingFocus(const std::function<Sheet*()>& present) {
+    // The sheet gives the focus back to the row's control it was opened from. When the change
+    // it saved took that row away (the event moved to another day), the focus goes to the
+    // nearest row instead of nowhere.
+    const CalendarListFocus focus = CalendarListFocus::of(rowItems());
+    Sheet* sheet = present();
+    if (!sheet || !focus.noted())
+        return;
+    const QPointer<PersonalCalendarView> self(this);
+    connect(sheet, &Sheet::dismissed, this, [self, focus] {
+        if (self)
+            focus.restore(self->rowItems(), self->dayFallback());
+    });
+}
+
+QWidget* PersonalCalendarView::dayFallback() const {
+    QWidget* cell = monthPanel->selectedCell();
+    return cell ? cell : addButton;
 }
 
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "calendar/CalendarWidgets.h"
 #include "calendar/model/PersonalEvent.h"
 #include "design/SectionScreen.h"
 
@@ -15,11 +16,13 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class CalendarDayRow;
 class CalendarMonthPanel;
 class Eyebrow;
 class LiquidButton;
 class Notice;
 class PersonalCalendarController;
+class Sheet;
 
 // The "Calendar" section: the month with the kinds of each day's events, the selected day's
 // events with their actions (reminders, edit, delete, the device calendar, the training
@@ -72,10 +75,20 @@ private:
     QString shownLanguage;
     QLocale shownLocale;
 
+    // The day's rows, in their order; the spare ones (hidden) after them.
+    QList<CalendarDayRow*> dayRows;
+
     void retranslate();
     void refreshError();
     void refreshDay();
-    QWidget* eventRow(const PersonalEvent& event, QWidget* parent);
+    CalendarDayRow* makeRow();
+    // Presents a sheet opened from a row's control; once it closes, the focus stays in the
+    // day's rows.
+    void presentKeepingFocus(const std::function<Sheet*()>& present);
+    // Where the focus goes when the day has no row left: the day's cell, else "Add event".
+    QWidget* dayFallback() const;
+    // The rows shown, by their events.
+    QList<CalendarListItem> rowItems() const;
 };
 
 } // namespace kestrin

@@ -1,6 +1,7 @@
 #include "calendar/PersonalReminderEditor.h"
 
 #include "calendar/CalendarEditorParts.h"
+#include "calendar/CalendarWidgets.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/PersonalCalendarDrafts.h"
 #include "calendar/model/CalendarRequests.h"
@@ -38,7 +39,7 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     setSaveTitle(QString::fromUtf8(LKey("Save my reminders")));
     QWidget* body = form()->parentWidget();
 
-    auto* title = textLabel(this->event.title, TextRole::heading, body);
+    auto* title = calendarText(this->event.title, TextRole::heading, body);
     title->setObjectName(QStringLiteral("reminders-event-title"));
     addRow(title);
     auto* explanation = styled(

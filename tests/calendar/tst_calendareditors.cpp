@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QDateEdit>
 #include <QJsonArray>
+#include <QLabel>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -398,6 +399,56 @@ private Q_SLOTS:
         host.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
         QCOMPARE(test::within<Toggle>(reminders, u"reminders-option-0"_s)->text(),
                  u"At the start"_s);
+    }
+
+    // An event's title, kind, place and notes as long as they come, with and without blanks,
+    // keep every control of both editors inside the sheet, in German too.
+    void longTextsStayInsideTheEditors() {
+        EditorHost host;
+        const QString unbroken = QString(300, u'W');
+        QString words;
+        while (words.size() < 300)
+            words += u"Slalom gigante regionale "_s;
+        auto event = storedEvent();
+        event.title = unbroken;
+        event.kind = unbroken;
+        event.location = words;
+        event.notes = unbroken;
+        const auto outside = [&] {
+            test::layOut();
+            QWidget* panel = host.sheet()->content();
+            QStringList found;
+            for (auto* widget : panel->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(panel))
+                    continue;
+                const QRect at(widget->mapTo(panel, QPoint()), widget->size());
+                if (at.left() < 0 || at.right() >= panel->width())
+                    found.append(test::describe({widget}));
+            }
+            return found.join(u", "_s);
+        };
+        for (const QString& language : {u"en"_s, u"de"_s}) {
+            AppLanguage::selection().setCode(language);
+            host.window.setLocale(language == u"en"_s
+                                      ? QLocale(QLocale::English, QLocale::UnitedKingdom)
+                                      : QLocale(QLocale::German));
+            PersonalEventEditor::present(&host.window, fixture->store.get(), event, QDateTime(),
+                                         host.saved());
+            QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+            test::clickWithin(host.sheet(), u"event-cancel"_s);
+            QVERIFY(test::eventually([&] { return !host.sheet(); }));
+            PersonalReminderEditor::present(&host.window, fixture->store.get(), event,
+                                            host.saved());
+            QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+            QCOMPARE(QAccessible::queryAccessibleInterface(
+                         test::within<QLabel>(host.sheet(), u"reminders-event-title"_s))
+                         ->text(QAccessible::Name),
+                     unbroken);
+            test::clickWithin(host.sheet(), u"reminders-cancel"_s);
+            QVERIFY(test::eventually([&] { return !host.sheet(); }));
+        }
+        AppLanguage::selection().setCode(u"en"_s);
+        host.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
     }
 
 private:

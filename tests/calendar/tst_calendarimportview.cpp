@@ -8,6 +8,7 @@
 #include "calendar/controller/CalendarImportModel.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
+#include "design/FocusRing.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
@@ -22,6 +23,7 @@
 #include <QJsonArray>
 #include <QKeySequence>
 #include <QLabel>
+#include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -299,7 +301,7 @@ private Q_SLOTS:
         auto* card = h.card(u"row-2"_s);
         auto* editor = card->findChild<CalendarImportRowEditor*>();
         QVERIFY(!editor->isVisibleTo(card));
-        test::click(card->findChild<QAbstractButton*>(u"import-row-details"_s));
+        test::click(card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s));
         QVERIFY(editor->isVisibleTo(card));
         QCOMPARE(editor->findChild<Field*>(u"import-row-time"_s)->value(), u"09:30"_s);
 
@@ -625,6 +627,179 @@ private Q_SLOTS:
         QVERIFY(!member->isChecked());
     }
 
+    // A keyboard user whose edit takes its own row out of the search keeps the focus among the
+    // cards: on the next card, else the one before, else on "Add a missing race".
+    void anEditThatHidesItsRowLeavesTheFocusOnANeighbour() {
+        Harness h(test::athlete);
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
+        const auto emptyTitleWithKeys = [&](const QString& key) {
+            QWidget* card = h.card(key);
+            auto* toggle = card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s);
+            test::keyboardFocus(toggle);
+            QTest::keyClick(toggle, Qt::Key_Space);
+            test::layOut();
+            auto* title = card->findChild<Field*>(u"import-row-title"_s)->input();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), title);
+            QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(title, Qt::Key_Backspace);
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        };
+        const auto checkOf = [&](const QString& key) {
+            return h.card(key)->findChild<QWidget*>(u"import-row-check"_s);
+        };
+        emptyTitleWithKeys(u"row-2"_s);
+        QCOMPARE(h.cards().size(), 2);
+        QCOMPARE(QApplication::focusWidget(), checkOf(u"row-3"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        emptyTitleWithKeys(u"row-3"_s);
+        QCOMPARE(QApplication::focusWidget(), checkOf(u"row-1"_s));
+        emptyTitleWithKeys(u"row-1"_s);
+        QVERIFY(h.cards().isEmpty());
+        QCOMPARE(QApplication::focusWidget(), test::find(h.view, u"import-add-row"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+    }
+
+    // Controls that every card or earlier import has are read out with their race or document;
+    // the scrolling area reads as the sheet; all in the interface language.
+    void repeatedControlsSayWhichItem() {
+        Harness h(test::athlete);
+        const auto nameOf = [](QWidget* control) {
+            return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        };
+        const auto entry = h.model()->context()->imports.first();
+        auto* remove = test::find(h.view, u"import-remove"_s);
+        QCOMPARE(nameOf(remove), u"Remove import · "_s + entry.sourceName);
+        QCOMPARE(nameOf(test::find(h.view, u"import-scroll"_s)),
+                 u"Import a competition calendar"_s);
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        QStringList details;
+        for (auto* card : h.cards())
+            details.append(nameOf(card->findChild<QWidget*>(u"import-row-details-toggle"_s)));
+        QCOMPARE(details,
+                 (QStringList{u"Review race details · Race 1"_s, u"Review race details · Race 2"_s,
+                              u"Review race details · Race 3"_s}));
+        // A row without a title is the fixed "Competition".
+        test::click(h.view, u"import-add-row"_s);
+        test::layOut();
+        QCOMPARE(nameOf(h.cards().last()->findChild<QWidget*>(u"import-row-details-toggle"_s)),
+                 u"Review race details · Competition"_s);
+        // No control of the sheet reads nothing; none of a card reads as another of it.
+        for (auto* control : test::tabStops(h.sheet))
+            QVERIFY2(!nameOf(control).isEmpty(), qPrintable(test::describe({control})));
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        QCOMPARE(nameOf(h.cards().first()->findChild<QWidget*>(u"import-row-details-toggle"_s)),
+                 u"Renndetails prüfen · Race 1"_s);
+        QCOMPARE(nameOf(h.cards().last()->findChild<QWidget*>(u"import-row-details-toggle"_s)),
+                 u"Renndetails prüfen · Wettkampf"_s);
+        QCOMPARE(nameOf(test::find(h.view, u"import-scroll"_s)),
+                 u"Wettkampfkalender importieren"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    // Names from a document or the service as long as they come (a race of 118 characters, one
+    // of 300, one of 300 without a blank, a member's and a document's) wrap: every control and
+    // text of the sheet stays inside its view, in either stage and in German.
+    void longNamesKeepEveryControlInView() {
+        const QString long118 =
+            u"Coppa Italia Giovani Slalom Gigante Maschile e Femminile Trofeo delle Alpi Giulie "
+            u"memorial Valbruna gara FIS NJR"_s.left(118);
+        QString long300;
+        while (long300.size() < 300)
+            long300 += u"Campionato regionale allievi "_s;
+        long300.truncate(300);
+        const QString unbroken = QString(300, u'X');
+        Harness h(test::coach, [&](test::StandIn& service) {
+            service.on("GET", importPath,
+                       test::Reply::json(QJsonValue(
+                           QJsonObject{{"team", QJsonObject{{"id", "team-1"}, {"name", long118}}},
+                                       {"members", QJsonArray{QJsonObject{{"id", "u-long"},
+                                                                          {"name", unbroken},
+                                                                          {"category", long118},
+                                                                          {"role", "athlete"}}}},
+                                       {"imports", QJsonArray{QJsonObject{{"id", "imp-1"},
+                                                                          {"sourceName", unbroken},
+                                                                          {"eventCount", 2},
+                                                                          {"createdAt", 0}}}}})));
+        });
+        QVERIFY(test::eventually([&] { return h.model()->context().has_value(); }));
+        auto* scroll = test::find<QScrollArea>(h.view, u"import-scroll"_s);
+        const auto outside = [&] {
+            test::layOut();
+            QStringList found;
+            QWidget* view = scroll->viewport();
+            if (scroll->widget()->width() > view->width())
+                found.append(
+                    u"content %1 wide in %2"_s.arg(scroll->widget()->width()).arg(view->width()));
+            for (auto* widget : scroll->widget()->findChildren<QWidget*>()) {
+                if (!widget->isVisibleTo(scroll->widget()))
+                    continue;
+                const QRect at(widget->mapTo(view, QPoint()), widget->size());
+                if (at.left() < 0 || at.right() >= view->width())
+                    found.append(test::describe({widget}) + u" "_s + QString::number(at.right()));
+            }
+            return found.join(u", "_s);
+        };
+        QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+
+        QJsonArray rows;
+        for (const QString& title : {long118, long300, unbroken}) {
+            auto row = race(int(rows.size()) + 1);
+            row["title"] = title;
+            row["location"] = unbroken;
+            row["source"] = unbroken;
+            row["warnings"] = QJsonArray{long300, unbroken};
+            rows.append(row);
+        }
+        h.fixture.service.on(
+            "POST", importPath,
+            test::Reply::json(QJsonValue(QJsonObject{{"rows", rows},
+                                                     {"warnings", QJsonArray{unbroken}},
+                                                     {"sourceName", unbroken},
+                                                     {"season", 2026},
+                                                     {"timeZone", "Europe/Rome"}})),
+            1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        h.model()->setScope(u"team"_s);
+        for (auto* card : h.cards())
+            test::click(card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s));
+        QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+        for (const QString& name : {u"import-discard"_s, u"import-next"_s, u"import-commit"_s,
+                                    u"import-member-u-long"_s}) {
+            auto* control = test::find(h.view, name);
+            scroll->ensureWidgetVisible(control);
+            QVERIFY2(!control->visibleRegion().isEmpty(), qPrintable(name));
+        }
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+        test::click(h.view, u"import-discard"_s);
+        QVERIFY2(outside().isEmpty(), qPrintable(outside()));
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    }
+
+    // An error of the sheet is kept as it came and shown in the interface language.
+    void theErrorFollowsALanguageSwitch() {
+        Harness h(test::athlete);
+        h.choose(h.file(u"calendar.pdf"_s, 0));
+        auto* error = test::find<Notice>(h.view, u"import-error"_s);
+        QCOMPARE(error->text(), u"Choose a file up to 5 MB."_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        h.window.setLocale(QLocale(QLocale::German));
+        QCOMPARE(error->text(),
+                 localizedText(u"Choose a file up to 5 MB."_s, u"de"_s, AppLanguage::catalog()));
+        QVERIFY(error->text() != u"Choose a file up to 5 MB."_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));
+        QCOMPARE(error->text(), u"Choose a file up to 5 MB."_s);
+    }
+
     // A keyboard user keeps the control in hand through a language switch and a new list of
     // earlier imports; every text follows the language.
     void theFocusSurvivesALanguageSwitch() {
@@ -661,7 +836,7 @@ private Q_SLOTS:
         h.choose(h.file(u"calendar.csv"_s, 10));
         auto* check = h.cards().first()->findChild<QCheckBox*>(u"import-row-check"_s);
         test::keyboardFocus(check);
-        test::click(h.cards().first()->findChild<QAbstractButton*>(u"import-row-details"_s));
+        test::click(h.cards().first()->findChild<QAbstractButton*>(u"import-row-details-toggle"_s));
         test::keyboardFocus(check);
         AppLanguage::selection().setCode(u"en"_s);
         h.window.setLocale(QLocale(QLocale::English, QLocale::UnitedKingdom));

@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "NotificationPeer.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -13,16 +14,22 @@
 #include "design/Sheet.h"
 #include "platform/Clock.h"
 #include "platform/OneShot.h"
+#include "platform/SystemPersonalReminderCenter.h"
 #include "state/AppLanguage.h"
 #include "state/PersonalReminderCenter.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <algorithm>
+#include <atomic>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -47,11 +54,19 @@ struct CalendarStage {
     PersonalCalendarController* state() const { return view->controller(); }
     bool settled() const { return !state()->loading(); }
 
-    // The rows of the day list, in their order, by event id.
+    // The rows of the day list as they stand, top to bottom, by event id.
     QStringList rows() const {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::layOut();
+        QList<QWidget*> shown;
+        for (auto* row : view->findChildren<QWidget*>(QRegularExpression(u"^calendar-row-"_s))) {
+            if (row->isVisibleTo(view))
+                shown.append(row);
+        }
+        std::sort(shown.begin(), shown.end(),
+                  [](const QWidget* a, const QWidget* b) { return a->y() < b->y(); });
         QStringList ids;
-        for (auto* row : view->findChildren<QWidget*>(QRegularExpression(u"^calendar-row-"_s)))
+        for (auto* row : std::as_const(shown))
             ids.append(row->objectName().mid(13));
         return ids;
     }
@@ -60,7 +75,7 @@ struct CalendarStage {
     }
     QString line(const QString& id, const QString& name) const {
         auto* label = row(id)->findChild<QLabel*>(name);
-        return label ? label->text() : u"<none>"_s;
+        return label && label->isVisibleTo(row(id)) ? label->text() : u"<none>"_s;
     }
     // A row's button, scrolled into view in the day list as a user scrolls to it.
     QAbstractButton* action(const QString& id, const QString& name) const {
@@ -71,8 +86,10 @@ struct CalendarStage {
     }
     QStringList actions(const QString& id) const {
         QStringList names;
-        for (auto* button : row(id)->findChildren<QAbstractButton*>())
-            names.append(button->objectName().mid(15));
+        for (auto* button : row(id)->findChildren<QAbstractButton*>()) {
+            if (button->isVisibleTo(row(id)))
+                names.append(button->objectName().mid(15));
+        }
         return names;
     }
     QString error() const {
@@ -119,6 +136,7 @@ public:
     QCoro::Task<> add(NotificationRequest request) override {
         pending.removeAll(request.identifier);
         pending.append(request.identifier);
+        titleOf.insert(request.identifier, request.title);
         co_return;
     }
     void remove(const QStringList& identifiers) override {
@@ -129,12 +147,53 @@ public:
         ++pendingClears;
         pending.clear();
     }
+    // The titles of the pending reminders, sorted.
+    QStringList titles() const {
+        QStringList shown;
+        for (const auto& identifier : pending)
+            shown.append(titleOf.value(identifier));
+        shown.sort();
+        return shown;
+    }
     void removeAllDelivered() override {}
 
     bool granted = true;
     int asked = 0;
     int pendingClears = 0;
     QStringList pending;
+    QHash<QString, QString> titleOf;
+};
+
+// The web calendar of the reminder tests: "Race A", and "Race B (added on the web)" once it was
+// added; the next `failing` lists fail with "Calendar offline".
+struct WebCalendar {
+    std::shared_ptr<std::atomic<bool>> added = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> failing = std::make_shared<std::atomic<int>>(0);
+
+    static QJsonObject race(const QString& id, const QString& title) {
+        auto event = eventJson(id, u"2026-12-20T09:00:00.000Z"_s, u"2026-12-20T11:00:00.000Z"_s);
+        event["title"] = title;
+        event["kind"] = "competition";
+        event["reminders"] = QJsonArray{1440};
+        return event;
+    }
+
+    void serve(test::StoreFixture& fixture) const {
+        fixture.service.onRequest(
+            "GET", "/api/calendar",
+            [added = added, failing = failing](const test::RecordedRequest&) {
+                int left = failing->load();
+                while (left > 0 && !failing->compare_exchange_weak(left, left - 1)) {
+                }
+                if (left > 0)
+                    return std::optional<test::Reply>(
+                        test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503));
+                QJsonArray list{race(u"RACE-A"_s, u"Race A"_s)};
+                if (added->load())
+                    list.append(race(u"RACE-B"_s, u"Race B (added on the web)"_s));
+                return std::optional<test::Reply>(events(list));
+            });
+    }
 };
 
 // Switches the interface language as the application does: the language of the catalog and the
@@ -468,17 +527,17 @@ private Q_SLOTS:
         }));
     }
 
-    // "Enable reminders" asks the store's reminder center. Without an accepted load it changes
-    // no reminder; after one it reschedules the events on screen. A refusal points to the
-    // settings, and "Retry" reloads.
-    void enableRemindersKeepsRemindersWithoutALoad() {
+    // "Enable reminders" asks the store's reminder center and makes the reminders again from
+    // the list they come from, even when the screen's own load failed: no reminder is lost. A
+    // refusal points to the settings, and "Retry" reloads.
+    void enableRemindersKeepsEveryReminder() {
         test::StoreFixture fixture;
         auto center = std::make_shared<KeptReminders>();
         fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
                                                    std::function<void()>{}, center);
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
-        const QStringList scheduled = center->pending;
+        const QStringList scheduled = center->titles();
         QVERIFY(!scheduled.isEmpty());
         const int clears = center->pendingClears;
 
@@ -488,14 +547,12 @@ private Q_SLOTS:
         CalendarStage stage(fixture.store.get());
         QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), u"Calendar offline"_s);
-        const qint64 runs = fixture.store->reminderRevision();
         for (int press = 1; press <= 2; ++press) {
-            const int questions = center->asked;
+            const qint64 runs = fixture.store->reminderRevision();
             test::click(stage.view, u"calendar-enable-reminders"_s);
-            QVERIFY(test::eventually([&] { return center->asked == questions + 1; }));
+            QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > runs; }));
+            QVERIFY(test::eventually([&] { return center->titles() == scheduled; }));
         }
-        QCOMPARE(fixture.store->reminderRevision(), runs);
-        QCOMPARE(center->pending, scheduled);
         QCOMPARE(center->pendingClears, clears);
         QCOMPARE(stage.error(), u"Calendar offline"_s);
 
@@ -505,7 +562,7 @@ private Q_SLOTS:
         const qint64 before = fixture.store->reminderRevision();
         test::click(stage.view, u"calendar-enable-reminders"_s);
         QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > before; }));
-        QVERIFY(test::eventually([&] { return center->pending.size() == scheduled.size(); }));
+        QVERIFY(test::eventually([&] { return center->titles() == scheduled; }));
 
         center->granted = false;
         test::click(stage.view, u"calendar-enable-reminders"_s);
@@ -514,6 +571,112 @@ private Q_SLOTS:
                                 u"events to your device calendar."_s);
         test::click(stage.view, u"calendar-retry"_s);
         QVERIFY(test::eventually([&] { return stage.error().isEmpty(); }));
+    }
+
+    // A race added on the web reaches the reminders through the store's refresh while the
+    // screen's own reload fails: "Enable reminders" keeps it. A race deleted here loses its
+    // reminder also when the reload after the delete fails.
+    void remindersFollowTheNewestListNotTheScreens() {
+        test::StoreFixture fixture;
+        auto center = std::make_shared<KeptReminders>();
+        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
+                                                   std::function<void()>{}, center);
+        WebCalendar web;
+        web.serve(fixture);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 20);
+        QCOMPARE(stage.rows(), QStringList{u"RACE-A"_s});
+        QCOMPARE(center->titles(), QStringList{u"Race A"_s});
+
+        // Race B is added on the web; the refresh's list reaches the store, the screen's
+        // reload (asked first, on the refresh itself) fails.
+        *web.added = true;
+        *web.failing = 1;
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(stage.rows(), QStringList{u"RACE-A"_s});
+        const QStringList both{u"Race A"_s, u"Race B (added on the web)"_s};
+        QCOMPARE(center->titles(), both);
+
+        const QStringList before = center->pending;
+        const qint64 runs = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] {
+            return fixture.store->reminderRevision() > runs && !center->pending.isEmpty() &&
+                   !before.contains(center->pending.first());
+        }));
+        QCOMPARE(center->titles(), both);
+
+        // Both races on screen; Race B deleted, and the reload after the delete fails.
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
+        fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
+        *web.failing = 1;
+        test::click(stage.action(u"RACE-B"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually([&] { return center->titles() == QStringList{u"Race A"_s}; }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(calendarPosts(fixture).last(),
+                 (QJsonObject{{"action", "delete"}, {"id", "RACE-B"}}));
+        // And "Enable reminders" does not bring it back.
+        const qint64 later = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] { return fixture.store->reminderRevision() > later; }));
+        QCOMPARE(center->titles(), QStringList{u"Race A"_s});
+    }
+
+    // The same through the application's own notification center and a notification server
+    // on the test's bus.
+    void remindersFollowTheNewestListWithTheSystemCenter() {
+        test::NotificationPeer peer(test::sessionBusAddress());
+        QVERIFY(peer.start());
+        auto& system = SystemPersonalReminderCenter::shared();
+        system.removeAllPending();
+        test::StoreFixture fixture;
+        WebCalendar web;
+        web.serve(fixture);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 20);
+        QCOMPARE(system.pendingIdentifiers().size(), 1);
+
+        *web.added = true;
+        *web.failing = 1;
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.error(), u"Calendar offline"_s);
+        QCOMPARE(system.pendingIdentifiers().size(), 2);
+        const QStringList before = system.pendingIdentifiers();
+        const qint64 runs = fixture.store->reminderRevision();
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] {
+            const auto now = system.pendingIdentifiers();
+            return fixture.store->reminderRevision() > runs && now.size() == 2 &&
+                   !before.contains(now.first()) && !before.contains(now.last());
+        }));
+
+        test::click(stage.view, u"calendar-retry"_s);
+        QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
+        fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
+        *web.failing = 1;
+        test::click(stage.action(u"RACE-B"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually([&] { return system.pendingIdentifiers().size() == 1; }));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty() && stage.settled(); }));
+        QCOMPARE(system.pendingIdentifiers().size(), 1);
+        QVERIFY(peer.caughtUp());
+        QVERIFY(peer.shown.isEmpty()); // nothing was due
+        system.removeAllPending();
     }
 
     // A keyboard user keeps the control in hand: a language switch, a refresh with the same
@@ -662,6 +825,179 @@ private Q_SLOTS:
         QCOMPARE(places.mid(first, wax.size()), wax);
         places.remove(first, wax.size());
         QCOMPARE(places, before);
+        speak(&stage.window, u"en"_s);
+    }
+
+    // A keyboard user keeps the focus in the day's rows: after saving in the event editor it is
+    // back on "Edit" of the same row (updated in place), after an edit that takes the event off
+    // the day on the next event's "Edit", after a delete on the next event's "Delete", and with
+    // no event left on the day itself.
+    void theFocusStaysInTheDayThroughSheets() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        test::click(stage.view, u"calendar-cell-17"_s);
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-PHYSIO"_s, u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+        QWidget* physio = stage.row(u"EVT-PHYSIO"_s);
+        QWidget* video = stage.row(u"EVT-VIDEO"_s);
+        const auto press = [](QWidget* control) {
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, Qt::Key_Space);
+        };
+        const auto saveTitle = [&](const QString& added) {
+            auto* editor =
+                Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
+            auto* title = test::within<Field>(editor, u"event-title"_s)->input();
+            title->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(title, Qt::Key_End);
+            QTest::keyClicks(title, added);
+            press(test::within<QAbstractButton>(editor, u"event-save"_s));
+        };
+
+        // Saved with the keyboard: the same row, its "Edit" in hand again.
+        test::keyboardFocus(stage.action(u"EVT-PHYSIO"_s, u"edit"_s));
+        press(QApplication::focusWidget());
+        QVERIFY(Sheet::current(&stage.window));
+        saveTitle(u" (moved)"_s);
+        QVERIFY(test::eventually([&] {
+            return !Sheet::current(&stage.window) &&
+                   stage.line(u"EVT-PHYSIO"_s, u"calendar-event-title"_s) ==
+                       u"Physio check (moved)"_s;
+        }));
+        QCOMPARE(stage.row(u"EVT-PHYSIO"_s), physio);
+        QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-PHYSIO"_s, u"edit"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+
+        // Saved to another day (the list that comes back has it no more): the next event.
+        fixture.service.onRequest(
+            "GET", "/api/calendar", [&fixture](const test::RecordedRequest& request) {
+                auto answer = fixture.demo.handler()(request);
+                auto list = QJsonDocument::fromJson(answer->body).object();
+                QJsonArray kept;
+                for (const auto& event : list.value("events").toArray()) {
+                    if (event.toObject().value("id") != u"EVT-PHYSIO"_s)
+                        kept.append(event);
+                }
+                list["events"] = kept;
+                return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
+            });
+        press(stage.action(u"EVT-PHYSIO"_s, u"edit"_s));
+        saveTitle(u" again"_s);
+        QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+        QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-DRYLAND"_s, u"edit"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+
+        // Deleted with the keyboard: the next event's "Delete", in the row it had.
+        const auto deleteInHand = [&] {
+            press(QApplication::focusWidget());
+            press(Sheet::current(&stage.window)
+                      ->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        };
+        press(stage.action(u"EVT-DRYLAND"_s, u"delete"_s));
+        Sheet::current(&stage.window)
+            ->findChild<QAbstractButton*>(u"confirmation-cancel"_s)
+            ->click();
+        QVERIFY(test::eventually([&] { return !Sheet::current(&stage.window); }));
+        QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-DRYLAND"_s, u"delete"_s));
+        deleteInHand();
+        QVERIFY(test::eventually([&] { return stage.rows() == QStringList{u"EVT-VIDEO"_s}; }));
+        QCOMPARE(stage.row(u"EVT-VIDEO"_s), video);
+        QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-VIDEO"_s, u"delete"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+
+        // The day's last event: the focus goes to the day.
+        deleteInHand();
+        QVERIFY(test::eventually([&] { return stage.rows().isEmpty(); }));
+        QCOMPARE(QApplication::focusWidget(), test::find(stage.view, u"calendar-cell-17"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+    }
+
+    // Every action of the day's rows is read out with its event, in the interface language; the
+    // chosen day reads as selected and checked, and an accessible press chooses a day.
+    void assistiveTechnologiesTellTheRowsAndTheDayApart() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        const auto nameOf = [](QWidget* control) {
+            return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+        };
+        const auto stateOf = [](QWidget* control) {
+            return QAccessible::queryAccessibleInterface(control)->state();
+        };
+        auto* day16 = test::find(stage.view, u"calendar-cell-16"_s);
+        auto* day17 = test::find(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(!stateOf(day17).selected && !stateOf(day17).checked);
+        auto* cell = QAccessible::queryAccessibleInterface(day17);
+        QVERIFY(cell->actionInterface());
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCOMPARE(calendarDay(stage.state()->day()), QDate(2026, 12, 17));
+        QVERIFY(stateOf(day17).selected && stateOf(day17).checked);
+        QVERIFY(stateOf(day17).selectable && stateOf(day17).checkable);
+        QVERIFY(!stateOf(day16).selected && !stateOf(day16).checked);
+        QCOMPARE(nameOf(day17), u"Thursday, 17 December 2026, 3 events"_s);
+
+        QCOMPARE(nameOf(stage.action(u"EVT-PHYSIO"_s, u"edit"_s)), u"Edit · Physio check"_s);
+        QCOMPARE(nameOf(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s)),
+                 u"My reminders · "_s + stage.line(u"EVT-VIDEO"_s, u"calendar-event-title"_s));
+        // No two controls of the screen that take the focus read the same, none reads nothing.
+        const auto names = [&] {
+            QStringList all;
+            for (auto* control : test::tabStops(stage.view))
+                all.append(nameOf(control));
+            return all;
+        };
+        QStringList read = names();
+        QVERIFY2(!read.contains(QString()), qPrintable(read.join(u" | ")));
+        QCOMPARE(QSet<QString>(read.cbegin(), read.cend()).size(), read.size());
+
+        speak(&stage.window, u"de"_s);
+        QCOMPARE(nameOf(stage.action(u"EVT-PHYSIO"_s, u"edit"_s)), u"Bearbeiten · Physio check"_s);
+        QCOMPARE(nameOf(stage.action(u"EVT-PHYSIO"_s, u"delete"_s)), u"Löschen · Physio check"_s);
+        read = names();
+        QCOMPARE(QSet<QString>(read.cbegin(), read.cend()).size(), read.size());
+        // A training session's mirror.
+        cell = QAccessible::queryAccessibleInterface(day16);
+        cell->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(stateOf(day16).selected && !stateOf(day17).selected);
+        QVERIFY(
+            nameOf(stage.action(u"EVT-MIRROR-GS1"_s, u"schedule"_s))
+                .endsWith(u" · "_s + stage.line(u"EVT-MIRROR-GS1"_s, u"calendar-event-title"_s)));
+        speak(&stage.window, u"en"_s);
+    }
+
+    // The screen's own notices are kept in English and shown in the interface language: a
+    // refused permission follows a switch both ways.
+    void noticesFollowALanguageSwitch() {
+        test::StoreFixture fixture;
+        auto center = std::make_shared<KeptReminders>();
+        center->granted = false;
+        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
+                                                   std::function<void()>{}, center);
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        const QString refused = u"Reminders are disabled in system settings. You can still add "
+                                u"events to your device calendar."_s;
+        const QString german = localizedText(refused, u"de"_s, AppLanguage::catalog());
+        QVERIFY(german != refused);
+
+        speak(&stage.window, u"de"_s);
+        test::click(stage.view, u"calendar-enable-reminders"_s);
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
+        QCOMPARE(stage.error(), german);
+        QCOMPARE(stage.state()->error(), refused);
+        speak(&stage.window, u"en"_s);
+        QCOMPARE(stage.error(), refused);
+        speak(&stage.window, u"de"_s);
+        QCOMPARE(stage.error(), german);
+        QVERIFY2(test::untranslated(stage.view, u"de"_s).isEmpty(),
+                 qPrintable(test::untranslated(stage.view, u"de"_s).join(u", ")));
         speak(&stage.window, u"en"_s);
     }
 

@@ -113,7 +113,8 @@ void arrangeTeamReview(CalendarImportView* view) {
 void arrangeCards(CalendarImportView* view) {
     arrangeTeamReview(view);
     view->model()->setSearch(QStringLiteral("slalom"));
-    if (auto* details = view->findChild<QAbstractButton*>(QStringLiteral("import-row-details")))
+    if (auto* details =
+            view->findChild<QAbstractButton*>(QStringLiteral("import-row-details-toggle")))
         details->setChecked(true);
     scrollImportTo(view, QStringLiteral("import-rows"));
 }
@@ -129,6 +130,23 @@ void arrangeFoot(CalendarImportView* view) {
         QTest::qWait(60);
         scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     }
+}
+
+// Race names as long as documents give them (118 and 300 characters, and a run without a
+// blank): they wrap inside the sheet.
+void arrangeLongNames(CalendarImportView* view) {
+    arrangeTeamReview(view);
+    auto* model = view->model();
+    QString words;
+    while (words.size() < 300)
+        words += QStringLiteral("Campionato regionale allievi slalom gigante ");
+    const QStringList titles{words.left(118), words.left(300), QString(120, u'X')};
+    for (qsizetype i = 0; i < titles.size() && i < model->rows().size(); ++i) {
+        auto row = model->rows().at(i);
+        row.title = titles.at(i);
+        model->setRow(i, row);
+    }
+    scrollImportTo(view, QStringLiteral("import-rows"));
 }
 
 // An empty document: refused before anything is sent.
@@ -157,6 +175,10 @@ const bool registered = gallery::add({
                {QStringLiteral("en"), true, arrangeCards}),
     importShot(QStringLiteral("calendar-import-review-cards-de"),
                {QStringLiteral("de"), true, arrangeCards}),
+    importShot(QStringLiteral("calendar-import-review-long"),
+               {QStringLiteral("en"), true, arrangeLongNames}),
+    importShot(QStringLiteral("calendar-import-review-long-de"),
+               {QStringLiteral("de"), true, arrangeLongNames}),
     importShot(QStringLiteral("calendar-import-review-foot"),
                {QStringLiteral("en"), true, arrangeFoot}),
     importShot(QStringLiteral("calendar-import-review-foot-de"),

@@ -279,45 +279,6 @@ const std::vector<KnownFault>& knownNamingFaults() {
     // Faults of other folders' controls, left to their owners for now: one line per screen and
     // control. The check fails once one is gone, so that the list is emptied as they are mended.
     static const std::vector<KnownFault> faults{
-        // src/calendar: the buttons of each event in the day list, the import sheet's scroll area,
-        // the import cards' "Review race details"
-        {"calendar-import-document", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-document-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-document-error", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-cards",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review-cards", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-cards-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-cards-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-foot",
-         "controls in QWidget import-rows are all called \"Review race details\""},
-        {"calendar-import-review-foot", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-import-review-foot-de",
-         "controls in QWidget import-rows are all called \"Renndetails prüfen\""},
-        {"calendar-import-review-foot-de", "focusable QScrollArea import-scroll has no name"},
-        {"calendar-month", "controls in QWidget in QWidget qt_scrollarea_viewport are all called "
-                           "\"Add to device calendar\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Delete\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Edit\""},
-        {"calendar-month",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"My reminders\""},
-        {"calendar-month-de",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Bearbeiten\""},
-        {"calendar-month-de",
-         "controls in QWidget in QWidget qt_scrollarea_viewport are all called \"Löschen\""},
-        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
-                              "called \"Meine Erinnerungen\""},
-        {"calendar-month-de", "controls in QWidget in QWidget qt_scrollarea_viewport are all "
-                              "called \"Zum Gerätekalender hinzufügen\""},
         // src/team: the points boards' race links, the two pickers called by their value "All
         // categories", the join requests' scroll area, the settings editor's dates
         {"team-boards-leaders",
