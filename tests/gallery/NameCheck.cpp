@@ -279,30 +279,6 @@ const std::vector<KnownFault>& knownNamingFaults() {
     // Faults of other folders' controls, left to their owners for now: one line per screen and
     // control. The check fails once one is gone, so that the list is emptied as they are mended.
     static const std::vector<KnownFault> faults{
-        // src/athlete: the weekly training card's two decorative symbols (the dot before the week's
-        // total on the overview, the calendar before the week in the profile), the comparison's
-        // athlete list, the scroll area of the overview's session sheet
-        {"athlete-comparison", "focusable QScrollArea comparison-athletes has no name"},
-        {"athlete-comparison-de", "focusable QScrollArea comparison-athletes has no name"},
-        {"athlete-overview", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                             "overview-weekly reads as an unnamed button"},
-        {"athlete-overview-de", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                                "overview-weekly reads as an unnamed button"},
-        {"athlete-overview-session", "focusable QScrollArea in QWidget sheet-panel has no name"},
-        {"athlete-overview-session", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                                     "overview-weekly reads as an unnamed button"},
-        {"athlete-profile",
-         "kestrin::athlete::PlainButton in QWidget profile-week-picker reads as an unnamed button"},
-        {"athlete-profile-de",
-         "kestrin::athlete::PlainButton in QWidget profile-week-picker reads as an unnamed button"},
-        {"workspace-applicant", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                                "overview-weekly reads as an unnamed button"},
-        {"workspace-athlete", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                              "overview-weekly reads as an unnamed button"},
-        {"workspace-menu-athlete", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                                   "overview-weekly reads as an unnamed button"},
-        {"workspace-menu-de-small", "kestrin::athlete::PlainButton in kestrin::WeeklyTrainingCard "
-                                    "overview-weekly reads as an unnamed button"},
         // src/calendar: the buttons of each event in the day list, the import sheet's scroll area,
         // the import cards' "Review race details"
         {"calendar-import-document", "focusable QScrollArea import-scroll has no name"},
