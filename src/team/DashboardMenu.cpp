@@ -87,6 +87,9 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
     column->addWidget(captionLabel);
     box = new DashboardPicker(this);
     box->setAccessibleName(L(caption));
+    // The caption names the picker for assistive technologies, which read a picker's value as
+    // its name on this platform.
+    captionLabel->setBuddy(box);
     box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     column->addWidget(box);
     connect(box, &ChoicePicker::chosen, this, [this](const QString& chosen) {

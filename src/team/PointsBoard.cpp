@@ -427,10 +427,16 @@ void PointsBoard::fillCells() {
                     continue;
                 }
                 const TeamStanding& standing = cell.rows[i];
+                // An athlete stands in a cell of each discipline: the row says which one.
+                const QString context = QStringLiteral(" · ") + standing.member.name +
+                                        QStringLiteral(" · ") + cell.code;
                 row.name->setName(standing.member.name);
+                row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
                 pointsBoardText(row.value, pointsFigure(standing.value));
-                row.link->setAccessibleName(L("Official result"));
-                row.link->setToolTip(L("Official result"));
+                if (row.link->accessibleName() != L("Official result") + context) {
+                    row.link->setAccessibleName(L("Official result") + context);
+                    row.link->setToolTip(L("Official result"));
+                }
                 row.link->setVisible(officialRaceURL(standing.url).has_value());
                 row.row->setVisible(true);
             }

@@ -18,13 +18,20 @@ TeamNameButton::TeamNameButton(const QString& name, QWidget* parent) : TextButto
 }
 
 void TeamNameButton::setName(const QString& name) {
-    if (name == accessibleName() && !text().isNull())
+    if (name == label() && !label().isNull())
         return;
-    setText(name);
-    setAccessibleName(name);
+    setLabel(name);
+    setAccessibleName(spokenName.isEmpty() ? name : spokenName);
     advance = -1;
     updateGeometry();
     update();
+}
+
+void TeamNameButton::setSpokenName(const QString& spoken) {
+    if (spoken == spokenName)
+        return;
+    spokenName = spoken;
+    setAccessibleName(spokenName.isEmpty() ? label() : spokenName);
 }
 
 QSize TeamNameButton::sizeHint() const {

@@ -13,8 +13,11 @@ class TeamNameButton : public TextButton {
 public:
     explicit TeamNameButton(const QString& name = {}, QWidget* parent = nullptr);
 
-    QString name() const { return accessibleName(); }
+    QString name() const { return label(); }
     void setName(const QString& name);
+    // What the button reads as for assistive technologies when the name alone would not say
+    // which row it opens (a name on several boards): the name with its context. Empty: the name.
+    void setSpokenName(const QString& spoken);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -24,6 +27,7 @@ protected:
     void changeEvent(QEvent* event) override;
 
 private:
+    QString spokenName;
     // The name's width in the font, worked out once for each (a board lays out many names).
     mutable int advance = -1;
 };

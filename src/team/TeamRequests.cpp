@@ -43,6 +43,8 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     auto* scroll = new QScrollArea(this);
+    // The scroll area is no Tab stop of its own: the cards' buttons are.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -169,10 +171,14 @@ TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
 
 void TeamRequests::showRequest(Card& card, const JoinRequest& request) {
     card.request = request;
-    showRequestText(card.name, request.name ? *request.name : L("Applicant"));
+    const QString who = request.name ? *request.name : L("Applicant");
+    showRequestText(card.name, who);
     showRequestText(card.role, roleLine(request));
+    // Every card has the two decisions: each says whose request it decides.
     card.decline->setLabel(L("Decline"));
+    card.decline->setAccessibleName(L("Decline") + QStringLiteral(" · ") + who);
     card.approve->setLabel(L("Approve"));
+    card.approve->setAccessibleName(L("Approve") + QStringLiteral(" · ") + who);
     // Only a request for one of the seven age classes can be approved.
     card.approve->setProperty("approvable", categories.contains(request.category));
 }

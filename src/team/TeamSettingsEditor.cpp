@@ -108,6 +108,11 @@ void TeamSettingsEditor::retranslate() {
         fields.start->setLabel(L("Start date (YYYY-MM-DD)"));
         fields.end->setLabel(L("End date (YYYY-MM-DD)"));
         fields.criteria->setLabel(L("Classification criteria"));
+        // Every period has the three fields: each reads with the period it belongs to.
+        const QString period = QStringLiteral(" · ") + L(periodNames.at(i));
+        fields.start->input()->setAccessibleName(L("Start date (YYYY-MM-DD)") + period);
+        fields.end->input()->setAccessibleName(L("End date (YYYY-MM-DD)") + period);
+        fields.criteria->input()->setAccessibleName(L("Classification criteria") + period);
     }
     refresh();
 }

@@ -221,11 +221,12 @@ void TeammateAccessManagement::retranslate() {
                     "available automatically."));
     emptyNote->setText(L("No approved athletes are available."));
     startCaption->setText(L("Starts"));
-    startDate->setAccessibleName(L("Starts"));
-    startTime->setAccessibleName(L("Starts"));
+    // The day and the time of one moment, told apart.
+    startDate->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Date"));
+    startTime->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Time"));
     endCaption->setText(L("Ends"));
-    endDate->setAccessibleName(L("Ends"));
-    endTime->setAccessibleName(L("Ends"));
+    endDate->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Date"));
+    endTime->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Time"));
     categoryWarning->setText(L("Select at least two athletes from different categories."));
     timeWarning->setText(L("The end time must be after the start time."));
     createButton->setLabel(L("Allow temporary visibility"));

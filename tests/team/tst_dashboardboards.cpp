@@ -435,7 +435,11 @@ private Q_SLOTS:
         // Only the https link of a federation site is offered.
         const auto links = shown<QAbstractButton>(fisBoard, u"points-official-result"_s);
         QCOMPARE(links.size(), 1);
-        QCOMPARE(links.first()->accessibleName(), u"Official result"_s);
+        // Named with its row, as the athlete stands in a cell of each discipline.
+        const QString cell = links.first()->parentWidget()->parentWidget()->objectName();
+        QVERIFY(cell.startsWith(u"points-cell-"_s));
+        QCOMPARE(links.first()->accessibleName(), u"Official result · Gio · "_s + cell.mid(12));
+        QCOMPARE(links.first()->toolTip(), u"Official result"_s);
         QCOMPARE(
             links.first()->parentWidget()->findChild<QAbstractButton*>(u"points-name"_s)->text(),
             u"Gio"_s);

@@ -7,6 +7,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
 #include "design/Field.h"
+#include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Sheet.h"
 #include "platform/Clock.h"
@@ -189,6 +190,54 @@ QStringList walkWithTab(QWidget* root) {
     for (auto* widget : std::as_const(met))
         places.append(placeOf(widget, root));
     return places;
+}
+
+// What is wrong with the names of the controls the keyboard reaches under `root`: a control with
+// no name, or two controls of one card (a glass panel, a panel of the dashboard, or the root) that
+// say the same and so do not tell which item each is for. Assistive technologies read the names
+// through QAccessible. The season comparison embedded in the leaders is the insights screen's
+// own, checked with it.
+QStringList unnamedControls(QWidget* root) {
+    QStringList faults;
+    QHash<const QWidget*, QHash<QString, QString>> cards;
+    for (auto* widget : root->findChildren<QWidget*>()) {
+        if (widget->focusProxy() || !(widget->focusPolicy() & Qt::TabFocus) ||
+            !widget->isVisibleTo(root) || widget->window() != root->window())
+            continue;
+        bool embedded = false;
+        for (const QWidget* up = widget; up && up != root && !embedded; up = up->parentWidget())
+            embedded = up->objectName() == u"performance-comparison"_s;
+        if (embedded)
+            continue;
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+        QString name = face ? face->text(QAccessible::Name).trimmed() : QString();
+        // A picker reads its value as its name here; its caption, the label that names it,
+        // says what it is for.
+        if (face && !name.isEmpty()) {
+            for (const auto& [label, relation] : face->relations(QAccessible::Label))
+                name = label->text(QAccessible::Name) + u": "_s + name;
+        }
+        const QString place = placeOf(widget, root);
+        if (name.isEmpty()) {
+            faults.append(u"no name: "_s + place);
+            continue;
+        }
+        const QWidget* card = root;
+        for (const QWidget* up = widget->parentWidget(); up && up != root;
+             up = up->parentWidget()) {
+            if (qobject_cast<const Glass*>(up) || up->objectName().endsWith(u"-slot"_s)) {
+                card = up;
+                break;
+            }
+        }
+        auto& names = cards[card];
+        if (names.contains(name))
+            faults.append(u"the same name \""_s + name + u"\": "_s + names.value(name) +
+                          u" and "_s + place);
+        else
+            names.insert(name, place);
+    }
+    return faults;
 }
 
 // The texts a user reads or a screen reader says under `root`.
@@ -554,6 +603,67 @@ private Q_SLOTS:
         QCOMPARE(untranslated(leader.board), QStringList());
         QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
         QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }, 60000));
+    }
+
+    // Every control the keyboard reaches on the team's screens says what it is for, with the
+    // item's name where rows repeat: the dashboard's tabs with and without a class, the team
+    // account's athletes with a sharing group, and every sheet they open.
+    void everyControlIsNamed() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), withGrant(*fixture.store->workspace()));
+        QStringList faults;
+        const auto check = [&faults](QWidget* root, const QString& where) {
+            QVERIFY(root);
+            for (const QString& fault : unnamedControls(root))
+                faults.append(where + u": "_s + fault);
+        };
+        for (auto* disclosure : screen.board->findChildren<Disclosure*>())
+            disclosure->setOpen(true);
+        check(screen.board, u"overview"_s);
+        screen.board->tabs()->button(u"Athletes"_s)->click();
+        test::click(screen.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        check(screen.board, u"athletes"_s);
+        test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
+        screen.board->tabs()->button(u"Overview"_s)->click();
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        for (auto* disclosure : screen.board->findChildren<Disclosure*>())
+            disclosure->setOpen(true);
+        check(screen.board, u"overview of a class"_s);
+        screen.board->tabs()->button(u"Race standings"_s)->click();
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        check(screen.board, u"race standings"_s);
+
+        // The sheets.
+        screen.board->tabs()->button(u"Overview"_s)->click();
+        test::click(screen.find<QAbstractButton>(u"header-create"_s));
+        check(Sheet::current(screen.window.get()), u"plan editor"_s);
+        Sheet::current(screen.window.get())->dismiss();
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(screen.window.get()); }));
+        auto* row = screen.find<QWidget>(u"schedule-athlete-plan-gs-1-u-giulia"_s);
+        test::click(row->findChild<QAbstractButton*>(u"schedule-write-note"_s));
+        check(Sheet::current(screen.window.get()), u"note editor"_s);
+        Sheet::current(screen.window.get())->dismiss();
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(screen.window.get()); }));
+
+        test::StoreFixture team;
+        signIn(team, test::teamLeader);
+        Screen leader(team.store.get(), withGrant(*team.store->workspace()));
+        leader.board->tabs()->button(u"Athletes"_s)->click();
+        test::click(leader.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        check(leader.board, u"team account's athletes"_s);
+        test::click(leader.find<QAbstractButton>(u"header-requests"_s));
+        check(Sheet::current(leader.window.get()), u"join requests"_s);
+        Sheet::current(leader.window.get())->dismiss();
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(leader.window.get()); }));
+        test::click(leader.find<QAbstractButton>(u"header-settings"_s));
+        check(Sheet::current(leader.window.get()), u"team settings"_s);
+        Sheet::current(leader.window.get())->dismiss();
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(leader.window.get()); }));
+        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }, 60000));
+        for (const QString& fault : faults)
+            qWarning("%s", qPrintable(fault));
+        QVERIFY2(faults.isEmpty(), "controls without a name that says what they are for");
     }
 
     // Tab goes once through every control of the dashboard, each showing the focus, in the same

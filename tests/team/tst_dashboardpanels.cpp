@@ -28,10 +28,12 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <limits>
@@ -421,6 +423,58 @@ private Q_SLOTS:
                 ++named;
         }
         QCOMPARE(named, 4);
+    }
+
+    // The same names with real keys: no Alt+key opens an athlete's profile from a name button or
+    // ticks an athlete's box for a plan; a click still opens the profile.
+    void altKeysActOnNoName() {
+        Workspace workspace = smallTeam();
+        workspace.members[1].name = u"Anna & Marco"_s;
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* start = new QLineEdit(&window);
+        column->addWidget(start);
+        // A button with a real shortcut: its press ends after any the keys before it started.
+        auto* probe = new QPushButton(u"&Probe"_s, &window);
+        column->addWidget(probe);
+        int probed = 0;
+        connect(probe, &QAbstractButton::clicked, &window, [&probed] { ++probed; });
+        auto* names = new TeamRoster(nullptr, workspace, 2026, members, u"Overview"_s, {}, &window);
+        auto* boxes = new TeamRoster(nullptr, workspace, 2026, members, u"Athletes"_s, {}, &window);
+        column->addWidget(names);
+        column->addWidget(boxes);
+        QStringList opened;
+        connect(names, &TeamRoster::profileRequested, &window,
+                [&opened](const Profile& athlete) { opened.append(athlete.name); });
+        int ticked = 0;
+        connect(boxes, &TeamRoster::selectedChanged, &window, [&ticked] { ++ticked; });
+        window.resize(900, 900);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        start->setFocus();
+        QList<int> keys = {Qt::Key_Space};
+        for (int key = Qt::Key_A; key <= Qt::Key_Z; ++key) {
+            if (key != Qt::Key_P)
+                keys.append(key);
+        }
+        for (int key : keys)
+            QTest::keyClick(start, Qt::Key(key), Qt::AltModifier);
+        QTest::keyClick(start, Qt::Key_P, Qt::AltModifier);
+        QVERIFY(test::waitUntil([&] { return probed == 1; }));
+        QCOMPARE(opened, QStringList());
+        QCOMPARE(ticked, 0);
+        QVERIFY(start->hasFocus());
+
+        QAbstractButton* anna = nullptr;
+        for (auto* button : names->findChildren<QAbstractButton*>(u"roster-name"_s)) {
+            if (button->accessibleName() == u"Anna & Marco"_s)
+                anna = button;
+        }
+        QVERIFY(anna);
+        QTest::mouseClick(anna, Qt::LeftButton);
+        QCOMPARE(opened, QStringList{u"Anna & Marco"_s});
     }
 
     // The "View profile" tip names the athlete as written: a name that looks like markup shows

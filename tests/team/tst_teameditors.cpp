@@ -348,8 +348,11 @@ private Q_SLOTS:
         QCOMPARE(Sheet::current(&window.widget)->accessibleName(), u"Teameinstellungen"_s);
         QCOMPARE(settings->findChild<QLineEdit*>(u"settings-location"_s)->accessibleName(),
                  u"Heimatort"_s);
+        // Every period has its dates: each reads with its period.
         QCOMPARE(settings->findChild<QLineEdit*>(u"winter-start"_s)->accessibleName(),
-                 u"Startdatum (JJJJ-MM-TT)"_s);
+                 u"Startdatum (JJJJ-MM-TT) · Winter"_s);
+        QCOMPARE(settings->findChild<QLineEdit*>(u"summer-end"_s)->accessibleName(),
+                 u"Enddatum (JJJJ-MM-TT) · Sommer"_s);
         QCOMPARE(button(settings, u"settings-save"_s)->accessibleName(), u"Änderungen speichern"_s);
         QCOMPARE(button(settings, u"settings-cancel"_s)->accessibleName(), u"Abbrechen"_s);
         auto* name = settings->findChild<QLineEdit*>(u"settings-name"_s);
