@@ -909,10 +909,52 @@ QStringList buttonTextProblems(const Source& source, const Context& context) {
     return problems;
 }
 
+// ---- The kit's pieces ----
+
+// A chart view is set up by the kit (setUpChartView: frame, palette, focus and the accessible
+// name), and a layout's widgets are dropped by the kit's clearLayout, which deletes them later
+// rather than inside one of their own signals. Outside the kit, neither is written by hand again.
+QStringList kitPieceProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+        return {};
+    const QString code = source.code.join(u'\n');
+    QStringList problems;
+    const auto lineOf = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QRegularExpression chartView(QStringLiteral(
+        "(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?|[,(]\\s*)QChartView\\s*[({]"));
+    if (const auto made = chartView.match(code); made.hasMatch()) {
+        const QString both =
+            code + u'\n' + (context.codeOf ? context.codeOf(siblingOf(source.path)) : QString());
+        if (!both.contains(QStringLiteral("setUpChartView(")))
+            problems.append(at(source, lineOf(made.capturedStart())) +
+                            QStringLiteral(": a chart view set up by hand: use the kit's "
+                                           "setUpChartView"));
+    }
+    static const QRegularExpression emptied(
+        QStringLiteral("(?:->|\\.)\\s*takeAt\\s*\\(\\s*0\\s*\\)"));
+    // Only a loop that deletes the widgets it takes; a layout whose widgets are placed again
+    // (the same buttons on other lines) is emptied by hand rightly.
+    for (auto it = emptied.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const QString loop = code.mid(match.capturedEnd(), 400);
+        const qsizetype widget = loop.indexOf(QStringLiteral("widget()"));
+        if (widget >= 0 && loop.indexOf(QStringLiteral("delete"), widget) >= 0)
+            problems.append(
+                at(source, lineOf(match.capturedStart())) +
+                QStringLiteral(": a layout emptied of its widgets by hand: use the kit's "
+                               "clearLayout"));
+    }
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
-           tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context);
+           tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context) +
+           kitPieceProblems(source, context);
 }
 
 // ---- The tree ----
@@ -1293,6 +1335,20 @@ private Q_SLOTS:
             "class CheckBox : public QCheckBox {\n};\nauto* b = new QPushButton(n);\n"
             "b->setText(n);\n",
             "");
+        // The kit's pieces.
+        row("a chart view set up by hand", "src/insights/A.cpp",
+            "class A : public QChartView {\n};\n", "a chart view set up by hand");
+        row("a chart view the kit sets up", "src/insights/A.cpp",
+            "auto* view = new QChartView(chart, this);\nsetUpChartView(view, name);\n", "");
+        row("a layout emptied by hand", "src/team/A.cpp",
+            "while (auto* item = layout->takeAt(0)) {\n    delete item->widget();\n"
+            "    delete item;\n}\n",
+            "a layout emptied of its widgets by hand");
+        row("widgets placed again", "src/calendar/A.cpp",
+            "while (QLayoutItem* item = actions->takeAt(0))\n    delete item;\n", "");
+        row("the kit's pieces in the kit", "src/design/A.cpp",
+            "class A : public QChartView {\n};\nwhile (auto* i = l->takeAt(0))\n    delete i;\n",
+            "");
         row("a size let through in its file", "src/frontdoor/LoginView.cpp",
             "constexpr int pageMargin = 50;\n", "");
         row("another size in that file", "src/frontdoor/LoginView.cpp",
@@ -1445,6 +1501,13 @@ private Q_SLOTS:
 
     // Buttons show names as plain text: outside the kit no text reaches a Qt button's setText.
     // A listed file still needs its place on the list.
+    void kitPiecesCarryTheScreens() {
+        QStringList problems;
+        for (const auto& source : sources())
+            problems += kitPieceProblems(source, treeContext());
+        failWith(QStringLiteral("pieces made again outside the kit:"), problems);
+    }
+
     void buttonTextsArePlainText() {
         QStringList problems;
         QStringList unseen;
