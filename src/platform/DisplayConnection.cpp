@@ -1,5 +1,6 @@
 #include "platform/DisplayConnection.h"
 
+#include <QByteArray>
 #include <QtGlobal>
 
 namespace kestrin::platform {
@@ -11,7 +12,7 @@ bool chosenHere = false;
 void prepareDisplayConnection() {
     if (qEnvironmentVariableIsSet("QT_NO_GLIB"))
         return;
-    qputenv("QT_NO_GLIB", "1");
+    qputenv("QT_NO_GLIB", QByteArrayLiteral("1"));
     chosenHere = true;
 }
 
