@@ -127,6 +127,17 @@ bool isFixedText(const QString& name) {
     return texts.contains(catalogKey(name));
 }
 
+// What labels a control (a caption whose buddy it is): a picker's name is its value on this
+// platform, and assistive technologies announce it with its caption, which tells it apart.
+QString labelsOf(QAccessibleInterface* face) {
+    QStringList labels;
+    for (const auto& [other, relation] : face->relations(QAccessible::Label)) {
+        if (other)
+            labels.append(other->text(QAccessible::Name));
+    }
+    return labels.join(u' ');
+}
+
 QRect placeOf(const QWidget* widget, const QWidget* window) {
     return {widget->mapTo(window, QPoint(0, 0)), widget->size()};
 }
@@ -139,7 +150,7 @@ std::vector<QString> namingFaults(QWidget* window) {
         QWidget* widget;
         QString name;
     };
-    // Tab stops by what they are called: name, then description.
+    // Tab stops by what they are called: name, then description and the captions labelling them.
     std::map<std::pair<QString, QString>, QList<Stop>> called;
     QList<QWidget*> widgets = window->findChildren<QWidget*>();
     widgets.prepend(window);
@@ -153,8 +164,9 @@ std::vector<QString> namingFaults(QWidget* window) {
                 found.push_back(QStringLiteral("focusable %1 has no name (%2)")
                                     .arg(describe(widget, window), roleName(face->role())));
             else if (isFixedText(name) && !Sheet::blocks(widget))
-                called[{name.toCaseFolded(), spoken(face, QAccessible::Description)}].append(
-                    {widget, name});
+                called[{name.toCaseFolded(),
+                        spoken(face, QAccessible::Description) + u'\n' + labelsOf(face)}]
+                    .append({widget, name});
         } else if (name.isEmpty() && isPressable(face->role())) {
             found.push_back(QStringLiteral("%1 reads as an unnamed %2")
                                 .arg(describe(widget, window), roleName(face->role()).toLower()));
@@ -278,23 +290,7 @@ QString withoutCounts(const QString& fault) {
 const std::vector<KnownFault>& knownNamingFaults() {
     // Faults of other folders' controls, left to their owners for now: one line per screen and
     // control. The check fails once one is gone, so that the list is emptied as they are mended.
-    static const std::vector<KnownFault> faults{
-        // src/team: the two pickers called by their value "All categories" (a picker reads its
-        // value as its name here; its caption labels it)
-        {"team-dashboard-coach",
-         "controls in QWidget team-dashboard are all called \"All categories\""},
-        {"team-dashboard-coach-full",
-         "controls in QWidget team-dashboard are all called \"All categories\""},
-        {"team-dashboard-leader-athletes-de",
-         "controls in QWidget team-dashboard are all called \"Alle Kategorien\""},
-        {"team-dashboard-leader-standings",
-         "controls in QWidget team-dashboard are all called \"All categories\""},
-        {"workspace-coach",
-         "controls in QWidget team-dashboard are all called \"Tutte le categorie\""},
-        {"workspace-menu-team",
-         "controls in QWidget team-dashboard are all called \"All categories\""},
-        {"workspace-team", "controls in QWidget team-dashboard are all called \"All categories\""},
-    };
+    static const std::vector<KnownFault> faults{};
     return faults;
 }
 
