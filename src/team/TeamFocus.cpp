@@ -35,29 +35,6 @@ QWidget* focusFirstControl(QWidget* parent) {
     return nullptr;
 }
 
-void focusCollect(QWidget* parent, QList<QWidget*>& controls) {
-    for (QObject* child : parent->children()) {
-        if (!child->isWidgetType())
-            continue;
-        auto* widget = static_cast<QWidget*>(child);
-        if (widget->isWindow())
-            continue;
-        if (focusTakesTab(widget))
-            controls.append(widget);
-        focusCollect(widget, controls);
-    }
-}
-
-// The control that Tab reaches after `widget` as the chain stands now.
-QWidget* focusNextTaking(QWidget* widget) {
-    for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
-         next = next->nextInFocusChain()) {
-        if (focusTakesTab(next))
-            return next;
-    }
-    return nullptr;
-}
-
 } // namespace
 
 void retireWidget(QWidget* widget) {
@@ -131,30 +108,6 @@ void FocusPlace::restore(QWidget* root) const {
     // Given back by the screen, not moved by the user: the ring shows as it did.
     root->window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
     target->update();
-}
-
-void orderFocus(QWidget* root) {
-    if (!root)
-        return;
-    QList<QWidget*> controls;
-    focusCollect(root, controls);
-    if (controls.isEmpty())
-        return;
-    QWidget* previous = nullptr;
-    for (QWidget* step = root->previousInFocusChain(); step && step != root;
-         step = step->previousInFocusChain()) {
-        if (!root->isAncestorOf(step) && focusTakesTab(step) && step->window() == root->window()) {
-            previous = step;
-            break;
-        }
-    }
-    // A part that already stands in its place is left as it is: the screens order their focus
-    // after every change, and most changes move nothing.
-    for (QWidget* control : std::as_const(controls)) {
-        if (previous && focusNextTaking(previous) != control)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
 }
 
 QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/FocusOrder.h"
+
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -44,10 +46,5 @@ private:
 // it into `owner`'s layout), then the focus goes back to the control at the same place and the
 // new controls take their place in the tab order. Returns what `build` made.
 QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build);
-
-// Orders the keyboard focus of the controls under `root` as they stand in the widget tree
-// (the order they are laid out in), right after the last control before `root`. Parts built
-// anew join the window's focus chain at its end; this puts them back in their place.
-void orderFocus(QWidget* root);
 
 } // namespace kestrin

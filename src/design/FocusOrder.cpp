@@ -1,0 +1,73 @@
+#include "design/FocusOrder.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace kestrin {
+
+namespace {
+
+bool takesTab(const QWidget* widget) {
+    return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+}
+
+// The controls under `parent` in tree order; a control that keeps its order stands for its own.
+void collect(QWidget* parent, QList<QWidget*>& controls,
+             const std::function<bool(const QWidget*)>& keepsItsOrder) {
+    for (QObject* child : parent->children()) {
+        if (!child->isWidgetType())
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isWindow())
+            continue;
+        if (takesTab(widget))
+            controls.append(widget);
+        if (!keepsItsOrder || !keepsItsOrder(widget))
+            collect(widget, controls, keepsItsOrder);
+    }
+}
+
+// The control that Tab reaches after `widget` as the chain stands now.
+QWidget* nextTaking(QWidget* widget) {
+    for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
+         next = next->nextInFocusChain()) {
+        if (takesTab(next))
+            return next;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsItsOrder) {
+    if (!root)
+        return;
+    QList<QWidget*> controls;
+    collect(root, controls, keepsItsOrder);
+    if (controls.isEmpty())
+        return;
+    QWidget* previous = nullptr;
+    for (QWidget* step = root->previousInFocusChain(); step && step != root;
+         step = step->previousInFocusChain()) {
+        // Neither inside `root` nor around it (a scroll area that takes the focus holds `root`
+        // among its own focus children).
+        if (!root->isAncestorOf(step) && !step->isAncestorOf(root) && takesTab(step) &&
+            step->window() == root->window()) {
+            previous = step;
+            break;
+        }
+    }
+    for (QWidget* control : std::as_const(controls)) {
+        if (previous && nextTaking(previous) != control)
+            QWidget::setTabOrder(previous, control);
+        previous = control;
+        // The next part comes after the last of a block's own controls.
+        if (keepsItsOrder && keepsItsOrder(control)) {
+            for (QWidget* next = control->nextInFocusChain(); control->isAncestorOf(next);
+                 next = next->nextInFocusChain())
+                previous = next;
+        }
+    }
+}
+
+} // namespace kestrin
