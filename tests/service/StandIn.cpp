@@ -8,8 +8,15 @@
 
 #include <httplib.h>
 
+#include <arpa/inet.h>
+#include <dirent.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <deque>
 #include <mutex>
 #include <stdexcept>
@@ -24,6 +31,37 @@ constexpr char jsonType[] = "application/json; charset=utf-8";
 
 std::string certPath(const char* name) {
     return (certDir() + u'/' + QLatin1String(name)).toStdString();
+}
+
+// Ends the connections this process accepted on `port`. The server keeps an idle connection
+// open for its keep-alive time (seconds) and only then lets its worker go; a stop waits for every
+// worker, so each test's teardown would wait that long.
+void endAcceptedConnections(int port) {
+    DIR* fds = opendir("/proc/self/fd");
+    if (!fds)
+        return;
+    while (const dirent* entry = readdir(fds)) {
+        char* end = nullptr;
+        const long fd = std::strtol(entry->d_name, &end, 10);
+        if (end == entry->d_name || *end != '\0' || fd == dirfd(fds))
+            continue;
+        struct stat info {};
+        if (fstat(static_cast<int>(fd), &info) != 0 || !S_ISSOCK(info.st_mode))
+            continue;
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        // Only accepted connections: bound to the service's port and connected to a peer. The
+        // client's own connections to the service have the port on the peer's side.
+        if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) !=
+                0 ||
+            local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
+            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            continue;
+        shutdown(static_cast<int>(fd), SHUT_RDWR);
+    }
+    closedir(fds);
 }
 } // namespace
 
@@ -229,6 +267,8 @@ StandIn::~StandIn() {
 void StandIn::stop() {
     impl->stopping = true;
     impl->server.stop();
+    // The listening socket is closed now, so no connection can follow these.
+    endAcceptedConnections(impl->port);
     if (impl->thread.joinable())
         impl->thread.join();
 }
