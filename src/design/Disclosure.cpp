@@ -2,12 +2,14 @@
 
 #include "design/AccessibleControls.h"
 #include "design/FocusRing.h"
+#include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextButton.h"
 
 #include <QAbstractButton>
+#include <QHBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -81,18 +83,75 @@ private:
     QString spoken;
 };
 
+// The trailing toggle: a round symbol button; checked means open.
+class DisclosureSwitch : public LiquidButton {
+public:
+    DisclosureSwitch(const QString& closedSymbol, const QString& openSymbol, bool compact,
+                     QWidget* parent)
+        : LiquidButton(QString(), false, compact, parent), closedSymbol(closedSymbol),
+          openSymbol(openSymbol) {
+        setCheckable(true);
+        markExpandable(this);
+        connect(this, &QAbstractButton::toggled, this, [this] { follow(); });
+        follow();
+    }
+
+    void setNames(const QString& whenClosed, const QString& whenOpen) {
+        closedName = whenClosed;
+        openName = whenOpen;
+        follow();
+    }
+
+private:
+    void follow() {
+        setSymbol(isChecked() ? openSymbol : closedSymbol);
+        setAccessibleName(isChecked() ? openName : closedName);
+    }
+
+    QString closedSymbol;
+    QString openSymbol;
+    QString closedName;
+    QString openName;
+};
+
 Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
     : QWidget(parent), toggle(new DisclosureHeader(role, this)), inside(new QWidget(this)),
       content(new QVBoxLayout(inside)) {
+    titled = static_cast<DisclosureHeader*>(toggle);
+    titled->setLabel(title);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(toggle, 0, Qt::AlignLeft);
     column->addWidget(inside);
+    setUp();
+}
+
+Disclosure::Disclosure(const QString& closedSymbol, const QString& openSymbol, bool compact,
+                       QWidget* parent)
+    : QWidget(parent), toggle(new DisclosureSwitch(closedSymbol, openSymbol, compact, this)),
+      inside(new QWidget(this)), content(new QVBoxLayout(inside)) {
+    trailing = static_cast<DisclosureSwitch*>(toggle);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(toggle, 0, Qt::AlignVCenter);
+    column->addLayout(row);
+    column->addWidget(inside);
+    setUp();
+}
+
+Disclosure* Disclosure::withTrailingToggle(const QString& closedSymbol, const QString& openSymbol,
+                                           bool compact, QWidget* parent) {
+    return new Disclosure(closedSymbol, openSymbol, compact, parent);
+}
+
+void Disclosure::setUp() {
     content->setContentsMargins(0, 0, 0, 0);
     content->setSpacing(0);
     inside->hide();
-    toggle->setLabel(title);
     connect(toggle, &QAbstractButton::toggled, this, [this](bool open) {
         inside->setVisible(open);
         Q_EMIT openChanged(open);
@@ -103,15 +162,22 @@ Disclosure::Disclosure(const QString& title, QWidget* parent, TextRole role)
 }
 
 QString Disclosure::title() const {
-    return toggle->label();
+    return titled ? titled->label() : QString();
 }
 
 void Disclosure::setTitle(const QString& title) {
-    toggle->setLabel(title);
+    if (titled)
+        titled->setLabel(title);
 }
 
 void Disclosure::setAccessibleTitle(const QString& title) {
-    toggle->setSpoken(title);
+    if (titled)
+        titled->setSpoken(title);
+}
+
+void Disclosure::setToggleNames(const QString& whenClosed, const QString& whenOpen) {
+    if (trailing)
+        trailing->setNames(whenClosed, whenOpen);
 }
 
 bool Disclosure::isOpen() const {

@@ -3,6 +3,7 @@
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
 #include "design/ChoicePicker.h"
+#include "design/Disclosure.h"
 #include "design/Eyebrow.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -67,32 +68,36 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     auto* column = glass->column();
     column->setSpacing(Metrics::sheetSpacing);
 
-    // Header.
-    auto* header = new QHBoxLayout;
+    // Header: the titles, the toggle that opens and closes the panel, and the refresh.
+    section = Disclosure::withTrailingToggle(QStringLiteral("chevron.down"),
+                                             QStringLiteral("chevron.up"), true, glass);
+    section->setObjectName(QStringLiteral("insights"));
+    auto* header = section->headerRow();
+    header->setSpacing(Metrics::sheetSpacing);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(Metrics::headingSpacing);
-    eyebrow = new Eyebrow(QString(), glass);
+    eyebrow = new Eyebrow(QString(), section);
     titles->addWidget(eyebrow);
-    auto* title = styled(new LText(QStringLiteral("See your season take shape."), glass),
+    auto* title = styled(new LText(QStringLiteral("See your season take shape."), section),
                          TextRole::cardTitle);
     title->setWordWrap(true);
     titles->addWidget(title);
-    header->addLayout(titles, 1);
-    toggle = new LiquidButton(QString(), false, true, glass);
-    toggle->setObjectName(QStringLiteral("insights-toggle"));
-    connect(toggle, &QAbstractButton::clicked, state, &InsightsController::toggleCollapsed);
-    header->addWidget(toggle, 0, Qt::AlignVCenter);
-    refreshButton = new LiquidButton(QString(), false, true, glass);
+    header->insertLayout(0, titles, 1);
+    connect(section, &Disclosure::openChanged, state,
+            [this](bool open) { state->setCollapsed(!open); });
+    refreshButton = new LiquidButton(QString(), false, true, section);
     refreshButton->setObjectName(QStringLiteral("insights-refresh"));
     refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(refreshButton, &QAbstractButton::clicked, state, &InsightsController::refresh);
     header->addWidget(refreshButton, 0, Qt::AlignVCenter);
-    column->addLayout(header);
+    column->addWidget(section);
 
     // Expanded content.
     QVBoxLayout* body = nullptr;
-    expanded = insightsPanelColumn(glass, &body);
+    section->body()->setContentsMargins(0, Metrics::sheetSpacing, 0, 0);
+    expanded = insightsPanelColumn(section->bodyWidget(), &body);
     expanded->setObjectName(QStringLiteral("insights-expanded"));
+    section->body()->addWidget(expanded);
     body->addWidget(
         insightsPanelExplanation(QStringLiteral("All graphs stay available. Your report "
                                                 "highlights the most relevant view."),
@@ -173,7 +178,6 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     footer->setObjectName(QStringLiteral("insights-footer"));
     shown->addWidget(footer);
     body->addWidget(showing);
-    column->addWidget(expanded);
 
     connect(state, &InsightsController::changed, this, &InsightsView::refresh);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
@@ -339,10 +343,7 @@ bool InsightsView::tabsStacked() const {
 
 void InsightsView::refresh() {
     const bool collapsed = state->collapsed();
-    toggle->setSymbol(collapsed ? QStringLiteral("chevron.down") : QStringLiteral("chevron.up"));
-    toggle->setAccessibleName(collapsed ? L(QStringLiteral("Expand insights"))
-                                        : L(QStringLiteral("Collapse insights")));
-    expanded->setVisible(!collapsed);
+    section->setOpen(!collapsed);
     if (collapsed)
         return;
     const auto* data = state->data();
@@ -526,6 +527,8 @@ void InsightsView::arrangeTabs() {
 void InsightsView::retranslate() {
     eyebrow->setSource(L(QStringLiteral("Your progress")));
     refreshButton->setLabel(L(QStringLiteral("Refresh insights")));
+    section->setToggleNames(L(QStringLiteral("Expand insights")),
+                            L(QStringLiteral("Collapse insights")));
     disciplineBox->setTitle(L(QString::fromUtf8(insightsPanelDisciplineKey)));
     sessionBox->setTitle(L(QString::fromUtf8(insightsPanelSessionKey)));
     lapBox->setTitle(L(QString::fromUtf8(insightsPanelLapKey)));

@@ -62,7 +62,7 @@ private:
     bool initiallyExpanded;
 
     Eyebrow* eyebrow;
-    LiquidButton* toggle;
+    Disclosure* section; // the header and the panel it opens and closes
     LiquidButton* refreshButton;
     QWidget* expanded;
     Notice* notice;

@@ -4,6 +4,7 @@
 #include "client/NameOrder.h"
 #include "design/Confirmation.h"
 #include "design/DatePicker.h"
+#include "design/Disclosure.h"
 #include "design/Divider.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
@@ -79,22 +80,27 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     auto* column = panel->column();
     column->setSpacing(Metrics::formSpacing);
 
-    auto* header = new QHBoxLayout;
+    // The titles, and the toggle that opens and closes the form of a new group.
+    section = Disclosure::withTrailingToggle(QStringLiteral("plus"), QStringLiteral("chevron.up"),
+                                             false, panel);
+    section->setObjectName(QStringLiteral("visibility"));
+    auto* header = section->headerRow();
+    header->setSpacing(Metrics::formSpacing);
+    header->setAlignment(section->header(), Qt::AlignTop);
     auto* titles = new QVBoxLayout;
     titles->setSpacing(Metrics::symbolSpacing);
-    title = teamLabel(QString(), TextRole::cardTitle, panel);
+    title = teamLabel(QString(), TextRole::cardTitle, section);
     title->setObjectName(QStringLiteral("visibility-title"));
     titles->addWidget(title);
-    lead = teamLabel(QString(), TextRole::detail, panel);
+    lead = teamLabel(QString(), TextRole::detail, section);
     lead->setWordWrap(true);
     titles->addWidget(lead);
-    header->addLayout(titles, 1);
-    toggle = new LiquidButton(QString(), false, false, panel);
-    toggle->setObjectName(QStringLiteral("visibility-toggle"));
-    header->addWidget(toggle, 0, Qt::AlignTop);
-    column->addLayout(header);
+    header->insertLayout(0, titles, 1);
+    column->addWidget(section);
 
-    form = new QWidget(panel);
+    section->body()->setContentsMargins(0, Metrics::formSpacing, 0, 0);
+    form = new QWidget(section->bodyWidget());
+    section->body()->addWidget(form);
     auto* formColumn = new QVBoxLayout(form);
     formColumn->setContentsMargins(0, 0, 0, 0);
     formColumn->setSpacing(Metrics::formSpacing);
@@ -171,7 +177,6 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     createButton = new LiquidButton(QString(), true, false, form);
     createButton->setObjectName(QStringLiteral("visibility-create"));
     formColumn->addWidget(createButton, 0, Qt::AlignLeft);
-    column->addWidget(form);
 
     savedNote = new QWidget(panel);
     auto* savedRow = new QHBoxLayout(savedNote);
@@ -192,7 +197,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     groupColumn->setContentsMargins(0, 0, 0, 0);
     column->addWidget(groupHost);
 
-    connect(toggle, &QAbstractButton::clicked, this, [this] { setExpanded(!expanded); });
+    connect(section, &Disclosure::openChanged, this, &TeammateAccessManagement::setExpanded);
     // Every change counts, however it was made.
     for (auto* date : {startDate, endDate})
         connect(date, &QDateEdit::dateChanged, this, &TeammateAccessManagement::takeDates);
@@ -214,6 +219,7 @@ TeammateAccessManagement::~TeammateAccessManagement() {
 
 void TeammateAccessManagement::retranslate() {
     setAccessibleName(L("Temporary teammate visibility"));
+    section->setToggleNames(L("Create temporary sharing group"), L("Close sharing options"));
     title->setText(L("Temporary teammate visibility"));
     lead->setText(L("Allow selected athletes from different categories to see one another for a "
                     "limited time."));
@@ -452,10 +458,7 @@ void TeammateAccessManagement::refresh() {
     // Nothing at all for someone who cannot manage the team.
     setVisible(workspace.canManage());
     const bool busy = !store || store->busy();
-    toggle->setSymbol(expanded ? QStringLiteral("chevron.up") : QStringLiteral("plus"));
-    toggle->setAccessibleName(expanded ? L("Close sharing options")
-                                       : L("Create temporary sharing group"));
-    form->setVisible(expanded);
+    section->setOpen(expanded);
     const auto picked = chosen();
     for (auto* box : std::as_const(boxes)) {
         const bool ticked = selected.contains(box->property("participant").toString());

@@ -20,6 +20,7 @@ namespace kestrin {
 
 class AppStore;
 class DatePicker;
+class Disclosure;
 class Glass;
 class LiquidButton;
 class Notice;
@@ -80,7 +81,7 @@ private:
     Glass* panel;
     QLabel* title;
     QLabel* lead;
-    LiquidButton* toggle;
+    Disclosure* section; // the titles, and the form of a new group it opens and closes
     QWidget* form;
     QLabel* hint;
     QScrollArea* candidateScroll;

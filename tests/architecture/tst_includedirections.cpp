@@ -950,11 +950,149 @@ QStringList kitPieceProblems(const Source& source, const Context& context) {
     return problems;
 }
 
+// Where each literal's quotes are in the code (which keeps a literal's quotes and empties it),
+// in the order of the literals.
+QList<qsizetype> literalStarts(const QString& code) {
+    QList<qsizetype> starts;
+    bool inside = false;
+    for (qsizetype i = 0; i < code.size(); ++i) {
+        if (code.at(i) != u'"')
+            continue;
+        if (!inside)
+            starts.append(i);
+        inside = !inside;
+    }
+    return starts;
+}
+
+// The index of the ternary's '?' that the literal whose quotes open at `quote` is a branch of, if
+// it is one: "open ? QStringLiteral("a") : u"b"_s".
+std::optional<qsizetype> ternaryOf(const QString& code, qsizetype quote) {
+    static const QStringList wrappers = {"QStringLiteral", "QLatin1String", "QLatin1StringView",
+                                         "QString",        "QStringView",   "fromUtf8",
+                                         "fromLatin1"};
+    qsizetype before = quote;
+    while (before > 0 && identifierCharacter(code.at(before - 1))) // u"…", u8"…"
+        --before;
+    const auto back = [&](qsizetype at) {
+        while (at > 0 && code.at(at - 1).isSpace())
+            --at;
+        return at;
+    };
+    before = back(before);
+    bool wrapped = false;
+    if (before > 0 && code.at(before - 1) == u'(') {
+        qsizetype name = back(before - 1);
+        const qsizetype end = name;
+        while (name > 0 && identifierCharacter(code.at(name - 1)))
+            --name;
+        if (wrappers.contains(code.mid(name, end - name))) {
+            wrapped = true;
+            before = back(name);
+            if (before > 1 && code.mid(before - 2, 2) == u"::") { // QString::fromUtf8(…)
+                before = back(before - 2);
+                while (before > 0 && identifierCharacter(code.at(before - 1)))
+                    --before;
+                before = back(before);
+            }
+        }
+    }
+    qsizetype after = code.indexOf(u'"', quote + 1) + 1;
+    while (after < code.size() && identifierCharacter(code.at(after))) // "…"_s
+        ++after;
+    after = skipSpace(code, after);
+    if (wrapped && after < code.size() && code.at(after) == u')')
+        after = skipSpace(code, after + 1);
+    const auto lone = [&](qsizetype at) {
+        return at >= 0 && at < code.size() && code.at(at) == u':' &&
+               (at == 0 || code.at(at - 1) != u':') &&
+               (at + 1 >= code.size() || code.at(at + 1) != u':');
+    };
+    if (before > 0 && code.at(before - 1) == u'?')
+        return before - 1;
+    if (!lone(before - 1) && !lone(after))
+        return std::nullopt;
+    // The second branch: the nearest '?' before it in the statement.
+    for (qsizetype at = before - 1; at >= 0; --at) {
+        const QChar c = code.at(at);
+        if (c == u'?')
+            return at;
+        if (c == u';' || c == u'{' || c == u'}')
+            break;
+    }
+    return std::nullopt;
+}
+
+// The condition a ternary's '?' at `mark` asks: back to the bracket, comma, assignment or
+// statement start that begins it.
+QString conditionOf(const QString& code, qsizetype mark) {
+    int depth = 0;
+    qsizetype at = mark;
+    for (; at > 0; --at) {
+        const QChar c = code.at(at - 1);
+        if (c == u')' || c == u']') {
+            ++depth;
+        } else if (c == u'(' || c == u'[') {
+            if (depth-- == 0)
+                break;
+        } else if (depth == 0) {
+            if (c == u',' || c == u';' || c == u'{' || c == u'}' || c == u'?')
+                break;
+            if (c == u':' && code.at(at) != u':' && (at < 2 || code.at(at - 2) != u':'))
+                break;
+            if (c == u'=' && at < mark && code.at(at) != u'=' &&
+                (at < 2 || !QStringLiteral("=!<>").contains(code.at(at - 2))))
+                break;
+        }
+    }
+    return code.mid(at, mark - at);
+}
+
+// A section that opens and closes is the kit's Disclosure: its header's symbol follows the state
+// and it reads as expanded or collapsed. Outside the kit, neither mark of one is made by hand: a
+// chevron chosen by whether something is open, or an accessible expanded, collapsed or
+// expandable state. A chevron that is always the same (a menu's, a picker's, a back or a next
+// button's), or one turned by the writing direction, opens nothing.
+QStringList disclosureProblems(const Source& source) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineOf = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    QMap<int, QString> found;
+    static const QRegularExpression openWord(
+        QStringLiteral("open|expand|collaps|fold|closed|shown|checked"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QList<qsizetype> starts = literalStarts(code);
+    for (qsizetype i = 0; i < starts.size() && i < source.literals.size(); ++i) {
+        if (!source.literals.at(i).text.startsWith(u"chevron."))
+            continue;
+        const auto mark = ternaryOf(code, starts.at(i));
+        if (mark && conditionOf(code, *mark).contains(openWord))
+            found.insert(lineOf(*mark),
+                         QStringLiteral("a chevron chosen by whether something is open: a "
+                                        "disclosure made by hand, use the kit's Disclosure"));
+    }
+    static const QRegularExpression accessibleState(
+        QStringLiteral("(?:\\.|->)\\s*(?:expanded|collapsed|expandable)\\s*=(?!=)|"
+                       "\\bmarkExpandable\\s*\\("));
+    for (auto it = accessibleState.globalMatch(code); it.hasNext();)
+        found.insert(lineOf(it.next().capturedStart()),
+                     QStringLiteral("an expanded or collapsed state set by hand: a disclosure "
+                                    "made by hand, use the kit's Disclosure"));
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
            tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context) +
-           kitPieceProblems(source, context);
+           kitPieceProblems(source, context) + disclosureProblems(source);
 }
 
 // ---- The tree ----
@@ -1349,6 +1487,40 @@ private Q_SLOTS:
         row("the kit's pieces in the kit", "src/design/A.cpp",
             "class A : public QChartView {\n};\nwhile (auto* i = l->takeAt(0))\n    delete i;\n",
             "");
+        // Disclosures.
+        row("a symbol flipped to a chevron while open", "src/team/A.cpp",
+            "void A::refresh() {\n    toggle->setSymbol(expanded ? QStringLiteral(\"chevron.up\")\n"
+            "                                       : QStringLiteral(\"plus\"));\n}\n",
+            "src/team/A.cpp:2: a chevron chosen by whether something is open");
+        row("a chevron in the second branch", "src/insights/A.cpp",
+            "icon->setPixmap(SymbolIcon::pixmap(state->isCollapsed(id) == Qt::Checked ? "
+            "u\"plus\"_s\n    : QString::fromUtf8(\"chevron.right\"), ink, 14));\n",
+            "src/insights/A.cpp:1: a chevron chosen by whether something is open");
+        row("a chevron chosen apart from its call", "src/athlete/A.cpp",
+            "const auto name = open ? QLatin1String(\"chevron.down\") : "
+            "QLatin1String(\"chevron.right\");\nbutton->setSymbol(name);\n",
+            "a chevron chosen by whether something is open");
+        row("an expanded state set by hand", "src/team/A.cpp",
+            "QAccessible::State state;\nstate.expanded = isChecked();\n",
+            "src/team/A.cpp:2: an expanded or collapsed state set by hand");
+        row("a header marked expandable by hand", "src/team/A.cpp",
+            "auto* header = new TextButton(this);\nmarkExpandable(header);\n",
+            "src/team/A.cpp:2: an expanded or collapsed state set by hand");
+        row("chevrons that open nothing", "src/shell/A.cpp",
+            "back->setSymbol(QStringLiteral(\"chevron.left\"));\n"
+            "menu->setPixmap(SymbolIcon::pixmap(QStringLiteral(\"chevron.down\"), ink, 12));\n"
+            "next->setSymbol(isRightToLeft() ? QStringLiteral(\"chevron.left\")\n"
+            "                                : QStringLiteral(\"chevron.right\"));\n"
+            "rail->setSymbol(open ? QStringLiteral(\"xmark\") : QStringLiteral(\"line.3\"));\n"
+            "A::A(bool open) : symbol(QStringLiteral(\"chevron.right\")), shown(open) {}\n"
+            "label(open ? tr(\"Close\") : tr(\"Open\"), QStringLiteral(\"chevron.up\"));\n"
+            "// toggle->setSymbol(open ? QStringLiteral(\"chevron.up\") : u\"plus\"_s);\n"
+            "if (state.expanded == wanted.expanded) { hint(\"open ? chevron.up\"); }\n",
+            "");
+        row("a disclosure in the kit", "src/design/A.cpp",
+            "setSymbol(isChecked() ? QStringLiteral(\"chevron.down\") : "
+            "QStringLiteral(\"chevron.right\"));\nstate.expandable = true;\n",
+            "");
         row("a size let through in its file", "src/frontdoor/LoginView.cpp",
             "constexpr int pageMargin = 50;\n", "");
         row("another size in that file", "src/frontdoor/LoginView.cpp",
@@ -1504,7 +1676,7 @@ private Q_SLOTS:
     void kitPiecesCarryTheScreens() {
         QStringList problems;
         for (const auto& source : sources())
-            problems += kitPieceProblems(source, treeContext());
+            problems += kitPieceProblems(source, treeContext()) + disclosureProblems(source);
         failWith(QStringLiteral("pieces made again outside the kit:"), problems);
     }
 

@@ -86,10 +86,28 @@ private Q_SLOTS:
     void cleanup() { AppLanguage::selection().setCode(QStringLiteral("en")); }
 
     // Closed at first; a click, Space and the accessibility actions open and close it, and
-    // assistive technologies read whether it is open.
+    // assistive technologies read whether it is open. A trailing toggle's symbol and name say
+    // what a press does, in the language shown.
+    void disclosureOpensByEveryPath_data() {
+        QTest::addColumn<bool>("trailing");
+        QTest::newRow("titled header") << false;
+        QTest::newRow("trailing toggle") << true;
+    }
     void disclosureOpensByEveryPath() {
+        QFETCH(bool, trailing);
         Window window;
-        auto* section = new Disclosure(QStringLiteral("Notes & links"));
+        Disclosure* section = nullptr;
+        QLabel* heading = nullptr;
+        if (trailing) {
+            section = Disclosure::withTrailingToggle(QStringLiteral("plus"),
+                                                     QStringLiteral("chevron.up"), false, nullptr);
+            heading = new QLabel(QStringLiteral("Notes & links"));
+            section->headerRow()->insertWidget(0, heading, 1);
+            section->setToggleNames(QStringLiteral("Open notes"), QStringLiteral("Close notes"));
+        } else {
+            section = new Disclosure(QStringLiteral("Notes & links"));
+            QVERIFY(!section->headerRow());
+        }
         section->setObjectName(QStringLiteral("notes"));
         auto* row = new QLabel(QStringLiteral("A row"));
         section->body()->addWidget(row);
@@ -101,24 +119,52 @@ private Q_SLOTS:
         QVERIFY(!section->isOpen());
         QVERIFY(!row->isVisible());
         QSignalSpy changes(section, &Disclosure::openChanged);
+        auto* symbolled = qobject_cast<LiquidButton*>(header);
+        QCOMPARE(symbolled != nullptr, trailing);
+        const QString closedName =
+            trailing ? QStringLiteral("Open notes") : QStringLiteral("Notes & links");
+        const QString openName =
+            trailing ? QStringLiteral("Close notes") : QStringLiteral("Notes & links");
+        if (trailing) {
+            // The heading stands before the toggle on its row.
+            QVERIFY(heading->geometry().right() < header->geometry().left());
+            QCOMPARE(symbolled->symbol(), QStringLiteral("plus"));
+        }
 
         QTest::mouseClick(header, Qt::LeftButton);
         QVERIFY(row->isVisible());
+        if (trailing)
+            QCOMPARE(symbolled->symbol(), QStringLiteral("chevron.up"));
         header->setFocus(Qt::TabFocusReason);
         QTest::keyClick(header, Qt::Key_Space);
         QVERIFY(!row->isVisible());
+        QVERIFY(header->hasFocus());
 
         QAccessibleInterface* face = accessible(header);
         QCOMPARE(face->role(), QAccessible::Button);
-        QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Notes & links"));
+        QCOMPARE(face->text(QAccessible::Name), closedName);
         QVERIFY(face->state().expandable && face->state().collapsed && !face->state().expanded);
         face->actionInterface()->doAction(QAccessibleActionInterface::toggleAction());
         QVERIFY(section->isOpen() && row->isVisible());
         QVERIFY(face->state().expanded && !face->state().collapsed);
+        QCOMPARE(face->text(QAccessible::Name), openName);
+        if (trailing) {
+            // New names (a language switch) apply to the state shown at once.
+            section->setToggleNames(QStringLiteral("Notizen öffnen"),
+                                    QStringLiteral("Notizen schließen"));
+            QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Notizen schließen"));
+        }
         face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(test::waitUntil([&] { return !section->isOpen(); }));
-        QCOMPARE(changes.size(), 4);
-        QCOMPARE(changes.last().first().toBool(), false);
+        if (trailing) {
+            QCOMPARE(face->text(QAccessible::Name), QStringLiteral("Notizen öffnen"));
+            QCOMPARE(symbolled->symbol(), QStringLiteral("plus"));
+        }
+        // Opened by the program, as a screen follows its state: it reads open too.
+        section->setOpen(true);
+        QVERIFY(row->isVisible() && face->state().expanded);
+        QCOMPARE(changes.size(), 5);
+        QCOMPARE(changes.last().first().toBool(), true);
     }
 
     // The title stands before the control on the same line and names it for screen readers.

@@ -19,6 +19,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -126,20 +127,43 @@ private Q_SLOTS:
 
     void collapsedShowsTheHeaderAlone() {
         auto* panel = open(false);
+        view->activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(panel));
         QVERIFY(test::clientSettled(*fixture->api));
         QVERIFY(!test::shows(panel, u"insights-expanded"_s));
         auto* toggle = test::find<LiquidButton>(panel, u"insights-toggle"_s);
         QCOMPARE(toggle->accessibleName(), u"Expand insights"_s);
         QCOMPARE(toggle->symbol(), u"chevron.down"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(toggle)->state().collapsed);
         QVERIFY(service().requests("GET", "/api/insights").isEmpty());
 
         test::click(toggle);
         QCOMPARE(toggle->accessibleName(), u"Collapse insights"_s);
         QCOMPARE(toggle->symbol(), u"chevron.up"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(toggle)->state().expanded);
         QVERIFY(test::waitUntil([&] { return loaded(); }));
         QVERIFY(test::shows(panel, u"insights-data"_s));
         QCOMPARE(test::find<LText>(panel, u"insights-footer"_s)->text(),
                  u"Recorded data through 13 Dec 2026"_s);
+
+        // Closed and opened again from the keyboard; a newer document keeps it open with the
+        // focus on the toggle, and Tab goes on to the refresh beside it.
+        toggle->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(view->controller()->collapsed());
+        QVERIFY(!test::shows(panel, u"insights-expanded"_s));
+        QTest::keyClick(toggle, Qt::Key_Space);
+        QVERIFY(!view->controller()->collapsed());
+        const auto asked = service().requests("GET", "/api/insights").size();
+        view->controller()->refresh();
+        QVERIFY(test::waitUntil(
+            [&] { return service().requests("GET", "/api/insights").size() > asked; }));
+        QVERIFY(test::clientSettled(*fixture->api));
+        QVERIFY(test::shows(panel, u"insights-data"_s));
+        QCOMPARE(QApplication::focusWidget(), toggle);
+        QTest::keyClick(toggle, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(),
+                 test::find<QAbstractButton>(panel, u"insights-refresh"_s));
     }
 
     void loadingThenTheRecommendedTab() {

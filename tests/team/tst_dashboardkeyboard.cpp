@@ -292,6 +292,15 @@ Workspace withGrant(Workspace workspace) {
     return workspace;
 }
 
+// Opens the form of a new sharing group with a click on its toggle (a test that opened every
+// disclosure has opened it already).
+void openSharing(TeammateAccessManagement* access) {
+    auto* toggle = access->findChild<QAbstractButton*>(u"visibility-toggle"_s);
+    if (!toggle->isChecked())
+        test::click(toggle);
+    QVERIFY(access->isExpanded());
+}
+
 } // namespace
 
 class DashboardKeyboardTest : public QObject {
@@ -594,7 +603,7 @@ private Q_SLOTS:
         Screen leader(team.store.get(), withGrant(*team.store->workspace()));
         leader.board->tabs()->button(u"Athletes"_s)->click();
         QVERIFY(leader.board->findChild<QLabel*>(u"roster-hint"_s));
-        test::click(leader.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        openSharing(leader.board->access());
         switchLanguage(leader.window.get(), u"de"_s);
         QCOMPARE(leader.board->findChild<QLabel*>(u"roster-hint"_s)->text(),
                  L(u"Select a team category to view its athletes."_s));
@@ -622,7 +631,7 @@ private Q_SLOTS:
             disclosure->setOpen(true);
         check(screen.board, u"overview"_s);
         screen.board->tabs()->button(u"Athletes"_s)->click();
-        test::click(screen.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        openSharing(screen.board->access());
         check(screen.board, u"athletes"_s);
         test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
         screen.board->tabs()->button(u"Overview"_s)->click();
@@ -650,7 +659,7 @@ private Q_SLOTS:
         signIn(team, test::teamLeader);
         Screen leader(team.store.get(), withGrant(*team.store->workspace()));
         leader.board->tabs()->button(u"Athletes"_s)->click();
-        test::click(leader.board->access()->findChild<QAbstractButton*>(u"visibility-toggle"_s));
+        openSharing(leader.board->access());
         check(leader.board, u"team account's athletes"_s);
         test::click(leader.find<QAbstractButton>(u"header-requests"_s));
         check(Sheet::current(leader.window.get()), u"join requests"_s);

@@ -11,6 +11,7 @@
 #include "team/model/VisibilityGrants.h"
 #include "training/TeamSessionDetails.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
 #include <QJsonArray>
@@ -385,10 +386,18 @@ private Q_SLOTS:
         panel->show();
         QVERIFY(panel->isVisibleTo(&window.widget));
         QVERIFY(!panel->isExpanded());
-        QTest::mouseClick(button(panel, u"visibility-toggle"_s), Qt::LeftButton);
+        auto* toggle = static_cast<LiquidButton*>(button(panel, u"visibility-toggle"_s));
+        QCOMPARE(toggle->symbol(), u"plus"_s);
+        QVERIFY(!button(panel, u"visibility-create"_s)->isVisible());
+        QTest::mouseClick(toggle, Qt::LeftButton);
         QVERIFY(panel->isExpanded());
-        QCOMPARE(button(panel, u"visibility-toggle"_s)->accessibleName(),
-                 u"Close sharing options"_s);
+        QCOMPARE(toggle->accessibleName(), u"Close sharing options"_s);
+        QCOMPARE(toggle->symbol(), u"chevron.up"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(toggle)->state().expanded);
+        // A newer workspace keeps the form open.
+        panel->setWorkspace(*fixture.store->workspace());
+        QVERIFY(panel->isExpanded());
+        QVERIFY(button(panel, u"visibility-create"_s)->isVisible());
         // Candidates in name order.
         QStringList names;
         for (auto* box : panel->findChildren<QCheckBox*>())
@@ -436,6 +445,10 @@ private Q_SLOTS:
         QCOMPARE(body.value("startsAt").toInteger(), starts.toMSecsSinceEpoch());
         QCOMPARE(body.value("startsAt").toInteger() % 1000, 999);
         QVERIFY(!panel->isExpanded());
+        // Closed once the group is saved, and reads so.
+        QVERIFY(!button(panel, u"visibility-create"_s)->isVisible());
+        QCOMPARE(toggle->accessibleName(), u"Create temporary sharing group"_s);
+        QVERIFY(QAccessible::queryAccessibleInterface(toggle)->state().collapsed);
         QVERIFY(panel->selectedIds().isEmpty());
         QCOMPARE(panel->starts(), starts); // the dates stay
 

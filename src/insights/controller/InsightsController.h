@@ -76,7 +76,6 @@ public:
 
     // The user's actions.
     void setCollapsed(bool collapsed);
-    void toggleCollapsed() { setCollapsed(!isCollapsed); }
     void refresh();
     void chooseTab(const QString& tab);
     void setDiscipline(const QString& discipline);
