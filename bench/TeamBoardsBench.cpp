@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "state/AppStore.h"
 #include "team/DashboardMenu.h"
+#include "team/RaceStandings.h"
 #include "team/TeamManagementDashboard.h"
 #include "team/controller/TeamDashboardController.h"
 #include "team/controller/TeamFederationLoader.h"
@@ -202,6 +203,23 @@ struct BoardsWindow {
         return {double(clock.nsecsElapsed()) / 1e6, double(threadCpuNs() - cpu) / 1e6};
     }
 
+    // The turns of the event loop that finish what an action left to them (the rows beyond a
+    // screen's height), each to its painted frame: the longest of them.
+    std::pair<double, double> laterTurns(const std::function<bool()>& pending) {
+        std::pair<double, double> longest{0, 0};
+        for (int turn = 0; turn < 100 && pending(); ++turn) {
+            QElapsedTimer clock;
+            const qint64 cpu = threadCpuNs();
+            clock.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+            window.repaint();
+            longest.first = std::max(longest.first, double(clock.nsecsElapsed()) / 1e6);
+            longest.second = std::max(longest.second, double(threadCpuNs() - cpu) / 1e6);
+        }
+        return longest;
+    }
+
     static qint64 threadCpuNs() {
         timespec now{};
         clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
@@ -244,10 +262,13 @@ void boardsRun(int athletes, int runs) {
     BoardsWindow shown(team.workspace);
     TeamFederationLoader* loader = shown.board->controller()->loader();
     TeamDashboardController* controller = shown.board->controller();
-    Figures tab, tabData, standingsFilter, firstClass, classChosen, classData, classFilter, back;
+    Figures tab, tabLater, tabData, standingsFilter, firstClass, classChosen, classData,
+        classFilter, back;
     for (int run = 0; run < runs; ++run) {
         // Race standings, every class: the tab, its data arriving, a category filter.
         tab.add(shown.timed([&] { shown.press(QStringLiteral("Race standings")); }));
+        const auto* standings = shown.board->findChild<RaceStandings*>();
+        tabLater.add(shown.laterTurns([&] { return standings && standings->rowsPending(); }));
         tabData.add(shown.timed([&] { loader->present(team.races); }));
         ChoicePicker* category = shown.picker(QStringLiteral("filter-category"));
         standingsFilter.add(shown.timed([&] { boardsKey(category, Qt::Key_Down); }));
@@ -278,6 +299,7 @@ void boardsRun(int athletes, int runs) {
         back.add(shown.timed([&] { controller->closeProfile(); }));
     }
     tab.print("standings tab chosen (every class)", athletes);
+    tabLater.print("standings tab: the longest turn after it (rows made)", athletes);
     tabData.print("standings: every athlete's federation data arrives", athletes);
     standingsFilter.print("standings: category filter with the data", athletes);
     firstClass.print("a class chosen after every class", athletes);

@@ -139,6 +139,9 @@ DashboardMetrics::DashboardMetrics(int columns, const Workspace& workspace, int 
 void DashboardMetrics::setInputs(const Workspace& newer, int newYear,
                                  const QList<Profile>& newMembers, const QString& newAge,
                                  const QString& newCategory) {
+    if (!newer.recordings.isSharedWith(workspace.recordings) || newYear != year ||
+        newMembers != members)
+        totals.reset();
     workspace = newer;
     year = newYear;
     members = newMembers;
@@ -148,18 +151,19 @@ void DashboardMetrics::setInputs(const Workspace& newer, int newYear,
 }
 
 QStringList DashboardMetrics::view() const {
-    const DashboardTotals totals = dashboardTotals(workspace, year, members);
+    if (!totals)
+        totals = dashboardTotals(workspace, year, members);
     return {L("Athletes in view"),
-            QString::number(totals.athletes),
+            QString::number(totals->athletes),
             L(age) + QStringLiteral(" · ") + L(category),
             L("Completed sessions"),
-            QString::number(totals.sessions),
+            QString::number(totals->sessions),
             L("Athlete-session total"),
             L("Training volume"),
-            duration(totals.minutes),
+            duration(totals->minutes),
             L("Team athletes · full sessions including recovery"),
             L("Completed runs"),
-            QString::number(totals.runs),
+            QString::number(totals->runs),
             L("Team athletes · finished timed runs only")};
 }
 

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <optional>
+
 class QGridLayout;
 class QLabel;
 
@@ -64,6 +66,9 @@ private:
     QWidget* body = nullptr;
     // The tiles' texts in order (title, value, detail of each); the same again builds nothing.
     QStringList shown;
+    // The totals of the inputs above: a change of tab or filter elsewhere on the dashboard feeds
+    // the same recordings and athletes again, and reading every recording costs.
+    mutable std::optional<DashboardTotals> totals;
 
     QStringList view() const;
     void follow();

@@ -18,7 +18,11 @@
 #include <QHBoxLayout>
 #include <QHash>
 #include <QLabel>
+#include <QScreen>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -142,6 +146,15 @@ RaceStandings::RaceStandings(AppStore* store, QWidget* parent) : QWidget(parent)
     divider = new Divider(rowHost);
     rowColumn->addWidget(divider);
     athleteHost = rowList();
+    reserve = new QWidget(athleteHost);
+    reserve->setObjectName(QStringLiteral("standings-reserve"));
+    reserve->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    reserve->hide();
+    athleteHost->layout()->addWidget(reserve);
+    more = new QTimer(this);
+    more->setSingleShot(true);
+    more->setInterval(0);
+    connect(more, &QTimer::timeout, this, &RaceStandings::makeMoreRows);
     none = teamLabel(QString(), TextRole::secondary, rowHost);
     none->setObjectName(QStringLiteral("standings-none"));
     rowColumn->addWidget(none);
@@ -241,8 +254,9 @@ void RaceStandings::followRows() {
     rowsBuilt = true;
     shown = std::move(wanted);
     const FocusPlace focus = FocusPlace::of(rowHost);
-    const bool added = syncRows(classRows, classHost, shown.classes, false) |
-                       syncRows(athleteRows, athleteHost, shown.athletes, true);
+    const bool added = syncRows(classRows, classHost, shown.classes, false, shown.classes.size()) |
+                       syncRows(athleteRows, athleteHost, shown.athletes, true, rowsPerTurn());
+    followReserve();
     const bool any = !shown.athletes.isEmpty();
     classHost->setVisible(any);
     divider->setVisible(any);
@@ -255,12 +269,13 @@ void RaceStandings::followRows() {
 }
 
 bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,
-                             bool forAthletes) {
+                             bool forAthletes, qsizetype limit) {
     bool added = false;
     // Each row shown would lay the whole list out again: the list is laid out once, after.
-    QLayout* list = host->layout();
+    auto* list = static_cast<QBoxLayout*>(host->layout());
     list->setEnabled(false);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const qsizetype made = std::min(lines.size(), rows.size() + limit);
+    for (qsizetype i = 0; i < made; ++i) {
         if (i == rows.size()) {
             auto* row = new Row(forAthletes, host);
             if (row->name)
@@ -268,7 +283,8 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
                     if (row->athlete)
                         Q_EMIT athletePicked(*row->athlete);
                 });
-            list->addWidget(row);
+            // Before the reserved place, which stays last.
+            list->insertWidget(int(i), row);
             rows.append(row);
             added = true;
         }
@@ -289,6 +305,41 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
     list->setEnabled(true);
     list->invalidate();
     return added;
+}
+
+qsizetype RaceStandings::rowsPerTurn() const {
+    // The rows a window can show at once are made at once (a row is some 40 pixels high), so
+    // that the first frame is whole wherever the list stands; a team of a hundred or more is
+    // made in a few turns.
+    const int screenHeight = screen() ? screen()->availableGeometry().height() : 1200;
+    return std::max(24, screenHeight / 32);
+}
+
+void RaceStandings::followReserve() {
+    const qsizetype missing = std::max<qsizetype>(0, shown.athletes.size() - athleteRows.size());
+    if (missing == 0 || athleteRows.isEmpty()) {
+        reserve->hide();
+        return;
+    }
+    // Rows are all of one height: the rows to come take exactly the place kept for them.
+    const int spacing = athleteHost->layout()->spacing();
+    const int pitch = athleteRows.first()->sizeHint().height() + spacing;
+    reserve->setFixedHeight(int(missing) * pitch - spacing);
+    reserve->show();
+    if (!morePending) {
+        morePending = true;
+        more->start();
+    }
+}
+
+void RaceStandings::makeMoreRows() {
+    morePending = false;
+    const FocusPlace focus = FocusPlace::of(rowHost);
+    const bool added = syncRows(athleteRows, athleteHost, shown.athletes, true, rowsPerTurn());
+    followReserve();
+    if (added)
+        orderFocus(rowHost);
+    focus.restore(rowHost);
 }
 
 } // namespace kestrin

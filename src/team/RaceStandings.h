@@ -11,6 +11,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
 
 namespace kestrin {
@@ -40,6 +41,9 @@ public:
     void setRaceBusy(bool busy);
 
     PointsBoard* pointsBoard() const { return boards; }
+    // Whether athlete rows are still to be made: beyond a screen's height they are made in the
+    // next turns of the event loop, their place kept free meanwhile.
+    bool rowsPending() const { return morePending; }
 
 Q_SIGNALS:
     // The user chose another discipline; the dashboard passes it back through setCode().
@@ -94,6 +98,11 @@ private:
     QWidget* classHost;
     QWidget* divider;
     QWidget* athleteHost;
+    // The height of the athlete rows not made yet.
+    QWidget* reserve;
+    // A timer, not a posted call: the frame is painted before the next rows are made.
+    QTimer* more;
+    bool morePending = false;
     QLabel* none;
     QList<Row*> classRows;
     QList<Row*> athleteRows;
@@ -104,8 +113,15 @@ private:
     const Eligible& eligibleNow();
     View view();
     void followRows();
-    // Gives `rows` the lines, adding and taking away rows at the end; whether any was added.
-    bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes);
+    // Gives `rows` the lines, adding at most `limit` rows and taking away rows at the end;
+    // whether any was added.
+    bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes,
+                  qsizetype limit);
+    // How many athlete rows one turn makes: at least a screen's height of them.
+    qsizetype rowsPerTurn() const;
+    // Keeps the place of the athlete rows not made yet and makes them in the next turn.
+    void followReserve();
+    void makeMoreRows();
 };
 
 } // namespace kestrin

@@ -17,6 +17,9 @@ namespace kestrin {
 // many rows shows the same few texts again and again ("Classified results: 2", "—", an age class),
 // and working out a text's size lays it out. Main thread only.
 QSize teamLabelSize(const QLabel* label, bool minimum, const std::function<QSize()>& measure);
+// The same for the height of a wrapped text at a width: many cells of a board wrap the same text
+// at the same widths.
+int teamLabelHeight(const QLabel* label, int width, const std::function<int()>& measure);
 
 // A label that works out its height for a width once for each text, font and width, and its
 // sizes once for each text and look on the whole screen. After every change the dashboard's
@@ -46,7 +49,8 @@ public:
         const auto found = heights.constFind(width);
         if (found != heights.constEnd())
             return *found;
-        const int height = Label::heightForWidth(width);
+        const int height =
+            teamLabelHeight(this, width, [this, width] { return Label::heightForWidth(width); });
         heights.insert(width, height);
         return height;
     }

@@ -20,6 +20,7 @@
 #include <QAbstractButton>
 #include <QAccessible>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -604,6 +605,73 @@ private Q_SLOTS:
         QCOMPARE(rowTexts(u"standings-class"_s, u"standings-class-name"_s), classRows);
         QCOMPARE(rowTexts(u"standings-athlete"_s, u"standings-name"_s), athleteRows);
         QCOMPARE(labelTexts(&standings, u"standings-none"_s).size(), none ? 1 : 0);
+    }
+
+    // A large team's rows beyond a screen's height come in the next turns, in the place kept for
+    // them, while newer data arrives and the keyboard stays where it was.
+    void largeStandingsComeInParts() {
+        QList<Profile> team;
+        TeamRaceTable data;
+        for (int i = 0; i < 100; ++i) {
+            team.append(
+                athlete(u"a%1"_s.arg(i), u"Athlete %1"_s.arg(i, 3, 10, QChar(u'0')), u"Allievi"_s));
+            data.insert(team.last().user_id,
+                        {{race(team.last(), u"2025-01-10"_s, u"GS"_s, QString::number(1 + i % 30))},
+                         {},
+                         {}});
+        }
+        // In a scroll area, as on the dashboard: the standings take the height they ask for.
+        QScrollArea window;
+        window.setWidgetResizable(true);
+        auto* standings = new RaceStandings(nullptr);
+        window.setWidget(standings);
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        standings->setInputs(team, boardsYear, data);
+        // Laid out (a layout asks its parent's in the next round), the next rows not made yet.
+        const auto layOut = [] {
+            for (int round = 0; round < 10; ++round)
+                QCoreApplication::sendPostedEvents();
+        };
+        layOut();
+        const auto rowNames = [&] {
+            return buttonTexts(standings, u"standings-name"_s);
+        };
+        const qsizetype first = rowNames().size();
+        QVERIFY(standings->rowsPending());
+        QVERIFY(first > 0 && first < team.size());
+        const int boardsAt = standings->pointsBoard()->y();
+
+        // The keyboard on the last row made, newer data for an athlete still to come.
+        auto* last = shown<QAbstractButton>(standings, u"standings-name"_s).last();
+        last->setFocus(Qt::TabFocusReason);
+        data[team.last().user_id].races.first().placing = u"4"_s;
+        standings->setInputs(team, boardsYear, data);
+        for (int turn = 0; turn < 50 && standings->rowsPending(); ++turn)
+            QCoreApplication::processEvents();
+        QVERIFY(!standings->rowsPending());
+        layOut();
+
+        QStringList names;
+        for (const Profile& member : team)
+            names.append(member.name);
+        QCOMPARE(rowNames(), names);
+        QCOMPARE(standings->pointsBoard()->y(), boardsAt);
+        QCOMPARE(QApplication::focusWidget(), last);
+        QTest::keyClick(last, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"standings-name"_s);
+        QCOMPARE(static_cast<QAbstractButton*>(QApplication::focusWidget())->text(), names[first]);
+        const QWidget* row = shown<QWidget>(standings, u"standings-athlete"_s).last();
+        QCOMPARE(row->findChild<QLabel*>(u"standings-mean"_s)->text(), u"4.0"_s);
+
+        // Taken down with rows still to come: nothing is left to run.
+        auto* another = new RaceStandings(nullptr, standings);
+        another->setInputs(team, boardsYear, data);
+        QVERIFY(another->rowsPending());
+        delete another;
+        QCoreApplication::processEvents();
     }
 
     void refreshButtonWhileLoading() {
