@@ -253,7 +253,28 @@ void AthleteComparisonMenu::renderGroups() {
     for (const Group& gone : std::as_const(groups))
         comparisonDrop(gone.disclosure);
     groups = kept;
+    orderGroupsFocus();
     fitList();
+}
+
+void AthleteComparisonMenu::orderGroupsFocus() {
+    // Tab goes through the list as it shows, after the age class: each group's title, then its
+    // athletes, however late a group or a row was made and wherever it moved.
+    QWidget* previous = agePicker->picker;
+    const auto follow = [&previous](QWidget* control) {
+        if (!control || !(control->focusPolicy() & Qt::TabFocus))
+            return;
+        QWidget::setTabOrder(previous, control);
+        previous = control;
+    };
+    for (int i = 0; i < groupsColumn->count(); ++i) {
+        auto* disclosure = qobject_cast<Disclosure*>(groupsColumn->itemAt(i)->widget());
+        if (!disclosure)
+            continue;
+        follow(disclosure->header());
+        for (int row = 0; row < disclosure->body()->count(); ++row)
+            follow(disclosure->body()->itemAt(row)->widget());
+    }
 }
 
 void AthleteComparisonMenu::fitList() {

@@ -75,6 +75,7 @@ private:
 
     void render();
     void renderGroups();
+    void orderGroupsFocus();
     void fitList();
     void renderComparison();
 };

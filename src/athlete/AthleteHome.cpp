@@ -8,6 +8,7 @@
 #include "client/Formats.h"
 #include "design/Decorative.h"
 #include "design/Divider.h"
+#include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -30,6 +31,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -129,6 +131,8 @@ AthleteHome::~AthleteHome() {
 void AthleteHome::setWorkspace(const Workspace& workspace) {
     planned->setWorkspace(workspace);
     state->setWorkspace(workspace);
+    // The planned sessions' rows may be new although the overview itself did not change.
+    orderFocus(this);
 }
 
 Sheet* AthleteHome::detailSheet() const {
@@ -157,6 +161,8 @@ void AthleteHome::render() {
 
     viewHistory->setTitle(L("View history"));
     renderRecent(overview);
+    // Rows made now join the window's focus chain at its end: Tab takes them where they show.
+    orderFocus(this);
 }
 
 void AthleteHome::renderRecent(const AthleteOverview& overview) {
@@ -167,8 +173,42 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         return;
     recentShown = overview.recent;
     recentLanguage = shown;
-    athlete::clearLayout(recentBody);
+    // A row's control that has the focus hands it to the same control of the new rows: the
+    // same session's, else the one at its place in the list.
     auto* holder = recentBody->parentWidget();
+    const QWidget* focused = QApplication::focusWidget();
+    const bool hadFocus = focused && holder->isAncestorOf(focused);
+    const bool keyboard = hadFocus && window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    const QString focusedName = hadFocus ? focused->objectName() : QString();
+    QString focusedKind;
+    qsizetype focusedRow = 0;
+    for (const QString& kind :
+         {QStringLiteral("overview-recent-date-"), QStringLiteral("overview-recent-open-")}) {
+        if (hadFocus && recentRowIds && focusedName.startsWith(kind)) {
+            focusedKind = kind;
+            focusedRow = recentRowIds->indexOf(focusedName.mid(kind.size()));
+        }
+    }
+    // Not handed along the rows while they go.
+    if (hadFocus)
+        QApplication::focusWidget()->clearFocus();
+    athlete::clearLayout(recentBody);
+    recentRowIds.reset();
+    const auto giveFocusBack = [&] {
+        if (!hadFocus)
+            return;
+        QWidget* again = focusedName.isEmpty() ? nullptr : holder->findChild<QWidget*>(focusedName);
+        if (!again && !focusedKind.isEmpty() && recentRowIds && !recentRowIds->isEmpty()) {
+            const qsizetype row = std::clamp<qsizetype>(focusedRow, 0, recentRowIds->size() - 1);
+            again = holder->findChild<QWidget*>(focusedKind + recentRowIds->at(row));
+        }
+        if (!again)
+            again = viewHistory;
+        again->setFocus(Qt::OtherFocusReason);
+        // Given back by the screen, not moved by the user: the ring shows as it did.
+        window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
+        again->update();
+    };
     if (overview.recent.isEmpty()) {
         auto* empty =
             homeCell(L("Your recorded sessions will appear here when your recorder syncs."),
@@ -177,6 +217,7 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         empty->setWordWrap(true);
         empty->setContentsMargins(0, Metrics::controlSpacing, 0, Metrics::controlSpacing);
         recentBody->addWidget(empty);
+        giveFocusBack();
         return;
     }
     auto* table = new QWidget(holder);
@@ -192,7 +233,9 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
     for (int c = 0; c < 3; ++c)
         grid->setColumnStretch(c, 1);
     int row = 1;
+    recentRowIds.emplace();
     for (const auto& record : overview.recent) {
+        recentRowIds->append(record.id);
         auto* rule = new Divider(table);
         grid->addWidget(rule, row++, 0, 1, 5);
         auto* date = new athlete::PlainButton(QString(), record.date, true, table);
@@ -217,6 +260,8 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         ++row;
     }
     recentBody->addWidget(table);
+    table->show(); // now, not when the layout gets round to it: the focus can come back at once
+    giveFocusBack();
 }
 
 void AthleteHome::present(const Recording& record) {

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QPointer>
+#include <QStringList>
 
 #include <optional>
 
@@ -57,6 +58,8 @@ private:
     // The recent sessions shown and the language they are shown in.
     std::optional<QList<Recording>> recentShown;
     QString recentLanguage;
+    // The sessions of the recent rows, top to bottom.
+    std::optional<QStringList> recentRowIds;
     // The control that opened the details sheet, to take the focus back when it closes.
     QString opener;
 

@@ -10,6 +10,7 @@
 #include "client/Formats.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -258,6 +259,13 @@ void AthleteWorkspaceProfile::render() {
             historyPanel->render(*state, view);
     }
     renderEmbedded();
+    // A part made when its section first shows (the athlete's details at the top) joins the
+    // window's focus chain at its end: Tab takes it where it shows. The embedded screens order
+    // their own controls and stand as one block each.
+    orderFocus(this, [this](const QWidget* widget) {
+        return widget && (widget == detailsView.data() || widget == raceView.data() ||
+                          widget == insightsView.data());
+    });
 }
 
 void AthleteWorkspaceProfile::renderOverview(const AthleteSeasonView& view) {

@@ -11,7 +11,18 @@ bool takesTab(const QWidget* widget) {
     return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
 
-// The controls under `parent` in tree order; a control that keeps its order stands for its own.
+// The controls under `block` as the window's focus chain holds them now.
+void collectInChain(QWidget* block, QList<QWidget*>& controls) {
+    QWidget* window = block->window();
+    for (QWidget* step = window->nextInFocusChain(); step && step != window;
+         step = step->nextInFocusChain()) {
+        if (block->isAncestorOf(step) && takesTab(step))
+            controls.append(step);
+    }
+}
+
+// The controls under `parent` in tree order; a control that keeps its order stands for its own,
+// and a part that keeps its order without taking Tab itself gives its controls as it ordered them.
 void collect(QWidget* parent, QList<QWidget*>& controls,
              const std::function<bool(const QWidget*)>& keepsItsOrder) {
     for (QObject* child : parent->children()) {
@@ -20,9 +31,12 @@ void collect(QWidget* parent, QList<QWidget*>& controls,
         auto* widget = static_cast<QWidget*>(child);
         if (widget->isWindow())
             continue;
+        const bool block = keepsItsOrder && keepsItsOrder(widget);
         if (takesTab(widget))
             controls.append(widget);
-        if (!keepsItsOrder || !keepsItsOrder(widget))
+        else if (block)
+            collectInChain(widget, controls);
+        if (!block)
             collect(widget, controls, keepsItsOrder);
     }
 }
@@ -46,13 +60,24 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
     collect(root, controls, keepsItsOrder);
     if (controls.isEmpty())
         return;
+    // The parts start where the chain meets `root` or one of its controls first: an owner may
+    // have put the controls in their place while `root` itself, which takes no focus, stayed
+    // where it was made.
+    QWidget* start = root;
+    for (QWidget* step = root->window()->nextInFocusChain(); step && step != root->window();
+         step = step->nextInFocusChain()) {
+        if (step == root || (root->isAncestorOf(step) && takesTab(step))) {
+            start = step;
+            break;
+        }
+    }
     QWidget* previous = nullptr;
-    for (QWidget* step = root->previousInFocusChain(); step && step != root;
+    for (QWidget* step = start->previousInFocusChain(); step && step != start;
          step = step->previousInFocusChain()) {
         // Neither inside `root` nor around it (a scroll area that takes the focus holds `root`
         // among its own focus children).
-        if (!root->isAncestorOf(step) && !step->isAncestorOf(root) && takesTab(step) &&
-            step->window() == root->window()) {
+        if (!root->isAncestorOf(step) && !step->isAncestorOf(root) && step != root &&
+            takesTab(step) && step->window() == root->window()) {
             previous = step;
             break;
         }

@@ -54,6 +54,11 @@ QStringList idsOf(const QList<Recording>& records) {
     return ids;
 }
 
+QString focusedName() {
+    const QWidget* focused = QApplication::focusWidget();
+    return focused ? focused->objectName() : u"(nothing)"_s;
+}
+
 QString labelText(QWidget* screen, const QString& name) {
     return find<QLabel>(screen, name)->text();
 }
@@ -268,6 +273,81 @@ private Q_SLOTS:
                    QApplication::focusWidget()->objectName() == u"overview-recent-open-m1"_s;
         }));
         QVERIFY(home->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // Tab goes down the overview as it shows, also when the planned sessions and then the
+    // recordings arrive after the first paint (their rows are made last); a newer workspace
+    // keeps the keyboard on its row, or on the row at its place when its session left the list.
+    void tabFollowsTheScreenAsDataArrives() {
+        StoreFixture fixture;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace({}), &window);
+        layout->addWidget(home);
+        window.resize(1000, 2400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+        Workspace planned = athleteWorkspace({});
+        for (const QString& id : {u"p1"_s, u"p2"_s}) {
+            Plan plan;
+            plan.id = id;
+            plan.name = u"Gates "_s + id;
+            plan.date = id == u"p1" ? u"2025-01-17"_s : u"2025-01-18"_s;
+            plan.time = u"09:00"_s;
+            plan.venue = u"Canin"_s;
+            plan.discipline = u"Slalom"_s;
+            plan.athletes = {u"u-me"_s};
+            planned.sessions.append(plan);
+        }
+        home->setWorkspace(planned);
+        Workspace recorded = planned;
+        recorded.recordings.insert(u"u-me"_s, homeRecords());
+        home->setWorkspace(recorded);
+        QCoreApplication::processEvents(); // rows added to a shown card show at the next turn
+
+        auto* first = find<QWidget>(home, u"overview-previous-week"_s);
+        QList<QWidget*> stops = tabRound(first);
+        const QStringList names = namesOf(stops);
+        QCOMPARE(stepsUp(stops), QStringList());
+        const QStringList rowsThenPlans{u"overview-recent-date-w"_s,  u"overview-recent-open-w"_s,
+                                        u"overview-recent-date-m2"_s, u"overview-recent-open-m2"_s,
+                                        u"overview-recent-date-m1"_s, u"overview-recent-open-m1"_s,
+                                        u"plan-attend-p1"_s,          u"plan-attend-p2"_s};
+        QStringList seen;
+        for (const QString& name : names) {
+            if (rowsThenPlans.contains(name))
+                seen.append(name);
+        }
+        QCOMPARE(seen, rowsThenPlans);
+
+        // The keyboard on a row; a newer session comes on top, the rows are made again.
+        const auto tabTo = [](const QString& name) {
+            for (int step = 0; step < 100 && focusedName() != name; ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return focusedName() == name;
+        };
+        QVERIFY(tabTo(u"overview-recent-open-m2"_s));
+        auto newer = homeRecords();
+        newer[2].minutes = 65; // today's session, listed above: the rows are made again
+        recorded.recordings.insert(u"u-me"_s, newer);
+        home->setWorkspace(recorded);
+        QCOMPARE(labelText(home, u"overview-training-time-value"_s), u"3h 50m"_s);
+        QCOMPARE(focusedName(), u"overview-recent-open-m2"_s);
+        // Its session leaves the list: the row at its place takes the keyboard.
+        newer.removeAt(1);
+        recorded.recordings.insert(u"u-me"_s, newer);
+        home->setWorkspace(recorded);
+        QVERIFY(!home->findChild<QWidget*>(u"overview-recent-open-m2"_s));
+        QCOMPARE(focusedName(), u"overview-recent-open-m1"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(focusedName().startsWith(u"overview-recent-date-"_s));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), u"upcoming-open-calendar"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), u"plan-attend-p1"_s);
+        QCOMPARE(stepsUp(tabRound(first)), QStringList());
     }
 
     // The planned sessions card shows a manager who is assigned and who confirmed; an athlete

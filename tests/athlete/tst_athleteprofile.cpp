@@ -14,6 +14,7 @@
 #include "design/Sheet.h"
 #include "federation/CompleteAthleteDetails.h"
 #include "federation/FederationView.h"
+#include "federation/controller/CompleteAthleteDetailsController.h"
 #include "federation/controller/FederationController.h"
 #include "insights/InsightsView.h"
 #include "insights/controller/InsightsController.h"
@@ -23,11 +24,19 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -122,6 +131,22 @@ Profile member() {
     athlete.bio = u"Gates first."_s;
     return athlete;
 }
+
+// An answer of the stand-in held back until the test lets it go (at the latest when the gate
+// goes: declare it after the fixture).
+struct Gate {
+    std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
+    std::shared_ptr<std::atomic<int>> arrived = std::make_shared<std::atomic<int>>(0);
+    ~Gate() { *open = true; }
+    test::Handler holding(test::Reply reply) const {
+        return [open = open, arrived = arrived, reply](const test::RecordedRequest&) {
+            ++*arrived;
+            while (!*open)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return std::optional<test::Reply>(reply);
+        };
+    }
+};
 
 // A profile in a window of its own, as the teammates list or the dashboard holds it.
 struct Stage {
@@ -526,6 +551,59 @@ private Q_SLOTS:
         settle();
         QCOMPARE(QApplication::focusWidget(), rows);
         QCOMPARE(labelTexts(stage.screen, u"profile-name"_s), QStringList{renamed.name});
+    }
+
+    // A coach's Tab goes down the profile as it shows it: the athlete's details at the top come
+    // first, also when the details' answer (with the notes' links) arrives after the first paint
+    // and newer records arrive while the keyboard is in the details.
+    void tabFollowsTheScreenWhenTheDetailsComeLate() {
+        StoreFixture fixture;
+        fixture.signIn(coach);
+        AppLanguage::selection().setCode(u"en"_s); // the coach's own language is Italian
+        QJsonArray notes;
+        for (int i = 0; i < 2; ++i)
+            notes.append(QJsonObject{{"author_id", "u-marco"},
+                                     {"athlete_id", "u-b"},
+                                     {"session_id", "s"},
+                                     {"body", u"Note %1"_s.arg(i)},
+                                     {"video_url", u"https://video.example/%1"_s.arg(i)}});
+        Gate gate;
+        fixture.service.onRequest(
+            "GET", "/api/athlete-detail?athlete=u-b",
+            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
+                                                                     {"plans", QJsonArray{}},
+                                                                     {"notes", notes}})
+                                               .toJson())));
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        stage.open(u"Training history"_s);
+        QVERIFY(waitUntil([&] { return *gate.arrived == 1; }));
+        *gate.open = true;
+        auto* details = stage.screen->details();
+        QVERIFY(waitUntil([&] { return details->controller()->detail().has_value(); }));
+        settle();
+
+        // The notes open from the keyboard; newer records keep it there.
+        auto* schedule = find<QAbstractButton>(details, u"athlete-details-schedule-toggle"_s);
+        schedule->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(schedule, Qt::Key_Space);
+        QVERIFY(shows(details, u"athlete-note-video-1"_s));
+        auto newer = profileRecords();
+        newer.prepend(session(u"n"_s, u"2025-01-15"_s, 20));
+        stage.screen->setRecords(newer);
+        settle();
+        QCOMPARE(QApplication::focusWidget(), schedule);
+
+        const QList<QWidget*> stops = tabRound(find<QWidget>(stage.screen, u"profile-back"_s));
+        QCOMPARE(stepsUp(stops), QStringList());
+        QCOMPARE(
+            namesOf(stops).join(u", "_s),
+            QStringList({u"profile-back"_s, u"athlete-details-report-toggle"_s,
+                         u"athlete-details-schedule-toggle"_s, u"athlete-note-video-0"_s,
+                         u"athlete-note-video-1"_s, u"section-Overview"_s, u"section-Training"_s,
+                         u"section-Training history"_s, u"section-Race results"_s,
+                         u"section-Your progress"_s, u"profile-season"_s, u"profile-block"_s,
+                         u"profile-history-sessions-rows"_s})
+                .join(u", "_s));
     }
 
     // Every text of the athlete's own sections follows a language switch.

@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace kestrin;
 using namespace kestrin::test;
 using namespace Qt::StringLiterals;
@@ -251,6 +253,42 @@ private Q_SLOTS:
         QVERIFY(shows(&menu, u"comparison-mode-warning"_s));
         QCOMPARE(find<ChoicePicker>(&menu, u"comparison-mode"_s)->count(), 1);
         QCOMPARE(menu.comparison()->controller()->filters().year, 2021);
+    }
+
+    // Tab goes through the athlete list as it shows, after the age class, also when a newer
+    // workspace makes a row and a group late, and the keyboard stays on its group meanwhile.
+    void tabFollowsTheListAsRowsArrive() {
+        StoreFixture fixture;
+        AthleteComparisonMenu menu(fixture.store.get(),
+                                   teamWorkspace(manager(), squad(), std::nullopt));
+        menu.resize(900, 1200);
+        menu.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        auto* allievi = find<QAbstractButton>(&menu, u"comparison-group-Allievi-toggle"_s);
+        allievi->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(allievi, Qt::Key_Space);
+        settle();
+        auto newer = squad();
+        newer.append(athleteProfile(u"a0"_s, u"Aldo"_s, u"Allievi"_s));
+        newer.append(athleteProfile(u"y1"_s, u"Yuri"_s, u"Baby"_s));
+        menu.setWorkspace(teamWorkspace(manager(), newer, std::nullopt));
+        settle();
+        QVERIFY(allievi->hasFocus());
+
+        // The list's controls top to bottom, wherever it is scrolled.
+        QWidget* content = menu.athleteList()->widget();
+        QList<QWidget*> shown;
+        for (auto* control : content->findChildren<QWidget*>()) {
+            if (control->isVisibleTo(content) && (control->focusPolicy() & Qt::TabFocus))
+                shown.append(control);
+        }
+        std::sort(shown.begin(), shown.end(), [content](QWidget* one, QWidget* other) {
+            return one->mapTo(content, QPoint()).y() < other->mapTo(content, QPoint()).y();
+        });
+        QVERIFY(shown.contains(find<QWidget>(&menu, u"comparison-athlete-a0"_s)));
+        QVERIFY(shown.contains(find<QWidget>(&menu, u"comparison-group-Baby-toggle"_s)));
+        const QList<QWidget*> stops = tabRound(find<QWidget>(&menu, u"comparison-age"_s));
+        QCOMPARE(namesOf(stops.mid(1, shown.size())), namesOf(shown));
     }
 
     // Ticking an athlete, with the keyboard or the mouse, keeps every toggle (and the focus)

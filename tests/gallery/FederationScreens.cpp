@@ -55,12 +55,26 @@ QList<FederationPointsList> withoutDates(QList<FederationPointsList> lists) {
     return lists;
 }
 
-// A window with the panel on glass, as the race results screen shows it.
+// Shows the window in `code` until it closes.
+QWidget* speaking(QWidget* window, const QString& code) {
+    const QString before = AppLanguage::selection().code();
+    AppLanguage::selection().setCode(code);
+    window->setLocale(QLocale(code));
+    // Again after the language restores that earlier pictures left queued.
+    QMetaObject::invokeMethod(
+        qApp, [code] { AppLanguage::selection().setCode(code); }, Qt::QueuedConnection);
+    QObject::connect(window, &QObject::destroyed, [before] {
+        QMetaObject::invokeMethod(
+            qApp, [before] { AppLanguage::selection().setCode(before); }, Qt::QueuedConnection);
+    });
+    return window;
+}
+
+// A window with the panel on glass, as the race results screen shows it, in English (held
+// against a language that an earlier picture gives back late).
 QWidget* panel(const QList<FederationPointsList>& lists, const QString& discipline = "SL",
                FISPointsScope scope = FISPointsScope::all()) {
-    AppLanguage::selection().setCode(QStringLiteral("en"));
-    auto* window = new QWidget;
-    window->setLocale(QLocale(QStringLiteral("en")));
+    auto* window = speaking(new QWidget, QStringLiteral("en"));
     new Atmosphere(window);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -79,21 +93,6 @@ QWidget* panel(const QList<FederationPointsList>& lists, const QString& discipli
     scroll->setWidget(column);
     column->setAutoFillBackground(false);
     layout->addWidget(scroll);
-    return window;
-}
-
-// Shows the window in `code` until it closes.
-QWidget* speaking(QWidget* window, const QString& code) {
-    const QString before = AppLanguage::selection().code();
-    AppLanguage::selection().setCode(code);
-    window->setLocale(QLocale(code));
-    // Again after the language restores that earlier pictures left queued.
-    QMetaObject::invokeMethod(
-        qApp, [code] { AppLanguage::selection().setCode(code); }, Qt::QueuedConnection);
-    QObject::connect(window, &QObject::destroyed, [before] {
-        QMetaObject::invokeMethod(
-            qApp, [before] { AppLanguage::selection().setCode(before); }, Qt::QueuedConnection);
-    });
     return window;
 }
 

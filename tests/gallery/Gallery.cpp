@@ -177,7 +177,8 @@ bool checkLanguage(const Screen& screen, bool quick) {
 
 // Checks what assistive technologies announce on a screen that is shown: prints every fault
 // (marked when the known list holds it, which `known` then notes) and every step of the Tab
-// order that goes back, as a warning; returns the number of faults not on the known list.
+// order that goes back: up a column as a fault (listed ones too), back along a line as a
+// warning; returns the number of faults not on the known list.
 int checkNames(const Screen& screen, QWidget* window, QSet<QString>& known) {
     // The loads the screen started come to their end first (the answers, the rows they bring,
     // the pages that follow), so that every run checks the same screen.
@@ -203,8 +204,20 @@ int checkNames(const Screen& screen, QWidget* window, QSet<QString>& known) {
         std::printf("%s: %s%s\n", qPrintable(screen.name), listed ? "known: " : "",
                     qPrintable(fault));
     }
-    for (const QString& jump : focusOrderJumps(window))
-        std::printf("%s: warning: %s\n", qPrintable(screen.name), qPrintable(jump));
+    for (const FocusStep& jump : focusOrderJumps(window)) {
+        const bool listed =
+            jump.fails && std::any_of(knownNamingFaults().cbegin(), knownNamingFaults().cend(),
+                                      [&](const KnownFault& each) {
+                                          return each.screen == screen.name &&
+                                                 each.fault == withoutCounts(jump.text);
+                                      });
+        if (listed)
+            known.insert(screen.name + u'\n' + withoutCounts(jump.text));
+        else if (jump.fails)
+            ++unknown;
+        std::printf("%s: %s%s\n", qPrintable(screen.name),
+                    listed ? "known: " : (jump.fails ? "" : "warning: "), qPrintable(jump.text));
+    }
     std::fflush(stdout);
     return unknown;
 }

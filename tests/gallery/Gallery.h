@@ -51,18 +51,27 @@ std::vector<Untranslated> untranslatedTexts(QWidget* window);
 // screen reader still reads them.
 std::vector<QString> namingFaults(QWidget* window);
 
+// A step of the Tab order that goes against the order the eye reads in; `fails` when it is a
+// fault of the screen (Tab going up a column), not a finding to look at (back along a line).
+struct FocusStep {
+    QString text;
+    bool fails = false;
+};
+
 // Walks `window` with Tab presses from the control that has the focus, round the controls Tab
 // goes through (an open sheet's, or a menu's, only), and names each step that goes back against
 // the order the eye reads in: up within a column, or back along a line; and a control that
-// keeps Tab to itself. Moves the focus, so it comes after what needs it where it was.
-std::vector<QString> focusOrderJumps(QWidget* window);
+// keeps Tab to itself. The step into the control where the eye starts (the left one of the top
+// line) is the round's wrap-around from its last control, no fault; so is a step into a control's
+// own content (a scroll area's). Moves the focus, so it comes after what needs it where it was.
+std::vector<FocusStep> focusOrderJumps(QWidget* window);
 
 // A fault line without the counts at its end ("(3)", "(2 times)", "(Client)"): how many rows a
 // list holds may differ with what has arrived.
 QString withoutCounts(const QString& fault);
 
 // A fault the names check leaves to its screen's owners for now: the screen and the line
-// namingFaults() gives, without its counts.
+// namingFaults() (or a failing step of focusOrderJumps()) gives, without its counts.
 struct KnownFault {
     QString screen;
     QString fault;

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QList>
 #include <QMetaEnum>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QSet>
 #include <QTest>
@@ -207,14 +208,17 @@ std::vector<QString> namingFaults(QWidget* window) {
     return lines;
 }
 
-std::vector<QString> focusOrderJumps(QWidget* window) {
+std::vector<FocusStep> focusOrderJumps(QWidget* window) {
     // Where each control stands before the walk (Tab scrolls the control it reaches into view):
     // those of the open sheet, which keeps Tab, else all.
     QWidget* scope = Sheet::current(window);
     QHash<QWidget*, QRect> places;
+    QHash<QWidget*, QPointer<QWidget>> alive;
     for (QWidget* widget : (scope ? scope : window)->findChildren<QWidget*>()) {
-        if (isTabStop(widget, window))
+        if (isTabStop(widget, window)) {
             places.insert(widget, placeOf(widget, window));
+            alive.insert(widget, widget);
+        }
     }
     if (places.isEmpty())
         return {};
@@ -225,7 +229,7 @@ std::vector<QString> focusOrderJumps(QWidget* window) {
     };
     // The walk with real Tab presses, from the control that has the focus, until it comes back
     // to one it met: that round is the order (a sheet or a menu keeps Tab among its controls).
-    std::vector<QString> found;
+    std::vector<FocusStep> found;
     QWidget* at = window->focusWidget();
     if (!at || !places.contains(at)) {
         at = *std::min_element(places.keyBegin(), places.keyEnd(), readsBefore);
@@ -243,7 +247,8 @@ std::vector<QString> focusOrderJumps(QWidget* window) {
             return found;
         if (next == at) {
             if (places.size() > 1)
-                found.push_back(QStringLiteral("Tab keeps to %1").arg(describe(at, window)));
+                found.push_back(
+                    {QStringLiteral("Tab keeps to %1").arg(describe(at, window)), false});
             return found;
         }
         if (met.contains(next)) {
@@ -260,24 +265,42 @@ std::vector<QString> focusOrderJumps(QWidget* window) {
     }
     if (round.isEmpty())
         return found;
-    // The round starts where the eye does: at the top control (the left one of a line).
-    std::rotate(round.begin(), std::min_element(round.begin(), round.end(), readsBefore),
-                round.end());
+    // Tab goes from the last control back to the first once a round: the wrap-around, into the
+    // control where the eye starts, the left one of the top line. The round starts there.
+    auto first = std::min_element(round.begin(), round.end(), readsBefore);
+    const QRect top = places.value(*first);
+    for (auto each = round.begin(); each != round.end(); ++each) {
+        const QRect place = places.value(*each);
+        const int shared = qMin(place.bottom(), top.bottom()) - qMax(place.top(), top.top());
+        if (shared > qMin(place.height(), top.height()) / 2 &&
+            place.left() < places.value(*first).left())
+            first = each;
+    }
+    std::rotate(round.begin(), first, round.end());
+    // Controls the walk took away (a list that makes only the rows it shows) are left out.
+    QSet<QWidget*> gone;
+    for (auto widget = alive.cbegin(); widget != alive.cend(); ++widget) {
+        if (!widget.value())
+            gone.insert(widget.key());
+    }
     for (qsizetype i = 1; i < round.size(); ++i) {
+        // Into a control's own content (a scroll area's), which it may have scrolled away.
+        if (gone.contains(round[i - 1]) || gone.contains(round[i]) ||
+            round[i - 1]->isAncestorOf(round[i]))
+            continue;
         const QRect before = places.value(round[i - 1]);
         const QRect after = places.value(round[i]);
         const bool sameColumn = after.left() < before.right() && before.left() < after.right();
         const int shared = qMin(before.bottom(), after.bottom()) - qMax(before.top(), after.top());
         const bool sameLine = shared > qMin(before.height(), after.height()) / 2;
-        QString jump;
         if (sameColumn && after.bottom() < before.top())
-            jump = QStringLiteral("up");
+            found.push_back({QStringLiteral("Tab goes up from %1 to %2")
+                                 .arg(describe(round[i - 1], window), describe(round[i], window)),
+                             true});
         else if (sameLine && after.right() < before.left())
-            jump = QStringLiteral("back along the line");
-        if (!jump.isEmpty())
-            found.push_back(
-                QStringLiteral("Tab goes %1 from %2 to %3")
-                    .arg(jump, describe(round[i - 1], window), describe(round[i], window)));
+            found.push_back({QStringLiteral("Tab goes back along the line from %1 to %2")
+                                 .arg(describe(round[i - 1], window), describe(round[i], window)),
+                             false});
     }
     return found;
 }
@@ -290,7 +313,29 @@ QString withoutCounts(const QString& fault) {
 const std::vector<KnownFault>& knownNamingFaults() {
     // Faults of other folders' controls, left to their owners for now: one line per screen and
     // control. The check fails once one is gone, so that the list is emptied as they are mended.
-    static const std::vector<KnownFault> faults{};
+    static const std::vector<KnownFault> faults{
+        // The comparison's "Retry" at its foot comes before the warnings above it.
+        {QStringLiteral("comparison-stopped"),
+         QStringLiteral("Tab goes up from kestrin::LiquidButton comparison-retry to "
+                        "kestrin::TextButton comparison-warnings-toggle")},
+        {QStringLiteral("comparison-stopped-foot"),
+         QStringLiteral("Tab goes up from kestrin::LiquidButton comparison-retry to "
+                        "kestrin::TextButton comparison-warnings-toggle")},
+        // The lap route's player is reached after the speed charts beneath it.
+        {QStringLiteral("insights-speed"),
+         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
+                        "kestrin::LiquidButton lap-route-play")},
+        {QStringLiteral("insights-speed-de"),
+         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
+                        "kestrin::LiquidButton lap-route-play")},
+        {QStringLiteral("insights-narrow-de"),
+         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
+                        "kestrin::LiquidButton lap-route-play")},
+        // "Enable reminders", beside the day's first events, comes after the day's last one.
+        {QStringLiteral("calendar-month-de"),
+         QStringLiteral("Tab goes up from kestrin::LiquidButton calendar-event-export to "
+                        "kestrin::LiquidButton calendar-enable-reminders")},
+    };
     return faults;
 }
 
