@@ -5,6 +5,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
 #include "design/Eyebrow.h"
+#include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Layouts.h"
@@ -23,6 +24,7 @@
 #include "insights/model/InsightsPanel.h"
 #include "state/AppLanguage.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -233,9 +235,13 @@ void InsightsView::buildSpeedTab() {
     lapRow->addWidget(lapBox);
     lapRow->addStretch(1);
     column->addLayout(lapRow);
-    routeHost = new QVBoxLayout;
+    // The lap route is made when its samples arrive: its place in the widget tree is kept here,
+    // above the charts, so that Tab reaches it where it shows.
+    auto* routeSlot = new QWidget(speedTab);
+    routeSlot->setObjectName(QStringLiteral("insights-route-slot"));
+    routeHost = new QVBoxLayout(routeSlot);
     routeHost->setContentsMargins(0, 0, 0, 0);
-    column->addLayout(routeHost);
+    column->addWidget(routeSlot);
 
     trace = new QWidget(speedTab);
     auto* traceColumn = new QVBoxLayout(trace);
@@ -471,10 +477,20 @@ void InsightsView::refreshSpeed() {
     const QList<InsightSpeedPoint> samples = lap ? lap->speedSeries : QList<InsightSpeedPoint>();
     if (!route || samples != routeSamples) {
         routeSamples = samples;
+        // The control of the old route that had the focus hands it to its like in the new one.
+        QWidget* focused = QApplication::focusWidget();
+        const QString focusedName =
+            route && focused && route->isAncestorOf(focused) ? focused->objectName() : QString();
         delete route;
-        route = new LapRouteView(samples, speedTab);
+        route = new LapRouteView(samples, routeHost->parentWidget());
         routeHost->addWidget(route);
         route->show(); // at once, not when the layout gets round to it
+        // A new route joins the window's focus chain at its end, after the charts beneath it.
+        orderFocus(speedTab);
+        if (!focusedName.isEmpty()) {
+            if (auto* like = route->findChild<QWidget*>(focusedName); like && like->isVisible())
+                like->setFocus(Qt::OtherFocusReason);
+        }
     }
 
     const bool drawn = !samples.isEmpty();

@@ -5,6 +5,7 @@
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
+#include "design/FocusOrder.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -120,11 +121,15 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     header->addWidget(controls, 0, Qt::AlignBottom);
     column->addWidget(headerBox);
 
-    // Result area: the coverage and the cards, or the first load's progress.
-    resultArea = new QVBoxLayout;
+    // Result area: the coverage and the cards, or the first load's progress. A widget of its
+    // own, made before the error and its action: the parts made later stand in the widget tree
+    // where they show, which is the order Tab takes.
+    auto* results = new QWidget(this);
+    results->setObjectName(QStringLiteral("comparison-results"));
+    resultArea = new QVBoxLayout(results);
     resultArea->setContentsMargins(0, 0, 0, 0);
     resultArea->setSpacing(Metrics::formSpacing);
-    column->addLayout(resultArea);
+    column->addWidget(results);
     progress = new QWidget;
     progress->setObjectName(QStringLiteral("comparison-progress"));
     auto* progressRow = new QHBoxLayout(progress);
@@ -337,8 +342,11 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
             coverage->setParent(nullptr);
             coverage->deleteLater();
             coverage = fresh;
-            coverage->show(); // at once, not when the layout gets round to it
+            coverage->stackUnder(shownCards); // before the cards in the tree, as on the screen
+            coverage->show();                 // at once, not when the layout gets round to it
         }
+        // A new coverage block or new rows join the focus chain at its end.
+        orderFocus(this);
         if (state->loading())
             cardPause.start();
         return;
@@ -379,6 +387,9 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
     // At once, not when the layout gets round to it.
     coverage->show();
     shownCards->show();
+    // Parts made now join the window's focus chain at its end: Tab takes them where they show,
+    // before "Retry" beneath them.
+    orderFocus(this);
     if (state->loading())
         cardPause.start();
 }

@@ -3,6 +3,7 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "calendar/PersonalCalendarView.h"
 #include "calendar/controller/PersonalCalendarController.h"
@@ -826,6 +827,69 @@ private Q_SLOTS:
         places.remove(first, wax.size());
         QCOMPARE(places, before);
         speak(&stage.window, u"en"_s);
+    }
+
+    void tabGoesDownTheScreenAsItShows_data() {
+        QTest::addColumn<QString>("language");
+        QTest::newRow("English") << u"en"_s;
+        // The rows' buttons wrap onto more lines: the day's last event lies below the reminders
+        // panel until the day list scrolls it in.
+        QTest::newRow("German") << u"de"_s;
+    }
+
+    // From the day's first event to "Enable reminders", Tab never takes the eye up the screen:
+    // each control it reaches shows whole (the day list scrolls a row in) below or beside the one
+    // before it; the same once a newer answer brings one more event that day while the screen is
+    // open, the focus staying on the control that had it.
+    void tabGoesDownTheScreenAsItShows() {
+        QFETCH(QString, language);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        speak(&stage.window, language);
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        test::click(stage.view, u"calendar-cell-17"_s);
+        auto* enable = test::find(stage.view, u"calendar-enable-reminders"_s);
+        // The rows the walk went through, in turn.
+        const auto walkDown = [&](QStringList& rows) {
+            test::keyboardFocus(stage.action(u"EVT-PHYSIO"_s, u"my-reminders"_s));
+            QWidget* before = QApplication::focusWidget();
+            QStringList up;
+            for (int step = 0; step < 60 && before != enable; ++step) {
+                QTest::keyClick(before, Qt::Key_Tab);
+                QWidget* now = QApplication::focusWidget();
+                QVERIFY(now && now != before);
+                QCOMPARE(now->visibleRegion().boundingRect(), now->rect());
+                up += test::stepsUpAColumn({before, now});
+                if (now->parentWidget()->objectName().startsWith(u"calendar-row-"_s) &&
+                    !rows.contains(now->parentWidget()->objectName()))
+                    rows.append(now->parentWidget()->objectName());
+                before = now;
+            }
+            QCOMPARE(before, enable);
+            QCOMPARE(up, QStringList());
+        };
+        QStringList rows;
+        walkDown(rows);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(rows.size(), stage.rows().size());
+
+        auto* edit = stage.action(u"EVT-DRYLAND"_s, u"edit"_s);
+        test::keyboardFocus(edit);
+        serveDemoCalendarWith(fixture, eventJson(u"EVT-WAX"_s, u"2026-12-17T16:00:00.000Z"_s,
+                                                 u"2026-12-17T17:00:00.000Z"_s));
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.rows().contains(u"EVT-WAX"_s); }));
+        QCOMPARE(QApplication::focusWidget(), edit);
+        QStringList again;
+        walkDown(again);
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY2(again.contains(u"calendar-row-EVT-WAX"_s), qPrintable(again.join(u", ")));
+        QCOMPARE(again.size(), rows.size() + 1);
     }
 
     // A keyboard user keeps the focus in the day's rows: after saving in the event editor it is

@@ -236,6 +236,9 @@ std::vector<FocusStep> focusOrderJumps(QWidget* window) {
         at->setFocus(Qt::TabFocusReason);
     }
     QList<QWidget*> met{at};
+    // Each step's two controls where they stand once Tab has made its move: a list scrolls the
+    // control it reaches into view, so a row scrolled away is judged where the eye meets it.
+    QHash<std::pair<QWidget*, QWidget*>, std::pair<QRect, QRect>> stepPlaces;
     for (int step = 0; step <= 2 * int(places.size()) + 2; ++step) {
         // A date's or a time's parts take Tab in turn before it leaves them.
         QWidget* next = at;
@@ -251,6 +254,8 @@ std::vector<FocusStep> focusOrderJumps(QWidget* window) {
                     {QStringLiteral("Tab keeps to %1").arg(describe(at, window)), false});
             return found;
         }
+        if (alive.value(at) && alive.value(next))
+            stepPlaces.insert({at, next}, {placeOf(at, window), placeOf(next, window)});
         if (met.contains(next)) {
             met = met.mid(met.indexOf(next));
             break;
@@ -288,8 +293,10 @@ std::vector<FocusStep> focusOrderJumps(QWidget* window) {
         if (gone.contains(round[i - 1]) || gone.contains(round[i]) ||
             round[i - 1]->isAncestorOf(round[i]))
             continue;
-        const QRect before = places.value(round[i - 1]);
-        const QRect after = places.value(round[i]);
+        const auto walked = stepPlaces.constFind({round[i - 1], round[i]});
+        const QRect before =
+            walked != stepPlaces.cend() ? walked->first : places.value(round[i - 1]);
+        const QRect after = walked != stepPlaces.cend() ? walked->second : places.value(round[i]);
         const bool sameColumn = after.left() < before.right() && before.left() < after.right();
         const int shared = qMin(before.bottom(), after.bottom()) - qMax(before.top(), after.top());
         const bool sameLine = shared > qMin(before.height(), after.height()) / 2;
@@ -313,29 +320,7 @@ QString withoutCounts(const QString& fault) {
 const std::vector<KnownFault>& knownNamingFaults() {
     // Faults of other folders' controls, left to their owners for now: one line per screen and
     // control. The check fails once one is gone, so that the list is emptied as they are mended.
-    static const std::vector<KnownFault> faults{
-        // The comparison's "Retry" at its foot comes before the warnings above it.
-        {QStringLiteral("comparison-stopped"),
-         QStringLiteral("Tab goes up from kestrin::LiquidButton comparison-retry to "
-                        "kestrin::TextButton comparison-warnings-toggle")},
-        {QStringLiteral("comparison-stopped-foot"),
-         QStringLiteral("Tab goes up from kestrin::LiquidButton comparison-retry to "
-                        "kestrin::TextButton comparison-warnings-toggle")},
-        // The lap route's player is reached after the speed charts beneath it.
-        {QStringLiteral("insights-speed"),
-         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
-                        "kestrin::LiquidButton lap-route-play")},
-        {QStringLiteral("insights-speed-de"),
-         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
-                        "kestrin::LiquidButton lap-route-play")},
-        {QStringLiteral("insights-narrow-de"),
-         QStringLiteral("Tab goes up from kestrin::TextButton chart-speed-variation-toggle to "
-                        "kestrin::LiquidButton lap-route-play")},
-        // "Enable reminders", beside the day's first events, comes after the day's last one.
-        {QStringLiteral("calendar-month-de"),
-         QStringLiteral("Tab goes up from kestrin::LiquidButton calendar-event-export to "
-                        "kestrin::LiquidButton calendar-enable-reminders")},
-    };
+    static const std::vector<KnownFault> faults{};
     return faults;
 }
 

@@ -6,6 +6,7 @@
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
@@ -20,6 +21,7 @@
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QPointer>
@@ -416,6 +418,54 @@ private Q_SLOTS:
         test::click(panel, u"insights-refresh"_s);
         QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
         QCOMPARE(panel->lapRoute(), route);
+    }
+
+    // Tab takes the speed tab as it shows: the lap route, made when its samples arrive, after the
+    // lap picker above it and before the charts beneath it, again once a newer document replaces
+    // it while the tab is open; the route's control that had the focus hands it to the new one.
+    void tabReachesTheRouteWhereItShows() {
+        const auto document = [](int samples) {
+            return test::insightDocumentJson(
+                u"Speed"_s,
+                {test::insightSessionJson(
+                    "A-01", "GS", {test::insightLapJson(1, 41.0, 1.0, lapSamples(samples))})});
+        };
+        service().on("GET", "/api/insights", documentReply(document(10)), 1);
+        service().on("GET", "/api/insights", documentReply(document(20)));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        test::click(panel, u"insights-tab-Speed"_s);
+        auto* speed = test::find<QWidget>(panel, u"insights-speed"_s);
+        QVERIFY(speed->isVisible());
+        auto* lap = test::find<ChoicePicker>(panel, u"insights-lap"_s);
+
+        const auto checkRound = [&] {
+            QList<QWidget*> stops;
+            for (QWidget* stop : test::tabWalkFrom(lap)) {
+                if (speed->isAncestorOf(stop))
+                    stops.append(stop);
+            }
+            const QStringList names = test::objectNames(stops);
+            QCOMPARE(test::stepsUpAColumn(stops), QStringList());
+            QVERIFY2(names.indexOf(u"lap-route-play"_s) == 1, qPrintable(names.join(u", ")));
+            QVERIFY2(names.indexOf(u"chart-speed-variation-toggle"_s) > 1,
+                     qPrintable(names.join(u", ")));
+        };
+        checkRound();
+        if (QTest::currentTestFailed())
+            return;
+
+        auto* play = test::find<QWidget>(panel->lapRoute(), u"lap-route-play"_s);
+        play->setFocus(Qt::TabFocusReason);
+        const qint64 before = panel->controller()->documentRevision();
+        auto* refresh = QAccessible::queryAccessibleInterface(
+            test::find<QWidget>(panel, u"insights-refresh"_s));
+        refresh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+        QCOMPARE(panel->lapRoute()->points().size(), 20);
+        QCOMPARE(QApplication::focusWidget(),
+                 test::find<QWidget>(panel->lapRoute(), u"lap-route-play"_s));
+        checkRound();
     }
 
     // A newer document without the discipline chosen: the filter still applies, and the picker

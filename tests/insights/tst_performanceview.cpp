@@ -7,6 +7,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "StrayWindows.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "design/ChoicePicker.h"
 #include "design/LiquidButton.h"
@@ -21,6 +22,7 @@
 #include <QApplication>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -475,6 +477,82 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !state->loading(); }));
         QVERIFY(!test::shows(&view, u"performance-error"_s));
         QVERIFY(!action->isVisible());
+    }
+
+    // Tab takes the screen as it shows, top to bottom, inside a host's own controls: the
+    // coverage's warnings and the cards made when the pages arrive come before "Retry" beneath
+    // them, again after a newer run while the screen is open; the control with the focus keeps it.
+    void tabFollowsTheScreenAsPagesArrive() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        const auto stopsOnPage = [&](int athletes, int at) {
+            setChain(fixture, {{"pages", 4},
+                               {"athletes", athletes},
+                               {"fault", "error"},
+                               {"at", at},
+                               {"status", 503},
+                               {"message", "The comparison is busy."}});
+        };
+        stopsOnPage(6, 2);
+        PerformanceScope scope{2025,
+                               PerformanceScope::allClasses,
+                               PerformanceScope::allCategories,
+                               PerformanceScope::allDisciplines,
+                               {},
+                               {}};
+        QWidget host;
+        host.resize(1000, 1400);
+        auto* column = new QVBoxLayout(&host);
+        auto* above = new QLineEdit(&host);
+        above->setObjectName(u"host-above"_s);
+        column->addWidget(above);
+        auto* view = new PerformanceComparisonView(fixture.store.get(), scope, &host);
+        view->setOnSelect([](const QString&) {}); // the names are buttons
+        column->addWidget(view);
+        auto* below = new QLineEdit(&host);
+        below->setObjectName(u"host-below"_s);
+        column->addWidget(below);
+        host.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&host));
+        auto* state = view->controller();
+        QVERIFY(test::waitUntil([&] { return !state->loading() && view->cards(); }));
+        auto* retry = test::find<LiquidButton>(view, u"comparison-retry"_s);
+        QVERIFY(retry->isVisible());
+
+        const auto checkRound = [&] {
+            const QList<QWidget*> stops = test::tabWalkFrom(above);
+            const QStringList names = test::objectNames(stops);
+            QCOMPARE(test::stepsUpAColumn(stops), QStringList());
+            const auto at = [&names](const QString& name) {
+                return names.indexOf(name);
+            };
+            QVERIFY2(at(u"comparison-refresh"_s) > 0, qPrintable(names.join(u", ")));
+            QVERIFY2(at(u"comparison-warnings-toggle"_s) > at(u"comparison-refresh"_s),
+                     qPrintable(names.join(u", ")));
+            QVERIFY2(at(u"ranking-name"_s) > at(u"comparison-warnings-toggle"_s),
+                     qPrintable(names.join(u", ")));
+            QCOMPARE(names.mid(names.size() - 2),
+                     QStringList({u"comparison-retry"_s, u"host-below"_s}));
+        };
+        checkRound();
+        if (QTest::currentTestFailed())
+            return;
+
+        // A newer run with other athletes, started from the screen while the discipline picker
+        // has the focus: new coverage and new cards.
+        auto* discipline = test::find<ChoicePicker>(view, u"comparison-discipline"_s);
+        discipline->setFocus(Qt::TabFocusReason);
+        stopsOnPage(9, 3);
+        const auto serial = state->resultSerial();
+        auto* refresh = QAccessible::queryAccessibleInterface(
+            test::find<QWidget>(view, u"comparison-refresh"_s));
+        refresh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(
+            test::waitUntil([&] { return state->resultSerial() != serial && !state->loading(); }));
+        QVERIFY(retry->isVisible());
+        QCOMPARE(QApplication::focusWidget(), discipline);
+        checkRound();
     }
 
     // A host replaces the screen when a season or an athlete is picked (with the keyboard or

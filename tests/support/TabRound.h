@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QApplication>
+#include <QList>
+#include <QStringList>
+#include <QWidget>
+#include <QtTest>
+
+namespace kestrin::test {
+
+// The controls real Tab presses reach from `from` until the focus comes round to one met before
+// (at most `limit` presses).
+inline QList<QWidget*> tabWalkFrom(QWidget* from, int limit = 200) {
+    from->setFocus(Qt::TabFocusReason);
+    QList<QWidget*> stops{from};
+    QWidget* at = from;
+    for (int step = 0; step < limit; ++step) {
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (!at || stops.contains(at))
+            break;
+        stops.append(at);
+    }
+    return stops;
+}
+
+// The steps among `stops` that go up the screen: to a control wholly above the one before it in
+// the same column (a step to the top of the next column is how the eye reads on).
+inline QStringList stepsUpAColumn(const QList<QWidget*>& stops) {
+    QStringList up;
+    for (qsizetype i = 1; i < stops.size(); ++i) {
+        const QWidget* before = stops.at(i - 1);
+        const QWidget* after = stops.at(i);
+        const QRect was(before->mapTo(before->window(), QPoint(0, 0)), before->size());
+        const QRect now(after->mapTo(after->window(), QPoint(0, 0)), after->size());
+        const bool sameColumn = now.left() < was.right() && was.left() < now.right();
+        if (sameColumn && now.bottom() < was.top())
+            up.append(before->objectName() + QStringLiteral(" -> ") + after->objectName());
+    }
+    return up;
+}
+
+inline QStringList objectNames(const QList<QWidget*>& widgets) {
+    QStringList names;
+    for (const QWidget* widget : widgets)
+        names.append(widget->objectName());
+    return names;
+}
+
+} // namespace kestrin::test
