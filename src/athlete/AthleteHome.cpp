@@ -154,7 +154,8 @@ void AthleteHome::render() {
                        QString::number(overview.finishedLaps)},
                       {L("Selected week · including recovery"), seasonNote, seasonNote});
 
-    const QString language = store ? store->language() : AppLanguage::selection().code();
+    // The language the screen's texts are in, whatever the account's saved choice says.
+    const QString language = AppLanguage::selection().code();
     weeklyCard->showWeek(overview.week, plottedDays(overview.week, now), overview.chartTop,
                          state->weekRange(language), state->canShowNextWeek(), now);
     renderReadout();

@@ -9,6 +9,7 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/chart/ChartTicks.h"
+#include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -174,7 +175,8 @@ QWidget* slotHost(const QString& className, QWidget* parent) {
 QString abbreviatedDay(const QDateTime& day) {
     // The kit writes UTC days: the local day at noon UTC is that same day.
     const QDateTime noon(day.toLocalTime().date(), QTime(12, 0), QTimeZone::utc());
-    return chart::utcDateLabel(noon, QLocale(), chart::YearDigits::full);
+    return chart::utcDateLabel(noon, QLocale(AppLanguage::selection().code()),
+                               chart::YearDigits::full);
 }
 
 } // namespace kestrin::athlete

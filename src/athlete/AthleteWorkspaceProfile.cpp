@@ -277,7 +277,8 @@ void AthleteWorkspaceProfile::renderOverview(const AthleteSeasonView& view) {
          QString::number(view.finishedLaps)},
         {L("Selected week · full session duration, including recovery"), seasonNote, seasonNote});
     weeklyCard->showWeek(view.week, plottedDays(view.week, now), view.chartTop,
-                         weekRangeText(view.days.first(), view.days.last(), QLocale()),
+                         weekRangeText(view.days.first(), view.days.last(),
+                                       QLocale(AppLanguage::selection().code())),
                          view.laterWeekAllowed, now);
     renderReadout();
 

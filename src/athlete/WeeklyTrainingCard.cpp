@@ -157,7 +157,7 @@ QString WeeklyTrainingCard::dayValue(const TrainingWeek::Day& day, const QDateTi
         return L(notAvailableYet);
     if (kind == Kind::profile)
         return duration(day.minutes);
-    return QLocale().toString(day.minutes) + u' ' + L("Minutes");
+    return QLocale(AppLanguage::selection().code()).toString(day.minutes) + u' ' + L("Minutes");
 }
 
 void WeeklyTrainingCard::showWeek(const TrainingWeek& week, const QList<TrainingWeek::Day>& plotted,

@@ -3,6 +3,7 @@
 #include "design/ChartViewSetup.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
+#include "state/AppLanguage.h"
 
 #include <QCategoryAxis>
 #include <QLineSeries>
@@ -74,7 +75,8 @@ void WeeklyTrainingChart::setWeek(const TrainingWeek& week, const QList<Training
     const double margin = (last - first) / 12;
     dayAxis->setRange(first - margin, last + margin);
     dayAxis->setStartValue(first - margin);
-    const QLocale locale;
+    // The interface language, not the machine's.
+    const QLocale locale(AppLanguage::selection().code());
     for (const auto& day : days) {
         const QDate date = day.date.date();
         dayAxis->append(locale.toString(date, QStringLiteral("ddd d")), weeklyChartX(day.date));

@@ -14,6 +14,8 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QLabel>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -379,6 +381,29 @@ private Q_SLOTS:
         QCOMPARE(labelText(&home, u"overview-season"_s), u"Saison 2024/25"_s);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Noch nicht verfügbar"_s);
         AppLanguage::selection().setCode(before);
+    }
+
+    // The week's range and the chart's day labels follow a language switch with the card shown,
+    // in the interface language whatever the account's saved one or the machine's.
+    void theWeekFollowsTheLanguageOnScreen() {
+        StoreFixture fixture;
+        AppLanguage::selection().setCode(u"en"_s);
+        AthleteHome home(fixture.store.get(), athleteWorkspace(homeRecords()));
+        home.resize(1000, 1600);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        const auto week = [&] {
+            auto* axis =
+                qobject_cast<QCategoryAxis*>(home.chart()->chart()->axes(Qt::Horizontal).value(0));
+            return QStringList{labelText(&home, u"overview-week-range"_s)} +
+                   (axis ? axis->categoriesLabels().mid(0, 2) : QStringList());
+        };
+        const QStringList english{u"13 Jan – 19 Jan 2025"_s, u"Mon 13"_s, u"Tue 14"_s};
+        QCOMPARE(week(), english);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(week(), (QStringList{u"13 Jan. – 19 Jan. 2025"_s, u"Mo. 13"_s, u"Di. 14"_s}));
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(week(), english);
     }
 
     // Every text on the overview follows a switch to German, as the window switches it.

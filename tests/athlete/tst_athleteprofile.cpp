@@ -24,6 +24,8 @@
 #include <QAbstractItemView>
 #include <QAccessible>
 #include <QApplication>
+#include <QCategoryAxis>
+#include <QChart>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -604,6 +606,32 @@ private Q_SLOTS:
                          u"section-Your progress"_s, u"profile-season"_s, u"profile-block"_s,
                          u"profile-history-sessions-rows"_s})
                 .join(u", "_s));
+    }
+
+    // The week's range and the chart's day labels follow a language switch with the card shown,
+    // whatever the machine's own language.
+    void theWeekFollowsTheLanguage() {
+        StoreFixture fixture;
+        AppLanguage::selection().setCode(u"en"_s);
+        AthleteWorkspaceProfile screen(fixture.store.get(), member(), profileRecords(), 2023,
+                                       [] {});
+        screen.resize(1000, 1400);
+        screen.show();
+        settle();
+        const auto week = [&] {
+            auto* axis = qobject_cast<QCategoryAxis*>(
+                screen.chart()->chart()->axes(Qt::Horizontal).value(0));
+            return labelTexts(&screen, u"profile-week-range"_s) +
+                   (axis ? axis->categoriesLabels().mid(0, 2) : QStringList());
+        };
+        const QStringList english{u"4 Mar – 10 Mar 2024"_s, u"Mon 4"_s, u"Tue 5"_s};
+        QCOMPARE(week(), english);
+        AppLanguage::selection().setCode(u"de"_s);
+        settle();
+        QCOMPARE(week(), (QStringList{u"4 März – 10 März 2024"_s, u"Mo. 4"_s, u"Di. 5"_s}));
+        AppLanguage::selection().setCode(u"en"_s);
+        settle();
+        QCOMPARE(week(), english);
     }
 
     // Every text of the athlete's own sections follows a language switch.
