@@ -90,18 +90,25 @@ QString SessionPodium::shownKey() const {
     return shownPodiumKey(chosen, sessions());
 }
 
-// The index points into the recordings it was read from, which it keeps; it is read again when the
-// workspace brings other recordings, or the athletes or the season change.
+// The athletes of a few classes are kept; other recordings or another season read them all again.
 const PodiumIndex& SessionPodium::sessionIndex() {
-    if (!indexed || !workspace.recordings.isSharedWith(indexedRecordings) || year != indexedYear ||
-        members != indexedMembers) {
-        index = podiumIndex(workspace, members, year);
-        indexed = true;
-        indexedRecordings = workspace.recordings;
-        indexedMembers = members;
-        indexedYear = year;
+    constexpr qsizetype kept = 10;
+    for (qsizetype i = 0; i < indexes.size(); ++i) {
+        const Indexed& entry = indexes.at(i);
+        if (entry.year == year && workspace.recordings.isSharedWith(entry.recordings) &&
+            entry.members == members) {
+            if (i > 0)
+                indexes.move(i, 0);
+            return indexes.constFirst().index;
+        }
     }
-    return index;
+    indexes.removeIf([this](const Indexed& entry) {
+        return entry.year != year || !workspace.recordings.isSharedWith(entry.recordings);
+    });
+    if (indexes.size() >= kept)
+        indexes.removeLast();
+    indexes.prepend({workspace.recordings, members, year, podiumIndex(workspace, members, year)});
+    return indexes.constFirst().index;
 }
 
 void SessionPodium::changeEvent(QEvent* event) {

@@ -65,12 +65,16 @@ private:
     QString chosen;
 
     // The sessions of the athletes in view, read once for the inputs they were read from: a
-    // filter, a tab or another session chosen asks again with the same recordings.
-    PodiumIndex index;
-    bool indexed = false;
-    QMap<QString, QList<Recording>> indexedRecordings;
-    QList<Profile> indexedMembers;
-    int indexedYear = 0;
+    // filter, a tab or another session chosen asks again with the same recordings, and a class
+    // chosen again finds the athletes it read before. Each index points into the recordings it
+    // keeps. The one used last comes first.
+    struct Indexed {
+        QMap<QString, QList<Recording>> recordings;
+        QList<Profile> members;
+        int year = 0;
+        PodiumIndex index;
+    };
+    QList<Indexed> indexes;
 
     DashboardMenu* picker;
     QHash<QString, QString> sessionLabels;

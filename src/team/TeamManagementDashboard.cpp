@@ -232,6 +232,7 @@ void TeamManagementDashboard::followBoard() {
     if (accessBlock)
         accessBlock->setWorkspace(state->workspace());
     feedPanels();
+    showTabParts();
     orderFocus(board);
 }
 
@@ -420,6 +421,7 @@ QWidget* TeamManagementDashboard::buildDashboard() {
 
     rebuildTab();
     followLeaders();
+    showTabParts();
     retranslate();
     return built;
 }
@@ -456,9 +458,18 @@ void TeamManagementDashboard::rebuildTab() {
         scheduleHost = nullptr;
         tabContent = buildTabContent(tabArea);
         tabArea->layout()->addWidget(tabContent);
+        tabContent->hide();
     }
     placeSchedule();
-    tabContent->show();
+}
+
+// The tab's content and the leaders show once they hold the current state: fed while hidden,
+// they are laid out once, not once as they were and again as they are now.
+void TeamManagementDashboard::showTabParts() {
+    if (tabContent && tabContent->isHidden())
+        tabContent->show();
+    if (leadersArea && leadersArea->isHidden() != !leaders)
+        leadersArea->setVisible(bool(leaders));
 }
 
 // The season leaders are built once as well; without a class chosen they are only hidden.
@@ -474,7 +485,6 @@ void TeamManagementDashboard::followLeaders() {
                 teamManagementPlace(QStringLiteral("SeasonLeaders"), makeLeaders(), leadersArea);
             leadersArea->layout()->addWidget(leadersSlot);
         }
-        leadersArea->setVisible(true);
     } else if (!state->showLeaders() && leaders) {
         if (QWidget* focused = QApplication::focusWidget();
             focused && leadersArea->isAncestorOf(focused))

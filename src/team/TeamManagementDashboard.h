@@ -140,6 +140,7 @@ private:
     void followBoard();
     QWidget* buildDashboard();
     void rebuildTab();
+    void showTabParts();
     QWidget* buildTabContent(QWidget* parent);
     void followLeaders();
     QWidget* scheduleSlot(QWidget* parent);

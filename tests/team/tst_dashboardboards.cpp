@@ -201,6 +201,42 @@ private Q_SLOTS:
         QCOMPARE(labelTexts(&podium, u"podium-none"_s).isEmpty(), !rows.isEmpty());
     }
 
+    // The podium follows the athletes in view and newer recordings, also when the same athletes
+    // come back (a class chosen again) after the recordings or a name changed meanwhile.
+    void podiumFollowsAthletesAndRecordings() {
+        const Profile ada = athlete(u"a"_s, u"Ada"_s), bea = athlete(u"b"_s, u"Bea"_s);
+        const Profile cyd = athlete(u"c"_s, u"Cyd"_s), dan = athlete(u"d"_s, u"Dan"_s);
+        Workspace workspace;
+        const QList<std::pair<Profile, double>> times{
+            {ada, 5000}, {bea, 4000}, {cyd, 6000}, {dan, 7000}};
+        for (const auto& [who, time] : times)
+            workspace.recordings.insert(who.user_id,
+                                        {recording(u"s1"_s, u"2025-01-10"_s, {finished(time)})});
+        SessionPodium podium;
+        const auto show = [&](const Workspace& shownWorkspace, const QList<Profile>& members) {
+            podium.setInputs(shownWorkspace, members, boardsYear);
+            settle();
+            return podiumLines(podium);
+        };
+        QCOMPARE(show(workspace, {ada, bea}),
+                 (QStringList{u"1 Bea 0:40.00"_s, u"2 Ada 0:50.00"_s}));
+        QCOMPARE(show(workspace, {cyd, dan}),
+                 (QStringList{u"1 Cyd 1:00.00"_s, u"2 Dan 1:10.00"_s}));
+        QCOMPARE(show(workspace, {ada, bea}),
+                 (QStringList{u"1 Bea 0:40.00"_s, u"2 Ada 0:50.00"_s}));
+
+        Workspace newer = workspace;
+        newer.recordings[ada.user_id] = {recording(u"s1"_s, u"2025-01-10"_s, {finished(3000)})};
+        newer.recordings[dan.user_id] = {recording(u"s1"_s, u"2025-01-10"_s, {finished(5500)})};
+        QCOMPARE(show(newer, {ada, bea}), (QStringList{u"1 Ada 0:30.00"_s, u"2 Bea 0:40.00"_s}));
+        QCOMPARE(show(newer, {cyd, dan}), (QStringList{u"1 Dan 0:55.00"_s, u"2 Cyd 1:00.00"_s}));
+
+        Profile renamed = bea;
+        renamed.name = u"Beatrice"_s;
+        QCOMPARE(show(newer, {ada, renamed}),
+                 (QStringList{u"1 Ada 0:30.00"_s, u"2 Beatrice 0:40.00"_s}));
+    }
+
     void podiumTimeBySource_data() {
         QTest::addColumn<QString>("source");
         QTest::addColumn<QString>("time");
