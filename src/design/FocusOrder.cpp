@@ -5,18 +5,18 @@
 
 namespace kestrin {
 
-namespace {
-
-bool takesTab(const QWidget* widget) {
+bool takesTabFocus(const QWidget* widget) {
     return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
 }
+
+namespace {
 
 // The controls under `block` as the window's focus chain holds them now.
 void collectInChain(QWidget* block, QList<QWidget*>& controls) {
     QWidget* window = block->window();
     for (QWidget* step = window->nextInFocusChain(); step && step != window;
          step = step->nextInFocusChain()) {
-        if (block->isAncestorOf(step) && takesTab(step))
+        if (block->isAncestorOf(step) && takesTabFocus(step))
             controls.append(step);
     }
 }
@@ -32,7 +32,7 @@ void collect(QWidget* parent, QList<QWidget*>& controls,
         if (widget->isWindow())
             continue;
         const bool block = keepsItsOrder && keepsItsOrder(widget);
-        if (takesTab(widget))
+        if (takesTabFocus(widget))
             controls.append(widget);
         else if (block)
             collectInChain(widget, controls);
@@ -45,7 +45,7 @@ void collect(QWidget* parent, QList<QWidget*>& controls,
 QWidget* nextTaking(QWidget* widget) {
     for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
          next = next->nextInFocusChain()) {
-        if (takesTab(next))
+        if (takesTabFocus(next))
             return next;
     }
     return nullptr;
@@ -66,7 +66,7 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
     QWidget* start = root;
     for (QWidget* step = root->window()->nextInFocusChain(); step && step != root->window();
          step = step->nextInFocusChain()) {
-        if (step == root || (root->isAncestorOf(step) && takesTab(step))) {
+        if (step == root || (root->isAncestorOf(step) && takesTabFocus(step))) {
             start = step;
             break;
         }
@@ -77,7 +77,7 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
         // Neither inside `root` nor around it (a scroll area that takes the focus holds `root`
         // among its own focus children).
         if (!root->isAncestorOf(step) && !step->isAncestorOf(root) && step != root &&
-            takesTab(step) && step->window() == root->window()) {
+            takesTabFocus(step) && step->window() == root->window()) {
             previous = step;
             break;
         }

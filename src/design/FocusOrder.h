@@ -17,4 +17,8 @@ namespace kestrin {
 // most changes move nothing.
 void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsItsOrder = {});
 
+// Whether Tab stops on `widget` itself: a control inside a window, with Tab focus, that hands
+// its focus to no other.
+bool takesTabFocus(const QWidget* widget);
+
 } // namespace kestrin

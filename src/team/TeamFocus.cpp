@@ -11,12 +11,8 @@ QString focusStepKey(const QObject* widget) {
     return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
 }
 
-bool focusTakesTab(const QWidget* widget) {
-    return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-}
-
 bool focusCanTake(const QWidget* widget) {
-    return focusTakesTab(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
+    return takesTabFocus(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
 // The first control in tree order under `parent` (itself included) that can take the focus.

@@ -4,6 +4,7 @@
 // with daylight-saving time.
 
 #include "StrayWindows.h"
+#include "TabRound.h"
 #include "client/Workspace.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
@@ -168,42 +169,6 @@ inline QStringList untranslated(QWidget* root, const QString& language) {
         }
     }
     return left;
-}
-
-// The controls real Tab presses reach from `from` round to it again (at most `limit` presses).
-inline QList<QWidget*> tabRound(QWidget* from, int limit = 100) {
-    from->setFocus(Qt::TabFocusReason);
-    QList<QWidget*> stops{from};
-    QWidget* at = from;
-    for (int step = 0; step < limit; ++step) {
-        QTest::keyClick(at, Qt::Key_Tab);
-        at = QApplication::focusWidget();
-        if (!at || at == from || stops.contains(at))
-            break;
-        stops.append(at);
-    }
-    return stops;
-}
-
-inline QStringList namesOf(const QList<QWidget*>& widgets) {
-    QStringList names;
-    for (const QWidget* widget : widgets)
-        names.append(widget->objectName());
-    return names;
-}
-
-// The steps of a Tab round that go up the screen: to a control wholly above the one before.
-inline QStringList stepsUp(const QList<QWidget*>& stops) {
-    QStringList up;
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const QWidget* before = stops.at(i - 1);
-        const QWidget* after = stops.at(i);
-        const int beforeTop = before->mapTo(before->window(), QPoint(0, 0)).y();
-        const int afterBottom = after->mapTo(after->window(), QPoint(0, after->height())).y();
-        if (afterBottom <= beforeTop)
-            up.append(before->objectName() + u" -> "_s + after->objectName());
-    }
-    return up;
 }
 
 } // namespace kestrin::test

@@ -309,8 +309,8 @@ private Q_SLOTS:
         QCoreApplication::processEvents(); // rows added to a shown card show at the next turn
 
         auto* first = find<QWidget>(home, u"overview-previous-week"_s);
-        QList<QWidget*> stops = tabRound(first);
-        const QStringList names = namesOf(stops);
+        QList<QWidget*> stops = tabWalkFrom(first, 100);
+        const QStringList names = objectNames(stops);
         QCOMPARE(stepsUp(stops), QStringList());
         const QStringList rowsThenPlans{u"overview-recent-date-w"_s,  u"overview-recent-open-w"_s,
                                         u"overview-recent-date-m2"_s, u"overview-recent-open-m2"_s,
@@ -349,7 +349,7 @@ private Q_SLOTS:
         QCOMPARE(focusedName(), u"upcoming-open-calendar"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedName(), u"plan-attend-p1"_s);
-        QCOMPARE(stepsUp(tabRound(first)), QStringList());
+        QCOMPARE(stepsUp(tabWalkFrom(first, 100)), QStringList());
     }
 
     // The planned sessions card shows a manager who is assigned and who confirmed; an athlete

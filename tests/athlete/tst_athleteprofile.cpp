@@ -595,10 +595,11 @@ private Q_SLOTS:
         settle();
         QCOMPARE(QApplication::focusWidget(), schedule);
 
-        const QList<QWidget*> stops = tabRound(find<QWidget>(stage.screen, u"profile-back"_s));
+        const QList<QWidget*> stops =
+            tabWalkFrom(find<QWidget>(stage.screen, u"profile-back"_s), 100);
         QCOMPARE(stepsUp(stops), QStringList());
         QCOMPARE(
-            namesOf(stops).join(u", "_s),
+            objectNames(stops).join(u", "_s),
             QStringList({u"profile-back"_s, u"athlete-details-report-toggle"_s,
                          u"athlete-details-schedule-toggle"_s, u"athlete-note-video-0"_s,
                          u"athlete-note-video-1"_s, u"section-Overview"_s, u"section-Training"_s,

@@ -287,8 +287,8 @@ private Q_SLOTS:
         });
         QVERIFY(shown.contains(find<QWidget>(&menu, u"comparison-athlete-a0"_s)));
         QVERIFY(shown.contains(find<QWidget>(&menu, u"comparison-group-Baby-toggle"_s)));
-        const QList<QWidget*> stops = tabRound(find<QWidget>(&menu, u"comparison-age"_s));
-        QCOMPARE(namesOf(stops.mid(1, shown.size())), namesOf(shown));
+        const QList<QWidget*> stops = tabWalkFrom(find<QWidget>(&menu, u"comparison-age"_s), 100);
+        QCOMPARE(objectNames(stops.mid(1, shown.size())), objectNames(shown));
     }
 
     // Ticking an athlete, with the keyboard or the mouse, keeps every toggle (and the focus)
