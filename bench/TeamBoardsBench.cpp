@@ -176,8 +176,30 @@ struct BoardsWindow {
         layout->addWidget(scroll);
         window.resize(Metrics::windowWidth, Metrics::windowHeight);
         window.show();
+        // The turns after the board first shows, while it waits for the user (the standings are
+        // made ahead then): the longest of them, each to its painted frame.
+        for (int turn = 0; turn < 20; ++turn) {
+            QElapsedTimer clock;
+            const qint64 cpu = threadCpuNs();
+            clock.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window.repaint();
+            const std::pair<double, double> spent{double(clock.nsecsElapsed()) / 1e6,
+                                                  double(threadCpuNs() - cpu) / 1e6};
+            if (turn == 0) {
+                firstFrame = spent;
+            } else {
+                waitingTurn.first = std::max(waitingTurn.first, spent.first);
+                waitingTurn.second = std::max(waitingTurn.second, spent.second);
+            }
+        }
         settle();
     }
+
+    // The first turn shows the board; the longest turn after it.
+    std::pair<double, double> firstFrame{0, 0};
+    std::pair<double, double> waitingTurn{0, 0};
 
     // Whatever the event loop has left to do: no part of it is timed.
     static void settle() {
@@ -262,8 +284,10 @@ void boardsRun(int athletes, int runs) {
     BoardsWindow shown(team.workspace);
     TeamFederationLoader* loader = shown.board->controller()->loader();
     TeamDashboardController* controller = shown.board->controller();
-    Figures tab, tabLater, tabData, standingsFilter, firstClass, classChosen, classData,
+    Figures first, ahead, tab, tabLater, tabData, standingsFilter, firstClass, classChosen, classData,
         classFilter, back;
+    first.add(shown.firstFrame);
+    ahead.add(shown.waitingTurn);
     for (int run = 0; run < runs; ++run) {
         // Race standings, every class: the tab, its data arriving, a category filter.
         tab.add(shown.timed([&] { shown.press(QStringLiteral("Race standings")); }));
@@ -298,6 +322,8 @@ void boardsRun(int athletes, int runs) {
         shown.timed([&] { controller->openProfile(controller->members().at(run % athletes)); });
         back.add(shown.timed([&] { controller->closeProfile(); }));
     }
+    first.print("board shown: its first frame", athletes);
+    ahead.print("board shown: the longest turn while it waits", athletes);
     tab.print("standings tab chosen (every class)", athletes);
     tabLater.print("standings tab: the longest turn after it (rows made)", athletes);
     tabData.print("standings: every athlete's federation data arrives", athletes);

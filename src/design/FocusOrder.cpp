@@ -1,6 +1,7 @@
 #include "design/FocusOrder.h"
 
 #include <QList>
+#include <QSet>
 #include <QWidget>
 
 namespace kestrin {
@@ -11,12 +12,22 @@ bool takesTabFocus(const QWidget* widget) {
 
 namespace {
 
+// `root` and every widget under it: the chain is walked whole, and asking each step for its
+// ancestors would cost the depth of the screen at every step.
+QSet<const QWidget*> widgetsUnder(const QWidget* root) {
+    const QList<QWidget*> below = root->findChildren<QWidget*>();
+    QSet<const QWidget*> all(below.cbegin(), below.cend());
+    all.insert(root);
+    return all;
+}
+
 // The controls under `block` as the window's focus chain holds them now.
 void collectInChain(QWidget* block, QList<QWidget*>& controls) {
     QWidget* window = block->window();
+    const QSet<const QWidget*> inside = widgetsUnder(block);
     for (QWidget* step = window->nextInFocusChain(); step && step != window;
          step = step->nextInFocusChain()) {
-        if (block->isAncestorOf(step) && takesTabFocus(step))
+        if (step != block && inside.contains(step) && takesTabFocus(step))
             controls.append(step);
     }
 }
@@ -63,10 +74,14 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
     // The parts start where the chain meets `root` or one of its controls first: an owner may
     // have put the controls in their place while `root` itself, which takes no focus, stayed
     // where it was made.
+    const QSet<const QWidget*> inside = widgetsUnder(root);
+    QSet<const QWidget*> around;
+    for (const QWidget* up = root->parentWidget(); up; up = up->parentWidget())
+        around.insert(up);
     QWidget* start = root;
     for (QWidget* step = root->window()->nextInFocusChain(); step && step != root->window();
          step = step->nextInFocusChain()) {
-        if (step == root || (root->isAncestorOf(step) && takesTabFocus(step))) {
+        if (step == root || (inside.contains(step) && takesTabFocus(step))) {
             start = step;
             break;
         }
@@ -76,8 +91,8 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
          step = step->previousInFocusChain()) {
         // Neither inside `root` nor around it (a scroll area that takes the focus holds `root`
         // among its own focus children).
-        if (!root->isAncestorOf(step) && !step->isAncestorOf(root) && step != root &&
-            takesTabFocus(step) && step->window() == root->window()) {
+        if (!inside.contains(step) && !around.contains(step) && takesTabFocus(step) &&
+            step->window() == root->window()) {
             previous = step;
             break;
         }

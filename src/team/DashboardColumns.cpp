@@ -39,13 +39,20 @@ QLayoutItem* DashboardColumns::takeAt(int index) {
     return item;
 }
 
+QList<QLayoutItem*> DashboardColumns::shown() const {
+    QList<QLayoutItem*> result;
+    for (QLayoutItem* item : items) {
+        if (!item->isEmpty())
+            result.append(item);
+    }
+    return result;
+}
+
 // A child asked at a width with no height proposed: its height for that width when it has one,
 // else its preferred height.
-ChildHeight DashboardColumns::heights() const {
-    return [this](qsizetype index, qreal width) -> qreal {
-        const QLayoutItem* item = items[index];
-        if (item->isEmpty())
-            return 0;
+ChildHeight DashboardColumns::heights(const QList<QLayoutItem*>& children) {
+    return [children](qsizetype index, qreal width) -> qreal {
+        const QLayoutItem* item = children[index];
         // Never below what the child needs at all (a height for a width can leave out rows that
         // do not wrap).
         const qreal least = item->minimumSize().height();
@@ -55,9 +62,19 @@ ChildHeight DashboardColumns::heights() const {
     };
 }
 
+// A panel without its partner (hidden) takes the whole width.
+QSizeF DashboardColumns::measure(std::optional<qreal> width) const {
+    const QList<QLayoutItem*> children = shown();
+    if (children.size() == 1) {
+        const qreal across = width.value_or(dashboardUnboundedWidth);
+        return {across, heights(children)(0, across)};
+    }
+    return geometry.size(width, children.size(), heights(children));
+}
+
 QSize DashboardColumns::sizeHint() const {
     if (!hint) {
-        const QSizeF size = geometry.size(std::nullopt, items.size(), heights());
+        const QSizeF size = measure(std::nullopt);
         hint = QSize(int(std::ceil(size.width())), int(std::ceil(size.height())));
     }
     return *hint;
@@ -70,8 +87,7 @@ QSize DashboardColumns::minimumSize() const {
 
 int DashboardColumns::heightForWidth(int width) const {
     if (width != measuredWidth) {
-        measuredHeight =
-            int(std::ceil(geometry.size(qreal(width), items.size(), heights()).height()));
+        measuredHeight = int(std::ceil(measure(qreal(width)).height()));
         measuredWidth = width;
     }
     return measuredHeight;
@@ -85,9 +101,14 @@ void DashboardColumns::invalidate() {
 
 void DashboardColumns::setGeometry(const QRect& rect) {
     QLayout::setGeometry(rect);
-    const QList<QRectF> frames = geometry.place(QRectF(rect), items.size(), heights());
-    for (qsizetype i = 0; i < items.size() && i < frames.size(); ++i)
-        items[i]->setGeometry(frames[i].toAlignedRect());
+    const QList<QLayoutItem*> children = shown();
+    if (children.size() == 1) {
+        children.first()->setGeometry(rect);
+        return;
+    }
+    const QList<QRectF> frames = geometry.place(QRectF(rect), children.size(), heights(children));
+    for (qsizetype i = 0; i < children.size() && i < frames.size(); ++i)
+        children[i]->setGeometry(frames[i].toAlignedRect());
 }
 
 } // namespace kestrin

@@ -10,7 +10,8 @@
 namespace kestrin {
 
 // Two panels side by side, the first taking `ratio` of the width less the gap; one column of
-// stacked panels below 760 points. Every child is anchored at its top-leading corner.
+// stacked panels below 760 points. Every child is anchored at its top-leading corner. A hidden
+// panel takes no place: its partner then has the whole width.
 class DashboardColumns : public QLayout {
 public:
     DashboardColumns(qreal ratio, qreal spacing, QWidget* parent = nullptr);
@@ -39,7 +40,10 @@ private:
     mutable int measuredWidth = -1;
     mutable int measuredHeight = 0;
 
-    ChildHeight heights() const;
+    // The panels not hidden.
+    QList<QLayoutItem*> shown() const;
+    static ChildHeight heights(const QList<QLayoutItem*>& children);
+    QSizeF measure(std::optional<qreal> width) const;
 };
 
 } // namespace kestrin

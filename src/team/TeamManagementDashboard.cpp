@@ -30,6 +30,7 @@
 #include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -94,6 +95,16 @@ QWidget* teamManagementAnchor(const QString& identifier, QWidget* part, QWidget*
     return anchor;
 }
 
+// Hides `part` without handing the keyboard on: hiding the focused control would give the focus to
+// whatever follows it in the window.
+void teamManagementHide(QWidget* part) {
+    if (!part || part->isHidden())
+        return;
+    if (QWidget* focused = QApplication::focusWidget(); focused && part->isAncestorOf(focused))
+        focused->clearFocus();
+    part->hide();
+}
+
 bool teamManagementTeamAccount(const Workspace& workspace) {
     return workspace.profile && workspace.profile->requested_role == Role::team;
 }
@@ -144,6 +155,14 @@ qint64 TeamManagementDashboard::navigationRequest() const {
     return state->navigationRequest();
 }
 
+bool TeamManagementDashboard::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == board && event->type() == QEvent::Paint) {
+        board->removeEventFilter(this);
+        QTimer::singleShot(0, this, &TeamManagementDashboard::prepareStandings);
+    }
+    return SectionScreen::eventFilter(watched, event);
+}
+
 void TeamManagementDashboard::showEvent(QShowEvent* event) {
     SectionScreen::showEvent(event);
     if (!state->started())
@@ -171,12 +190,10 @@ QString TeamManagementDashboard::contentShape() const {
     return QStringLiteral("board|") + account;
 }
 
-QString TeamManagementDashboard::contentOfTab() const {
-    return QStringList{state->tab(),
-                       state->age() == QStringLiteral("All classes") ? QStringLiteral("all")
-                                                                     : QStringLiteral("class"),
-                       state->showRoster() ? QStringLiteral("roster") : QString()}
-        .join(u'|');
+// The age class changes whom the parts list, not which parts there are: the roster of every
+// class and of one is the same roster, fed another list.
+QString TeamManagementDashboard::contentOfTab(const QString& tab) const {
+    return tab + (state->showRoster() ? QStringLiteral("|roster") : QString());
 }
 
 void TeamManagementDashboard::refresh() {
@@ -222,8 +239,9 @@ void TeamManagementDashboard::refresh() {
 void TeamManagementDashboard::followBoard() {
     if (!board || board->isHidden())
         return;
-    if (contentOfTab() != tabShape)
+    if (contentOfTab(state->tab()) != tabShape)
         rebuildTab();
+    followSchedule();
     followLeaders();
     if (tabSwitcher)
         tabSwitcher->setSelection(state->tab());
@@ -281,6 +299,8 @@ bool TeamManagementDashboard::rebuild() {
     } else {
         content = buildDashboard();
         boardShape = shape;
+        // Once the board has painted its first frame: the standings are made ahead then.
+        board->installEventFilter(this);
     }
     if (content) {
         stack->addWidget(content);
@@ -309,7 +329,9 @@ void TeamManagementDashboard::dropBoard() {
     standings = nullptr;
     scheduleCard = nullptr;
     sharedSchedule = nullptr;
+    scheduleArea = nullptr;
     scheduleHost = nullptr;
+    podiumSlot = nullptr;
     accessBlock = nullptr;
     tabArea = nullptr;
     tabContent = nullptr;
@@ -320,37 +342,69 @@ void TeamManagementDashboard::dropBoard() {
     parkedLeaders = nullptr;
 }
 
-// The place of the team schedule in a make-up of the tab's content. The tabs that show the
-// schedule share one card, which moves into the place of the make-up shown: it lists every
-// upcoming session whatever the tab and filters, so it is built once and keeps its open rows.
-QWidget* TeamManagementDashboard::scheduleSlot(QWidget* parent) {
-    auto* slot = new QWidget(parent);
-    slot->setObjectName(QStringLiteral("schedule-place"));
-    auto* column = new QVBoxLayout(slot);
-    column->setContentsMargins(0, 0, 0, 0);
-    scheduleHost = slot;
-    return slot;
+bool TeamManagementDashboard::wantsSchedule() const {
+    return state->tab() == TeamDashboardController::overviewTab ||
+           state->tab() == TeamDashboardController::sessionTab;
 }
 
-void TeamManagementDashboard::placeSchedule() {
-    QWidget* slot = scheduleHost;
-    if (!slot) {
-        scheduleCard = nullptr;
+bool TeamManagementDashboard::wantsPodium() const {
+    return state->tab() == TeamDashboardController::overviewTab &&
+           state->age() != QStringLiteral("All classes");
+}
+
+// The schedule lists every upcoming session whatever the tab and filters, so one card stays in
+// one place below the tab's content and keeps its open rows; moving it into each tab's own
+// content hid and showed every one of its rows at each choice.
+QWidget* TeamManagementDashboard::buildScheduleArea(QWidget* parent) {
+    auto* area = new QWidget(parent);
+    area->setObjectName(QStringLiteral("schedule-podium"));
+    auto* columns = new DashboardColumns(0.62, 20, area);
+    auto* place = new QWidget(area);
+    place->setObjectName(QStringLiteral("schedule-place"));
+    auto* column = new QVBoxLayout(place);
+    column->setContentsMargins(0, 0, 0, 0);
+    columns->addWidget(place);
+    area->setVisible(false);
+    scheduleArea = area;
+    scheduleHost = place;
+    return area;
+}
+
+// The podium in a place of its own, hidden until it shows with the rest (a panel's slot is hidden
+// only while it is empty); it is fed only while a class is chosen.
+void TeamManagementDashboard::makePodiumPlace() {
+    if (podiumSlot || !scheduleArea)
         return;
-    }
-    if (!sharedSchedule) {
-        auto* card = new TeamScheduleCard(appStore, state->workspace(), state->year(), slot);
+    podiumSlot = new QWidget(scheduleArea);
+    podiumSlot->setObjectName(QStringLiteral("podium-place"));
+    auto* column = new QVBoxLayout(podiumSlot);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(
+        teamManagementPlace(QStringLiteral("SessionPodium"), makePodium(), podiumSlot));
+    podiumSlot->hide();
+    scheduleArea->layout()->addWidget(podiumSlot);
+}
+
+// The schedule and the podium are made when first wanted and hidden while not; they show, fed,
+// with the tab's content.
+void TeamManagementDashboard::followSchedule() {
+    if (!scheduleArea)
+        return;
+    if (wantsSchedule() && !sharedSchedule) {
+        auto* card =
+            new TeamScheduleCard(appStore, state->workspace(), state->year(), scheduleHost);
         connect(card, &TeamScheduleCard::planningRequested, state,
                 [this] { state->setPlanning(true); });
+        scheduleHost->layout()->addWidget(card);
         sharedSchedule = card;
     }
-    if (sharedSchedule->parentWidget() != slot) {
-        slot->layout()->addWidget(sharedSchedule);
-        sharedSchedule->show();
-    } else if (slot->layout()->indexOf(sharedSchedule) < 0) {
-        slot->layout()->addWidget(sharedSchedule);
-    }
-    scheduleCard = sharedSchedule;
+    if (wantsPodium())
+        makePodiumPlace();
+    if (!wantsPodium())
+        teamManagementHide(podiumSlot);
+    if (!wantsSchedule())
+        teamManagementHide(scheduleArea);
+    scheduleCard = wantsSchedule() ? sharedSchedule.get() : nullptr;
 }
 
 QWidget* TeamManagementDashboard::buildDashboard() {
@@ -410,6 +464,7 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     tabColumn->setContentsMargins(0, 0, 0, 0);
     tabArea = tabs;
     column->addWidget(tabs);
+    column->addWidget(buildScheduleArea(built));
     auto* leadersHost = new QWidget(built);
     leadersHost->setObjectName(QStringLiteral("team-leaders-area"));
     auto* leadersColumn = new QVBoxLayout(leadersHost);
@@ -420,6 +475,7 @@ QWidget* TeamManagementDashboard::buildDashboard() {
     column->addStretch(1);
 
     rebuildTab();
+    followSchedule();
     followLeaders();
     showTabParts();
     retranslate();
@@ -433,34 +489,42 @@ void TeamManagementDashboard::rebuildTab() {
     if (!tabArea)
         return;
     if (tabContent) {
-        tabParts.insert(tabShape,
-                        {tabContent, roster, podium, standings, accessBlock, scheduleHost});
-        // Without the focus first: hiding the focused control would hand the focus on.
-        if (QWidget* focused = QApplication::focusWidget();
-            focused && tabContent->isAncestorOf(focused))
-            focused->clearFocus();
-        tabContent->hide();
+        tabParts.insert(tabShape, {tabContent, roster, standings, accessBlock});
+        teamManagementHide(tabContent);
     }
-    tabShape = contentOfTab();
+    tabShape = contentOfTab(state->tab());
     const TabParts kept = tabParts.take(tabShape);
     if (kept.content) {
         tabContent = kept.content;
         roster = kept.roster;
-        podium = kept.podium;
         standings = kept.standings;
         accessBlock = kept.access;
-        scheduleHost = kept.scheduleHost;
     } else {
         roster = nullptr;
-        podium = nullptr;
         standings = nullptr;
         accessBlock = nullptr;
-        scheduleHost = nullptr;
-        tabContent = buildTabContent(tabArea);
+        tabContent = buildTabContent(tabArea, state->tab());
         tabArea->layout()->addWidget(tabContent);
         tabContent->hide();
     }
-    placeSchedule();
+}
+
+// The standings are the dearest tab to make the first time (every athlete's row and the points
+// boards): they are made, hidden, while the board waits for the user, and choosing the tab then
+// feeds and shows them.
+void TeamManagementDashboard::prepareStandings() {
+    if (tearingDown || !boardShown() || !tabArea)
+        return;
+    const QString shapeOfStandings = contentOfTab(TeamDashboardController::standingsTab);
+    if (shapeOfStandings != tabShape && !tabParts.contains(shapeOfStandings)) {
+        // The standings shown stay the ones fed: the new ones wait among the kept parts.
+        const QPointer<RaceStandings> current = standings;
+        QWidget* content = buildTabContent(tabArea, TeamDashboardController::standingsTab);
+        tabArea->layout()->addWidget(content);
+        content->hide();
+        tabParts.insert(shapeOfStandings, {content, nullptr, standings, nullptr});
+        standings = current;
+    }
 }
 
 // The tab's content and the leaders show once they hold the current state: fed while hidden,
@@ -468,6 +532,16 @@ void TeamManagementDashboard::rebuildTab() {
 void TeamManagementDashboard::showTabParts() {
     if (tabContent && tabContent->isHidden())
         tabContent->show();
+    // A tab whose content is the schedule alone leaves no empty place above it.
+    if (tabArea) {
+        const bool filled = tabContent && !tabContent->layout()->isEmpty();
+        if (tabArea->isHidden() == filled)
+            tabArea->setVisible(filled);
+    }
+    if (podiumSlot && wantsPodium() && podiumSlot->isHidden())
+        podiumSlot->show();
+    if (scheduleArea && wantsSchedule() && scheduleArea->isHidden())
+        scheduleArea->show();
     if (leadersArea && leadersArea->isHidden() != !leaders)
         leadersArea->setVisible(bool(leaders));
 }
@@ -508,28 +582,17 @@ void TeamManagementDashboard::retranslate() {
     }
 }
 
-QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
+QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent, const QString& tab) {
     auto* built = new QWidget(parent);
     built->setObjectName(QStringLiteral("team-tab-content"));
     auto* column = new QVBoxLayout(built);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::pageSpacing);
-    const QString tab = state->tab();
+    // The schedule and the podium that follow the overview and the sessions tab stand below.
     if (tab == TeamDashboardController::overviewTab) {
         if (state->showRoster())
             column->addWidget(
                 teamManagementPlace(QStringLiteral("TeamRoster"), makeRoster(), built));
-        if (state->age() == QStringLiteral("All classes")) {
-            column->addWidget(scheduleSlot(built));
-        } else {
-            auto* pair = new QWidget(built);
-            pair->setObjectName(QStringLiteral("schedule-podium"));
-            auto* columns = new DashboardColumns(0.62, 20, pair);
-            columns->addWidget(scheduleSlot(pair));
-            columns->addWidget(
-                teamManagementPlace(QStringLiteral("SessionPodium"), makePodium(), pair));
-            column->addWidget(pair);
-        }
     } else if (tab == TeamDashboardController::athletesTab) {
         if (state->showRoster()) {
             column->addWidget(
@@ -545,9 +608,7 @@ QWidget* TeamManagementDashboard::buildTabContent(QWidget* parent) {
         auto* access = new TeammateAccessManagement(appStore, state->workspace(), built);
         accessBlock = access;
         column->addWidget(access);
-    } else if (tab == TeamDashboardController::sessionTab) {
-        column->addWidget(scheduleSlot(built));
-    } else {
+    } else if (tab != TeamDashboardController::sessionTab) {
         column->addWidget(
             teamManagementPlace(QStringLiteral("RaceStandings"), makeStandings(), built));
     }
@@ -660,7 +721,7 @@ void TeamManagementDashboard::feedPanels() {
     // The roster builds rows anew only where what they show changed.
     if (roster)
         roster->setInputs(workspace, state->year(), members, state->tab(), state->selected());
-    if (podium) {
+    if (podium && wantsPodium()) {
         podium->setInputs(workspace, members, state->year());
         podium->setPodium(state->podium());
     }

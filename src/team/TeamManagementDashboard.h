@@ -62,6 +62,7 @@ public:
     Sheet* requestsSheet() const { return requests; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -81,10 +82,8 @@ private:
     struct TabParts {
         QPointer<QWidget> content;
         QPointer<TeamRoster> roster;
-        QPointer<SessionPodium> podium;
         QPointer<RaceStandings> standings;
         QPointer<TeammateAccessManagement> access;
-        QPointer<QWidget> scheduleHost;
     };
     QHash<QString, TabParts> tabParts;
     QPointer<QWidget> leadersArea;
@@ -95,10 +94,12 @@ private:
     bool tearingDown = false;
     QPointer<AthleteWorkspaceProfile> profileView;
     QPointer<TeamScheduleCard> scheduleCard;
-    // The one schedule card of the board, in the make-up shown or in the last one that had it.
+    // The one schedule card of the board, shown with the tabs that have it.
     QPointer<TeamScheduleCard> sharedSchedule;
-    // The place of the schedule in the make-up shown, if it has one.
+    // Below the tab's content: the schedule, with the podium beside it when a class is chosen.
+    QPointer<QWidget> scheduleArea;
     QPointer<QWidget> scheduleHost;
+    QPointer<QWidget> podiumSlot;
     QPointer<TeammateAccessManagement> accessBlock;
     QPointer<WorkspaceSectionSwitcher> tabSwitcher;
     QPointer<SectionScreen> joinScreen;
@@ -132,7 +133,7 @@ private:
     // kind of account); a change builds it anew.
     QString contentShape() const;
     // What decides which parts the tab's content holds.
-    QString contentOfTab() const;
+    QString contentOfTab(const QString& tab) const;
     void refresh();
     // Builds the content anew for its shape; true when it showed a board kept behind a profile.
     bool rebuild();
@@ -141,10 +142,15 @@ private:
     QWidget* buildDashboard();
     void rebuildTab();
     void showTabParts();
-    QWidget* buildTabContent(QWidget* parent);
+    QWidget* buildTabContent(QWidget* parent, const QString& tab);
+    void prepareStandings();
+    void makePodiumPlace();
     void followLeaders();
-    QWidget* scheduleSlot(QWidget* parent);
-    void placeSchedule();
+    // The overview and the sessions tab show the schedule; the overview of a class the podium.
+    bool wantsSchedule() const;
+    bool wantsPodium() const;
+    QWidget* buildScheduleArea(QWidget* parent);
+    void followSchedule();
     void followSheets();
     void retranslate();
 };

@@ -15,6 +15,7 @@
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -151,6 +152,122 @@ QLabel* teamRosterCell(const QString& text, TextRole role, int width, Qt::Alignm
 
 } // namespace
 
+// One athlete's row; it shows another athlete when the list changes.
+class TeamRoster::RowWidget : public QWidget {
+public:
+    RowWidget(TeamRoster* roster, bool selecting, QWidget* parent) : QWidget(parent) {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(Metrics::rowSpacing, Metrics::captionSpacing, Metrics::rowSpacing,
+                                 Metrics::captionSpacing);
+        line->setSpacing(Metrics::controlSpacing);
+        badge = new TeamRosterBadge(QString(), this);
+        line->addWidget(badge, 0, Qt::AlignVCenter);
+
+        auto* who = new QVBoxLayout;
+        who->setSpacing(Metrics::symbolSpacing);
+        if (selecting) {
+            box = new CheckBox(QString(), this);
+            box->setObjectName(QStringLiteral("roster-select"));
+            box->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
+            connect(box, &QCheckBox::toggled, roster, [roster, this](bool on) {
+                if (on)
+                    roster->chosen.insert(athlete.user_id);
+                else
+                    roster->chosen.remove(athlete.user_id);
+                roster->refreshPlan();
+                Q_EMIT roster->selectedChanged(roster->chosen);
+            });
+            who->addWidget(box);
+        } else {
+            name = new TeamRosterNameButton(QString(), this);
+            name->setObjectName(QStringLiteral("roster-name"));
+            connect(name, &QAbstractButton::clicked, roster,
+                    [roster, this] { Q_EMIT roster->profileRequested(athlete); });
+            who->addWidget(name, 0, Qt::AlignLeft);
+        }
+        detail = styled(new QLabel(this), TextRole::footnote);
+        detail->setObjectName(QStringLiteral("roster-details"));
+        who->addWidget(detail);
+        line->addLayout(who, 1);
+
+        auto* classFrame = new QWidget(this);
+        classFrame->setFixedWidth(teamRosterClassWidth);
+        auto* classLine = new QHBoxLayout(classFrame);
+        classLine->setContentsMargins(0, 0, 0, 0);
+        ageClass = new TeamRosterCapsule(QString(), classFrame);
+        ageClass->setObjectName(QStringLiteral("roster-class"));
+        classLine->addWidget(ageClass, 0, Qt::AlignLeft | Qt::AlignVCenter);
+        classLine->addStretch(1);
+        line->addWidget(classFrame);
+
+        sessions = teamRosterCell(QString(), TextRole::notice, teamRosterSessionsWidth,
+                                  Qt::AlignHCenter, this);
+        sessions->setObjectName(QStringLiteral("roster-sessions"));
+        line->addWidget(sessions);
+        time =
+            teamRosterCell(QString(), TextRole::notice, teamRosterTimeWidth, Qt::AlignLeft, this);
+        time->setObjectName(QStringLiteral("roster-time"));
+        line->addWidget(time);
+
+        open = new TeamRosterOpenButton(this);
+        open->setObjectName(QStringLiteral("roster-open"));
+        open->setAutoRaise(true);
+        open->setFixedWidth(teamRosterOpenWidth);
+        open->setCursor(Qt::PointingHandCursor);
+        open->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.right"), Palette::muted, 14));
+        connect(open, &QAbstractButton::clicked, roster,
+                [roster, this] { Q_EMIT roster->profileRequested(athlete); });
+        line->addWidget(open);
+    }
+
+    // Shows `row`; `openText` is the open button's name before the athlete's.
+    void setRow(const Row& row, const QString& openText, bool ticked) {
+        setObjectName(QStringLiteral("roster-row-") + row.athlete.user_id);
+        const bool renamed = row.athlete.name != athlete.name;
+        athlete = row.athlete;
+        if (renamed || badge->initials.isEmpty()) {
+            badge->initials = teammateInitials(athlete.name);
+            badge->update();
+        }
+        if (box) {
+            box->setLabel(athlete.name);
+            box->setAccessibleName(athlete.name);
+            box->setProperty("userId", athlete.user_id);
+            const QSignalBlocker quiet(box);
+            box->setChecked(ticked);
+        } else if (renamed || name->label() != athlete.name) {
+            name->setLabel(athlete.name);
+            name->setAccessibleName(athlete.name);
+            name->updateGeometry();
+            name->update();
+        }
+        setTextIfOther(detail, row.details);
+        setTextIfOther(ageClass, row.ageClass);
+        setTextIfOther(sessions, row.sessions);
+        setTextIfOther(time, row.time);
+        open->setAccessibleName(openText + QStringLiteral(" · ") + athlete.name);
+    }
+
+    QCheckBox* checkBox() const { return box; }
+    const Profile& shows() const { return athlete; }
+
+private:
+    Profile athlete;
+    TeamRosterBadge* badge;
+    CheckBox* box = nullptr;
+    TeamRosterNameButton* name = nullptr;
+    QLabel* detail;
+    QLabel* ageClass;
+    QLabel* sessions;
+    QLabel* time;
+    QToolButton* open;
+
+    static void setTextIfOther(QLabel* label, const QString& text) {
+        if (label->text() != text)
+            label->setText(text);
+    }
+};
+
 TeamRoster::TeamRoster(AppStore* store, const Workspace& workspace, int year,
                        const QList<Profile>& members, const QString& tab,
                        const QSet<QString>& selected, QWidget* parent)
@@ -225,25 +342,105 @@ bool TeamRoster::Row::operator==(const Row& other) const {
            time == other.time;
 }
 
-// Rows are built anew only when what they show changed: a newer workspace with other names,
-// classes or times does, the same one again or another selection does not.
+// Rows change only where what they show changed: a newer workspace with other names, classes or
+// times does, the same one again or another selection does not. Another list of athletes (a class
+// chosen) changes the rows in place; the headings in another language or the selection turned on
+// or off build the roster anew.
 void TeamRoster::follow() {
     View wanted = view();
     if (body && wanted == shown) {
         setSelected(chosen);
         return;
     }
+    auto frame = [](const View& view) {
+        QStringList texts = view.texts;
+        texts.removeAt(1); // the count, which changes with the list
+        return std::pair{view.selecting, texts};
+    };
+    const bool sameFrame = body && frame(wanted) == frame(shown);
     shown = std::move(wanted);
-    body = replaceContent(this, body, [this] { return build(); });
+    if (!sameFrame) {
+        body = replaceContent(this, body, [this] { return build(); });
+        return;
+    }
+    const FocusPlace focus = FocusPlace::of(this);
+    count->setText(shown.texts.at(1));
+    none->setVisible(shown.rows.isEmpty());
+    rowBox->setVisible(!shown.rows.isEmpty());
+    followRows();
+    focus.restore(this);
+    refreshPlan();
+}
+
+TeamRoster::RowWidget* TeamRoster::makeRow() {
+    auto* row = new RowWidget(this, shown.selecting, rowBox);
+    rowBox->layout()->addWidget(row);
+    rowWidgets.append(row);
+    return row;
+}
+
+void TeamRoster::followRows() {
+    QHash<QString, RowWidget*> byAthlete;
+    for (RowWidget* row : std::as_const(rowWidgets))
+        byAthlete.insert(row->shows().user_id, row);
+    QSet<QString> listed;
+    for (const auto& row : std::as_const(shown.rows))
+        listed.insert(row.athlete.user_id);
+    QList<RowWidget*> free;
+    for (RowWidget* row : std::as_const(rowWidgets)) {
+        if (!listed.contains(row->shows().user_id))
+            free.append(row);
+    }
+    // Each row shown would lay the list out again: it is laid out once, after.
+    auto* list = static_cast<QBoxLayout*>(rowBox->layout());
+    list->setEnabled(false);
+    QList<RowWidget*> ordered;
+    bool made = false;
+    for (const auto& row : std::as_const(shown.rows)) {
+        RowWidget* widget = byAthlete.value(row.athlete.user_id);
+        if (!widget || ordered.contains(widget))
+            widget = free.isEmpty() ? nullptr : free.takeFirst();
+        if (!widget) {
+            widget = makeRow();
+            made = true;
+        }
+        widget->setRow(row, shown.texts.at(7), chosen.contains(row.athlete.user_id));
+        ordered.append(widget);
+    }
+    for (RowWidget* row : std::as_const(free)) {
+        if (QWidget* focused = QApplication::focusWidget(); focused && row->isAncestorOf(focused))
+            focused->clearFocus();
+        row->hide();
+        ordered.append(row);
+    }
+    // The layout and the Tab order follow the list: rows raised in turn stand in its order.
+    const bool moved = ordered != rowWidgets;
+    if (moved) {
+        for (RowWidget* row : std::as_const(ordered)) {
+            list->removeWidget(row);
+            list->addWidget(row);
+            row->raise();
+        }
+        rowWidgets = ordered;
+    }
+    for (qsizetype i = 0; i < shown.rows.size(); ++i) {
+        if (rowWidgets[i]->isHidden())
+            rowWidgets[i]->show();
+    }
+    list->setEnabled(true);
+    list->invalidate();
+    if (made || moved)
+        orderFocus(this);
 }
 
 void TeamRoster::setSelected(const QSet<QString>& selected) {
     chosen = selected;
-    for (const auto& box : boxes) {
+    for (RowWidget* row : std::as_const(rowWidgets)) {
+        QCheckBox* box = row->checkBox();
         if (!box)
             continue;
-        const QSignalBlocker quiet(box.get());
-        box->setChecked(chosen.contains(box->property("userId").toString()));
+        const QSignalBlocker quiet(box);
+        box->setChecked(chosen.contains(row->shows().user_id));
     }
     refreshPlan();
 }
@@ -257,7 +454,7 @@ void TeamRoster::refreshPlan() {
 }
 
 QWidget* TeamRoster::build() {
-    boxes.clear();
+    rowWidgets.clear();
     plan = nullptr;
     auto* made = new QWidget(this);
     layout()->addWidget(made);
@@ -269,7 +466,7 @@ QWidget* TeamRoster::build() {
     auto* titles = new QVBoxLayout;
     titles->setSpacing(Metrics::symbolSpacing);
     titles->addWidget(teamLabel(shown.texts.at(0), TextRole::cardTitle, made));
-    auto* count = teamLabel(shown.texts.at(1), TextRole::detail, made);
+    count = teamLabel(shown.texts.at(1), TextRole::detail, made);
     count->setObjectName(QStringLiteral("roster-count"));
     titles->addWidget(count);
     titleRow->addLayout(titles, 1);
@@ -301,17 +498,20 @@ QWidget* TeamRoster::build() {
     header->addWidget(openCell);
     column->addWidget(band);
 
-    if (shown.rows.isEmpty()) {
-        auto* none = teamLabel(shown.texts.at(6), TextRole::secondary, made);
-        none->setObjectName(QStringLiteral("roster-empty"));
-        none->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
-        column->addWidget(none);
-    }
-    auto* rows = new QVBoxLayout;
+    none = teamLabel(shown.texts.at(6), TextRole::secondary, made);
+    none->setObjectName(QStringLiteral("roster-empty"));
+    none->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
+    none->setVisible(shown.rows.isEmpty());
+    column->addWidget(none);
+    rowBox = new QWidget(made);
+    rowBox->setObjectName(QStringLiteral("roster-rows"));
+    auto* rows = new QVBoxLayout(rowBox);
+    rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(0);
     for (const auto& row : std::as_const(shown.rows))
-        rows->addWidget(athleteRow(row, made));
-    column->addLayout(rows);
+        makeRow()->setRow(row, shown.texts.at(7), chosen.contains(row.athlete.user_id));
+    rowBox->setVisible(!shown.rows.isEmpty());
+    column->addWidget(rowBox);
 
     if (shown.selecting) {
         plan = new LiquidButton(QString(), false, false, made);
@@ -322,81 +522,6 @@ QWidget* TeamRoster::build() {
     }
     column->addStretch(1);
     return made;
-}
-
-QWidget* TeamRoster::athleteRow(const Row& shownRow, QWidget* parent) {
-    const Profile& athlete = shownRow.athlete;
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("roster-row-") + athlete.user_id);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(Metrics::rowSpacing, Metrics::captionSpacing, Metrics::rowSpacing,
-                             Metrics::captionSpacing);
-    line->setSpacing(Metrics::controlSpacing);
-    auto* badge = new TeamRosterBadge(teammateInitials(athlete.name), row);
-    line->addWidget(badge, 0, Qt::AlignVCenter);
-
-    auto* who = new QVBoxLayout;
-    who->setSpacing(Metrics::symbolSpacing);
-    if (shown.selecting) {
-        auto* box = new CheckBox(athlete.name, row);
-        box->setAccessibleName(athlete.name);
-        box->setObjectName(QStringLiteral("roster-select"));
-        box->setProperty("userId", athlete.user_id);
-        box->setChecked(chosen.contains(athlete.user_id));
-        box->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
-        const QString id = athlete.user_id;
-        connect(box, &QCheckBox::toggled, this, [this, id](bool on) {
-            if (on)
-                chosen.insert(id);
-            else
-                chosen.remove(id);
-            refreshPlan();
-            Q_EMIT selectedChanged(chosen);
-        });
-        boxes.append(box);
-        who->addWidget(box);
-    } else {
-        auto* name = new TeamRosterNameButton(athlete.name, row);
-        name->setObjectName(QStringLiteral("roster-name"));
-        connect(name, &QAbstractButton::clicked, this,
-                [this, athlete] { Q_EMIT profileRequested(athlete); });
-        who->addWidget(name, 0, Qt::AlignLeft);
-    }
-    auto* detail = styled(new QLabel(shownRow.details, row), TextRole::footnote);
-    detail->setObjectName(QStringLiteral("roster-details"));
-    who->addWidget(detail);
-    line->addLayout(who, 1);
-
-    auto* classFrame = new QWidget(row);
-    classFrame->setFixedWidth(teamRosterClassWidth);
-    auto* classLine = new QHBoxLayout(classFrame);
-    classLine->setContentsMargins(0, 0, 0, 0);
-    auto* ageClass = new TeamRosterCapsule(shownRow.ageClass, classFrame);
-    ageClass->setObjectName(QStringLiteral("roster-class"));
-    classLine->addWidget(ageClass, 0, Qt::AlignLeft | Qt::AlignVCenter);
-    classLine->addStretch(1);
-    line->addWidget(classFrame);
-
-    auto* sessions = teamRosterCell(shownRow.sessions, TextRole::notice, teamRosterSessionsWidth,
-                                    Qt::AlignHCenter, row);
-    sessions->setObjectName(QStringLiteral("roster-sessions"));
-    line->addWidget(sessions);
-    auto* time =
-        teamRosterCell(shownRow.time, TextRole::notice, teamRosterTimeWidth, Qt::AlignLeft, row);
-    time->setObjectName(QStringLiteral("roster-time"));
-    line->addWidget(time);
-
-    auto* open = new TeamRosterOpenButton(row);
-    open->setObjectName(QStringLiteral("roster-open"));
-    open->setAutoRaise(true);
-    open->setFixedWidth(teamRosterOpenWidth);
-    open->setCursor(Qt::PointingHandCursor);
-    open->setIcon(SymbolIcon::icon(QStringLiteral("arrow.up.right"), Palette::muted, 14));
-    open->setAccessibleName(shown.texts.at(7) + QStringLiteral(" · ") + athlete.name);
-    connect(open, &QAbstractButton::clicked, this,
-            [this, athlete] { Q_EMIT profileRequested(athlete); });
-    line->addWidget(open);
-    return row;
 }
 
 } // namespace kestrin

@@ -10,6 +10,7 @@
 
 class QAbstractButton;
 class QCheckBox;
+class QLabel;
 
 namespace kestrin {
 
@@ -60,6 +61,8 @@ private:
         bool operator==(const View&) const = default;
     };
 
+    class RowWidget;
+
     QPointer<AppStore> store;
     Workspace workspace;
     int year;
@@ -67,14 +70,21 @@ private:
     QString tab;
     QSet<QString> chosen;
     QWidget* body = nullptr;
-    QList<QPointer<QCheckBox>> boxes;
+    QLabel* count = nullptr;
+    QLabel* none = nullptr;
+    QWidget* rowBox = nullptr;
+    // In the order shown; those beyond the rows listed now wait hidden for the next list.
+    QList<RowWidget*> rowWidgets;
     LiquidButton* plan = nullptr;
     View shown;
 
     View view() const;
     void follow();
     QWidget* build();
-    QWidget* athleteRow(const Row& row, QWidget* parent);
+    // Gives the rows of `shown` to the row widgets: an athlete keeps the widget that showed them
+    // (and with it the keyboard), the others take free ones; only missing ones are made.
+    void followRows();
+    RowWidget* makeRow();
     void refreshPlan();
 };
 

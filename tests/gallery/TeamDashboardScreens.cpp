@@ -101,6 +101,19 @@ const bool registered = gallery::add({
                                    QStringLiteral("Overview"), QStringLiteral("Giovani"));
      },
      1500},
+    // Every class: the schedule alone across the width; and the sessions tab, where it is all.
+    {QStringLiteral("team-dashboard-coach-all"), QSize(1180, 3000),
+     [] {
+         return teamDashboardBoard(teamDashboardCoach, QStringLiteral("en"),
+                                   QStringLiteral("Overview"), QStringLiteral("All classes"));
+     },
+     1500},
+    {QStringLiteral("team-dashboard-coach-sessions"), QSize(1180, 3000),
+     [] {
+         return teamDashboardBoard(teamDashboardCoach, QStringLiteral("en"),
+                                   QStringLiteral("Your team Session"), QStringLiteral("Giovani"));
+     },
+     1500},
     {QStringLiteral("team-dashboard-leader-standings"), QSize(1180, 2600),
      [] {
          return teamDashboardBoard(teamDashboardLeader, QStringLiteral("en"),

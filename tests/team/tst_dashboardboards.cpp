@@ -21,6 +21,7 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
+#include <QVBoxLayout>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -724,6 +725,39 @@ private Q_SLOTS:
         QCOMPARE(retry.size(), 1);
         standings.setRaceBusy(false);
         QVERIFY(refresh->isEnabled());
+    }
+
+    // The button takes the width of each label, also when the standings were made hidden (as the
+    // dashboard makes them before the tab is chosen) and the load ends once they show.
+    void refreshButtonFitsEachLabel() {
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* content = new QWidget(&window);
+        auto* inner = new QVBoxLayout(content);
+        column->addWidget(content);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* standings = new RaceStandings(nullptr, content);
+        inner->addWidget(standings);
+        content->hide();
+        standings->setRaceBusy(true);
+        const auto layOut = [] {
+            for (int round = 0; round < 10; ++round)
+                QCoreApplication::sendPostedEvents();
+        };
+        layOut();
+        content->show();
+        layOut();
+        auto* refresh = standings->findChild<RaceRefreshButton*>(u"race-refresh"_s);
+        QCOMPARE(refresh->label(), u"Loading…"_s);
+        QVERIFY(refresh->width() >= refresh->sizeHint().width());
+        standings->setRaceBusy(false);
+        layOut();
+        QCOMPARE(refresh->label(), u"Refresh federation results"_s);
+        QVERIFY2(refresh->width() >= refresh->sizeHint().width(),
+                 qPrintable(QString::number(refresh->width()) + u" < "_s +
+                            QString::number(refresh->sizeHint().width())));
     }
 
     // The embedded comparison opens athletes in view and closes the profile for anyone else.

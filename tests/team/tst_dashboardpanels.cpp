@@ -477,6 +477,68 @@ private Q_SLOTS:
         QCOMPARE(opened, QStringList{u"Anna & Marco"_s});
     }
 
+    // Another list of athletes (a class chosen, a filter) changes the rows in place: an athlete
+    // still listed keeps the row and the keyboard, Tab follows the new order, the rows of those
+    // who left wait hidden, and the ticks of the selection follow each athlete.
+    void rowsFollowAnotherListInPlace() {
+        const Workspace workspace = smallTeam();
+        const QList<Profile> all = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QCOMPARE(all.size(), 4);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* roster = new TeamRoster(nullptr, workspace, 2026, all, u"Athletes"_s, {}, &window);
+        column->addWidget(roster);
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto shownBoxes = [&] {
+            QStringList names;
+            for (auto* box : roster->findChildren<QCheckBox*>(u"roster-select"_s)) {
+                if (box->isVisibleTo(roster))
+                    names.append(box->text() + (box->isChecked() ? u" ✓"_s : QString()));
+            }
+            return names;
+        };
+        const auto boxOf = [&](const QString& id) {
+            return roster->findChild<QWidget*>(u"roster-row-"_s + id)
+                ->findChild<QCheckBox*>(u"roster-select"_s);
+        };
+        QCheckBox* dora = boxOf(u"u-dora"_s);
+        dora->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(dora, Qt::Key_Space);
+        QVERIFY(dora->isChecked());
+
+        // Dora first, one athlete gone, the selection kept with her.
+        QList<Profile> fewer{all[3], all[0], all[2]};
+        roster->setInputs(workspace, 2026, fewer, u"Athletes"_s, {u"u-dora"_s});
+        QCOMPARE(boxOf(u"u-dora"_s), dora);
+        QCOMPARE(QApplication::focusWidget(), dora);
+        QCOMPARE(shownBoxes(), (QStringList{u"Dora Villa ✓"_s, u"Anna Conti"_s, u"Cloe"_s}));
+        QCOMPARE(roster->findChild<QLabel*>(u"roster-count"_s)->text().section(u' ', 0, 0),
+                 u"3"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"roster-open"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), boxOf(u"u-anna"_s));
+
+        // Another list altogether, longer: rows are reused, one is made, every name is right.
+        QList<Profile> other = all;
+        Profile extra = all[1];
+        extra.user_id = u"u-ella"_s;
+        extra.name = u"Ella Rota"_s;
+        other.append(extra);
+        roster->setInputs(workspace, 2026, other, u"Athletes"_s, {});
+        QCOMPARE(shownBoxes(), (QStringList{u"Anna Conti"_s, u"Bea Galli"_s, u"Cloe"_s,
+                                            u"Dora Villa"_s, u"Ella Rota"_s}));
+        QCOMPARE(boxOf(u"u-dora"_s), dora);
+        QVERIFY(!dora->isChecked());
+        // None at all: the note shows, no row does.
+        roster->setInputs(workspace, 2026, {}, u"Athletes"_s, {});
+        QVERIFY(shownBoxes().isEmpty());
+        QVERIFY(roster->findChild<QLabel*>(u"roster-empty"_s)->isVisibleTo(roster));
+    }
+
     // The "View profile" tip names the athlete as written: a name that looks like markup shows
     // its characters, in bold nowhere, and screen readers hear no markup either.
     void viewProfileTipIsPlainText() {
