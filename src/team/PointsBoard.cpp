@@ -17,7 +17,6 @@
 #include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -420,10 +419,7 @@ void PointsBoard::fillCells() {
             for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
                 const RowWidgets& row = widgets.rows[size_t(i)];
                 if (i >= cell.rows.size()) {
-                    if (QWidget* focused = QApplication::focusWidget();
-                        focused && row.row->isAncestorOf(focused))
-                        focused->clearFocus();
-                    row.row->setVisible(false);
+                    hideWithoutHandingFocus(row.row);
                     continue;
                 }
                 const TeamStanding& standing = cell.rows[i];

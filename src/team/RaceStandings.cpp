@@ -13,7 +13,6 @@
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
-#include <QApplication>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHash>
@@ -295,12 +294,7 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
     // The rows not needed now wait, hidden and in their place, for a filter that needs them
     // again: showing a row costs less than making one.
     for (qsizetype i = lines.size(); i < rows.size(); ++i) {
-        if (rows[i]->isHidden())
-            continue;
-        if (QWidget* focused = QApplication::focusWidget();
-            focused && rows[i]->isAncestorOf(focused))
-            focused->clearFocus();
-        rows[i]->hide();
+        hideWithoutHandingFocus(rows[i]);
     }
     list->setEnabled(true);
     list->invalidate();

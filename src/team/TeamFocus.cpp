@@ -33,15 +33,20 @@ QWidget* focusFirstControl(QWidget* parent) {
 
 } // namespace
 
+void hideWithoutHandingFocus(QWidget* part) {
+    // Hidden even when not shown yet: a part its parent has not shown would show with it.
+    if (!part)
+        return;
+    if (QWidget* focused = QApplication::focusWidget();
+        focused && (focused == part || part->isAncestorOf(focused)))
+        focused->clearFocus();
+    part->hide();
+}
+
 void retireWidget(QWidget* widget) {
     if (!widget)
         return;
-    // Without the focus first: hiding the focused control would hand the focus to whatever
-    // follows it in the window, which the part's owner then could not tell from a user's move.
-    if (QWidget* focused = QApplication::focusWidget();
-        focused && (focused == widget || widget->isAncestorOf(focused)))
-        focused->clearFocus();
-    widget->hide();
+    hideWithoutHandingFocus(widget);
     widget->setParent(nullptr);
     widget->deleteLater();
 }

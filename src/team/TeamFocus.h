@@ -12,6 +12,11 @@
 
 namespace kestrin {
 
+// Hides `part`, taking the focus off first when it is inside: hiding the focused control would
+// hand the focus to whatever follows it in the window, which the part's owner then could not
+// tell from a user's move.
+void hideWithoutHandingFocus(QWidget* part);
+
 // Takes `widget` out of the screen at once (hidden, without a parent) and deletes it once the
 // event loop runs again. A control may so replace the part it sits in from inside its own
 // signal, and nothing that searches the screen finds the old part meanwhile.

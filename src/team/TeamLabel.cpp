@@ -44,36 +44,33 @@ bool teamLabelMeasuredAlone(const QLabel* label) {
     return label->text().isEmpty() || !label->styleSheet().isEmpty();
 }
 
+// What a label of this look measured, kept per look (a bounded cache: it starts afresh when
+// it grows past a few thousand looks).
+template <typename Measured>
+Measured teamLabelKnown(const QLabel* label, bool minimum, int width,
+                        const std::function<Measured()>& measure) {
+    if (teamLabelMeasuredAlone(label))
+        return measure();
+    static QHash<TeamLabelLook, Measured> known;
+    const TeamLabelLook look = teamLabelLook(label, minimum, width);
+    const auto found = known.constFind(look);
+    if (found != known.constEnd())
+        return *found;
+    if (known.size() > 8192)
+        known.clear();
+    const Measured measured = measure();
+    known.insert(look, measured);
+    return measured;
+}
+
 } // namespace
 
 int teamLabelHeight(const QLabel* label, int width, const std::function<int()>& measure) {
-    if (teamLabelMeasuredAlone(label))
-        return measure();
-    static QHash<TeamLabelLook, int> known;
-    const TeamLabelLook look = teamLabelLook(label, false, width);
-    const auto found = known.constFind(look);
-    if (found != known.constEnd())
-        return *found;
-    if (known.size() > 8192)
-        known.clear();
-    const int height = measure();
-    known.insert(look, height);
-    return height;
+    return teamLabelKnown(label, false, width, measure);
 }
 
 QSize teamLabelSize(const QLabel* label, bool minimum, const std::function<QSize()>& measure) {
-    if (teamLabelMeasuredAlone(label))
-        return measure();
-    static QHash<TeamLabelLook, QSize> known;
-    const TeamLabelLook look = teamLabelLook(label, minimum, -1);
-    const auto found = known.constFind(look);
-    if (found != known.constEnd())
-        return *found;
-    if (known.size() > 8192)
-        known.clear();
-    const QSize size = measure();
-    known.insert(look, size);
-    return size;
+    return teamLabelKnown(label, minimum, -1, measure);
 }
 
 } // namespace kestrin

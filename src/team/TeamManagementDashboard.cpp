@@ -27,7 +27,6 @@
 #include "team/controller/TeamDashboardController.h"
 #include "training/PlanEditor.h"
 
-#include <QApplication>
 #include <QChildEvent>
 #include <QLabel>
 #include <QTimer>
@@ -93,16 +92,6 @@ QWidget* teamManagementAnchor(const QString& identifier, QWidget* part, QWidget*
     // Shown with its part: a host filled before it came here shows at once.
     anchor->setVisible(!part->isHidden());
     return anchor;
-}
-
-// Hides `part` without handing the keyboard on: hiding the focused control would give the focus to
-// whatever follows it in the window.
-void teamManagementHide(QWidget* part) {
-    if (!part || part->isHidden())
-        return;
-    if (QWidget* focused = QApplication::focusWidget(); focused && part->isAncestorOf(focused))
-        focused->clearFocus();
-    part->hide();
 }
 
 bool teamManagementTeamAccount(const Workspace& workspace) {
@@ -276,13 +265,7 @@ bool TeamManagementDashboard::rebuild() {
         joinScreen = join;
         content = join;
     } else if (const auto member = state->profileShown()) {
-        if (board) {
-            // Without the focus first: hiding the focused control would hand the focus on.
-            if (QWidget* focused = QApplication::focusWidget();
-                focused && board->isAncestorOf(focused))
-                focused->clearFocus();
-            board->hide();
-        }
+        hideWithoutHandingFocus(board);
         auto* view = new AthleteWorkspaceProfile(
             appStore, *member, state->recordingsOf(member->user_id), state->year(),
             [controller = QPointer<TeamDashboardController>(state)] {
@@ -401,9 +384,9 @@ void TeamManagementDashboard::followSchedule() {
     if (wantsPodium())
         makePodiumPlace();
     if (!wantsPodium())
-        teamManagementHide(podiumSlot);
+        hideWithoutHandingFocus(podiumSlot);
     if (!wantsSchedule())
-        teamManagementHide(scheduleArea);
+        hideWithoutHandingFocus(scheduleArea);
     scheduleCard = wantsSchedule() ? sharedSchedule.get() : nullptr;
 }
 
@@ -490,7 +473,7 @@ void TeamManagementDashboard::rebuildTab() {
         return;
     if (tabContent) {
         tabParts.insert(tabShape, {tabContent, roster, standings, accessBlock});
-        teamManagementHide(tabContent);
+        hideWithoutHandingFocus(tabContent);
     }
     tabShape = contentOfTab(state->tab());
     const TabParts kept = tabParts.take(tabShape);
@@ -503,10 +486,16 @@ void TeamManagementDashboard::rebuildTab() {
         roster = nullptr;
         standings = nullptr;
         accessBlock = nullptr;
-        tabContent = buildTabContent(tabArea, state->tab());
-        tabArea->layout()->addWidget(tabContent);
-        tabContent->hide();
+        tabContent = makeTabContent(state->tab());
     }
+}
+
+// A make-up of the tab's content, hidden in the tab area until it is fed and shown.
+QWidget* TeamManagementDashboard::makeTabContent(const QString& tab) {
+    QWidget* content = buildTabContent(tabArea, tab);
+    tabArea->layout()->addWidget(content);
+    content->hide();
+    return content;
 }
 
 // The standings are the dearest tab to make the first time (every athlete's row and the points
@@ -519,9 +508,7 @@ void TeamManagementDashboard::prepareStandings() {
     if (shapeOfStandings != tabShape && !tabParts.contains(shapeOfStandings)) {
         // The standings shown stay the ones fed: the new ones wait among the kept parts.
         const QPointer<RaceStandings> current = standings;
-        QWidget* content = buildTabContent(tabArea, TeamDashboardController::standingsTab);
-        tabArea->layout()->addWidget(content);
-        content->hide();
+        QWidget* content = makeTabContent(TeamDashboardController::standingsTab);
         tabParts.insert(shapeOfStandings, {content, nullptr, standings, nullptr});
         standings = current;
     }
@@ -560,12 +547,9 @@ void TeamManagementDashboard::followLeaders() {
             leadersArea->layout()->addWidget(leadersSlot);
         }
     } else if (!state->showLeaders() && leaders) {
-        if (QWidget* focused = QApplication::focusWidget();
-            focused && leadersArea->isAncestorOf(focused))
-            focused->clearFocus();
         parkedLeaders = leaders;
         leaders = nullptr;
-        leadersArea->setVisible(false);
+        hideWithoutHandingFocus(leadersArea);
     }
 }
 

@@ -143,6 +143,7 @@ private:
     void rebuildTab();
     void showTabParts();
     QWidget* buildTabContent(QWidget* parent, const QString& tab);
+    QWidget* makeTabContent(const QString& tab);
     void prepareStandings();
     void makePodiumPlace();
     void followLeaders();

@@ -15,7 +15,6 @@
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -223,10 +222,9 @@ public:
     // Shows `row`; `openText` is the open button's name before the athlete's.
     void setRow(const Row& row, const QString& openText, bool ticked) {
         setObjectName(QStringLiteral("roster-row-") + row.athlete.user_id);
-        const bool renamed = row.athlete.name != athlete.name;
         athlete = row.athlete;
-        if (renamed || badge->initials.isEmpty()) {
-            badge->initials = teammateInitials(athlete.name);
+        if (const QString initials = teammateInitials(athlete.name); initials != badge->initials) {
+            badge->initials = initials;
             badge->update();
         }
         if (box) {
@@ -235,7 +233,7 @@ public:
             box->setProperty("userId", athlete.user_id);
             const QSignalBlocker quiet(box);
             box->setChecked(ticked);
-        } else if (renamed || name->label() != athlete.name) {
+        } else if (name->label() != athlete.name) {
             name->setLabel(athlete.name);
             name->setAccessibleName(athlete.name);
             name->updateGeometry();
@@ -408,9 +406,7 @@ void TeamRoster::followRows() {
         ordered.append(widget);
     }
     for (RowWidget* row : std::as_const(free)) {
-        if (QWidget* focused = QApplication::focusWidget(); focused && row->isAncestorOf(focused))
-            focused->clearFocus();
-        row->hide();
+        hideWithoutHandingFocus(row);
         ordered.append(row);
     }
     // The layout and the Tab order follow the list: rows raised in turn stand in its order.

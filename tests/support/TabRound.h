@@ -24,23 +24,9 @@ inline QList<QWidget*> tabWalkFrom(QWidget* from, int limit = 200) {
     return stops;
 }
 
-// The steps of a Tab round that go up the screen: to a control wholly above the one before.
-inline QStringList stepsUp(const QList<QWidget*>& stops) {
-    QStringList up;
-    for (qsizetype i = 1; i < stops.size(); ++i) {
-        const QWidget* before = stops.at(i - 1);
-        const QWidget* after = stops.at(i);
-        const int beforeTop = before->mapTo(before->window(), QPoint(0, 0)).y();
-        const int afterBottom = after->mapTo(after->window(), QPoint(0, after->height())).y();
-        if (afterBottom <= beforeTop)
-            up.append(before->objectName() + QStringLiteral(" -> ") + after->objectName());
-    }
-    return up;
-}
-
-// The steps among `stops` that go up the screen: to a control wholly above the one before it in
-// the same column (a step to the top of the next column is how the eye reads on).
-inline QStringList stepsUpAColumn(const QList<QWidget*>& stops) {
+// The steps of a Tab round that go up the screen: to a control wholly above the one before,
+// anywhere or only in the same column.
+inline QStringList stepsGoingUp(const QList<QWidget*>& stops, bool inItsColumn) {
     QStringList up;
     for (qsizetype i = 1; i < stops.size(); ++i) {
         const QWidget* before = stops.at(i - 1);
@@ -48,10 +34,19 @@ inline QStringList stepsUpAColumn(const QList<QWidget*>& stops) {
         const QRect was(before->mapTo(before->window(), QPoint(0, 0)), before->size());
         const QRect now(after->mapTo(after->window(), QPoint(0, 0)), after->size());
         const bool sameColumn = now.left() < was.right() && was.left() < now.right();
-        if (sameColumn && now.bottom() < was.top())
+        if ((sameColumn || !inItsColumn) && now.bottom() < was.top())
             up.append(before->objectName() + QStringLiteral(" -> ") + after->objectName());
     }
     return up;
+}
+
+inline QStringList stepsUp(const QList<QWidget*>& stops) {
+    return stepsGoingUp(stops, false);
+}
+
+// A step to the top of the next column is how the eye reads on.
+inline QStringList stepsUpAColumn(const QList<QWidget*>& stops) {
+    return stepsGoingUp(stops, true);
 }
 
 inline QStringList objectNames(const QList<QWidget*>& widgets) {
