@@ -178,9 +178,22 @@ struct BoardsWindow {
         window.show();
         // The turns after the board first shows, while it waits for the user (the standings are
         // made ahead then): the longest of them, each to its painted frame.
-        firstFrame = turn();
-        int waiting = 19;
-        waitingTurn = laterTurns([&] { return waiting-- > 0; });
+        for (int turn = 0; turn < 20; ++turn) {
+            QElapsedTimer clock;
+            const qint64 cpu = threadCpuNs();
+            clock.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            window.repaint();
+            const std::pair<double, double> spent{double(clock.nsecsElapsed()) / 1e6,
+                                                  double(threadCpuNs() - cpu) / 1e6};
+            if (turn == 0) {
+                firstFrame = spent;
+            } else {
+                waitingTurn.first = std::max(waitingTurn.first, spent.first);
+                waitingTurn.second = std::max(waitingTurn.second, spent.second);
+            }
+        }
         settle();
     }
 
@@ -216,24 +229,17 @@ struct BoardsWindow {
     // screen's height), each to its painted frame: the longest of them.
     std::pair<double, double> laterTurns(const std::function<bool()>& pending) {
         std::pair<double, double> longest{0, 0};
-        for (int made = 0; made < 100 && pending(); ++made) {
-            const auto spent = turn();
-            longest.first = std::max(longest.first, spent.first);
-            longest.second = std::max(longest.second, spent.second);
+        for (int turn = 0; turn < 100 && pending(); ++turn) {
+            QElapsedTimer clock;
+            const qint64 cpu = threadCpuNs();
+            clock.start();
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents();
+            window.repaint();
+            longest.first = std::max(longest.first, double(clock.nsecsElapsed()) / 1e6);
+            longest.second = std::max(longest.second, double(threadCpuNs() - cpu) / 1e6);
         }
         return longest;
-    }
-
-    // One turn of the event loop, deferred deletions included, to its painted frame.
-    std::pair<double, double> turn() {
-        QElapsedTimer clock;
-        const qint64 cpu = threadCpuNs();
-        clock.start();
-        QCoreApplication::processEvents();
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        window.repaint();
-        return {double(clock.nsecsElapsed()) / 1e6, double(threadCpuNs() - cpu) / 1e6};
     }
 
     static qint64 threadCpuNs() {
