@@ -998,7 +998,8 @@ private Q_SLOTS:
         const QStringList english = names();
         QVERIFY(english.size() >= 3);
         QCOMPARE(QSet<QString>(english.cbegin(), english.cend()).size(), english.size());
-        const FederationRace& first = state->races().first();
+        // A copy: races() hands back a list of its own, gone at the end of this line.
+        const FederationRace first = state->races().first();
         QCOMPARE(english.first(), u"Official result: "_s + first.venue + u", "_s + first.date +
                                       u", "_s + first.discipline);
         AppLanguage::selection().setCode(u"de"_s);
