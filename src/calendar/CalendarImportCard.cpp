@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarImportRowEditor.h"
 #include "calendar/CalendarWidgets.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/Disclosure.h"
 #include "design/Layouts.h"
 #include "design/Metrics.h"
@@ -17,7 +17,8 @@
 
 namespace kestrin {
 
-CalendarImportCard::CalendarImportCard(CalendarImportModel* model, quint64 rowId, QWidget* parent)
+CalendarImportCard::CalendarImportCard(CalendarImportController* model, quint64 rowId,
+                                       QWidget* parent)
     : Glass(parent), model(model), row(rowId) {
     column()->setSpacing(Metrics::controlSpacing);
     check = calendarCheckBox(this, QStringLiteral("import-row-check"));

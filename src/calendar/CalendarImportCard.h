@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
-class CalendarImportModel;
+class CalendarImportController;
 class CalendarImportRowEditor;
 class Disclosure;
 class Notice;
@@ -24,7 +24,7 @@ class Notice;
 class CalendarImportCard : public Glass {
     Q_OBJECT
 public:
-    CalendarImportCard(CalendarImportModel* model, quint64 rowId, QWidget* parent = nullptr);
+    CalendarImportCard(CalendarImportController* model, quint64 rowId, QWidget* parent = nullptr);
 
     quint64 rowId() const { return row; }
     // Shows the row at `index` of the model now.
@@ -33,7 +33,7 @@ public:
     void retranslate();
 
 private:
-    CalendarImportModel* model;
+    CalendarImportController* model;
     quint64 row;
     QCheckBox* check;
     QLabel* subtitle;

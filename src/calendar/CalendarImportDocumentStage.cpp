@@ -1,7 +1,7 @@
 #include "calendar/CalendarImportDocumentStage.h"
 
 #include "calendar/CalendarWidgets.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/Field.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
@@ -25,7 +25,7 @@ void nameRemoveButton(LiquidButton* remove, const QString& sourceName) {
 
 } // namespace
 
-CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportModel* model,
+CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportController* model,
                                                          QWidget* parent)
     : QWidget(parent), model(model) {
     setObjectName(QStringLiteral("import-document-stage"));

@@ -13,7 +13,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
-class CalendarImportModel;
+class CalendarImportController;
 class Field;
 class LiquidButton;
 
@@ -23,7 +23,8 @@ class LiquidButton;
 class CalendarImportDocumentStage : public QWidget {
     Q_OBJECT
 public:
-    explicit CalendarImportDocumentStage(CalendarImportModel* model, QWidget* parent = nullptr);
+    explicit CalendarImportDocumentStage(CalendarImportController* model,
+                                         QWidget* parent = nullptr);
 
     // Shows the model's state now.
     void refresh();
@@ -43,7 +44,7 @@ private:
         LiquidButton* remove;
     };
 
-    CalendarImportModel* model;
+    CalendarImportController* model;
     bool refreshing = false;
     Field* seasonField;
     Field* zoneField;

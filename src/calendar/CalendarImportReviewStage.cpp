@@ -2,7 +2,7 @@
 
 #include "calendar/CalendarImportCard.h"
 #include "calendar/CalendarWidgets.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/Glass.h"
@@ -27,7 +27,7 @@
 
 namespace kestrin {
 
-CalendarImportReviewStage::CalendarImportReviewStage(CalendarImportModel* model,
+CalendarImportReviewStage::CalendarImportReviewStage(CalendarImportController* model,
                                                      QScrollArea* scroll, QWidget* parent)
     : QWidget(parent), model(model), scroll(scroll) {
     setObjectName(QStringLiteral("import-review-stage"));
@@ -101,7 +101,7 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
     allMembersButton = new LiquidButton(QString(), false, true, recipientsBox);
     allMembersButton->setObjectName(QStringLiteral("import-all-members"));
     connect(allMembersButton, &QAbstractButton::clicked, model,
-            &CalendarImportModel::selectAllRecipients);
+            &CalendarImportController::selectAllRecipients);
     recipients->addWidget(allMembersButton, 0, Qt::AlignLeft);
     membersList = new QVBoxLayout;
     membersList->setSpacing(Metrics::symbolSpacing);
@@ -152,11 +152,12 @@ void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
     allMatchingButton = new LiquidButton(QString(), false, true, this);
     allMatchingButton->setObjectName(QStringLiteral("import-all-matching"));
     connect(allMatchingButton, &QAbstractButton::clicked, model,
-            &CalendarImportModel::selectAllMatching);
+            &CalendarImportController::selectAllMatching);
     selection->addWidget(allMatchingButton);
     clearButton = new LiquidButton(QString(), false, true, this);
     clearButton->setObjectName(QStringLiteral("import-clear-selection"));
-    connect(clearButton, &QAbstractButton::clicked, model, &CalendarImportModel::clearSelection);
+    connect(clearButton, &QAbstractButton::clicked, model,
+            &CalendarImportController::clearSelection);
     selection->addWidget(clearButton);
     selection->addStretch(1);
     column->addLayout(selection);
@@ -212,7 +213,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
 
 void CalendarImportReviewStage::buildConfirmation(QVBoxLayout* column) {
     reviewedBox = calendarCheckBox(this, QStringLiteral("import-reviewed"));
-    connect(reviewedBox, &QCheckBox::toggled, model, &CalendarImportModel::setReviewed);
+    connect(reviewedBox, &QCheckBox::toggled, model, &CalendarImportController::setReviewed);
     column->addWidget(reviewedBox);
 
     importButton = new LiquidButton(QString(), true, false, this);

@@ -18,7 +18,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class CalendarImportCard;
-class CalendarImportModel;
+class CalendarImportController;
 class ChoicePicker;
 class Field;
 class LiquidButton;
@@ -34,7 +34,7 @@ class CalendarImportReviewStage : public QWidget {
     Q_OBJECT
 public:
     // `scroll`: the sheet's scrolling area, moved to the cards of a new page or an added race.
-    CalendarImportReviewStage(CalendarImportModel* model, QScrollArea* scroll,
+    CalendarImportReviewStage(CalendarImportController* model, QScrollArea* scroll,
                               QWidget* parent = nullptr);
 
     // Shows the model's state now.
@@ -43,7 +43,7 @@ public:
     void retranslate();
 
 private:
-    CalendarImportModel* model;
+    CalendarImportController* model;
     QScrollArea* scroll;
     bool refreshing = false;
 

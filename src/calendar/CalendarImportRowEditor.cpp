@@ -1,7 +1,7 @@
 #include "calendar/CalendarImportRowEditor.h"
 
 #include "calendar/CalendarWidgets.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/Field.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
@@ -13,7 +13,7 @@
 
 namespace kestrin {
 
-CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportModel* model, quint64 rowId,
+CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportController* model, quint64 rowId,
                                                  QWidget* parent)
     : QWidget(parent), model(model), row(rowId) {
     setObjectName(QStringLiteral("import-row-editor"));

@@ -9,7 +9,7 @@ class QLabel;
 
 namespace kestrin {
 
-class CalendarImportModel;
+class CalendarImportController;
 class Field;
 
 // The form that corrects one proposed race of an import in place: every keystroke is written
@@ -21,14 +21,15 @@ class Field;
 class CalendarImportRowEditor : public QWidget {
     Q_OBJECT
 public:
-    CalendarImportRowEditor(CalendarImportModel* model, quint64 rowId, QWidget* parent = nullptr);
+    CalendarImportRowEditor(CalendarImportController* model, quint64 rowId,
+                            QWidget* parent = nullptr);
 
     quint64 rowId() const { return row; }
     void refresh();
     void retranslate();
 
 private:
-    QPointer<CalendarImportModel> model;
+    QPointer<CalendarImportController> model;
     quint64 row;
     bool refreshing = false;
 

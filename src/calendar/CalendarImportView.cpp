@@ -3,7 +3,7 @@
 #include "calendar/CalendarEditorParts.h"
 #include "calendar/CalendarImportDocumentStage.h"
 #include "calendar/CalendarImportReviewStage.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/Confirmation.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -55,7 +55,7 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     CalendarImportHooks hooks;
     // The opener's reload runs also when the sheet is gone by then; it checks its own screen.
     hooks.saved = std::move(saved);
-    state = new CalendarImportModel(store, std::move(hooks), this);
+    state = new CalendarImportController(store, std::move(hooks), this);
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(importSheetMargin, importSheetMargin, importSheetMargin,
@@ -114,7 +114,7 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
         if (now && scroll->widget()->isAncestorOf(now))
             scroll->ensureWidgetVisible(now);
     });
-    connect(state, &CalendarImportModel::changed, this, &CalendarImportView::refresh);
+    connect(state, &CalendarImportController::changed, this, &CalendarImportView::refresh);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &CalendarImportView::retranslate);
     retranslate();
@@ -239,7 +239,7 @@ void CalendarImportView::refreshStatus() {
 void CalendarImportView::openUndoAlert() {
     alertOpen = true;
     QPointer<CalendarImportView> self(this);
-    QPointer<CalendarImportModel> model(state);
+    QPointer<CalendarImportController> model(state);
     confirm(
         this, L("Remove all events from this import?"),
         L("Shared events will also disappear for recipients. Other calendar events are "

@@ -13,7 +13,7 @@ namespace kestrin {
 
 class AppStore;
 class CalendarImportDocumentStage;
-class CalendarImportModel;
+class CalendarImportController;
 class CalendarImportReviewStage;
 class LiquidButton;
 class Notice;
@@ -35,7 +35,7 @@ public:
     static Sheet* present(AppStore* store, QWidget* host,
                           std::function<QCoro::Task<>()> saved = {});
 
-    CalendarImportModel* model() const { return state; }
+    CalendarImportController* model() const { return state; }
 
     // The document dialog; tests replace it (an empty path: cancelled).
     using DocumentChooser = std::function<QString(QWidget* parent)>;
@@ -52,7 +52,7 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    CalendarImportModel* state;
+    CalendarImportController* state;
     bool contextRequested = false;
     bool alertOpen = false;
     QString shownMessage;

@@ -28,12 +28,8 @@ LoadTicket KeyedLoad::ticket() const {
 
 KeyedRun KeyedLoad::begin(AppStore* store) {
     LoadTicket run = renew();
-    // The store's account and, while a workspace shows, its user.
-    StoreTicket account(store);
-    if (store->workspace())
-        account.forUser(store->workspace()->userId);
     *pending = true;
-    return KeyedRun(std::move(run), std::move(account), pending);
+    return KeyedRun(std::move(run), StoreTicket(store).forShownUser(), pending);
 }
 
 } // namespace kestrin

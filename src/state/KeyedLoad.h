@@ -101,6 +101,9 @@ template <> struct KeyedDone<void> { using type = std::function<void()>; };
 class KeyedLoad {
 public:
     template <class T> using Request = std::function<QCoro::Task<T>(CancelToken)>;
+    // The request of a run that waits more than once: it gets its run, asks wanted() between
+    // its waits and ends with CancellationError when the run is no longer wanted.
+    template <class T> using RunRequest = std::function<QCoro::Task<T>(KeyedRun)>;
     template <class T> using Done = typename KeyedDone<T>::type;
     using Failed = std::function<void(std::exception_ptr)>;
 
@@ -133,11 +136,24 @@ public:
         return awaitRun<T>(std::move(begun), std::move(task));
     }
 
+    // The same for a request that gets its run.
+    template <class T> QCoro::Task<KeyedResult<T>> run(AppStore* store, RunRequest<T> request) {
+        KeyedRun begun = begin(store);
+        QCoro::Task<T> task = request(begun);
+        return awaitRun<T>(std::move(begun), std::move(task));
+    }
+
     // Starts `request` as the new current run. When it ends while current and its account still
     // holds, `done` gets its value or `failed` its failure; a cancellation or a superseded run
     // calls neither. `failed` may be empty: the failure then goes nowhere.
     template <class T>
     void start(AppStore* store, Request<T> request, Done<T> done, Failed failed = {}) {
+        deliver<T>(run<T>(store, std::move(request)), std::move(done), std::move(failed));
+    }
+
+    // The same for a request that gets its run.
+    template <class T>
+    void start(AppStore* store, RunRequest<T> request, Done<T> done, Failed failed = {}) {
         deliver<T>(run<T>(store, std::move(request)), std::move(done), std::move(failed));
     }
 

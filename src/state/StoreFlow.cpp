@@ -35,6 +35,12 @@ StoreTicket& StoreTicket::forUser(QString userId) {
     return *this;
 }
 
+StoreTicket& StoreTicket::forShownUser() {
+    if (target && target->workspace())
+        user = target->workspace()->userId;
+    return *this;
+}
+
 StoreTicket& StoreTicket::untilWrite() {
     workspaceRevision = target->workspaceRevision();
     return *this;

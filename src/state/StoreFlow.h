@@ -60,6 +60,9 @@ public:
 
     // Narrowed to the user of a workspace: the workspace on screen must still be theirs.
     StoreTicket& forUser(QString userId);
+    // Narrowed to the user whose workspace is on screen now, if one is: the account and user a
+    // controller's flow works for.
+    StoreTicket& forShownUser();
     // Narrowed to the store's revision counters as they are now.
     StoreTicket& untilWrite();
     StoreTicket& untilReminderRun();

@@ -88,6 +88,13 @@ const QStringList flowRuleListed = {
     "src/frontdoor/AccountRecoveryView.cpp", // the recovery sheet's own request
 };
 
+// A keyed load checks its run and its account in KeyedLoad alone. The file below still notes
+// its runs' account itself; it is let through while listed, and a listed file that no longer
+// does so fails the test, so the list only shrinks.
+const QStringList keyedRuleListed = {
+    "src/team/controller/TeamFederationLoader.cpp", // its workers' runs and their account
+};
+
 // The one file that writes colours.
 const QString paletteFile = QStringLiteral("src/design/Palette.h");
 
@@ -311,6 +318,7 @@ struct Context {
     // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
     std::function<QString(const QString&)> codeOf;
     bool buttonRuleAllowsTheListed = true;
+    bool keyedRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -950,6 +958,41 @@ QStringList kitPieceProblems(const Source& source, const Context& context) {
     return problems;
 }
 
+// The account and user a flow works for are noted by KeyedLoad (its runs) or by
+// StoreTicket(store).forShownUser(), never by hand; and a keyed load's bare ticket (renew(),
+// ticket(), for progress) is never paired with an account ticket of its own: begin() and run()
+// give a KeyedRun whose wanted() checks both. Outside the client and the store; a header and its
+// .cpp are read together.
+QStringList keyedLoadProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->name == u"client" || unit->name == u"state")
+        return {};
+    if (context.keyedRuleAllowsTheListed && keyedRuleListed.contains(source.path))
+        return {};
+    static const QRegularExpression user(QStringLiteral("\\bforUser\\s*\\("));
+    static const QRegularExpression bare(
+        QStringLiteral("\\bLoadTicket\\b|(?:\\.|->)\\s*(?:renew|ticket)\\s*\\(\\s*\\)"));
+    static const QRegularExpression account(QStringLiteral("\\bStoreTicket\\b"));
+    QStringList problems;
+    int accountLine = 0;
+    for (int i = 0; i < source.code.size(); ++i) {
+        if (user.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: the account's user noted by hand (KeyedLoad's runs "
+                                           "note it, StoreTicket(store).forShownUser() a flow's)")
+                                .arg(at(source, i + 1)));
+        if (!accountLine && account.match(source.code.at(i)).hasMatch())
+            accountLine = i + 1;
+    }
+    const QString sibling = context.codeOf ? context.codeOf(siblingOf(source.path)) : QString();
+    if (accountLine &&
+        (bare.match(source.code.join(u'\n')).hasMatch() || bare.match(sibling).hasMatch()))
+        problems.append(QStringLiteral("%1: a keyed load's ticket checked with an account "
+                                       "ticket of its own (begin() and run() give a KeyedRun, "
+                                       "whose wanted() checks both)")
+                            .arg(at(source, accountLine)));
+    return problems;
+}
+
 // Where each literal's quotes are in the code (which keeps a literal's quotes and empties it),
 // in the order of the literals.
 QList<qsizetype> literalStarts(const QString& code) {
@@ -1092,7 +1135,8 @@ QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
            tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context) +
-           kitPieceProblems(source, context) + disclosureProblems(source);
+           kitPieceProblems(source, context) + disclosureProblems(source) +
+           keyedLoadProblems(source, context);
 }
 
 // ---- The tree ----
@@ -1339,6 +1383,26 @@ private Q_SLOTS:
             "shade.setAlpha(alpha);\nconst QRgb pixel = from[x];\n"
             "auto* to = reinterpret_cast<QRgb*>(line);\nstd::memset(line, 0, sizeof(QRgb) * n);\n",
             "");
+        // Keyed loads.
+        row("the account's user noted by hand", "src/calendar/controller/A.cpp",
+            "StoreTicket account(store);\nif (store->workspace())\n"
+            "    account.forUser(store->workspace()->userId);\n",
+            "src/calendar/controller/A.cpp:3: the account's user noted by hand");
+        row("a keyed load's ticket with an account of its own", "src/insights/controller/A.cpp",
+            "load(pages.renew());\nconst StoreTicket ticket(store);\n"
+            "if (run.current() && ticket.current())\n",
+            "src/insights/controller/A.cpp:2: a keyed load's ticket checked with an account");
+        row("a run's ticket kept beside an account", "src/team/controller/A.cpp",
+            "struct Run {\n    std::optional<StoreTicket> account;\n    LoadTicket ticket;\n};\n",
+            "a keyed load's ticket checked with an account");
+        row("a keyed run and a flow of its own", "src/calendar/controller/A.cpp",
+            "const KeyedRun run = loads.begin(store);\nif (!run.wanted())\n"
+            "const StoreTicket account = StoreTicket(self->owner).forShownUser();\n",
+            "");
+        row("progress under a keyed load's ticket", "src/federation/controller/A.cpp",
+            "const LoadTicket run = resultsLoad.ticket();\nif (!run.current())\n", "");
+        row("the store's own tickets", "src/state/A.cpp",
+            "StoreTicket(this).forUser(userId);\nconst LoadTicket run = load.renew();\n", "");
         // Failures and the account epoch.
         row("catch-all in a screen", "src/team/A.cpp", "try { f(); } catch ( ... ) { }\n",
             "catch (...) outside the client and the store");
@@ -1656,6 +1720,31 @@ private Q_SLOTS:
         if (flowRuleAllowsTheListed && !listed.isEmpty())
             qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
+    }
+
+    // Keyed loads check their run and their account in KeyedLoad; each listed file still needs
+    // its place on the list.
+    void keyedLoadsCheckInOnePlace() {
+        QStringList problems;
+        QStringList unseen = keyedRuleListed;
+        for (const auto& source : sources()) {
+            problems += keyedLoadProblems(source, treeContext());
+            if (!keyedRuleListed.contains(source.path))
+                continue;
+            unseen.removeAll(source.path);
+            Context strict = treeContext();
+            strict.keyedRuleAllowsTheListed = false;
+            const QStringList own = keyedLoadProblems(source, strict);
+            if (own.isEmpty())
+                problems.append(source.path + QStringLiteral(": listed, but checks no account of "
+                                                             "its own: remove it from the list"));
+            else
+                qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
+        }
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        failWith(QStringLiteral("keyed loads checked by hand:"), problems);
     }
 
     // Every listed feature use is one the code makes: a use that is gone leaves the list.

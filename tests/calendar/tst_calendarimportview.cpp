@@ -5,7 +5,7 @@
 #include "TestSupport.h"
 #include "calendar/CalendarImportRowEditor.h"
 #include "calendar/CalendarImportView.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/FocusRing.h"
@@ -110,7 +110,7 @@ struct Harness {
             co_await *self->reloadGate;
     }
 
-    CalendarImportModel* model() const { return view->model(); }
+    CalendarImportController* model() const { return view->model(); }
 
     QString file(const QString& name, qint64 size) {
         const QString path = folder.filePath(name);

@@ -7,7 +7,7 @@
 #include "TestSupport.h"
 
 #include "calendar/CalendarImportView.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "design/Atmosphere.h"
 #include "design/Metrics.h"
 #include "design/Sheet.h"

@@ -31,6 +31,16 @@ QCoro::Task<> ended(CancelToken token, std::exception_ptr failure) {
     co_return;
 }
 
+// A request that gets its run: it notes whether the run is still wanted after its first wait
+// and, as a request that would go on to a second one, ends there when it is not.
+QCoro::Task<int> checked(OneShot gate, KeyedRun run, int value, QList<bool>* between) {
+    const int answer = co_await gated(gate, run.token(), value, nullptr);
+    between->append(run.wanted());
+    if (!run.wanted())
+        throw CancellationError();
+    co_return answer;
+}
+
 struct Recorder {
     QList<int> values;
     QStringList failures;
@@ -179,6 +189,43 @@ private Q_SLOTS:
         answer = test::await(std::move(orphan));
         QVERIFY(!answer.run.current());
         QVERIFY(!answer.wanted());
+    }
+
+    // A request that gets its run learns between its waits that a newer run or another account
+    // took over; the run it gets is the one its answer is delivered for.
+    void aRequestGetsItsRun() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        KeyedLoad load;
+        Recorder seen;
+        QList<bool> between;
+        const auto start = [&](OneShot gate, int value) {
+            load.start<int>(
+                fixture.store.get(),
+                [gate, value, &between](KeyedRun run) {
+                    return checked(gate, std::move(run), value, &between);
+                },
+                [&seen](int answer) { seen.values.append(answer); },
+                [&seen](std::exception_ptr error) {
+                    seen.failures.append(AppStore::describe(error));
+                });
+        };
+        OneShot first, second;
+        start(first, 1);
+        start(second, 2); // the first run's token is cancelled: it never gets past its wait
+        second.fire();
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        QCOMPARE(between, QList<bool>{true});
+        QCOMPARE(seen.values, QList<int>{2});
+
+        OneShot third;
+        start(third, 3);
+        fixture.store->forget();
+        third.fire();
+        QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        QCOMPARE(between, (QList<bool>{true, false}));
+        QCOMPARE(seen.values, QList<int>{2});
+        QVERIFY(seen.failures.isEmpty());
     }
 
     // A load without a value hands on its end and its failures as one with a value does.

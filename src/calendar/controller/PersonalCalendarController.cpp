@@ -22,14 +22,6 @@ namespace kestrin {
 
 namespace {
 
-// The store's account and, while a workspace shows, its user.
-StoreTicket personalCalendarAccount(AppStore* store) {
-    StoreTicket account(store);
-    if (store->workspace())
-        account.forUser(store->workspace()->userId);
-    return account;
-}
-
 // The reminder center lives in this frame for as long as the question runs.
 QCoro::Task<bool> personalCalendarPermission(std::shared_ptr<PersonalReminderCenter> center) {
     co_return co_await center->authorized();
@@ -76,7 +68,7 @@ struct PersonalCalendarFlows {
     static QCoro::Task<> remove(QPointer<PersonalCalendarController> self, PersonalEvent event) {
         if (!self || !self->owner)
             co_return;
-        const StoreTicket account = personalCalendarAccount(self->owner);
+        const StoreTicket account = StoreTicket(self->owner).forShownUser();
         auto deleted = co_await settle(deletePersonalEvent(self->owner->api(), event.id));
         if (!self)
             co_return;
@@ -105,7 +97,7 @@ struct PersonalCalendarFlows {
     static QCoro::Task<> enableReminders(QPointer<PersonalCalendarController> self) {
         if (!self || !self->owner)
             co_return;
-        const StoreTicket account = personalCalendarAccount(self->owner);
+        const StoreTicket account = StoreTicket(self->owner).forShownUser();
         auto granted = co_await settle(personalCalendarPermission(self->owner->reminders()));
         if (!self)
             co_return;

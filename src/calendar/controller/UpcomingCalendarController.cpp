@@ -6,8 +6,6 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 
-#include <QPointer>
-
 #include <algorithm>
 #include <optional>
 
@@ -19,16 +17,11 @@ constexpr qsizetype upcomingCardLimit = 3;
 
 // The list, handed to the store's reminder scheduling before it is shown. An answer for an
 // account that is gone by then is neither scheduled nor shown.
-QCoro::Task<QList<PersonalEvent>> upcomingCardLoad(QPointer<AppStore> store, CancelToken token) {
-    StoreTicket account(store);
-    if (store->workspace())
-        account.forUser(store->workspace()->userId);
-    auto listed = co_await listPersonalEvents(store->api(), token);
-    if (!account.holds() || token.isCancelled())
+QCoro::Task<QList<PersonalEvent>> upcomingCardLoad(AppStore* store, KeyedRun run) {
+    auto listed = co_await listPersonalEvents(store->api(), run.token());
+    if (!run.wanted())
         throw CancellationError();
     auto scheduled = co_await settle(store->scheduleReminders(listed.events));
-    if (!account.holds() || token.isCancelled())
-        throw CancellationError();
     // A newer reminder run (the store's own, after the same refresh) replaces this one: the
     // list is still the card's.
     if (scheduled.failed() && !isCancellation(scheduled.failure))
@@ -54,9 +47,9 @@ void UpcomingCalendarController::start() {
 void UpcomingCalendarController::reload() {
     if (!owner)
         return;
-    const QPointer<AppStore> store = owner;
+    AppStore* store = owner;
     loads.start<QList<PersonalEvent>>(
-        owner, [store](CancelToken token) { return upcomingCardLoad(store, token); },
+        store, [store](KeyedRun run) { return upcomingCardLoad(store, std::move(run)); },
         [this](QList<PersonalEvent> events) {
             upcoming = upcomingCalendarEvents(events, Clock::now());
             error = false;

@@ -7,6 +7,7 @@
 #include "state/StoreFlow.h"
 
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSet>
 #include <QUrl>
 
@@ -126,7 +127,7 @@ void PerformanceComparisonController::reload(bool force) {
         return;
     runningKey = key;
     // The run under way is superseded: its request stops and it writes nothing more.
-    load(pages.renew());
+    load(pages.begin(store));
 }
 
 void PerformanceComparisonController::fail(const QString& message) {
@@ -147,7 +148,9 @@ void PerformanceComparisonController::finish() {
     Q_EMIT changed();
 }
 
-QCoro::Task<> PerformanceComparisonController::load(LoadTicket run) {
+QCoro::Task<> PerformanceComparisonController::load(KeyedRun run) {
+    // The load is running until this run ends (a superseded run changes nothing).
+    const auto ended = qScopeGuard([run] { run.end(); });
     const CancelToken token = run.token();
     QPointer<PerformanceComparisonController> self(this);
     const QPointer<AppStore> alive(store);
@@ -174,7 +177,6 @@ QCoro::Task<> PerformanceComparisonController::load(LoadTicket run) {
 
     QSet<QString> requested;
     int counter = 0;
-    const StoreTicket ticket(store);
     while (true) {
         if (!run.current())
             co_return;
@@ -188,7 +190,7 @@ QCoro::Task<> PerformanceComparisonController::load(LoadTicket run) {
         if (!self || !alive || !run.current())
             co_return;
         // The workspace changed meanwhile: what arrived is not shown, and the run ends.
-        const bool current = ticket.current() && scopeKey() == key;
+        const bool current = run.wanted() && scopeKey() == key;
         if (page.failed()) {
             if (isCancellation(page.failure)) {
                 // The client dropped its session: nothing to show, but the run is over.

@@ -98,7 +98,7 @@ private:
 
     // Starts a run when the load key is not the one running (or `force`).
     void reload(bool force = false);
-    QCoro::Task<> load(LoadTicket run);
+    QCoro::Task<> load(KeyedRun run);
     void fail(const QString& message);
     void finish();
     void setResult(std::optional<PerformanceComparison> page);

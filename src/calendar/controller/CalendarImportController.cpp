@@ -1,4 +1,4 @@
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 
 #include "client/Failure.h"
 #include "client/TextKey.h"
@@ -27,17 +27,17 @@ struct ImportWatched {
 
 } // namespace
 
-CalendarImportModel::CalendarImportModel(AppStore* store, CalendarImportHooks hooks,
-                                         QObject* parent)
+CalendarImportController::CalendarImportController(AppStore* store, CalendarImportHooks hooks,
+                                                   QObject* parent)
     : QObject(parent), store(store), hooks(std::move(hooks)) {
     state.season = QString::number(calendarImportSeason(Clock::now()));
 }
 
-CalendarImportModel::~CalendarImportModel() = default;
+CalendarImportController::~CalendarImportController() = default;
 
 // --- State changes and rules ---------------------------------------------------------------
 
-void CalendarImportModel::edit(const std::function<void(State&)>& change, bool keepPage) {
+void CalendarImportController::edit(const std::function<void(State&)>& change, bool keepPage) {
     const ImportWatched before{state.search, state.dateFrom, state.dateTo, state.reminders,
                                state.rows,   state.zone,     state.scope,  state.recipients};
     change(state);
@@ -52,35 +52,35 @@ void CalendarImportModel::edit(const std::function<void(State&)>& change, bool k
     Q_EMIT changed();
 }
 
-void CalendarImportModel::setSeason(const QString& text) {
+void CalendarImportController::setSeason(const QString& text) {
     edit([&](State& s) { s.season = text; });
 }
 
-void CalendarImportModel::setZone(const QString& text) {
+void CalendarImportController::setZone(const QString& text) {
     edit([&](State& s) { s.zone = text; });
 }
 
-void CalendarImportModel::setSearch(const QString& text) {
+void CalendarImportController::setSearch(const QString& text) {
     edit([&](State& s) { s.search = text; });
 }
 
-void CalendarImportModel::setDateFrom(const QString& text) {
+void CalendarImportController::setDateFrom(const QString& text) {
     edit([&](State& s) { s.dateFrom = text; });
 }
 
-void CalendarImportModel::setDateTo(const QString& text) {
+void CalendarImportController::setDateTo(const QString& text) {
     edit([&](State& s) { s.dateTo = text; });
 }
 
-void CalendarImportModel::setScope(const QString& scope) {
+void CalendarImportController::setScope(const QString& scope) {
     edit([&](State& s) { s.scope = scope; });
 }
 
-void CalendarImportModel::setReviewed(bool on) {
+void CalendarImportController::setReviewed(bool on) {
     edit([&](State& s) { s.reviewed = on; });
 }
 
-void CalendarImportModel::setRow(qsizetype index, const CalendarImportRace& row) {
+void CalendarImportController::setRow(qsizetype index, const CalendarImportRace& row) {
     if (index < 0 || index >= state.rows.size())
         return;
     edit([&](State& s) {
@@ -91,7 +91,7 @@ void CalendarImportModel::setRow(qsizetype index, const CalendarImportRace& row)
 
 // --- Derived values ------------------------------------------------------------------------
 
-QList<qsizetype> CalendarImportModel::filteredIndexes() const {
+QList<qsizetype> CalendarImportController::filteredIndexes() const {
     const QStringList words = calendarSearchWords(state.search);
     QList<qsizetype> indexes;
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
@@ -101,49 +101,49 @@ QList<qsizetype> CalendarImportModel::filteredIndexes() const {
     return indexes;
 }
 
-QList<CalendarImportRace> CalendarImportModel::filtered() const {
+QList<CalendarImportRace> CalendarImportController::filtered() const {
     QList<CalendarImportRace> result;
     for (const qsizetype index : filteredIndexes())
         result.append(state.rows.at(index));
     return result;
 }
 
-int CalendarImportModel::shownPage() const {
+int CalendarImportController::shownPage() const {
     // The division truncates toward zero: page 0 when nothing matches.
     return std::min(state.page, int(filteredIndexes().size() - 1) / calendarImportPageSize);
 }
 
-int CalendarImportModel::pageCount() const {
+int CalendarImportController::pageCount() const {
     const auto count = filteredIndexes().size();
     return count == 0 ? 1 : int((count + calendarImportPageSize - 1) / calendarImportPageSize);
 }
 
-bool CalendarImportModel::isSelected(qsizetype index) const {
+bool CalendarImportController::isSelected(qsizetype index) const {
     return index >= 0 && index < state.rowIds.size() &&
            state.selected.contains(state.rowIds.at(index));
 }
 
-int CalendarImportModel::selectedCount() const {
+int CalendarImportController::selectedCount() const {
     int count = 0;
     for (const quint64 id : state.rowIds)
         count += state.selected.contains(id) ? 1 : 0;
     return count;
 }
 
-bool CalendarImportModel::canCommit() const {
+bool CalendarImportController::canCommit() const {
     return !state.busy && state.reviewed && selectedCount() > 0 &&
            (state.scope != u"team" || !state.recipients.isEmpty());
 }
 
-bool CalendarImportModel::canGoToPreviousPage() const {
+bool CalendarImportController::canGoToPreviousPage() const {
     return shownPage() > 0;
 }
 
-bool CalendarImportModel::canGoToNextPage() const {
+bool CalendarImportController::canGoToNextPage() const {
     return qint64(shownPage() + 1) * calendarImportPageSize < filteredIndexes().size();
 }
 
-QList<qsizetype> CalendarImportModel::shownRows() const {
+QList<qsizetype> CalendarImportController::shownRows() const {
     // The page is a stretch of the filtered rows by their places, whatever their keys.
     const QList<qsizetype> matching = filteredIndexes();
     const qsizetype first = qsizetype(shownPage()) * calendarImportPageSize;
@@ -152,12 +152,12 @@ QList<qsizetype> CalendarImportModel::shownRows() const {
 
 // --- Labels --------------------------------------------------------------------------------
 
-QString CalendarImportModel::text(const char* english) const {
+QString CalendarImportController::text(const char* english) const {
     const QString source = QString::fromUtf8(english);
     return hooks.translate ? hooks.translate(source) : L(source);
 }
 
-QString CalendarImportModel::message() const {
+QString CalendarImportController::message() const {
     if (!state.message)
         return {};
     if (state.message->removed)
@@ -169,11 +169,11 @@ QString CalendarImportModel::message() const {
         .arg(text(LKey("duplicates skipped")));
 }
 
-QString CalendarImportModel::selectionCountText() const {
+QString CalendarImportController::selectionCountText() const {
     return QStringLiteral("%1 / %2").arg(selectedCount()).arg(state.rows.size());
 }
 
-QString CalendarImportModel::pagingText() const {
+QString CalendarImportController::pagingText() const {
     return QStringLiteral("%1 / %2 · %3 %4")
         .arg(shownPage() + 1)
         .arg(pageCount())
@@ -181,28 +181,28 @@ QString CalendarImportModel::pagingText() const {
         .arg(text(LKey("matching events")));
 }
 
-QString CalendarImportModel::rowLabel(const CalendarImportRace& row) const {
+QString CalendarImportController::rowLabel(const CalendarImportRace& row) const {
     return row.title.isEmpty() ? text(LKey("Competition")) : row.title;
 }
 
-QString CalendarImportModel::rowSubtitle(const CalendarImportRace& row) const {
+QString CalendarImportController::rowSubtitle(const CalendarImportRace& row) const {
     return row.date + QStringLiteral(" · ") + row.location;
 }
 
-QString CalendarImportModel::memberLabel(const CalendarImportContext::Member& member) const {
+QString CalendarImportController::memberLabel(const CalendarImportContext::Member& member) const {
     return member.name + QStringLiteral(" · ") +
            (member.category.isEmpty() ? member.role : member.category);
 }
 
-QString CalendarImportModel::importCountText(const CalendarImportContext::Entry& entry) const {
+QString CalendarImportController::importCountText(const CalendarImportContext::Entry& entry) const {
     return QString::number(entry.eventCount) + u' ' + text(LKey("events"));
 }
 
-QString CalendarImportModel::teamChoiceText(const CalendarImportContext::Team& team) const {
+QString CalendarImportController::teamChoiceText(const CalendarImportContext::Team& team) const {
     return text(LKey("Team")) + QStringLiteral(" · ") + team.name;
 }
 
-QString CalendarImportModel::reminderLabel(qint64 minutes) const {
+QString CalendarImportController::reminderLabel(qint64 minutes) const {
     if (minutes == 10080)
         return text(LKey("One week before"));
     if (minutes == 1440)
@@ -212,7 +212,7 @@ QString CalendarImportModel::reminderLabel(qint64 minutes) const {
 
 // --- Operations ----------------------------------------------------------------------------
 
-void CalendarImportModel::setSelected(qsizetype index, bool on) {
+void CalendarImportController::setSelected(qsizetype index, bool on) {
     if (index < 0 || index >= state.rowIds.size())
         return;
     const quint64 id = state.rowIds.at(index);
@@ -225,7 +225,7 @@ void CalendarImportModel::setSelected(qsizetype index, bool on) {
     });
 }
 
-void CalendarImportModel::selectAllMatching() {
+void CalendarImportController::selectAllMatching() {
     const auto matching = filteredIndexes();
     edit([&](State& s) {
         for (const qsizetype index : matching)
@@ -234,14 +234,14 @@ void CalendarImportModel::selectAllMatching() {
     });
 }
 
-void CalendarImportModel::clearSelection() {
+void CalendarImportController::clearSelection() {
     edit([](State& s) {
         s.selected.clear();
         s.reviewed = false;
     });
 }
 
-void CalendarImportModel::addRow() {
+void CalendarImportController::addRow() {
     CalendarImportRace row;
     row.key = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     row.source = manuallyAddedSource;
@@ -259,21 +259,21 @@ void CalendarImportModel::addRow() {
         true);
 }
 
-void CalendarImportModel::previousPage() {
+void CalendarImportController::previousPage() {
     if (!canGoToPreviousPage())
         return;
     const int target = shownPage() - 1;
     edit([&](State& s) { s.page = target; });
 }
 
-void CalendarImportModel::nextPage() {
+void CalendarImportController::nextPage() {
     if (!canGoToNextPage())
         return;
     const int target = shownPage() + 1;
     edit([&](State& s) { s.page = target; });
 }
 
-void CalendarImportModel::discardPreview() {
+void CalendarImportController::discardPreview() {
     edit([](State& s) {
         s.preview.reset();
         s.rows.clear();
@@ -281,7 +281,7 @@ void CalendarImportModel::discardPreview() {
     });
 }
 
-void CalendarImportModel::selectAllRecipients() {
+void CalendarImportController::selectAllRecipients() {
     QSet<QString> everyone;
     if (state.context) {
         for (const auto& member : state.context->members)
@@ -290,7 +290,7 @@ void CalendarImportModel::selectAllRecipients() {
     edit([&](State& s) { s.recipients = everyone; });
 }
 
-void CalendarImportModel::setRecipient(const QString& id, bool on) {
+void CalendarImportController::setRecipient(const QString& id, bool on) {
     edit([&](State& s) {
         if (on)
             s.recipients.insert(id);
@@ -300,7 +300,7 @@ void CalendarImportModel::setRecipient(const QString& id, bool on) {
     });
 }
 
-void CalendarImportModel::setReminder(qint64 minutes, bool on) {
+void CalendarImportController::setReminder(qint64 minutes, bool on) {
     edit([&](State& s) {
         if (on)
             s.reminders.insert(minutes);
@@ -309,15 +309,15 @@ void CalendarImportModel::setReminder(qint64 minutes, bool on) {
     });
 }
 
-void CalendarImportModel::requestUndo(const QString& id) {
+void CalendarImportController::requestUndo(const QString& id) {
     edit([&](State& s) { s.undoId = id; });
 }
 
-void CalendarImportModel::cancelUndo() {
+void CalendarImportController::cancelUndo() {
     edit([](State& s) { s.undoId.reset(); });
 }
 
-void CalendarImportModel::confirmUndo() {
+void CalendarImportController::confirmUndo() {
     if (!state.undoId)
         return;
     const QString id = *state.undoId;
@@ -325,10 +325,10 @@ void CalendarImportModel::confirmUndo() {
     undo(id);
 }
 
-// The model's waits, as free coroutines that hold the model by a guarded pointer: the sheet
+// The controller's waits, as free coroutines that hold it by a guarded pointer: the sheet
 // may be closed while an answer is on its way.
 struct CalendarImportFlows {
-    static QCoro::Task<> context(QPointer<CalendarImportModel> self) {
+    static QCoro::Task<> context(QPointer<CalendarImportController> self) {
         if (!self || !self->store)
             co_return;
         AppStore* store = self->store;
@@ -344,17 +344,17 @@ struct CalendarImportFlows {
         if (answer.failed()) {
             if (!isCancellation(answer.failure)) {
                 const QString failure = AppStore::describe(answer.failure);
-                self->edit([&](CalendarImportModel::State& s) { s.error = failure; });
+                self->edit([&](CalendarImportController::State& s) { s.error = failure; });
             }
             co_return;
         }
-        self->edit([&](CalendarImportModel::State& s) { s.context = std::move(*answer); });
+        self->edit([&](CalendarImportController::State& s) { s.context = std::move(*answer); });
     }
 
-    static QCoro::Task<> preview(QPointer<CalendarImportModel> self, QString path) {
+    static QCoro::Task<> preview(QPointer<CalendarImportController> self, QString path) {
         if (!self || !self->store)
             co_return;
-        self->edit([](CalendarImportModel::State& s) {
+        self->edit([](CalendarImportController::State& s) {
             s.busy = true;
             s.error.clear();
         });
@@ -368,10 +368,10 @@ struct CalendarImportFlows {
         // only ends the busy state.
         const auto dropped = [&] {
             if (self && run.current())
-                self->edit([](CalendarImportModel::State& s) { s.busy = false; });
+                self->edit([](CalendarImportController::State& s) { s.busy = false; });
         };
         const auto failed = [&](const QString& failure) {
-            self->edit([&](CalendarImportModel::State& s) {
+            self->edit([&](CalendarImportController::State& s) {
                 s.error = failure;
                 s.busy = false;
             });
@@ -414,7 +414,7 @@ struct CalendarImportFlows {
             if (row.warnings.isEmpty())
                 clean.insert(ids.last());
         }
-        self->edit([&](CalendarImportModel::State& s) {
+        self->edit([&](CalendarImportController::State& s) {
             s.rows = preview.rows;
             s.rowIds = ids;
             s.preview = std::move(preview);
@@ -428,7 +428,7 @@ struct CalendarImportFlows {
         });
     }
 
-    static QCoro::Task<> commit(QPointer<CalendarImportModel> self) {
+    static QCoro::Task<> commit(QPointer<CalendarImportController> self) {
         if (!self || !self->store || !self->state.preview)
             co_return;
         const QPointer<AppStore> store = self->store;
@@ -445,7 +445,7 @@ struct CalendarImportFlows {
         request.reminders = state.reminders;
         request.scope = state.scope;
         request.recipients = state.recipients;
-        self->edit([](CalendarImportModel::State& s) {
+        self->edit([](CalendarImportController::State& s) {
             s.busy = true;
             s.error.clear();
         });
@@ -457,8 +457,9 @@ struct CalendarImportFlows {
             co_return;
         }
         if (self) {
-            const CalendarImportModel::State::Success added{false, result->added, result->skipped};
-            self->edit([&](CalendarImportModel::State& s) {
+            const CalendarImportController::State::Success added{false, result->added,
+                                                                 result->skipped};
+            self->edit([&](CalendarImportController::State& s) {
                 s.message = added;
                 s.preview.reset();
                 s.rows.clear();
@@ -468,12 +469,12 @@ struct CalendarImportFlows {
         co_await finish(self, saved);
     }
 
-    static QCoro::Task<> undo(QPointer<CalendarImportModel> self, QString importId) {
+    static QCoro::Task<> undo(QPointer<CalendarImportController> self, QString importId) {
         if (!self || !self->store)
             co_return;
         const QPointer<AppStore> store = self->store;
         const auto saved = self->hooks.saved;
-        self->edit([](CalendarImportModel::State& s) { s.busy = true; });
+        self->edit([](CalendarImportController::State& s) { s.busy = true; });
         auto undone = co_await settle(undoCalendarImport(store->api(), importId));
         if (undone.failed()) {
             if (self)
@@ -481,33 +482,33 @@ struct CalendarImportFlows {
             co_return;
         }
         if (self) {
-            self->edit([](CalendarImportModel::State& s) {
+            self->edit([](CalendarImportController::State& s) {
                 s.undoId.reset();
-                s.message = CalendarImportModel::State::Success{true, 0, 0};
+                s.message = CalendarImportController::State::Success{true, 0, 0};
             });
         }
         co_await finish(self, saved);
     }
 
     // After a commit or undo: the opener's reload, the context again, then no longer busy.
-    static QCoro::Task<> finish(QPointer<CalendarImportModel> self,
+    static QCoro::Task<> finish(QPointer<CalendarImportController> self,
                                 std::function<QCoro::Task<>()> saved) {
         if (saved) {
             auto reloaded = co_await settle(saved());
             if (self && reloaded.failed() && !isCancellation(reloaded.failure)) {
                 const QString failure = AppStore::describe(reloaded.failure);
-                self->edit([&](CalendarImportModel::State& s) { s.error = failure; });
+                self->edit([&](CalendarImportController::State& s) { s.error = failure; });
             }
         }
         if (!self)
             co_return;
         co_await context(self);
         if (self)
-            self->edit([](CalendarImportModel::State& s) { s.busy = false; });
+            self->edit([](CalendarImportController::State& s) { s.busy = false; });
     }
 };
 
-void CalendarImportModel::fail(std::exception_ptr failure) {
+void CalendarImportController::fail(std::exception_ptr failure) {
     // A write cancelled with the session shows nothing; every other failure is shown.
     const QString text = isCancellation(failure) ? QString() : AppStore::describe(failure);
     edit([&](State& s) {
@@ -517,19 +518,19 @@ void CalendarImportModel::fail(std::exception_ptr failure) {
     });
 }
 
-QCoro::Task<> CalendarImportModel::loadContext() {
+QCoro::Task<> CalendarImportController::loadContext() {
     return CalendarImportFlows::context(QPointer(this));
 }
 
-QCoro::Task<> CalendarImportModel::choose(QString path) {
+QCoro::Task<> CalendarImportController::choose(QString path) {
     return CalendarImportFlows::preview(QPointer(this), std::move(path));
 }
 
-QCoro::Task<> CalendarImportModel::commit() {
+QCoro::Task<> CalendarImportController::commit() {
     return CalendarImportFlows::commit(QPointer(this));
 }
 
-QCoro::Task<> CalendarImportModel::undo(QString importId) {
+QCoro::Task<> CalendarImportController::undo(QString importId) {
     return CalendarImportFlows::undo(QPointer(this), std::move(importId));
 }
 

@@ -18,9 +18,9 @@ namespace kestrin {
 
 class AppStore;
 
-// What the import model needs from its surroundings.
+// What the import controller needs from its surroundings.
 struct CalendarImportHooks {
-    // The opener's reload, awaited after a successful commit or undo (also when the model has
+    // The opener's reload, awaited after a successful commit or undo (also when the controller has
     // gone meanwhile: the opener's own code must check that it is still there).
     std::function<QCoro::Task<>()> saved;
     // An English text in the interface language (the catalog's translation when not set).
@@ -34,17 +34,17 @@ struct CalendarImportHooks {
 // a new search or date bound returns to the first page, and a change of the rows, reminders,
 // time zone, scope or recipients withdraws the review confirmation.
 //
-// A row is known by its place on this sheet (a number the model gives it when it arrives),
+// A row is known by its place on this sheet (a number the controller gives it when it arrives),
 // never by the key the service sent: a document that lists a race twice gives two rows, each
 // selected, shown and edited on its own. The context and the preview are keyed loads: only the
 // newest answer of the account that asked is applied, and a cancellation is never an error.
 // Main thread only.
-class CalendarImportModel : public QObject {
+class CalendarImportController : public QObject {
     Q_OBJECT
 public:
-    explicit CalendarImportModel(AppStore* store, CalendarImportHooks hooks = {},
-                                 QObject* parent = nullptr);
-    ~CalendarImportModel() override;
+    explicit CalendarImportController(AppStore* store, CalendarImportHooks hooks = {},
+                                      QObject* parent = nullptr);
+    ~CalendarImportController() override;
 
     // State.
     const std::optional<CalendarImportContext>& context() const { return state.context; }
@@ -104,7 +104,7 @@ public:
     QString reminderLabel(qint64 minutes) const;
 
     // Operations. The asynchronous ones apply their results when they arrive; loadContext()
-    // and the preview end silently when the model is gone, commit and undo still await
+    // and the preview end silently when the controller is gone, commit and undo still await
     // `saved` then.
     QCoro::Task<> loadContext();
     // The user chose this file in the document dialog: checks it, reads it and asks the service

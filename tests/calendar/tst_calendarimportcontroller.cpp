@@ -2,7 +2,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "calendar/controller/CalendarImportModel.h"
+#include "calendar/controller/CalendarImportController.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 
@@ -71,31 +71,31 @@ QStringList keys(const QList<CalendarImportRace>& rows) {
 }
 
 // The keys of the selected rows, in row order.
-QStringList selectedKeys(const CalendarImportModel& model) {
+QStringList selectedKeys(const CalendarImportController& controller) {
     QStringList list;
-    for (qsizetype i = 0; i < model.rows().size(); ++i) {
-        if (model.isSelected(i))
-            list.append(model.rows().at(i).key);
+    for (qsizetype i = 0; i < controller.rows().size(); ++i) {
+        if (controller.isSelected(i))
+            list.append(controller.rows().at(i).key);
     }
     return list;
 }
 
 // The keys of the rows on the shown page, in row order.
-QStringList shownKeys(const CalendarImportModel& model) {
+QStringList shownKeys(const CalendarImportController& controller) {
     QStringList list;
-    for (const qsizetype index : model.shownRows())
-        list.append(model.rows().at(index).key);
+    for (const qsizetype index : controller.shownRows())
+        list.append(controller.rows().at(index).key);
     return list;
 }
 
-// A model on a store signed in to the stand-in, which forgets the sign-in's requests; answers
+// A controller on a store signed in to the stand-in, which forgets the sign-in's requests; answers
 // of the import are scripted per test.
 struct Harness {
     test::StoreFixture fixture;
     test::StandIn& standIn = fixture.service;
     QTemporaryDir folder;
     QStringList log;
-    std::unique_ptr<CalendarImportModel> model;
+    std::unique_ptr<CalendarImportController> controller;
 
     explicit Harness(CalendarImportHooks hooks = {}) {
         fixture.signIn(test::coach);
@@ -105,7 +105,8 @@ struct Harness {
             hooks.saved = [this] {
                 return note(&log, &standIn);
             };
-        model = std::make_unique<CalendarImportModel>(fixture.store.get(), std::move(hooks));
+        controller =
+            std::make_unique<CalendarImportController>(fixture.store.get(), std::move(hooks));
     }
 
     // The opener's reload: notes how many requests the service had seen by then.
@@ -122,11 +123,11 @@ struct Harness {
         return path;
     }
 
-    // Reads a scripted preview into the model.
+    // Reads a scripted preview into the controller.
     void review(const QJsonArray& rows) {
         standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(rows))), 1);
-        test::finish(model->choose(file(QStringLiteral("calendar.pdf"), 10)));
-        QVERIFY(model->preview());
+        test::finish(controller->choose(file(QStringLiteral("calendar.pdf"), 10)));
+        QVERIFY(controller->preview());
     }
 
     QList<test::RecordedRequest> imports() const { return standIn.requests("POST", importPath); }
@@ -134,7 +135,7 @@ struct Harness {
 
 } // namespace
 
-class CalendarImportModelTest : public QObject {
+class CalendarImportControllerTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { Clock::setNowOverride({}); }
@@ -151,7 +152,7 @@ private Q_SLOTS:
         QFETCH(QString, season);
         Clock::setNowOverride([now] { return now; });
         Harness h;
-        const auto& m = *h.model;
+        const auto& m = *h.controller;
         QCOMPARE(m.season(), season);
         QCOMPARE(m.zone(), QStringLiteral("Europe/Rome"));
         QCOMPARE(m.scope(), QStringLiteral("personal"));
@@ -170,14 +171,14 @@ private Q_SLOTS:
         h.standIn.on("POST", importPath, test::Reply::json(QJsonValue(preview(numbered(2)))));
         const auto tooLarge = QStringLiteral("Choose a file up to 5 MB.");
         for (const qint64 size : {qint64(0), calendarDocumentLimit + 1}) {
-            test::finish(h.model->choose(h.file(QStringLiteral("bad.pdf"), size)));
-            QCOMPARE(h.model->error(), tooLarge);
-            QVERIFY(!h.model->busy());
+            test::finish(h.controller->choose(h.file(QStringLiteral("bad.pdf"), size)));
+            QCOMPARE(h.controller->error(), tooLarge);
+            QVERIFY(!h.controller->busy());
         }
-        test::finish(h.model->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
-        QCOMPARE(h.model->error(), tooLarge);
-        test::finish(h.model->choose(h.folder.path()));
-        QCOMPARE(h.model->error(), tooLarge);
+        test::finish(h.controller->choose(h.folder.filePath(QStringLiteral("missing.pdf"))));
+        QCOMPARE(h.controller->error(), tooLarge);
+        test::finish(h.controller->choose(h.folder.path()));
+        QCOMPARE(h.controller->error(), tooLarge);
         QVERIFY(h.imports().isEmpty());
 
         const QString path = h.file(QStringLiteral("Calendario FVG.xlsx"), calendarDocumentLimit);
@@ -187,15 +188,15 @@ private Q_SLOTS:
             edit.seek(calendarDocumentLimit - 3);
             edit.write("end");
         }
-        test::finish(h.model->choose(path));
-        QCOMPARE(h.model->error(), QString());
+        test::finish(h.controller->choose(path));
+        QCOMPARE(h.controller->error(), QString());
         QCOMPARE(h.imports().size(), 1);
         const auto body = h.imports().first().json();
         QCOMPARE(body.value("name"), QJsonValue("Calendario FVG.xlsx"));
         const auto bytes = QByteArray::fromBase64(body.value("data").toString().toLatin1());
         QCOMPARE(bytes.size(), calendarDocumentLimit);
         QVERIFY(bytes.endsWith("end"));
-        QCOMPARE(h.model->rows().size(), 2);
+        QCOMPARE(h.controller->rows().size(), 2);
     }
 
     void readingNeverTakesMoreThanOneByteOverTheLimit() {
@@ -222,36 +223,36 @@ private Q_SLOTS:
 
     void thePreviewSendsTheSeasonAndZoneAndSelectsRowsWithoutWarnings() {
         Harness h;
-        h.model->setSeason(QStringLiteral("abc"));
-        h.model->setZone(QStringLiteral("America/Denver"));
-        h.model->setSearch(QStringLiteral("old search"));
-        h.model->setReviewed(true);
+        h.controller->setSeason(QStringLiteral("abc"));
+        h.controller->setZone(QStringLiteral("America/Denver"));
+        h.controller->setSearch(QStringLiteral("old search"));
+        h.controller->setReviewed(true);
         h.review({row(1, "A"), row(2, "B", {"The year was missing."}), row(3, "C")});
         auto body = h.imports().last().json();
         QCOMPARE(body.value("season"), QJsonValue(0));
         QCOMPARE(body.value("timeZone"), QJsonValue("America/Denver"));
         QCOMPARE(body.value("action"), QJsonValue("preview"));
         QCOMPARE(body.keys().size(), 5);
-        QCOMPARE(selectedKeys(*h.model), (QStringList{"row-1", "row-3"}));
-        QCOMPARE(h.model->selectionCountText(), QStringLiteral("2 / 3"));
-        QCOMPARE(h.model->search(), QString());
-        QVERIFY(!h.model->reviewed() && !h.model->busy());
+        QCOMPARE(selectedKeys(*h.controller), (QStringList{"row-1", "row-3"}));
+        QCOMPARE(h.controller->selectionCountText(), QStringLiteral("2 / 3"));
+        QCOMPARE(h.controller->search(), QString());
+        QVERIFY(!h.controller->reviewed() && !h.controller->busy());
 
-        h.model->setSeason(QStringLiteral("+2027"));
+        h.controller->setSeason(QStringLiteral("+2027"));
         h.review({row(1, "A")});
         QCOMPARE(h.imports().last().json().value("season"), QJsonValue(2027));
 
         // A failed reading keeps the review in place.
-        h.model->setSelected(0, false);
+        h.controller->setSelected(0, false);
         h.standIn.on(
             "POST", importPath,
             test::Reply::json(QJsonValue(QJsonObject{{"message", "The PDF has no text."}}), 422),
             1);
-        test::finish(h.model->choose(h.file(QStringLiteral("scan.pdf"), 10)));
-        QCOMPARE(h.model->error(), QStringLiteral("The PDF has no text."));
-        QCOMPARE(h.model->rows().size(), 1);
-        QCOMPARE(h.model->selectedCount(), 0);
-        QVERIFY(!h.model->busy());
+        test::finish(h.controller->choose(h.file(QStringLiteral("scan.pdf"), 10)));
+        QCOMPARE(h.controller->error(), QStringLiteral("The PDF has no text."));
+        QCOMPARE(h.controller->rows().size(), 1);
+        QCOMPARE(h.controller->selectedCount(), 0);
+        QVERIFY(!h.controller->busy());
     }
 
     void filtersAndPages() {
@@ -269,7 +270,7 @@ private Q_SLOTS:
         undated["date"] = "";
         rows.append(undated);
         h.review(rows);
-        auto& m = *h.model;
+        auto& m = *h.controller;
 
         m.setSearch(QStringLiteral("Race"));
         QCOMPARE(m.filtered().size(), 43);
@@ -328,7 +329,7 @@ private Q_SLOTS:
         rows[1] = row(2, "Race 2", {"Check the date."});
         rows.append(row(31, "Parallel slalom"));
         h.review(rows);
-        auto& m = *h.model;
+        auto& m = *h.controller;
         QCOMPARE(m.selectionCountText(), QStringLiteral("30 / 31"));
         m.clearSelection();
         m.setSearch(QStringLiteral("race")); // 30 matches on two pages
@@ -380,9 +381,9 @@ private Q_SLOTS:
         QFETCH(bool, withdrawn);
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::finish(h.model->loadContext());
+        test::finish(h.controller->loadContext());
         h.review(numbered(25));
-        auto& m = *h.model;
+        auto& m = *h.controller;
         if (operation == u"members again")
             m.selectAllRecipients();
         m.setReviewed(true);
@@ -485,7 +486,7 @@ private Q_SLOTS:
     void changeRulesRunOnlyForChanges() {
         Harness h;
         h.review(numbered(45));
-        auto& m = *h.model;
+        auto& m = *h.controller;
         m.nextPage();
         m.nextPage();
         m.setSearch(QString()); // unchanged: the page stays
@@ -503,7 +504,7 @@ private Q_SLOTS:
     void addRowShowsItsPage() {
         Harness h;
         h.review(numbered(40));
-        auto& m = *h.model;
+        auto& m = *h.controller;
         m.setSearch(QStringLiteral("race 1"));
         m.setDateTo(QStringLiteral("2026-12-05"));
         m.setReviewed(true);
@@ -531,9 +532,9 @@ private Q_SLOTS:
     void commitSendsTheSelectedRowsInRowOrder() {
         Harness h;
         h.standIn.on("GET", importPath, test::Reply::json(QJsonValue(context())));
-        test::finish(h.model->loadContext());
+        test::finish(h.controller->loadContext());
         h.review({row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")});
-        auto& m = *h.model;
+        auto& m = *h.controller;
         m.setSelected(1, false);
         m.setSearch(QStringLiteral("slalom")); // hides the third row
         m.setScope(QStringLiteral("team"));
@@ -573,7 +574,7 @@ private Q_SLOTS:
     void aFailedCommitKeepsTheReview() {
         Harness h;
         h.review(numbered(3));
-        auto& m = *h.model;
+        auto& m = *h.controller;
         m.setReviewed(true);
         h.standIn.on("POST", importPath,
                      test::Reply::json(
@@ -593,7 +594,7 @@ private Q_SLOTS:
 
     void undoRemovesAnEarlierImport() {
         Harness h;
-        auto& m = *h.model;
+        auto& m = *h.controller;
         h.standIn.on("GET", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"message", "Try later."}}), 503), 1);
         test::finish(m.loadContext());
@@ -641,44 +642,45 @@ private Q_SLOTS:
         };
         Harness h(std::move(hooks));
         h.review(numbered(2));
-        h.model->setReviewed(true);
+        h.controller->setReviewed(true);
         h.standIn.on("POST", importPath,
                      test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}})), 1);
         h.standIn.on("GET", importPath, test::Reply::json(QByteArray("null")));
-        test::finish(h.model->commit());
-        QCOMPARE(h.model->message(), QStringLiteral("2 [events added] · 0 [duplicates skipped]"));
-        QCOMPARE(h.model->pagingText(), QStringLiteral("1 / 1 · 0 [matching events]"));
-        QCOMPARE(h.model->reminderLabel(60), QStringLiteral("[One hour before]"));
-        QCOMPARE(h.model->reminderLabel(10080), QStringLiteral("[One week before]"));
+        test::finish(h.controller->commit());
+        QCOMPARE(h.controller->message(),
+                 QStringLiteral("2 [events added] · 0 [duplicates skipped]"));
+        QCOMPARE(h.controller->pagingText(), QStringLiteral("1 / 1 · 0 [matching events]"));
+        QCOMPARE(h.controller->reminderLabel(60), QStringLiteral("[One hour before]"));
+        QCOMPARE(h.controller->reminderLabel(10080), QStringLiteral("[One week before]"));
     }
 
     // A sheet closed while the service reads its document shows nothing afterwards; a commit
     // that succeeds after it still has the opener reload.
-    void resultsAfterTheModelIsGone() {
+    void resultsAfterTheControllerIsGone() {
         {
             Harness h;
             test::HeldAnswers held(h.standIn, h.fixture.demo, "POST", importPath,
                                    [](int, const test::RecordedRequest&) {
                                        return test::Reply::json(QJsonValue(preview(numbered(2))));
                                    });
-            auto reading = h.model->choose(h.file(QStringLiteral("slow.pdf"), 10));
+            auto reading = h.controller->choose(h.file(QStringLiteral("slow.pdf"), 10));
             QVERIFY(held.waitForArrival(1));
-            h.model.reset();
+            h.controller.reset();
             held.release(1);
             test::finish(std::move(reading));
         }
 
         Harness second;
         second.review(numbered(2));
-        second.model->setReviewed(true);
+        second.controller->setReviewed(true);
         test::HeldAnswers held(
             second.standIn, second.fixture.demo, "POST", importPath,
             [](int, const test::RecordedRequest&) {
                 return test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}}));
             });
-        auto committing = second.model->commit();
+        auto committing = second.controller->commit();
         QVERIFY(held.waitForArrival(1));
-        second.model.reset();
+        second.controller.reset();
         held.release(1);
         test::finish(std::move(committing));
         QCOMPARE(second.log.size(), 1);
@@ -691,7 +693,7 @@ private Q_SLOTS:
         QJsonArray rows{row(1, "Slalom"), row(2, "Giant slalom"), row(3, "Super-G")};
         rows[1] = row(1, "Slalom"); // the service's key twice, the same race twice
         h.review(rows);
-        auto& m = *h.model;
+        auto& m = *h.controller;
         QCOMPARE(m.rows().size(), 3);
         QVERIFY(m.rowId(0) != m.rowId(1));
         QCOMPARE(m.shownRows(), (QList<qsizetype>{0, 1, 2}));
@@ -728,19 +730,19 @@ private Q_SLOTS:
                                [older](int n, const test::RecordedRequest&) {
                                    return test::Reply::json(QJsonValue(n == 1 ? older : context()));
                                });
-        auto first = h.model->loadContext();
+        auto first = h.controller->loadContext();
         QVERIFY(held.waitForArrival(1));
-        auto second = h.model->loadContext();
+        auto second = h.controller->loadContext();
         QVERIFY(held.waitForArrival(2));
         held.release(2);
         test::finish(std::move(second));
-        QCOMPARE(h.model->context()->imports.size(), 1);
+        QCOMPARE(h.controller->context()->imports.size(), 1);
         held.release(1);
         test::finish(std::move(first));
-        QCOMPARE(h.model->context()->imports.size(), 1);
-        QCOMPARE(h.model->error(), QString());
+        QCOMPARE(h.controller->context()->imports.size(), 1);
+        QCOMPARE(h.controller->error(), QString());
     }
 };
 
-KESTRIN_TEST_MAIN_WITH_SESSION(CalendarImportModelTest)
-#include "tst_calendarimportmodel.moc"
+KESTRIN_TEST_MAIN_WITH_SESSION(CalendarImportControllerTest)
+#include "tst_calendarimportcontroller.moc"
