@@ -3,7 +3,6 @@
 #include "client/BuildSettings.h"
 #include "design/Fonts.h"
 #include "design/Theme.h"
-#include "platform/DisplayConnection.h"
 #include "shell/AppWindow.h"
 #include "shell/RootView.h"
 #include "state/AppLanguage.h"
@@ -20,10 +19,10 @@ int main(int argc, char** argv) {
     // the display; neither uses a Qt object, which only this thread may make first.
     auto remembered = kestrin::API::readRemembered(kestrin::serviceOrigin());
     const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
-    // A window manager's close must reach the window however the event loop was busy.
-    kestrin::platform::prepareDisplayConnection();
+    // Qt's default event loop, GLib's: the keyring library (like every GLib library) learns that
+    // its service went away, as when the keyring daemon is replaced, only through sources on
+    // GLib's default main context, which that loop runs on this thread.
     QApplication application(argc, argv);
-    kestrin::platform::displayConnectionMade();
     // The fonts need the application's font database; the first text shown waits for them if
     // they are not ready yet.
     const std::jthread fonts([] { kestrin::Fonts::prepare(); });

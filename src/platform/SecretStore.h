@@ -12,6 +12,11 @@ namespace kestrin {
 // and are never unlocked here: the user's keyring must already be open. There is no other place
 // a secret is ever kept. Calls may come from any thread, one at a time.
 //
+// libsecret keeps one connection to the service for the process and drops it when the service's
+// daemon goes away (a crash, a keyring restarted with the session), through sources on GLib's
+// default main context. The GUI thread's event loop must run that context, as Qt's default loop
+// does: otherwise every call after such a restart fails for the rest of the run.
+//
 // Result codes (0 is success):
 //   -25300  no such item
 //   -25001  no Secret Service: no session bus, or nobody owns or can start the service's name

@@ -1,8 +1,13 @@
-// A window manager's close request on a real X display (the test runs under xvfb-run), with the
-// display connection prepared as the client prepares it.
-#include "platform/DisplayConnection.h"
+// A window manager's close request on a real X display (the test runs under xvfb-run), on the
+// event loop the client runs: Qt's default, GLib's.
+//
+// Qt's X11 connection holds input back (a close among it) while a pass of the event loop
+// excludes user input, as a D-Bus call that blocks with the interface kept alive does; under the
+// GLib loop such a close then waits for the next event from the display. The client makes no
+// such pass, so a close reaches the window at the loop's next turn: here, while the loop waits.
+#include "TestSupport.h"
 
-#include <QAbstractNativeEventFilter>
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QWidget>
@@ -12,7 +17,10 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <future>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -24,32 +32,39 @@ xcb_atom_t atom(xcb_connection_t* connection, const char* name) {
     return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
 }
 
-// Notes when a marker property changes on any window: the display sends events in order, so
-// once the marker's change is handled, everything sent before it has been read.
-class MarkerWatch : public QAbstractNativeEventFilter {
-public:
-    xcb_atom_t marker = XCB_ATOM_NONE;
-    bool seen = false;
-
-    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
-        if (type != "xcb_generic_event_t")
-            return false;
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & ~0x80) == XCB_PROPERTY_NOTIFY &&
-            reinterpret_cast<const xcb_property_notify_event_t*>(event)->atom == marker)
-            seen = true;
+// Sends WM_DELETE_WINDOW as a window manager does, on a connection of its own, and waits for a
+// round trip before hanging up, so that the display has handed the close on.
+bool sendClose(xcb_window_t window) {
+    xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
+    if (xcb_connection_has_error(manager)) {
+        xcb_disconnect(manager);
         return false;
     }
-};
+    xcb_client_message_event_t close{};
+    close.response_type = XCB_CLIENT_MESSAGE;
+    close.format = 32;
+    close.window = window;
+    close.type = atom(manager, "WM_PROTOCOLS");
+    close.data.data32[0] = atom(manager, "WM_DELETE_WINDOW");
+    close.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(manager, 0, window, XCB_EVENT_MASK_NO_EVENT,
+                   reinterpret_cast<const char*>(&close));
+    std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
+    xcb_disconnect(manager);
+    return true;
+}
 
-class CountingWindow : public QWidget {
+class ClosingWindow : public QWidget {
 public:
     int closes = 0;
+    std::function<void()> closed;
 
 protected:
     void closeEvent(QCloseEvent* event) override {
         ++closes;
         event->accept();
+        if (closed)
+            closed();
     }
 };
 
@@ -59,54 +74,55 @@ class CloseRequestTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    // Qt holds a close back while a pass of the event loop excludes user input (as a blocking
-    // D-Bus call does); the next ordinary pass must hand it to the window, not leave it waiting
-    // for some later event from the display.
-    void aCloseHeldBackByABusyPassReachesTheWindowNext() {
-        CountingWindow window;
+    void initTestCase() {
+        QVERIFY(QAbstractEventDispatcher::instance()->inherits("QEventDispatcherGlib"));
+    }
+
+    // The window is idle: its loop waits for events when the close comes, and nothing else
+    // comes from the display after it.
+    void aCloseReachesTheWindowWhileItsLoopWaits() {
+        ClosingWindow window;
         window.resize(240, 120);
         window.show();
         while (!window.windowHandle()->isExposed())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-
-        MarkerWatch watch;
-        xcb_connection_t* manager = xcb_connect(nullptr, nullptr);
-        QVERIFY(!xcb_connection_has_error(manager));
         const auto windowId = static_cast<xcb_window_t>(window.winId());
-        watch.marker = atom(manager, "KESTRIN_TEST_MARKER");
-        qApp->installNativeEventFilter(&watch);
 
-        xcb_client_message_event_t close{};
-        close.response_type = XCB_CLIENT_MESSAGE;
-        close.format = 32;
-        close.window = windowId;
-        close.type = atom(manager, "WM_PROTOCOLS");
-        close.data.data32[0] = atom(manager, "WM_DELETE_WINDOW");
-        close.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(manager, 0, windowId, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&close));
-        const char value = 'x';
-        xcb_change_property(manager, XCB_PROP_MODE_REPLACE, windowId, watch.marker, XCB_ATOM_STRING,
-                            8, 1, &value);
-        std::free(xcb_get_input_focus_reply(manager, xcb_get_input_focus(manager), nullptr));
-        xcb_disconnect(manager);
+        std::promise<void> waiting;
+        bool told = false;
+        const auto connection = connect(QAbstractEventDispatcher::instance(),
+                                        &QAbstractEventDispatcher::aboutToBlock, this, [&] {
+                                            if (!told)
+                                                waiting.set_value();
+                                            told = true;
+                                        });
+        bool sent = false;
+        std::thread manager([&sent, windowId, loopWaits = waiting.get_future()] {
+            loopWaits.wait();
+            sent = sendClose(windowId);
+        });
 
-        while (!watch.seen)
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
-                                            QEventLoop::WaitForMoreEvents);
-        QCOMPARE(window.closes, 0);
+        QEventLoop loop;
+        window.closed = [&loop] {
+            loop.quit();
+        };
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        connect(&watchdog, &QTimer::timeout, &loop, &QEventLoop::quit);
+        watchdog.start(kestrin::test::watchdogMs);
+        loop.exec();
+        manager.join();
+        disconnect(connection);
 
-        QCoreApplication::processEvents();
+        QVERIFY(sent);
         QCOMPARE(window.closes, 1);
         QVERIFY(!window.isVisible());
-        qApp->removeNativeEventFilter(&watch);
     }
 };
 
 int main(int argc, char** argv) {
-    kestrin::platform::prepareDisplayConnection();
     QApplication application(argc, argv);
-    kestrin::platform::displayConnectionMade();
+    QApplication::setQuitOnLastWindowClosed(false);
     CloseRequestTest test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -9,14 +9,24 @@ namespace kestrin::test {
 
 namespace {
 
-// The guard: reads the ids of the daemons, one a line, until its input ends. Only the test
-// process holds that input open, so the end comes when the test process is gone (a normal end
-// stops the guard first). Then it ends the daemons, waits for them and removes the scratch
-// folder. Signals of the terminal and of a group kill leave it running until it is done.
+// The guard: reads the ids of the daemons, one a line, until its input ends ("-id" takes back
+// the id of a daemon that has ended). Only the test process holds that input open, so the end
+// comes when the test process is gone (a normal end stops the guard first). Then it ends the
+// daemons, waits for them and removes the scratch folder. Signals of the terminal and of a group
+// kill leave it running until it is done.
 const char* const guardScript = R"(
 trap '' INT HUP TERM
 pids=
-while read -r pid; do pids="$pids $pid"; done
+while read -r pid; do
+    case $pid in
+    -*)
+        kept=
+        for known in $pids; do [ "$known" = "${pid#-}" ] || kept="$kept $known"; done
+        pids=$kept
+        ;;
+    *) pids="$pids $pid" ;;
+    esac
+done
 if [ -n "$pids" ]; then
     kill -TERM $pids 2>/dev/null
     tries=0
@@ -102,6 +112,11 @@ void PrivateBus::guard(const QProcess& process) {
     guardian->waitForBytesWritten(10000);
 }
 
+void PrivateBus::release(qint64 processId) {
+    guardian->write('-' + QByteArray::number(processId) + '\n');
+    guardian->waitForBytesWritten(10000);
+}
+
 QList<qint64> PrivateBus::processIds() const {
     QList<qint64> ids;
     for (const auto* process : {guardian.get(), daemon.get(), keyring.get()}) {
@@ -130,29 +145,73 @@ bool PrivateBus::startKeyring() {
     QDir(scratch.path()).mkpath(QStringLiteral("run"));
     QFile::setPermissions(scratch.filePath(QStringLiteral("run")),
                           QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    keyring = std::make_unique<QProcess>();
-    keyring->setProcessEnvironment(environment());
-    keyring->start(QStringLiteral("gnome-keyring-daemon"),
-                   {QStringLiteral("--foreground"), QStringLiteral("--unlock"),
-                    QStringLiteral("--components=secrets")});
-    if (!keyring->waitForStarted(10000))
+    return launchKeyring({}, QString());
+}
+
+bool PrivateBus::replaceKeyring() {
+    if (!keyring || keyring->state() != QProcess::Running)
         return false;
-    guard(*keyring);
-    keyring->write("kestrin-test-keyring");
-    keyring->waitForBytesWritten(5000);
-    keyring->closeWriteChannel();
-    // Ready once the Secret Service name is owned on the bus.
+    const QString previous = keyringOwner();
+    std::unique_ptr<QProcess> replaced = std::move(keyring);
+    const qint64 id = replaced->processId();
+    if (!launchKeyring({QStringLiteral("--replace")}, previous) ||
+        !replaced->waitForFinished(startLimitMs))
+        return false;
+    release(id);
+    return true;
+}
+
+bool PrivateBus::restartKeyring() {
+    if (!keyring || keyring->state() != QProcess::Running)
+        return false;
+    const QString previous = keyringOwner();
+    const qint64 id = keyring->processId();
+    keyring->kill();
+    if (!keyring->waitForFinished(startLimitMs))
+        return false;
+    release(id);
+    return launchKeyring({}, previous);
+}
+
+QString PrivateBus::keyringOwner() const {
+    QProcess probe;
+    probe.setProcessEnvironment(environment());
+    probe.start(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                 QStringLiteral("--dest=org.freedesktop.DBus"),
+                 QStringLiteral("/org/freedesktop/DBus"),
+                 QStringLiteral("org.freedesktop.DBus.GetNameOwner"),
+                 QStringLiteral("string:org.freedesktop.secrets")});
+    probe.waitForFinished(30000);
+    // The reply's one line of content: string ":1.6"
+    const QByteArray reply = probe.readAllStandardOutput();
+    const qsizetype open = reply.indexOf("string \"");
+    if (open < 0)
+        return {};
+    const qsizetype start = open + 8;
+    const qsizetype close = reply.indexOf('"', start);
+    return close < 0 ? QString() : QString::fromUtf8(reply.mid(start, close - start));
+}
+
+bool PrivateBus::launchKeyring(const QStringList& extra, const QString& previous) {
+    auto daemon = std::make_unique<QProcess>();
+    daemon->setProcessEnvironment(environment());
+    daemon->start(QStringLiteral("gnome-keyring-daemon"),
+                  QStringList{QStringLiteral("--foreground"), QStringLiteral("--unlock"),
+                              QStringLiteral("--components=secrets")} +
+                      extra);
+    if (!daemon->waitForStarted(10000))
+        return false;
+    guard(*daemon);
+    daemon->write("kestrin-test-keyring");
+    daemon->waitForBytesWritten(5000);
+    daemon->closeWriteChannel();
+    keyring = std::move(daemon);
+    // Ready once the Secret Service name is owned on the bus, by this daemon.
     const QDeadlineTimer deadline(startLimitMs);
     while (!deadline.hasExpired() && keyring->state() == QProcess::Running) {
-        QProcess probe;
-        probe.setProcessEnvironment(environment());
-        probe.start(QStringLiteral("dbus-send"),
-                    {QStringLiteral("--session"), QStringLiteral("--print-reply"),
-                     QStringLiteral("--dest=org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"),
-                     QStringLiteral("org.freedesktop.DBus.NameHasOwner"),
-                     QStringLiteral("string:org.freedesktop.secrets")});
-        probe.waitForFinished(30000);
-        if (probe.readAllStandardOutput().contains("boolean true"))
+        const QString owner = keyringOwner();
+        if (!owner.isEmpty() && owner != previous)
             return true;
         QThread::msleep(50);
     }

@@ -29,6 +29,15 @@ public:
 
     // Starts gnome-keyring's Secret Service on this bus with an unlocked login keyring.
     bool startKeyring();
+    // Puts a new keyring daemon in the place of the running one, as a desktop session does when
+    // it restarts its keyring: the new one takes the name over with --replace and the old one
+    // leaves. The new one opens the same login keyring, unlocked with the same password.
+    bool replaceKeyring();
+    // Kills the running keyring daemon, as a crash would, and starts a new one on the same
+    // keyring.
+    bool restartKeyring();
+    // The unique bus name that owns the Secret Service's name now, or nothing.
+    QString keyringOwner() const;
 
     // Runs `program arguments` on this bus; returns its exit code (-1 when it did not finish).
     int run(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
@@ -40,7 +49,11 @@ public:
     QString scratchPath() const { return scratch.path(); }
 
 private:
+    // Starts a keyring daemon with `extra` arguments; ready once an owner other than `previous`
+    // holds the Secret Service's name.
+    bool launchKeyring(const QStringList& extra, const QString& previous);
     void guard(const QProcess& process);
+    void release(qint64 processId);
 
     QTemporaryDir scratch;
     std::unique_ptr<QProcess> guardian;

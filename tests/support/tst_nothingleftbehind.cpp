@@ -24,12 +24,17 @@ namespace {
 
 const char* const holdFlag = "--hold-private-bus";
 
-// The child: starts a bus with a keyring, names what it started, waits for a line on its input
-// and then ends as told.
-int holdBus(const QByteArray& ending) {
+// The child: starts a bus with a keyring (and puts new keyring daemons in its place when told
+// to renew it), names what it started, waits for a line on its input and then ends as told.
+int holdBus(QByteArray ending) {
     test::PrivateBus bus;
     if (!bus.isRunning() || !bus.startKeyring())
         return 2;
+    if (ending.startsWith("renew-")) {
+        if (!bus.replaceKeyring() || !bus.restartKeyring())
+            return 4;
+        ending = ending.mid(6);
+    }
     QStringList ids;
     for (const qint64 id : bus.processIds())
         ids.append(QString::number(id));
@@ -80,6 +85,8 @@ private Q_SLOTS:
         QTest::newRow("the test aborts") << QByteArray("abort");
         QTest::newRow("the test crashes") << QByteArray("crash");
         QTest::newRow("the test is killed") << QByteArray("kill");
+        QTest::newRow("the keyring was replaced twice, the test is killed")
+            << QByteArray("renew-kill");
     }
     void nothingOutlivesTheTest() {
         QFETCH(QByteArray, ending);
@@ -105,7 +112,7 @@ private Q_SLOTS:
         QCOMPARE(processes.size(), 3); // the guard, the bus, the keyring
         QVERIFY(!ended(processes.at(1)) && !ended(processes.at(2)));
 
-        if (ending == "kill")
+        if (ending.endsWith("kill"))
             child.kill();
         else
             child.write("go\n");
