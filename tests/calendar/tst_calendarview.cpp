@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -231,7 +232,10 @@ private Q_SLOTS:
                 .addMSecs(running.elapsed() + clockSkewMs);
         });
     }
-    void cleanup() { Clock::setNowOverride({}); }
+    void cleanup() {
+        Clock::setNowOverride({});
+        AppLanguage::selection().setCode(u"en"_s);
+    }
 
     // The coach's December: his own, a team's, imported events and mirrors of training sessions.
     void theDayListAndItsRules() {
@@ -383,12 +387,20 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), eventCalendarText(event).toUtf8());
         QCOMPARE(opened, QStringList{chosen});
 
-        // A place that cannot be written: the error shows and nothing opens.
+        // A place that cannot be written: the error shows in the interface language with the
+        // system's reason after it, and nothing opens.
         chosen = folder.filePath(u"missing/kestrin-event.ics"_s);
+        QSaveFile probe(chosen);
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        const QString reason = probe.errorString();
+        QVERIFY(!reason.isEmpty());
+        AppLanguage::selection().setCode(u"de"_s);
         test::click(stage.action(event.id, u"export"_s));
-        QVERIFY(!stage.error().isEmpty());
+        QCOMPARE(stage.error(), u"Die Datei konnte nicht gespeichert werden. "_s + reason);
         QCOMPARE(opened.size(), 1);
         QVERIFY(!QFile::exists(chosen));
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(stage.error(), u"The file could not be saved. "_s + reason);
     }
 
     // A load that a refresh supersedes shows no failure; neither does a late failure of a load
