@@ -1,5 +1,6 @@
 #include "athlete/AthletePieces.h"
 
+#include "client/Text.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Decorative.h"
@@ -18,6 +19,8 @@
 #include <QPainterPath>
 #include <QTimeZone>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace kestrin::athlete {
 
@@ -158,8 +161,12 @@ LabelledPicker labelledPicker(const QString& objectName, int maxWidth, QWidget* 
 void showChoice(ChoicePicker* picker, const QStringList& values, const QStringList& shown,
                 const QString& applied) {
     picker->setOptions(values, shown);
-    if (values.contains(applied))
-        picker->setValue(applied);
+    // The option of the value, also when the newer options spell it in another Unicode form.
+    const auto option = std::find_if(values.cbegin(), values.cend(), [&](const QString& value) {
+        return text::same(value, applied);
+    });
+    if (option != values.cend())
+        picker->setValue(*option);
     else if (picker->currentIndex() >= 0)
         picker->setCurrentIndex(-1);
 }

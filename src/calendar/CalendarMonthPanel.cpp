@@ -309,7 +309,6 @@ void CalendarMonthPanel::refresh() {
         weekdays[c]->setText(names.value(c));
 
     const QDate selected = calendarDay(controller->day());
-    const QString word = L("events");
     for (int index = 0; index < cells.size(); ++index) {
         QWidget* place = cells.at(index);
         auto* cell = static_cast<MonthPanelCell*>(place->findChild<QAbstractButton*>());
@@ -320,6 +319,7 @@ void CalendarMonthPanel::refresh() {
         if (!day)
             continue;
         const auto dayEvents = controller->eventsOn(*day);
+        const QString word = countNoun(dayEvents.size(), LKey("event"), LKey("events"));
         cell->present(*day, calendarDayMarks(dayEvents), *day == selected,
                       calendarCellAccessibleName(*day, int(dayEvents.size()), shownIn, word));
     }

@@ -166,10 +166,11 @@ void PersonalEventEditor::retranslate() {
     allDayToggle->setAccessibleName(L("All day"));
     startCaption->setCaption(L("Starts"));
     endCaption->setCaption(L("Ends"));
-    for (auto* picker : {static_cast<QWidget*>(startDate), static_cast<QWidget*>(startTime)})
-        picker->setAccessibleName(L("Starts"));
-    for (auto* picker : {static_cast<QWidget*>(endDate), static_cast<QWidget*>(endTime)})
-        picker->setAccessibleName(L("Ends"));
+    // The day and the time of one moment, told apart.
+    startDate->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Date"));
+    startTime->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Time"));
+    endDate->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Date"));
+    endTime->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Time"));
     locationField->setLabel(L("Location"));
     notesField->setLabel(L("Notes"));
     reminderRows->retranslate();

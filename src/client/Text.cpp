@@ -1,6 +1,9 @@
 #include "client/Text.h"
 
+#include <QSet>
 #include <QTextBoundaryFinder>
+
+#include <algorithm>
 
 namespace kestrin::text {
 
@@ -69,6 +72,32 @@ int compare(const QString& a, const QString& b) {
     }
     return compareScalars(a.normalized(QString::NormalizationForm_C),
                           b.normalized(QString::NormalizationForm_C));
+}
+
+QString key(const QString& text) {
+    return text.normalized(QString::NormalizationForm_C);
+}
+
+QStringList distinct(const QStringList& texts) {
+    QStringList kept;
+    QSet<QString> keys;
+    for (const QString& text : texts) {
+        const qsizetype before = keys.size();
+        keys.insert(key(text));
+        if (keys.size() > before)
+            kept.append(text);
+    }
+    std::sort(kept.begin(), kept.end(), precedes); // no two are the same: the order is total
+    return kept;
+}
+
+bool contains(const QStringList& texts, const QString& text) {
+    return std::any_of(texts.cbegin(), texts.cend(),
+                       [&text](const QString& each) { return same(each, text); });
+}
+
+bool containsFolded(const QString& text, const QString& part) {
+    return key(text).contains(key(part), Qt::CaseInsensitive);
 }
 
 QString fromUtf8(QByteArrayView bytes) {

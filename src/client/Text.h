@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 namespace kestrin::text {
 
@@ -21,6 +22,16 @@ inline bool same(const QString& a, const QString& b) {
 inline bool precedes(const QString& a, const QString& b) {
     return compare(a, b) < 0;
 }
+
+// What groups service text: texts that are the same() have one key (for a hash or a set). Show
+// the text as it came, never its key.
+QString key(const QString& text);
+// Each text once, canonically equivalent ones as the first of them, in precedes() order.
+QStringList distinct(const QStringList& texts);
+// Whether `texts` holds one that is the same() as `text`.
+bool contains(const QStringList& texts, const QString& text);
+// Whether `part` occurs in `text`, letter case and the Unicode form aside (a search field).
+bool containsFolded(const QString& text, const QString& part);
 
 // UTF-8 as it is. QString::fromUtf8 drops a byte order mark (U+FEFF) at the start of its input,
 // which would change a name or key from the service without a trace.

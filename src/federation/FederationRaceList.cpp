@@ -131,11 +131,7 @@ public:
         racePoints->setText(figure(raceListRacePoints, raceListNumber(shown.racePoints)));
         rankingPoints->setText(figure(raceListRankingPoints, raceListNumber(shown.rankingPoints)));
         link->setLabel(L(QString::fromUtf8(raceListOfficial)));
-        // The links of all cards read alike: the name says which race each opens.
-        link->setAccessibleName(
-            L(QString::fromUtf8(raceListOfficialOf))
-                .arg(QStringList{shown.venue, shown.date, shown.discipline}.join(
-                    QStringLiteral(", "))));
+        link->setAccessibleName(officialResultName(shown));
     }
 
     TextLink* officialLink() const { return link; }
@@ -152,6 +148,11 @@ private:
     std::optional<QUrl> address;
     QString shownContent;
 };
+
+QString officialResultName(const FederationRace& race) {
+    return L(QString::fromUtf8(raceListOfficialOf))
+        .arg(QStringList{race.venue, race.date, race.discipline}.join(QStringLiteral(", ")));
+}
 
 QString federationRaceKey(const FederationRace& race) {
     return QStringList{race.id,

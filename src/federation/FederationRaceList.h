@@ -124,5 +124,8 @@ private:
 
 // What a race card shows, as one text: a card takes new texts only when this changed.
 QString federationRaceKey(const FederationRace& race);
+// The name of a race's official link in the interface language: the links of all races read
+// alike, so the name says which race each opens ("Official result: venue, date, discipline").
+QString officialResultName(const FederationRace& race);
 
 } // namespace kestrin

@@ -1,5 +1,6 @@
 #include "federation/FederationView.h"
 
+#include "client/Text.h"
 #include "client/TextKey.h"
 #include "client/Urls.h"
 #include "design/ActivityIndicator.h"
@@ -397,14 +398,20 @@ void FederationView::refresh() {
         QStringList shown;
         for (const auto& discipline : disciplines)
             shown.append(L(discipline));
-        // A discipline kept from an earlier load stays chosen, though nothing passes it.
-        if (!disciplines.contains(state->discipline())) {
-            disciplines.append(state->discipline());
-            shown.append(L(state->discipline()));
+        // A discipline kept from an earlier load stays chosen, though nothing passes it; one
+        // the new races spell in another Unicode form is theirs.
+        const auto kept =
+            std::find_if(disciplines.cbegin(), disciplines.cend(), [&](const QString& discipline) {
+                return text::same(discipline, state->discipline());
+            });
+        const QString applied = kept != disciplines.cend() ? *kept : state->discipline();
+        if (kept == disciplines.cend()) {
+            disciplines.append(applied);
+            shown.append(L(applied));
         }
         disciplinePicker->setOptions(disciplines, shown);
         federationFitOptions(disciplinePicker, federationDisciplineWidth);
-        showApplied(disciplinePicker, state->discipline());
+        showApplied(disciplinePicker, applied);
         const auto [listed, identities] = state->shownRaces();
         rows->setRaces(listed, *source == fisiCode, identities);
     }

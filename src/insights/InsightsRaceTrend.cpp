@@ -11,6 +11,7 @@
 #include "design/TextRole.h"
 #include "design/TitledControl.h"
 #include "design/WebPage.h"
+#include "federation/FederationRaceList.h"
 #include "federation/RacePlacingTrendView.h"
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
@@ -75,7 +76,7 @@ public:
         date->setText(point.race.date);
         venue->setText(point.race.venue);
         placing->setText(point.race.placing.isEmpty() ? QStringLiteral("—") : point.race.placing);
-        context = point.race.date + QStringLiteral(" · ") + point.race.venue;
+        race = point.race;
         if (official)
             describeLink();
     }
@@ -112,7 +113,7 @@ private:
     QLabel* placing;
     TextLink* link = nullptr;
     std::optional<QUrl> official;
-    QString context;
+    FederationRace race;
 
     // Read out as its text, whatever it is now.
     QLabel* raceTrendText(TextRole role) {
@@ -120,10 +121,10 @@ private:
         label->setWordWrap(true);
         return label;
     }
-    // The same words on every row: the race it belongs to is told with it.
+    // The same words on every row: the name says which race it opens.
     void describeLink() {
         link->setLabel(L(QStringLiteral("Official result ↗")));
-        link->setAccessibleDescription(context);
+        link->setAccessibleName(officialResultName(race));
     }
 };
 

@@ -1,5 +1,6 @@
 #include "insights/RankingCards.h"
 
+#include "client/Text.h"
 #include "design/Decorative.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
@@ -397,7 +398,7 @@ bool PerformanceRankingCards::averagesWording(const PerformanceComparison& resul
 
 bool PerformanceRankingCards::nameMatches(const QString& name, const QString& query) {
     const QString wanted = query.trimmed();
-    return wanted.isEmpty() || name.contains(wanted, Qt::CaseInsensitive);
+    return wanted.isEmpty() || text::containsFolded(name, wanted);
 }
 
 QString PerformanceRankingCards::rankLabel(std::optional<qint64> rank,

@@ -114,7 +114,7 @@ public:
     // "averages" exactly; any other mode, or none, reads as a shared comparison.
     static bool averagesWording(const PerformanceComparison& result);
     // Whether a name passes the filter: the query trimmed; empty passes everything, else the name
-    // must contain it, case ignored.
+    // must contain it, letter case and Unicode form aside.
     static bool nameMatches(const QString& name, const QString& query);
     // "A · #2", "#2", or "—" without a rank.
     static QString rankLabel(std::optional<qint64> rank, const std::optional<QString>& group);

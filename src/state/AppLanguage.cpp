@@ -220,4 +220,10 @@ QString L(const QString& text) {
     return localizedText(text, AppLanguage::selection().code(), AppLanguage::catalog());
 }
 
+QString countNoun(qint64 count, const char* one, const char* many) {
+    const bool french = normalizedLanguageCode(AppLanguage::selection().code()) == u"fr";
+    const bool single = count == 1 || (french && count == 0);
+    return L(QString::fromUtf8(single ? one : many));
+}
+
 } // namespace kestrin

@@ -63,4 +63,8 @@ inline const QString defaultsKey = QStringLiteral("ombru-language");
 // A text in the current interface language (the selection's code, the process catalog).
 QString L(const QString& text);
 
+// The noun that follows a count in the current interface language: the catalog's translation of
+// `one` where the language reads the count as one (1; in French 0 and 1 as well), else of `many`.
+QString countNoun(qint64 count, const char* one, const char* many);
+
 } // namespace kestrin

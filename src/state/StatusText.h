@@ -17,14 +17,18 @@ inline constexpr const char* storageNotCleared =
     LKey("The workspace was closed, but protected storage could not be cleared. Unlock your "
          "keyring and retry removing the saved session.");
 inline constexpr const char* deletedOnService = LKey("Your account was deleted on kestrin.");
+// A file the user chose could not be written; the system's reason follows.
+inline constexpr const char* fileNotSaved = LKey("The file could not be saved.");
 
 inline QStringList composedOpenings() {
     return {QString::fromUtf8(signOutFailed), QString::fromUtf8(storageNotCleared),
-            QString::fromUtf8(deletedOnService)};
+            QString::fromUtf8(deletedOnService), QString::fromUtf8(fileNotSaved)};
 }
 
-// An opening followed by the text it introduces.
+// An opening followed by the text it introduces (the opening alone without one).
 inline QString composed(const char* opening, const QString& detail) {
+    if (detail.isEmpty())
+        return QString::fromUtf8(opening);
     return QString::fromUtf8(opening) + u' ' + detail;
 }
 

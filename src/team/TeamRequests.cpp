@@ -176,9 +176,9 @@ void TeamRequests::showRequest(Card& card, const JoinRequest& request) {
     showRequestText(card.role, roleLine(request));
     // Every card has the two decisions: each says whose request it decides.
     card.decline->setLabel(L("Decline"));
-    card.decline->setAccessibleName(L("Decline") + QStringLiteral(" · ") + who);
+    card.decline->setAccessibleName(L("Decline the request of %1").arg(who));
     card.approve->setLabel(L("Approve"));
-    card.approve->setAccessibleName(L("Approve") + QStringLiteral(" · ") + who);
+    card.approve->setAccessibleName(L("Approve the request of %1").arg(who));
     // Only a request for one of the seven age classes can be approved.
     card.approve->setProperty("approvable", categories.contains(request.category));
 }

@@ -149,6 +149,24 @@ private Q_SLOTS:
         QCOMPARE(menu.year(), 2024);
     }
 
+    // A class the service spells in two Unicode forms is one group, shown as it first came; the
+    // search finds a name typed in the other form.
+    void oneClassAndOneNameWhateverTheirUnicodeForm() {
+        const QString composed = u"\u00c9lite"_s;
+        const QString decomposed = u"E\u0301lite"_s;
+        Menu menu(teamWorkspace(manager(),
+                                {athleteProfile(u"e1"_s, u"Zoe\u0308"_s, composed),
+                                 athleteProfile(u"e2"_s, u"Ada"_s, decomposed),
+                                 athleteProfile(u"a1"_s, u"No\u00e8"_s, u"Allievi"_s)},
+                                std::nullopt));
+        QCOMPARE(menu.groups(), (QStringList{u"Allievi"_s, composed}));
+        QCOMPARE(idsOf(menu.rows(decomposed)), (QStringList{u"e2"_s, u"e1"_s}));
+        menu.setQuery(u"ZO\u00cb"_s);
+        QCOMPARE(idsOf(menu.rows(composed)), QStringList{u"e1"_s});
+        menu.setQuery(u"noe\u0300"_s);
+        QCOMPARE(idsOf(menu.rows(u"Allievi"_s)), QStringList{u"a1"_s});
+    }
+
     // Ticks hidden by a filter stay chosen; direct mode only within one age class.
     void choosingAndTheComparisonMode() {
         Menu menu(teamWorkspace(manager(), squad(), std::nullopt));

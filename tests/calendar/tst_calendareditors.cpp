@@ -359,6 +359,42 @@ private Q_SLOTS:
                  15);
     }
 
+    // The date and the time of each moment have names of their own, in the language of now.
+    void eventMomentsNameTheirDateAndTime_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("names"); // start date, start time, end date, end time
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Starts · Date"_s, u"Starts · Time"_s, u"Ends · Date"_s,
+                                           u"Ends · Time"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"Inizio · Data"_s, u"Inizio · Ora"_s, u"Fine · Data"_s,
+                                           u"Fine · Ora"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"Beginnt · Datum"_s, u"Beginnt · Uhrzeit"_s,
+                                           u"Endet · Datum"_s, u"Endet · Uhrzeit"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"Début · Date"_s, u"Début · Heure"_s, u"Fin · Date"_s,
+                                           u"Fin · Heure"_s};
+    }
+    void eventMomentsNameTheirDateAndTime() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, names);
+        EditorHost host;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), storedEvent(), QDateTime(),
+                                     host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        AppLanguage::selection().setCode(language); // while the editor is open
+        QStringList spoken;
+        for (const auto& name :
+             {u"event-starts"_s, u"event-starts-time"_s, u"event-ends"_s, u"event-ends-time"_s})
+            spoken << QAccessible::queryAccessibleInterface(test::within<QWidget>(editor, name))
+                          ->text(QAccessible::Name);
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(spoken, names);
+        test::clickWithin(editor, u"event-cancel"_s);
+        QVERIFY(test::eventually([&] { return !host.sheet(); }));
+    }
+
     // An open editor follows a language switch: every text, the options and the reminders; a
     // kind written elsewhere stays shown as it is ("&" included) with no option chosen.
     void editorsFollowTheLanguage() {

@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QSaveFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -231,7 +232,10 @@ private Q_SLOTS:
                 .addMSecs(running.elapsed() + clockSkewMs);
         });
     }
-    void cleanup() { Clock::setNowOverride({}); }
+    void cleanup() {
+        Clock::setNowOverride({});
+        AppLanguage::selection().setCode(u"en"_s);
+    }
 
     // The coach's December: his own, a team's, imported events and mirrors of training sessions.
     void theDayListAndItsRules() {
@@ -353,6 +357,44 @@ private Q_SLOTS:
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
     }
 
+    // A day cell says how many events the day has, in the language's singular or plural: none,
+    // one and two, in each language.
+    void dayCellsCountTheirEvents_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("counts"); // of 0, 1 and 2 events
+        QTest::newRow("en") << u"en"_s << QStringList{u"0 events"_s, u"1 event"_s, u"2 events"_s};
+        QTest::newRow("it") << u"it"_s << QStringList{u"0 eventi"_s, u"1 evento"_s, u"2 eventi"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"0 Termine"_s, u"1 Termin"_s, u"2 Termine"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"0 événement"_s, u"1 événement"_s, u"2 événements"_s};
+    }
+    void dayCellsCountTheirEvents() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, counts);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        fixture.service.on("GET", "/api/calendar",
+                           events({eventJson(u"ONE"_s, u"2026-12-15T10:00:00.000Z"_s,
+                                             u"2026-12-15T11:00:00.000Z"_s),
+                                   eventJson(u"TWO-A"_s, u"2026-12-16T10:00:00.000Z"_s,
+                                             u"2026-12-16T11:00:00.000Z"_s),
+                                   eventJson(u"TWO-B"_s, u"2026-12-16T12:00:00.000Z"_s,
+                                             u"2026-12-16T13:00:00.000Z"_s)}));
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        AppLanguage::selection().setCode(language); // while the month is shown
+        QStringList spoken;
+        for (const int day : {14, 15, 16}) {
+            const QString name = QAccessible::queryAccessibleInterface(
+                                     test::find(stage.view, u"calendar-cell-%1"_s.arg(day)))
+                                     ->text(QAccessible::Name);
+            spoken.append(name.mid(name.lastIndexOf(u", "_s) + 2));
+        }
+        QCOMPARE(spoken, counts);
+    }
+
     void exportWritesTheWholeFileOrNothing() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -383,12 +425,20 @@ private Q_SLOTS:
         QCOMPARE(written.readAll(), eventCalendarText(event).toUtf8());
         QCOMPARE(opened, QStringList{chosen});
 
-        // A place that cannot be written: the error shows and nothing opens.
+        // A place that cannot be written: the error shows in the interface language with the
+        // system's reason after it, and nothing opens.
         chosen = folder.filePath(u"missing/kestrin-event.ics"_s);
+        QSaveFile probe(chosen);
+        QVERIFY(!probe.open(QIODevice::WriteOnly));
+        const QString reason = probe.errorString();
+        QVERIFY(!reason.isEmpty());
+        AppLanguage::selection().setCode(u"de"_s);
         test::click(stage.action(event.id, u"export"_s));
-        QVERIFY(!stage.error().isEmpty());
+        QCOMPARE(stage.error(), u"Die Datei konnte nicht gespeichert werden. "_s + reason);
         QCOMPARE(opened.size(), 1);
         QVERIFY(!QFile::exists(chosen));
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(stage.error(), u"The file could not be saved. "_s + reason);
     }
 
     // A load that a refresh supersedes shows no failure; neither does a late failure of a load

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <random>
+#include <tuple>
 
 using namespace kestrin;
 
@@ -264,6 +265,39 @@ private Q_SLOTS:
         QCOMPARE(rows(mergeFederationRacePage({}, std::move(shared))), forward);
         QCOMPARE(rows(races), shuffled);
         QCOMPARE(forward.size(), 30);
+    }
+
+    // The index lists a discipline once however the service spells it in Unicode, as it first
+    // came (newest first), whether the races come in one list or page by page.
+    void theIndexListsEachDisciplineOnce_data() {
+        QTest::addColumn<QStringList>("newerFirst"); // the disciplines of the races, newest first
+        QTest::addColumn<QStringList>("expected");
+        const QString composed = QStringLiteral("Slal\u00f3m");
+        const QString decomposed = QStringLiteral("Slalo\u0301m");
+        QTest::newRow("composed, then decomposed")
+            << QStringList{composed, decomposed} << QStringList{composed};
+        QTest::newRow("decomposed, then composed")
+            << QStringList{decomposed, composed, decomposed} << QStringList{decomposed};
+        QTest::newRow("another accent is another discipline")
+            << QStringList{composed, QStringLiteral("Slalom"), QStringLiteral("Slal\u00f2m")}
+            << QStringList{QStringLiteral("Slalom"), QStringLiteral("Slal\u00f2m"), composed};
+        QTest::newRow("between two others")
+            << QStringList{"GS", decomposed, "SG", composed} << QStringList{"GS", "SG", decomposed};
+    }
+    void theIndexListsEachDisciplineOnce() {
+        QFETCH(QStringList, newerFirst);
+        QFETCH(QStringList, expected);
+        QList<FederationRace> races;
+        for (qsizetype i = 0; i < newerFirst.size(); ++i)
+            races.append(race(QString::number(i), QStringLiteral("2025-01-%1").arg(20 - i),
+                              newerFirst.at(i)));
+        QCOMPARE(indexFederationRaces(races).disciplines, expected);
+        // Page by page, oldest page last, as a history arrives.
+        QList<FederationRace> merged;
+        std::shared_ptr<const FederationRaceIndex> index;
+        for (const auto& one : std::as_const(races))
+            std::tie(merged, index) = foldFederationHistory(merged, index, page({one}));
+        QCOMPARE(index->disciplines, expected);
     }
 
     // A history folded page by page is the history merged whole: random pages of repeats, new

@@ -815,6 +815,50 @@ private Q_SLOTS:
         QCOMPARE(range->currentData().toString(), u"all"_s);
     }
 
+    // A discipline that the service spells in two Unicode forms is one option, which lists the
+    // races of both; a later page in the other form keeps the one option chosen.
+    void oneDisciplineWhateverItsUnicodeForm() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        const QString composed = u"Slal\u00f3m"_s;
+        const QString decomposed = u"Slalo\u0301m"_s;
+        const auto race = [](const QString& id, const QString& date, const QString& discipline) {
+            QJsonObject race = scriptedRace(id, date, u"1"_s);
+            race["discipline"] = discipline;
+            return race;
+        };
+        fixture.service.on("GET", fisi(u"FISI-T"_s, 2027, 0, 0).mid(4).toUtf8(),
+                           scriptedPage({race(u"r1"_s, u"2026-12-10"_s, composed),
+                                         race(u"r2"_s, u"2026-12-09"_s, u"Giant Slalom"_s),
+                                         race(u"r3"_s, u"2026-12-08"_s, decomposed)},
+                                        {{"nextCursor", 1}}));
+        test::HeldAnswer gate;
+        fixture.service.onRequest(
+            "GET", fisi(u"FISI-T"_s, 2027, 1, 0).mid(4).toUtf8(),
+            gate.holding(scriptedPage({race(u"r4"_s, u"2026-12-07"_s, decomposed)})));
+        Stage stage(fixture.store.get(),
+                    athleteProfile(u"u-t"_s, u"Allievi"_s, 2010, std::nullopt, u"FISI-T"_s), true);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1 && state->data(); }));
+        auto* picker = test::find<QComboBox>(stage.view, u"federation-discipline"_s);
+        const auto options = [&] {
+            QStringList shown;
+            for (int i = 0; i < picker->count(); ++i)
+                shown.append(picker->itemText(i));
+            return shown;
+        };
+        const QStringList offered{u"All disciplines"_s, u"Giant Slalom"_s, composed};
+        QCOMPARE(options(), offered);
+        QVERIFY(test::chooseWithMouse(picker, composed));
+        QCOMPARE(stage.rows(), (QStringList{u"r1"_s, u"r3"_s}));
+
+        gate.release();
+        QVERIFY(test::waitUntil([&] { return !state->loading(); }));
+        QCOMPARE(stage.rows(), (QStringList{u"r1"_s, u"r3"_s, u"r4"_s}));
+        QCOMPARE(options(), offered);
+        QCOMPARE(picker->currentText(), composed);
+    }
+
     // After a switch to German the rows and the history's progress line follow; a race's time
     // is the time of the race, not a clock time.
     void textsFollowALanguageSwitch() {

@@ -87,6 +87,14 @@ private Q_SLOTS:
     void disciplinesOfEverySessionSorted() {
         const auto data = threeSessions();
         QCOMPARE(insights::sessionDisciplines(&data), (QStringList{u"GS"_s, u"SL"_s}));
+        // One discipline in two Unicode forms is listed once, as it first came, and picks the
+        // sessions of both.
+        const auto spelt = documentOf(test::insightDocumentJson(
+            u"Speed"_s, {test::insightSessionJson("A-01", "Slal\u00f3m"),
+                         test::insightSessionJson("B-02", "GS"),
+                         test::insightSessionJson("C-03", "Slalo\u0301m")}));
+        QCOMPARE(insights::sessionDisciplines(&spelt), (QStringList{u"GS"_s, u"Slal\u00f3m"_s}));
+        QCOMPARE(insights::sessionsOf(&spelt, u"Slalo\u0301m"_s).size(), 2);
     }
 
     void seriesKeepOnlyPresentValues() {

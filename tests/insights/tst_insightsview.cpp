@@ -78,10 +78,10 @@ QByteArray racePagePath(int cursor) {
            QByteArray::number(cursor) + "&raceCursor=0";
 }
 
-// The official link whose race is told with it (date · venue), or null.
+// The official link of the race of that day (its name says which race it opens), or null.
 QAbstractButton* raceLink(QWidget* panel, const QString& date) {
     for (auto* link : panel->findChildren<QAbstractButton*>(u"race-official-link"_s)) {
-        if (link->accessibleDescription().startsWith(date))
+        if (link->accessibleName().contains(u", "_s + date + u", "_s))
             return link;
     }
     return nullptr;
@@ -333,6 +333,14 @@ private Q_SLOTS:
         const auto links = panel->findChildren<QAbstractButton*>(u"race-official-link"_s);
         QCOMPARE(links.size(), 1);
         QCOMPARE(links[0]->toolTip(), u"https://www.fisi.org/risultati/gara/1"_s);
+        // The link says which race it opens, in the language of now.
+        const auto spoken = [&] {
+            return QAccessible::queryAccessibleInterface(links[0])->text(QAccessible::Name);
+        };
+        QCOMPARE(spoken(), u"Official result: Tarvisio, 2026-12-06, Giant Slalom"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(spoken(), u"Offizielles Ergebnis: Tarvisio, 2026-12-06, Giant Slalom"_s);
+        AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(test::shows(panel, u"RacePlacingTrendView-slot"_s), chart);
         auto* emptyText = test::find<LText>(panel, u"race-empty"_s);
         QCOMPARE(emptyText->isVisibleTo(panel), !empty.isEmpty());
@@ -592,7 +600,8 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         const QPointer<QAbstractButton> onSecond = raceLink(panel, u"2026-12-09"_s);
         QCOMPARE(QApplication::focusWidget(), onSecond.data());
-        QCOMPARE(onSecond->accessibleDescription(), u"2026-12-09 · Tarvisio r2"_s);
+        QCOMPARE(QAccessible::queryAccessibleInterface(onSecond)->text(QAccessible::Name),
+                 u"Official result: Tarvisio r2, 2026-12-09, Giant Slalom"_s);
 
         // A new placing for that race: the same row and link, still focused.
         second.release();

@@ -143,6 +143,29 @@ private Q_SLOTS:
         QVERIFY(labelTexts(&review).contains(u"No pending join requests."_s));
     }
 
+    // The two decisions of a card read as on the team screen: the action and whose request it
+    // answers, in the interface language.
+    void decisionsSayWhoseRequestTheyAnswer() {
+        Workspace workspace;
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"a"_s, std::nullopt, u"coach"_s, u"Allievi"_s),
+                               request(u"b"_s, u"Bea"_s, u"athlete"_s, u"Ragazzi"_s)};
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        TeamRequests review(fixture.store.get(), workspace);
+        const auto spoken = [&](const QString& name) {
+            return QAccessible::queryAccessibleInterface(button(&review, name))
+                ->text(QAccessible::Name);
+        };
+        QCOMPARE(spoken(u"requests-approve-b"_s), u"Approve the request of Bea"_s);
+        QCOMPARE(spoken(u"requests-decline-a"_s), u"Decline the request of Applicant"_s);
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(spoken(u"requests-approve-b"_s), u"Anfrage von Bea genehmigen"_s);
+        QCOMPARE(spoken(u"requests-decline-a"_s), u"Anfrage von Bewerber ablehnen"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     void decisionsAreConfirmedThenSent_data() {
         QTest::addColumn<bool>("decline");
         QTest::newRow("approve") << false;

@@ -5,17 +5,15 @@
 #include "client/Text.h"
 #include "platform/Clock.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace kestrin {
 
 namespace {
 
-QStringList profileOptionsAfter(const QString& first, QSet<QString> values) {
-    QStringList sorted(values.cbegin(), values.cend());
-    std::sort(sorted.begin(), sorted.end(), &text::precedes);
+// Each value once however the service spells it in Unicode (as it first came), sorted.
+QStringList profileOptionsAfter(const QString& first, const QStringList& values) {
+    QStringList sorted = text::distinct(values);
     sorted.prepend(first);
     return sorted;
 }
@@ -144,19 +142,19 @@ AthleteSeasonView AthleteProfileController::seasonView() const {
 }
 
 QStringList AthleteProfileController::blockOptions(const QList<Recording>& seasonRecords) const {
-    QSet<QString> blocks;
+    QStringList blocks;
     for (const auto& record : seasonRecords) {
         if (record.block)
-            blocks.insert(*record.block);
+            blocks.append(*record.block);
     }
     return profileOptionsAfter(allBlocks, blocks);
 }
 
 QStringList
 AthleteProfileController::disciplineOptions(const QList<Recording>& seasonRecords) const {
-    QSet<QString> disciplines;
+    QStringList disciplines;
     for (const auto& record : seasonRecords)
-        disciplines.insert(record.discipline);
+        disciplines.append(record.discipline);
     return profileOptionsAfter(allDisciplines, disciplines);
 }
 
@@ -164,9 +162,9 @@ QList<Recording> AthleteProfileController::history(const QList<Recording>& seaso
     const QString discipline = historyDiscipline();
     QList<Recording> kept;
     for (const auto& record : seasonRecords) {
-        if (chosenBlock != allBlocks && (!record.block || *record.block != chosenBlock))
+        if (chosenBlock != allBlocks && (!record.block || !text::same(*record.block, chosenBlock)))
             continue;
-        if (discipline != allDisciplines && record.discipline != discipline)
+        if (discipline != allDisciplines && !text::same(record.discipline, discipline))
             continue;
         kept.append(record);
     }

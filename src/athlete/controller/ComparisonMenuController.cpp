@@ -66,32 +66,39 @@ QStringList ComparisonMenuController::chosen() const {
 }
 
 QStringList ComparisonMenuController::groups() const {
-    QSet<QString> classes;
+    QStringList found;
     for (const auto& member : members())
-        classes.insert(comparisonClass(member));
+        found.append(comparisonClass(member));
+    // Each class once however the service spells it in Unicode (as it first came).
+    const QStringList classes = text::distinct(found);
     QStringList ordered;
     for (const auto& ageClass : categories) {
-        if (classes.remove(ageClass))
+        if (text::contains(classes, ageClass))
             ordered.append(ageClass);
     }
-    QStringList others(classes.cbegin(), classes.cend());
-    std::sort(others.begin(), others.end(), &text::precedes);
-    return ordered + others;
+    for (const auto& ageClass : classes) {
+        if (!text::contains(categories, ageClass))
+            ordered.append(ageClass);
+    }
+    return ordered;
 }
 
 QStringList ComparisonMenuController::shownGroups() const {
     const QStringList all = groups();
     if (chosenAge == allClasses)
         return all;
-    return all.contains(chosenAge) ? QStringList{chosenAge} : QStringList{};
+    const auto chosen = std::find_if(all.cbegin(), all.cend(), [this](const QString& group) {
+        return text::same(group, chosenAge);
+    });
+    return chosen != all.cend() ? QStringList{*chosen} : QStringList{};
 }
 
 QList<Profile> ComparisonMenuController::rows(const QString& group) const {
     QList<Profile> listed;
     for (const auto& member : members()) {
-        if (comparisonClass(member) != group)
+        if (!text::same(comparisonClass(member), group))
             continue;
-        if (!filter.isEmpty() && !member.name.contains(filter, Qt::CaseInsensitive))
+        if (!filter.isEmpty() && !text::containsFolded(member.name, filter))
             continue;
         listed.append(member);
     }
@@ -115,9 +122,9 @@ bool ComparisonMenuController::sameCategory() const {
     QSet<QString> classes;
     for (const auto& member : members()) {
         if (ids.contains(member.user_id))
-            classes.insert(comparisonClass(member));
+            classes.insert(text::key(comparisonClass(member)));
     }
-    return classes.size() == 1 && categories.contains(*classes.cbegin());
+    return classes.size() == 1 && text::contains(categories, *classes.cbegin());
 }
 
 QString ComparisonMenuController::effectiveMode() const {

@@ -39,11 +39,12 @@ public:
     QList<Profile> members() const;
     // The ticked athletes still among members, by id.
     QStringList chosen() const;
-    // The classes of members: the seven age classes in their order, then others by text.
+    // The classes of members, each once however the service spells it in Unicode (as it first
+    // came): the seven age classes in their order, then others by text.
     QStringList groups() const;
     // The classes listed under the age picker's choice.
     QStringList shownGroups() const;
-    // The members of a class that match the query, by name.
+    // The members of a class that match the query (in any letter case and Unicode form), by name.
     QList<Profile> rows(const QString& group) const;
     // The names of the chosen athletes in the order of members, joined by " · ".
     QString chosenNames() const;

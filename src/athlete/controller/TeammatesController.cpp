@@ -3,8 +3,6 @@
 #include "client/NameOrder.h"
 #include "client/Text.h"
 
-#include <QSet>
-
 #include <algorithm>
 
 namespace kestrin {
@@ -41,7 +39,8 @@ QList<Profile> TeammatesController::members() const {
 QList<Profile> TeammatesController::shown() const {
     QList<Profile> passing;
     for (const auto& member : members()) {
-        if (chosenCategory == allCategories || teammateAgeClass(member) == chosenCategory)
+        const auto ageClass = teammateAgeClass(member);
+        if (chosenCategory == allCategories || (ageClass && text::same(*ageClass, chosenCategory)))
             passing.append(member);
     }
     sortByName(passing, [](const Profile& profile) { return profile.name; });
@@ -49,13 +48,13 @@ QList<Profile> TeammatesController::shown() const {
 }
 
 QStringList TeammatesController::categoryOptions() const {
-    QSet<QString> classes;
+    QStringList classes;
     for (const auto& member : members()) {
         if (const auto ageClass = teammateAgeClass(member))
-            classes.insert(*ageClass);
+            classes.append(*ageClass);
     }
-    QStringList options(classes.cbegin(), classes.cend());
-    std::sort(options.begin(), options.end(), &text::precedes);
+    // Each class once however the service spells it in Unicode (as it first came).
+    QStringList options = text::distinct(classes);
     options.prepend(allCategories);
     return options;
 }

@@ -9,6 +9,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "state/PersonalReminderCenter.h"
+#include "state/StatusText.h"
 #include "state/StoreFlow.h"
 
 #include <QDesktopServices>
@@ -187,10 +188,10 @@ bool PersonalCalendarController::exportEvent(const PersonalEvent& event, const Q
     QSaveFile file(path);
     const QByteArray text = eventCalendarText(event).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit()) {
+        // Said in the interface language, the system's reason after it as it came.
         const QString reason = file.errorString();
         file.cancelWriting();
-        setError(reason.isEmpty() ? QString::fromUtf8(LKey("The file could not be saved."))
-                                  : reason);
+        setError(statusText::composed(statusText::fileNotSaved, reason));
         return false;
     }
     if (openFile)

@@ -93,7 +93,7 @@ struct CalendarDayMarks {
 CalendarDayMarks calendarDayMarks(const QList<PersonalEvent>& dayEvents);
 
 // The accessible name of a day cell: the complete date, ", ", the count and the (translated)
-// word "events", the same word for every count.
+// word for that count ("event" or "events").
 QString calendarCellAccessibleName(const QDate& day, int count, const QLocale& locale,
                                    const QString& eventsWord);
 

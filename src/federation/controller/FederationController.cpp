@@ -2,6 +2,7 @@
 
 #include "client/Failure.h"
 #include "client/Formats.h"
+#include "client/Text.h"
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
 #include "platform/Clock.h"
@@ -249,7 +250,7 @@ QList<FederationRace> FederationController::filteredRaces(QList<size_t>* identit
             if (!dayPasses)
                 return false;
         }
-        return everyDiscipline || race.discipline == chosenDiscipline;
+        return everyDiscipline || text::same(race.discipline, chosenDiscipline);
     };
     const QList<FederationRace>& all = results->races;
     const FederationRaceIndex* index = dataIndex();
@@ -258,8 +259,8 @@ QList<FederationRace> FederationController::filteredRaces(QList<size_t>* identit
         const bool oneSeason = everySeason || (chosenEnd && index->seasonEnds.size() == 1 &&
                                                index->seasonEnds.first() == *chosenEnd);
         const bool oneDiscipline =
-            everyDiscipline ||
-            (index->disciplines.size() == 1 && index->disciplines.first() == chosenDiscipline);
+            everyDiscipline || (index->disciplines.size() == 1 &&
+                                text::same(index->disciplines.first(), chosenDiscipline));
         if (oneSeason && oneDiscipline) {
             if (identities)
                 *identities = index->identities;
@@ -267,7 +268,7 @@ QList<FederationRace> FederationController::filteredRaces(QList<size_t>* identit
         }
         const bool noSeason =
             !everySeason && (!chosenEnd || !index->seasonEnds.contains(*chosenEnd));
-        if (noSeason || (!everyDiscipline && !index->disciplines.contains(chosenDiscipline)))
+        if (noSeason || (!everyDiscipline && !text::contains(index->disciplines, chosenDiscipline)))
             return {};
     }
     qsizetype passing = 0;
@@ -305,11 +306,10 @@ QStringList FederationController::disciplines() const {
             if (last && race.discipline == *last)
                 continue;
             last = &race.discipline;
-            if (!names.contains(race.discipline))
-                names.append(race.discipline);
+            names.append(race.discipline);
         }
+        names = text::distinct(names);
     }
-    std::sort(names.begin(), names.end());
     names.prepend(allDisciplines);
     return names;
 }

@@ -76,7 +76,9 @@ public:
     // The same with each race's identity (federationRaceIdentity), as the index of `data` has
     // them; no identities when `data` has no index.
     std::pair<QList<FederationRace>, QList<size_t>> shownRaces() const;
-    // "All disciplines", then every discipline among all races of `data`, sorted.
+    // "All disciplines", then every discipline among all races of `data`, sorted: each once
+    // however the service spells it in Unicode (as it first came), and the filter takes a race
+    // in any spelling of the chosen one.
     QStringList disciplines() const;
     // The season comparison is shown for FIS unless the current season's federation is FISI.
     bool showsSeasonComparison() const;

@@ -283,13 +283,18 @@ QList<FederationRace> foldIntoMerged(const QList<FederationRace>& merged,
     return result;
 }
 
-// The seasons and disciplines of `races` added to those of an index.
+// The seasons and disciplines of `races` added to those of an index. A discipline is listed
+// once however the service spells it in Unicode, as it first came.
 void indexSeasonsAndDisciplines(FederationRaceIndex& index, const QList<FederationRace>& races,
                                 const QList<qsizetype>* origins) {
     QSet<int> seasons(index.seasonEnds.cbegin(), index.seasonEnds.cend());
-    QSet<QString> disciplines(index.disciplines.cbegin(), index.disciplines.cend());
-    const qsizetype before = seasons.size() + disciplines.size();
+    QSet<QString> keys;
+    for (const QString& discipline : std::as_const(index.disciplines))
+        keys.insert(text::key(discipline));
+    const qsizetype before = seasons.size() + keys.size();
+    QStringList added;
     const QString* day = nullptr;
+    const QString* discipline = nullptr;
     for (qsizetype i = 0; i < races.size(); ++i) {
         if (origins && origins->at(i) >= 0)
             continue; // held: its season and discipline are in the index already
@@ -298,14 +303,21 @@ void indexSeasonsAndDisciplines(FederationRaceIndex& index, const QList<Federati
             day = &race.date;
             seasons.insert(season(race.date) + 1);
         }
-        disciplines.insert(race.discipline);
+        // Neighbours mostly share their discipline: its key is made once for them.
+        if (discipline && race.discipline == *discipline)
+            continue;
+        discipline = &race.discipline;
+        const qsizetype known = keys.size();
+        keys.insert(text::key(race.discipline));
+        if (keys.size() > known)
+            added.append(race.discipline);
     }
-    if (seasons.size() + disciplines.size() == before)
+    if (seasons.size() + keys.size() == before)
         return;
     index.seasonEnds = QList<int>(seasons.cbegin(), seasons.cend());
     std::sort(index.seasonEnds.begin(), index.seasonEnds.end());
-    index.disciplines = QStringList(disciplines.cbegin(), disciplines.cend());
-    std::sort(index.disciplines.begin(), index.disciplines.end());
+    index.disciplines += added;
+    std::sort(index.disciplines.begin(), index.disciplines.end(), text::precedes);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ namespace kestrin {
 struct FederationRaceIndex {
     QList<size_t> identities; // federationRaceIdentity of each race
     QList<int> seasonEnds;    // season(date) + 1 of the races, each once, ascending
-    QStringList disciplines;  // the races' disciplines, each once, sorted
+    QStringList disciplines;  // the races' disciplines, each once (text::same), sorted
 };
 
 // One answer of a results endpoint ("/api/fis", "/api/fisi"); for the paged FISI history, one page.

@@ -79,8 +79,7 @@ QStringList insightRaceDisciplines(const QList<FederationRace>& races) {
         if (!code.isEmpty() && !codes.contains(code))
             codes.append(code);
     }
-    std::sort(codes.begin(), codes.end(), text::precedes);
-    return codes;
+    return text::distinct(codes);
 }
 
 QList<InsightRacePoint> insightRacePoints(const QList<FederationRace>& races,
@@ -88,7 +87,7 @@ QList<InsightRacePoint> insightRacePoints(const QList<FederationRace>& races,
     QList<InsightRacePoint> points;
     int segment = 0;
     for (const auto& race : races) {
-        if (insightRaceDiscipline(race.discipline) != discipline)
+        if (!text::same(insightRaceDiscipline(race.discipline), discipline))
             continue;
         const auto date = insightRaceDate(race.date);
         if (!date) {

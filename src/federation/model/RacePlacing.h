@@ -53,12 +53,12 @@ QString insightRaceDiscipline(const QString& discipline);
 // and discipline text (stable).
 QList<FederationRace> insightSeasonRaces(const QList<FederationRace>& races, int seasonStart);
 
-// The distinct, non-empty discipline codes of the races, ascending.
+// The distinct (text::same), non-empty discipline codes of the races, ascending.
 QStringList insightRaceDisciplines(const QList<FederationRace>& races);
 
-// The chart points of the races whose code is `discipline`, in the given order. An undatable race
-// gives no point but breaks the line; an unclassified one gives a point without placing that
-// starts the next segment.
+// The chart points of the races whose code is `discipline` (text::same), in the given order. An
+// undatable race gives no point but breaks the line; an unclassified one gives a point without
+// placing that starts the next segment.
 QList<InsightRacePoint> insightRacePoints(const QList<FederationRace>& races,
                                           const QString& discipline);
 

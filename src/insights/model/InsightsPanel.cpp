@@ -1,5 +1,7 @@
 #include "insights/model/InsightsPanel.h"
 
+#include "client/Text.h"
+
 #include <algorithm>
 #include <charconv>
 #include <limits>
@@ -35,7 +37,7 @@ QList<InsightSession> sessionsOf(const AthleteInsightData* data, const QString& 
         return data->sessions;
     QList<InsightSession> kept;
     for (const auto& session : data->sessions) {
-        if (session.discipline == discipline)
+        if (text::same(session.discipline, discipline))
             kept.append(session);
     }
     return kept;
@@ -67,14 +69,10 @@ QStringList sessionDisciplines(const AthleteInsightData* data) {
     if (!data)
         return {};
     QStringList found;
-    for (const auto& session : data->sessions) {
-        if (!found.contains(session.discipline))
-            found.append(session.discipline);
-    }
-    // Plain text order: by UTF-16 code unit, not by the locale.
-    std::sort(found.begin(), found.end(),
-              [](const QString& a, const QString& b) { return QString::compare(a, b) < 0; });
-    return found;
+    for (const auto& session : data->sessions)
+        found.append(session.discipline);
+    // Plain text order (by code point, not by the locale), each discipline once.
+    return text::distinct(found);
 }
 
 QString refreshKeyText(const std::optional<QDateTime>& refreshed) {

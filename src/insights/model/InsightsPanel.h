@@ -29,14 +29,16 @@ bool showsSessionPickers(const QString& tab);
 // The tab a document's focus recommends; "Training trend" without a document.
 QString recommendedTab(const AthleteInsightData* data);
 
-// The document's sessions of one discipline (all of them for the empty text), in order.
+// The document's sessions of one discipline in any Unicode form (all of them for the empty
+// text), in order.
 QList<InsightSession> sessionsOf(const AthleteInsightData* data, const QString& discipline);
 // The session picked by id, else the last one; none without sessions.
 std::optional<InsightSession> currentSession(const QList<InsightSession>& sessions,
                                              const QString& sessionID);
 // The lap of that number, else the first lap; none without a session or laps.
 std::optional<InsightLap> currentLap(const std::optional<InsightSession>& session, qint64 lapNumber);
-// The distinct disciplines of every session of the document, ascending.
+// The disciplines of every session of the document, each once however it is spelt in Unicode
+// (as it first came), ascending.
 QStringList sessionDisciplines(const AthleteInsightData* data);
 
 // A store refresh time as seconds since 1970 in its shortest round-trip text with at least one
