@@ -5,6 +5,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/PageWheel.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 
@@ -17,6 +18,7 @@ ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
     installAccessibleControls();
     setFont(Fonts::style(Fonts::TextStyle::Body));
     setFocusPolicy(Qt::StrongFocus);
+    leaveWheelToPage(this);
     // The size hint below follows the options; QComboBox's own adjusting would resize the box
     // to its text a moment after the options change, past the layout that placed it.
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

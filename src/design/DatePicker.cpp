@@ -6,6 +6,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/PageWheel.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -21,6 +22,7 @@ DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
     setFrame(false);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    leaveWheelToPage(this);
     FieldBox::dressInput(lineEdit());
     lineEdit()->setTextMargins(Metrics::fieldPadding - 2, 0, 0, 0);
     // The month calendar is made when it first opens (a calendar shows no grid by default);

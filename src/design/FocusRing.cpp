@@ -28,4 +28,14 @@ void paint(QPainter& painter, const QPainterPath& shape, const QWidget* control)
     painter.restore();
 }
 
+void underline(QPainter& painter, const QWidget* control) {
+    if (!shows(control))
+        return;
+    painter.save();
+    painter.setPen(pen());
+    const qreal y = control->height() - pen().widthF() / 2;
+    painter.drawLine(QPointF(0, y), QPointF(control->width(), y));
+    painter.restore();
+}
+
 } // namespace kestrin::FocusRing

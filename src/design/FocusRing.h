@@ -21,6 +21,10 @@ QPen pen();
 // Strokes `shape` with the ring when `control` shows it.
 void paint(QPainter& painter, const QPainterPath& shape, const QWidget* control);
 
+// The ring of a control that is text alone (a name, a symbol): a line along its bottom edge when
+// `control` shows the ring.
+void underline(QPainter& painter, const QWidget* control);
+
 } // namespace FocusRing
 
 } // namespace kestrin

@@ -22,8 +22,20 @@ constexpr int textAreaDefaultLines = 4;
 // The text as it is shown and was typed: the document's own characters, its paragraphs joined by
 // line feeds. (toPlainText() would turn a no-break space into a space and a line separator into a
 // line feed, so a saved text would differ from the one on screen.)
+QString textAreaText(const QTextDocument* document) {
+    return document->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+}
+
 QString textAreaText(const QPlainTextEdit* edit) {
-    return edit->document()->toRawText().replace(QChar::ParagraphSeparator, u'\n');
+    return textAreaText(edit->document());
+}
+
+// The text a value shows as: the box ends a line at a line feed, a carriage return (alone or
+// before a line feed) and a paragraph separator alike.
+QString textAreaShown(const QString& value) {
+    QTextDocument document;
+    document.setPlainText(value);
+    return textAreaText(&document);
 }
 } // namespace
 
@@ -54,8 +66,7 @@ TextArea::TextArea(const QString& label, QWidget* parent)
     FieldBox::dressInput(edit);
     FieldBox::dressInput(edit->viewport());
     row->addWidget(edit);
-    connect(edit, &QPlainTextEdit::textChanged, this,
-            [this] { Q_EMIT valueChanged(textAreaText(edit)); });
+    connect(edit, &QPlainTextEdit::textChanged, this, [this] { Q_EMIT valueChanged(value()); });
     connect(this, &QObject::objectNameChanged, edit, [this](const QString& name) {
         edit->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-input"));
     });
@@ -76,12 +87,21 @@ void TextArea::setCaptionShown(bool shown) {
 }
 
 QString TextArea::value() const {
-    return textAreaText(edit);
+    const QString shown = textAreaText(edit);
+    // Until the text differs from the one set, the value is the one set, line ends and all: a
+    // text written elsewhere goes back as it came.
+    return shown == givenShown ? given : shown;
 }
 
 void TextArea::setValue(const QString& value) {
-    if (value != textAreaText(edit))
+    if (value == this->value())
+        return;
+    given = value;
+    givenShown = textAreaShown(value);
+    if (givenShown != textAreaText(edit))
         edit->setPlainText(value);
+    else // the same text on screen, other line ends beneath
+        Q_EMIT valueChanged(value);
 }
 
 void TextArea::setLines(int lines) {

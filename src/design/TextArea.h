@@ -22,7 +22,9 @@ class FieldBox;
 //
 // valueChanged() reports every change, however it was made: typed, pasted, set by the program
 // or through the accessibility interface. The text is plain text, and value() is the text as
-// shown, character for character (a no-break space or a line separator stays what it is).
+// shown, character for character (a no-break space or a line separator stays what it is), its
+// lines ended by line feeds; a value set is read back exactly as it was set (a carriage return
+// or a paragraph separator included) until the text on screen changes.
 class TextArea : public QWidget {
     Q_OBJECT
 public:
@@ -48,6 +50,9 @@ private:
     void refreshTexts();
 
     QString caption;
+    // The value last set, and the text it shows as.
+    QString given;
+    QString givenShown;
     QLabel* captionLabel;
     FieldBox* box;
     QPlainTextEdit* edit;

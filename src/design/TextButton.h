@@ -16,10 +16,10 @@ QString mnemonicFree(QString text);
 // through assistive technologies as the kit's buttons are, so beneath an open sheet an
 // accessible Press or Toggle does nothing (AccessibleControls.h).
 //
-//   class NameButton : public TextButton {      // paints label() itself
+//   class RowButton : public TextButton {       // paints label() itself
 //       ...
 //   };
-//   auto* name = new NameButton(athlete.name, row);
+//   auto* name = new RowButton(athlete.name, row);
 //   name->setLabel(newer.name);
 //
 // On a TextButton (and its kinds) text() and setText() are label() and setLabel(): a subclass

@@ -5,6 +5,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/PageWheel.h"
 
 #include <QEvent>
 #include <QLineEdit>
@@ -20,6 +21,7 @@ TimePicker::TimePicker(QWidget* parent) : QTimeEdit(parent) {
     setFrame(false);
     setButtonSymbols(QAbstractSpinBox::NoButtons);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    leaveWheelToPage(this);
     FieldBox::dressInput(lineEdit());
     lineEdit()->setTextMargins(Metrics::fieldPadding - 2, 0, 0, 0);
     applyFormat();

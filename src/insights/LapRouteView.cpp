@@ -4,6 +4,7 @@
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
+#include "design/PageWheel.h"
 #include "design/Palette.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
@@ -247,6 +248,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
     slider->setRange(0, int(route.size()) - 1);
     slider->setSingleStep(1);
     slider->setPageStep(std::max(1, int(route.size()) / 10));
+    leaveWheelToPage(slider);
     connect(slider, &QSlider::valueChanged, this, [this](int value) {
         if (!syncingSlider)
             scrubTo(value);

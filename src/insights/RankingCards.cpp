@@ -4,6 +4,7 @@
 #include "design/Decorative.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -185,7 +186,7 @@ void rankingPaintMeasure(QPainter& painter, const RankingRow::Measure& measure, 
 
 } // namespace
 
-RankingRow::RankingRow(Content content, RankingNameButton* nameButton, QWidget* parent)
+RankingRow::RankingRow(Content content, NameButton* nameButton, QWidget* parent)
     : QWidget(parent), button(nameButton) {
     setObjectName(QStringLiteral("ranking-row"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -323,59 +324,6 @@ void RankingRow::paintEvent(QPaintEvent*) {
     painter.fillRect(QRectF(0, y, w, 1), Palette::alpha(Palette::ink, 0.14));
 }
 
-RankingNameButton::RankingNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
-    setName(name);
-    setFont(TextRoles::font(TextRole::heading));
-    setCursor(Qt::PointingHandCursor);
-    setFocusPolicy(Qt::StrongFocus);
-    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    policy.setHeightForWidth(true);
-    setSizePolicy(policy);
-    setObjectName(QStringLiteral("ranking-name"));
-}
-
-void RankingNameButton::setName(const QString& name) {
-    if (name == shownName && !label().isEmpty())
-        return;
-    shownName = name;
-    // The kit's button keeps an "&" a character; the name is drawn and read out as it is.
-    setLabel(name);
-    setAccessibleName(name);
-    updateGeometry();
-    update();
-}
-
-int RankingNameButton::heightForWidth(int width) const {
-    return fontMetrics()
-        .boundingRect(QRect(0, 0, std::max(width, 1), 100000), Qt::TextWordWrap, shownName)
-        .height();
-}
-
-QSize RankingNameButton::sizeHint() const {
-    const QSize line = fontMetrics().size(Qt::TextSingleLine, shownName);
-    return {line.width() + 2, line.height()};
-}
-
-QSize RankingNameButton::minimumSizeHint() const {
-    return {fontMetrics().averageCharWidth() * 6, fontMetrics().height()};
-}
-
-void RankingNameButton::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    QColor colour = TextRoles::colour(TextRole::heading);
-    if (isDown())
-        colour = Palette::alpha(colour, 0.7);
-    painter.setPen(colour);
-    painter.setFont(font());
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shownName);
-    if (hasFocus()) {
-        QPen pen(Palette::alpha(Palette::purple, 0.8));
-        pen.setWidthF(1);
-        painter.setPen(pen);
-        painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
-    }
-}
-
 PerformanceRankingCards::PerformanceRankingCards(PerformanceComparison result, QString query,
                                                  std::function<void(const QString&)> onSelect,
                                                  QWidget* parent)
@@ -413,10 +361,13 @@ int PerformanceRankingCards::heightForWidth(int width) const {
     return layout()->heightForWidth(width);
 }
 
-RankingNameButton* PerformanceRankingCards::nameButton(const QString& name, const QString& id) {
+NameButton* PerformanceRankingCards::nameButton(const QString& name, const QString& id) {
     if (!select)
         return nullptr;
-    auto* button = new RankingNameButton(name);
+    // The whole name, wrapped at the row's width.
+    auto* button = new NameButton(name);
+    button->setObjectName(QStringLiteral("ranking-name"));
+    button->setWrapped(true);
     connect(button, &QAbstractButton::clicked, this, [this, id] { select(id); });
     return button;
 }

@@ -1,9 +1,7 @@
 #pragma once
 
-#include "design/TextButton.h"
 #include "insights/model/PerformanceComparison.h"
 
-#include <QAbstractButton>
 #include <QString>
 #include <QWidget>
 
@@ -16,7 +14,7 @@ class QVBoxLayout;
 
 namespace kestrin {
 
-class RankingNameButton;
+class NameButton;
 
 // The comparison bar: a pale capsule track with the value's share of the maximum filled in.
 struct RankingBar {
@@ -50,7 +48,7 @@ public:
         bool operator==(const Content&) const = default;
     };
 
-    RankingRow(Content content, RankingNameButton* nameButton, QWidget* parent = nullptr);
+    RankingRow(Content content, NameButton* nameButton, QWidget* parent = nullptr);
 
     const Content& content() const { return shown; }
     QString athleteId() const { return shown.athleteId; }
@@ -68,7 +66,7 @@ protected:
 
 private:
     Content shown;
-    RankingNameButton* button;
+    NameButton* button;
     int rankAdvance = 0;
     int nameAdvance = 0;
     int bodyHeight = 0; // everything below the name line
@@ -77,28 +75,6 @@ private:
 
     int rankWidth() const;
     QRect nameRect(int width) const;
-};
-
-// An athlete's name as a plain button: wrapped text at the leading edge, no button look. The
-// name is shown and read out as it is: an "&" in it is a character, never a keyboard shortcut.
-class RankingNameButton : public TextButton {
-    Q_OBJECT
-public:
-    explicit RankingNameButton(const QString& name, QWidget* parent = nullptr);
-
-    QString name() const { return shownName; }
-    void setName(const QString& name);
-
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString shownName;
 };
 
 // One accepted page of the comparison as two cards, training then racing, in the one- or
@@ -163,7 +139,7 @@ private:
                                         double maximum, qint64 groups) const;
     RankingRow::Content racingContent(const PerformanceComparison::RacingRow& row,
                                       qint64 groups) const;
-    RankingNameButton* nameButton(const QString& name, const QString& id);
+    NameButton* nameButton(const QString& name, const QString& id);
 };
 
 } // namespace kestrin

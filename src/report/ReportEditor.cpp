@@ -1,6 +1,7 @@
 #include "report/ReportEditor.h"
 
 #include "design/Brand.h"
+#include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
@@ -17,7 +18,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
@@ -318,11 +318,8 @@ void ReportEditor::buildQuestion(const Question& question) {
     const QString label = L(question.label);
     const QString key = question.key;
     if (!question.options.isEmpty()) {
-        auto* caption = textLabel(label, TextRole::fieldCaption, block);
-        stack->addWidget(caption);
         auto* picker = new ChoicePicker(block);
         picker->setObjectName(QStringLiteral("answer-") + key);
-        picker->setAccessibleName(label);
         picker->addItem(L("Choose an answer"), QString());
         for (const auto& option : question.options)
             picker->addItem(L(option), option);
@@ -331,7 +328,6 @@ void ReportEditor::buildQuestion(const Question& question) {
         const int index = answer.isEmpty() ? 0 : picker->findData(answer);
         picker->setPlaceholderText(L("Choose an answer"));
         picker->setCurrentIndex(index);
-        caption->setBuddy(picker);
         // Every choice counts, however it was made (the mouse, keys, an assistive technology).
         connect(picker, &QComboBox::currentIndexChanged, this, [this, picker, key](int chosen) {
             if (chosen < 0)
@@ -339,7 +335,7 @@ void ReportEditor::buildQuestion(const Question& question) {
             edited.insert(key, picker->itemData(chosen).toString());
             refreshState();
         });
-        stack->addWidget(picker);
+        stack->addWidget(new CaptionedControl(label, picker, block));
     } else {
         const QString shown = question.required ? label : label + u' ' + L("(optional)");
         auto* field = new Field(shown, false, block);

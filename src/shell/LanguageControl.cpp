@@ -5,13 +5,14 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
+#include "design/PageWheel.h"
 #include "design/TextRole.h"
+#include "design/TitledControl.h"
 #include "platform/AccessibilitySettings.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -62,9 +63,6 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
     auto* row = new QHBoxLayout(capsule);
     row->setContentsMargins(Metrics::rowSpacing, Metrics::rowSpacing, Metrics::rowSpacing,
                             Metrics::rowSpacing);
-    row->setSpacing(Metrics::captionSpacing);
-    title = styled(new QLabel(capsule), TextRole::fieldCaption);
-    row->addWidget(title);
     choices = new ChoicePicker(capsule);
     choices->setObjectName(QStringLiteral("language-picker"));
     choices->setFont(Fonts::style(Fonts::TextStyle::Callout));
@@ -74,9 +72,11 @@ LanguageControl::LanguageControl(AppStore* store, QWidget* parent) : QWidget(par
                                      std::pair{QStringLiteral("de"), QStringLiteral("Deutsch")},
                                      std::pair{QStringLiteral("fr"), QStringLiteral("Français")}})
         choices->addItem(name, code);
-    title->setBuddy(choices);
-    row->addWidget(choices, 1);
+    title = new TitledControl(QString(), choices, capsule, TextRole::fieldCaption);
+    row->addWidget(title);
     column->addWidget(capsule, 0, Qt::AlignRight);
+    // It stands over the page: a wheel turned over it scrolls the page beneath.
+    passWheelBeneath(this);
 
     // Any change of the choice counts, also one made through assistive technologies.
     connect(choices, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -103,9 +103,7 @@ void LanguageControl::render() {
     if (!store)
         return;
     setLocale(QLocale(store->language()));
-    const QString caption = L("Language");
-    title->setText(caption);
-    choices->setAccessibleName(caption);
+    title->setTitle(L("Language"));
     const int index = choices->findData(store->language());
     if (index >= 0 && index != choices->currentIndex()) {
         const QSignalBlocker quiet(choices);

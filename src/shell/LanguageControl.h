@@ -4,13 +4,13 @@
 #include <QWidget>
 
 class QComboBox;
-class QLabel;
 
 namespace kestrin {
 
 class AppStore;
 class ChoicePicker;
 class LText;
+class TitledControl;
 
 // The interface-language picker, laid over every screen by the root view: "English",
 // "Italiano", "Deutsch" and "Français" (as written in every language) on a capsule, and above it
@@ -29,7 +29,7 @@ private:
     QPointer<AppStore> store;
     LText* error;
     QWidget* capsule;
-    QLabel* title;
+    TitledControl* title;
     ChoicePicker* choices;
 
     void render();

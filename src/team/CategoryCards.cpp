@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Eyebrow.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -15,6 +16,7 @@
 
 #include <QBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 
 namespace kestrin {
 
@@ -82,7 +84,7 @@ void CategoryCard::paintEvent(QPaintEvent*) {
                                      QString::number(ratio),
                                      QString::number(athletes),
                                      selected ? QStringLiteral("s") : QString(),
-                                     hasFocus() ? QStringLiteral("f") : QString(),
+                                     FocusRing::shows(this) ? QStringLiteral("f") : QString(),
                                      text(),
                                      L(name),
                                      L("Athletes")}
@@ -105,12 +107,10 @@ void CategoryCard::paintFace(QPainter& painter) const {
     painter.setBrush(Palette::alpha(Palette::ink, selected ? 0.16 : 0.04));
     painter.setPen(QPen(Palette::alpha(Palette::ink, selected ? 0.45 : 0.12), 1));
     painter.drawRoundedRect(frame, Metrics::cardRadius, Metrics::cardRadius);
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(Palette::purple, 2));
-        painter.drawRoundedRect(frame.adjusted(1, 1, -1, -1), Metrics::cardRadius - 1,
-                                Metrics::cardRadius - 1);
-    }
+    QPainterPath ring;
+    ring.addRoundedRect(frame.adjusted(1, 1, -1, -1), Metrics::cardRadius - 1,
+                        Metrics::cardRadius - 1);
+    FocusRing::paint(painter, ring, this);
 
     const QRect inner = rect().adjusted(Metrics::tileSpacing, Metrics::tileSpacing,
                                         -Metrics::tileSpacing, -Metrics::tileSpacing);

@@ -1,16 +1,15 @@
 #include "team/DashboardMenu.h"
 
+#include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardGlass.h"
-#include "team/TeamLabel.h"
 
 #include <QAbstractItemModel>
 #include <QEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -82,16 +81,12 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
       label(label ? std::move(label) : Label([](const QString& option) { return L(option); })) {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Metrics::captionSpacing);
-    captionLabel = teamLabel(L(caption), TextRole::caption, this);
-    column->addWidget(captionLabel);
     box = new DashboardPicker(this);
-    box->setAccessibleName(L(caption));
+    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     // The caption names the picker for assistive technologies, which read a picker's value as
     // its name on this platform.
-    captionLabel->setBuddy(box);
-    box->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    column->addWidget(box);
+    captioned = new CaptionedControl(L(caption), box, this, TextRole::caption);
+    column->addWidget(captioned);
     connect(box, &ChoicePicker::chosen, this, [this](const QString& chosen) {
         if (chosen == current)
             return;
@@ -100,9 +95,7 @@ DashboardMenu::DashboardMenu(const QString& title, const QStringList& options, c
     });
     // The caption and the options follow the language in place: the picker keeps the focus.
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
-        captionLabel->setText(L(caption));
-        captionLabel->setAccessibleName(L(caption));
-        box->setAccessibleName(L(caption));
+        captioned->setCaption(L(caption));
         refresh();
     });
     refresh();

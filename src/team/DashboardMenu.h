@@ -5,10 +5,9 @@
 
 #include <functional>
 
-class QLabel;
-
 namespace kestrin {
 
+class CaptionedControl;
 class ChoicePicker;
 
 // A titled drop-down of the dashboard's filters and boards: the caption, then the current
@@ -40,7 +39,7 @@ private:
     QStringList choices;
     QString current;
     Label label;
-    QLabel* captionLabel;
+    CaptionedControl* captioned;
     ChoicePicker* box;
 
     void refresh();

@@ -2,8 +2,10 @@
 
 #include "client/Formats.h"
 #include "design/Divider.h"
+#include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -14,7 +16,6 @@
 #include "team/DashboardGlass.h"
 #include "team/TeamFocus.h"
 #include "team/TeamLabel.h"
-#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 
 #include <QEvent>
@@ -90,12 +91,7 @@ protected:
         const QSizeF side = QSizeF(symbol.size()) / symbol.devicePixelRatio();
         painter.drawPixmap(QPointF((width() - side.width()) / 2, (height() - side.height()) / 2),
                            symbol);
-        if (hasFocus()) {
-            QPen pen(Palette::alpha(Palette::purple, 0.8));
-            pen.setWidthF(1);
-            painter.setPen(pen);
-            painter.drawLine(QPointF(0, height() - 0.5), QPointF(width(), height() - 0.5));
-        }
+        FocusRing::underline(painter, this);
     }
 };
 
@@ -367,7 +363,7 @@ QWidget* PointsBoard::buildCell(const QString& code) {
         auto* line = new QHBoxLayout(row.row);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(Metrics::captionSpacing);
-        row.name = new TeamNameButton(QString(), row.row);
+        row.name = new NameButton(QString(), row.row);
         row.name->setObjectName(QStringLiteral("points-name"));
         row.name->setFont(TextRoles::font(TextRole::caption));
         const auto shownRow = [this, at, i]() -> const TeamStanding* {

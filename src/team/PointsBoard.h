@@ -18,7 +18,7 @@ class QLabel;
 namespace kestrin {
 
 class AppStore;
-class TeamNameButton;
+class NameButton;
 
 // The button that loads every athlete's federation results again: "Refresh federation results",
 // or "Loading…" and disabled while a load runs.
@@ -95,7 +95,7 @@ private:
     // The widgets of a cell's rows, which take new texts in place.
     struct RowWidgets {
         QWidget* row = nullptr;
-        TeamNameButton* name = nullptr;
+        NameButton* name = nullptr;
         QLabel* value = nullptr;
         QAbstractButton* link = nullptr;
     };

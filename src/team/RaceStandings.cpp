@@ -3,13 +3,13 @@
 #include "design/Divider.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
 #include "team/TeamFocus.h"
 #include "team/TeamLabel.h"
-#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
@@ -52,7 +52,7 @@ public:
         auto* texts = new QVBoxLayout;
         texts->setSpacing(Metrics::lineSpacing);
         if (forAthlete) {
-            name = new TeamNameButton(QString(), this);
+            name = new NameButton(QString(), this);
             name->setObjectName(QStringLiteral("standings-name"));
             texts->addWidget(name, 0, Qt::AlignLeft);
         } else {
@@ -82,7 +82,7 @@ public:
         raceStandingsText(mean, shown.mean);
     }
 
-    TeamNameButton* name = nullptr;
+    NameButton* name = nullptr;
     QLabel* title = nullptr;
     QLabel* count;
     QLabel* mean;

@@ -5,6 +5,7 @@
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
 #include "state/AppLanguage.h"
@@ -14,7 +15,6 @@
 #include "team/PointsBoard.h"
 #include "team/TeamFocus.h"
 #include "team/TeamLabel.h"
-#include "team/TeamNameButton.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
@@ -241,7 +241,7 @@ QWidget* SeasonLeaders::leaderRow(QVBoxLayout* rows, const Profile& athlete, con
     row->setObjectName(name);
     auto* line = new QHBoxLayout(row);
     line->setContentsMargins(0, 0, 0, 0);
-    auto* button = new TeamNameButton(athlete.name, row);
+    auto* button = new NameButton(athlete.name, row);
     button->setObjectName(QStringLiteral("leaders-name"));
     connect(button, &QAbstractButton::clicked, this,
             [this, athlete] { Q_EMIT athletePicked(athlete); });

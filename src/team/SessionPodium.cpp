@@ -2,12 +2,12 @@
 
 #include "design/LText.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/TeamFocus.h"
 #include "team/TeamLabel.h"
-#include "team/TeamNameButton.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"
 
@@ -161,7 +161,7 @@ QWidget* SessionPodium::buildRows() {
         rank->setObjectName(QStringLiteral("podium-rank"));
         rank->setWordWrap(false);
         line->addWidget(rank, 0, Qt::AlignVCenter);
-        auto* name = new TeamNameButton(shownRow.athlete.name, row);
+        auto* name = new NameButton(shownRow.athlete.name, row);
         name->setObjectName(QStringLiteral("podium-name"));
         const Profile athlete = shownRow.athlete;
         connect(name, &QAbstractButton::clicked, this,

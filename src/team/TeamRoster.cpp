@@ -2,6 +2,7 @@
 
 #include "athlete/controller/TeammatesController.h"
 #include "client/Formats.h"
+#include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -101,7 +102,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         QFont face = font();
-        face.setUnderline(underMouse() || hasFocus());
+        face.setUnderline(underMouse() || FocusRing::shows(this));
         painter.setFont(face);
         painter.setPen(Palette::ink);
         painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,

@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "client/NameOrder.h"
+#include "design/CaptionedControl.h"
 #include "design/Confirmation.h"
 #include "design/DatePicker.h"
 #include "design/Disclosure.h"
@@ -132,24 +133,15 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     dateRow = new QBoxLayout(QBoxLayout::LeftToRight);
     dateRow->setSpacing(Metrics::pageSpacing);
     // A date and a time side by side under one caption.
-    const auto dateField = [&](QLabel*& caption, DatePicker*& date, TimePicker*& time,
+    const auto dateField = [&](CaptionedControl*& caption, DatePicker*& date, TimePicker*& time,
                                const char* name) {
-        auto* box = new QVBoxLayout;
-        box->setSpacing(Metrics::symbolSpacing);
-        caption = teamLabel(QString(), TextRole::fieldCaption, form);
         date = new DatePicker(form);
         date->setObjectName(QLatin1String(name));
         time = new TimePicker(form);
         time->setObjectName(QLatin1String(name) + QStringLiteral("-time"));
         time->setMinimumWidth(visibilityTimeWidth);
-        caption->setBuddy(date);
-        box->addWidget(caption);
-        auto* pair = new QHBoxLayout;
-        pair->setSpacing(Metrics::rowSpacing);
-        pair->addWidget(date);
-        pair->addWidget(time);
-        box->addLayout(pair);
-        dateRow->addLayout(box);
+        caption = new CaptionedControl(QString(), {date, time}, {}, form);
+        dateRow->addWidget(caption);
     };
     dateField(startCaption, startDate, startTime, "visibility-starts");
     dateField(endCaption, endDate, endTime, "visibility-ends");
@@ -226,13 +218,9 @@ void TeammateAccessManagement::retranslate() {
     hint->setText(L("Choose approved athletes from your team. Same-category visibility is already "
                     "available automatically."));
     emptyNote->setText(L("No approved athletes are available."));
-    startCaption->setText(L("Starts"));
-    // The day and the time of one moment, told apart.
-    startDate->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Date"));
-    startTime->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Time"));
-    endCaption->setText(L("Ends"));
-    endDate->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Date"));
-    endTime->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Time"));
+    // The day and the time of one moment, told apart: "Starts · Date", "Starts · Time".
+    startCaption->setCaption(L("Starts"), {L("Date"), L("Time")});
+    endCaption->setCaption(L("Ends"), {L("Date"), L("Time")});
     categoryWarning->setText(L("Select at least two athletes from different categories."));
     timeWarning->setText(L("The end time must be after the start time."));
     createButton->setLabel(L("Allow temporary visibility"));

@@ -19,6 +19,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class CaptionedControl;
 class DatePicker;
 class Disclosure;
 class Glass;
@@ -91,10 +92,10 @@ private:
     QLabel* emptyNote;
     QLabel* countLine;
     QBoxLayout* dateRow;
-    QLabel* startCaption;
+    CaptionedControl* startCaption;
     DatePicker* startDate;
     TimePicker* startTime;
-    QLabel* endCaption;
+    CaptionedControl* endCaption;
     DatePicker* endDate;
     TimePicker* endTime;
     QLabel* zoneLine;

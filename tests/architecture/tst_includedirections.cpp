@@ -1131,12 +1131,138 @@ QStringList disclosureProblems(const Source& source) {
     return problems;
 }
 
+// ---- The focus ring ----
+
+// The index of the bracket that opens the block holding `at`, or -1 at the file's level.
+qsizetype blockOpening(const QString& code, qsizetype at) {
+    int depth = 0;
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        if (code.at(i) == u'}')
+            ++depth;
+        else if (code.at(i) == u'{' && depth-- == 0)
+            return i;
+    }
+    return -1;
+}
+
+// The end of the statement or block that starts at `at` ("{ … }" or up to its ";").
+qsizetype statementEnd(const QString& code, qsizetype at) {
+    at = skipSpace(code, at);
+    if (at < code.size() && code.at(at) == u'{')
+        return pastMatching(code, at);
+    int depth = 0;
+    for (qsizetype i = at; i < code.size(); ++i) {
+        const QChar c = code.at(i);
+        if (c == u'(' || c == u'[' || c == u'{')
+            ++depth;
+        else if (c == u')' || c == u']' || c == u'}')
+            --depth;
+        else if (c == u';' && depth <= 0)
+            return i + 1;
+    }
+    return code.size();
+}
+
+// Every control draws its focus through the kit's FocusRing: one pen, shown only while the
+// keyboard drives the window. Outside the kit, no drawing follows hasFocus() (or a style's
+// State_HasFocus) with a pen of its own: not in the branch it guards, not after an early return
+// on it, not in the statement that asks it (a pen chosen by it, a font underlined by it).
+QStringList focusPenProblems(const Source& source) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineOf = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    // With what it is asked of ("!rows()->hasFocus()"), so that a negation is seen.
+    static const QRegularExpression asked(
+        QStringLiteral("(!\\s*)?(?:\\w+(?:\\s*\\(\\s*\\))?\\s*(?:->|\\.)\\s*)*"
+                       "(?:\\bhasFocus\\s*\\(\\s*\\)|\\bState_HasFocus\\b)"));
+    static const QRegularExpression drawn(QStringLiteral(
+        "\\b(?:setPen|setUnderline|drawLine|drawLines|drawRect|drawRects|drawRoundedRect|"
+        "drawPath|strokePath|drawEllipse|drawPolyline|drawPolygon|drawArc)\\s*\\(|\\bQPen\\b"));
+    static const QRegularExpression guard(QStringLiteral("^(?:else\\s+)?if\\s*\\("));
+    QMap<int, QString> found;
+    for (auto it = asked.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        // Back to the start of the statement that asks.
+        qsizetype start = match.capturedStart();
+        for (int depth = 0; start > 0; --start) {
+            const QChar c = code.at(start - 1);
+            if (c == u')' || c == u']')
+                ++depth;
+            else if ((c == u'(' || c == u'[') && depth > 0)
+                --depth;
+            else if (depth == 0 && (c == u';' || c == u'{' || c == u'}'))
+                break;
+        }
+        start = skipSpace(code, start);
+        QString span;
+        const auto condition = guard.match(code.mid(start, 40));
+        if (condition.hasMatch()) {
+            const qsizetype open = start + condition.capturedEnd() - 1;
+            const qsizetype body = pastMatching(code, open);
+            const qsizetype end = statementEnd(code, body);
+            span = code.mid(body, end - body);
+            // "if (!hasFocus()) return;": what follows in the block is drawn on the focus.
+            if (!match.captured(1).isEmpty() && span.trimmed().startsWith(u"return")) {
+                const qsizetype opening = blockOpening(code, start);
+                const qsizetype closing =
+                    opening < 0 ? code.size() : pastMatching(code, opening) - 1;
+                span = code.mid(end, closing - end);
+            }
+        } else {
+            span = code.mid(start, statementEnd(code, start) - start);
+        }
+        if (span.contains(drawn))
+            found.insert(lineOf(match.capturedStart()),
+                         QStringLiteral("a focus drawn with a pen of its own: draw it with the "
+                                        "kit's FocusRing (shown while the keyboard drives the "
+                                        "window)"));
+    }
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
+    return problems;
+}
+
+// ---- The wheel ----
+
+// A wheel over a value control scrolls the page (design/PageWheel.h): outside the kit, a stock
+// value control that Qt turns on the wheel (a slider, a spin box, a combo box, a date or time
+// edit) is made or derived only in a file that hands it to the kit's leaveWheelToPage.
+QStringList wheelProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+        return {};
+    const QString code = source.code.join(u'\n');
+    static const QRegularExpression made(
+        QStringLiteral(
+            "(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?|[,(]\\s*|^\\s*)"
+            "(QSlider|QDial|QAbstractSlider|QSpinBox|QDoubleSpinBox|QAbstractSpinBox|QComboBox|"
+            "QFontComboBox|QDateEdit|QTimeEdit|QDateTimeEdit)\\s*(?:[({]|\\w+\\s*[({;])"),
+        QRegularExpression::MultilineOption);
+    const auto control = made.match(code);
+    if (!control.hasMatch())
+        return {};
+    const QString both =
+        code + u'\n' + (context.codeOf ? context.codeOf(siblingOf(source.path)) : QString());
+    if (both.contains(QStringLiteral("leaveWheelToPage(")))
+        return {};
+    return {at(source, int(code.left(control.capturedStart()).count(u'\n')) + 1) +
+            QStringLiteral(": a %1 that turns on the wheel: hand it to the kit's "
+                           "leaveWheelToPage, or use the kit's picker")
+                .arg(control.captured(1))};
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
            tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context) +
            kitPieceProblems(source, context) + disclosureProblems(source) +
-           keyedLoadProblems(source, context);
+           keyedLoadProblems(source, context) + focusPenProblems(source) +
+           wheelProblems(source, context);
 }
 
 // ---- The tree ----
@@ -1585,6 +1711,45 @@ private Q_SLOTS:
             "setSymbol(isChecked() ? QStringLiteral(\"chevron.down\") : "
             "QStringLiteral(\"chevron.right\"));\nstate.expandable = true;\n",
             "");
+        // The focus ring.
+        row("a focus pen in the branch", "src/insights/A.cpp",
+            "void A::paintEvent(QPaintEvent*) {\n    QPainter painter(this);\n"
+            "    if (hasFocus()) {\n        painter.setPen(QPen(ink, 1));\n"
+            "        painter.drawLine(0, 1, 2, 1);\n    }\n}\n",
+            "src/insights/A.cpp:3: a focus drawn with a pen of its own");
+        row("a focus pen after an early return", "src/team/A.cpp",
+            "void A::paint(QPainter& p) {\n    if (!button->hasFocus())\n        return;\n"
+            "    p.drawRoundedRect(area, r, r);\n}\nvoid A::other() { p.drawRect(area); }\n",
+            "src/team/A.cpp:2: a focus drawn with a pen of its own");
+        row("a pen chosen by the focus", "src/team/A.cpp",
+            "painter.setPen(option.state & QStyle::State_HasFocus ? ring : plain);\n",
+            "a focus drawn with a pen of its own");
+        row("a font underlined on the focus", "src/team/A.cpp",
+            "QFont face = font();\nface.setUnderline(underMouse() || hasFocus());\n",
+            "src/team/A.cpp:2: a focus drawn with a pen of its own");
+        row("the kit's ring, and the focus asked for other things", "src/athlete/A.cpp",
+            "if (FocusRing::shows(this)) {\n    painter.setPen(FocusRing::pen());\n}\n"
+            "FocusRing::paint(painter, shape, this);\nif (hasFocus())\n    announce();\n"
+            "void A::f() {\n    if (!QAccessible::isActive() || !rows()->hasFocus())\n"
+            "        return;\n    update();\n}\nvoid A::g() { p.drawRect(area); }\n"
+            "result.focused = hasFocus() && current == row;\n",
+            "");
+        row("a focus pen in the kit", "src/design/A.cpp",
+            "if (hasFocus())\n    painter.setPen(pen);\n", "");
+        // The wheel.
+        row("a slider that turns on the wheel", "src/insights/A.cpp",
+            "slider = new QSlider(Qt::Horizontal, this);\n",
+            "src/insights/A.cpp:1: a QSlider that turns on the wheel");
+        row("a spin box of a screen's own", "src/team/A.h", "class A : public QSpinBox {\n};\n",
+            "a QSpinBox that turns on the wheel");
+        row("a combo box on the stack", "src/shell/A.cpp", "QComboBox box(this);\n",
+            "a QComboBox that turns on the wheel");
+        row("value controls left to the page, and a scroll bar", "src/insights/A.cpp",
+            "auto* slider = new QSlider(this);\nleaveWheelToPage(slider);\n"
+            "auto* bar = new QScrollBar(this);\nQComboBox* picker() const;\n",
+            "");
+        row("value controls in the kit", "src/design/A.cpp",
+            "class ChoicePicker : public QComboBox {\n};\nauto* s = new QSlider(this);\n", "");
         row("a size let through in its file", "src/frontdoor/LoginView.cpp",
             "constexpr int pageMargin = 50;\n", "");
         row("another size in that file", "src/frontdoor/LoginView.cpp",
@@ -1767,6 +1932,22 @@ private Q_SLOTS:
         for (const auto& source : sources())
             problems += kitPieceProblems(source, treeContext()) + disclosureProblems(source);
         failWith(QStringLiteral("pieces made again outside the kit:"), problems);
+    }
+
+    // Every control draws its focus with the kit's ring.
+    void focusIsDrawnByTheKit() {
+        QStringList problems;
+        for (const auto& source : sources())
+            problems += focusPenProblems(source);
+        failWith(QStringLiteral("focus drawn outside the kit's ring:"), problems);
+    }
+
+    // Every value control leaves the wheel to the page.
+    void valueControlsLeaveTheWheel() {
+        QStringList problems;
+        for (const auto& source : sources())
+            problems += wheelProblems(source, treeContext());
+        failWith(QStringLiteral("value controls that turn on the wheel:"), problems);
     }
 
     void buttonTextsArePlainText() {

@@ -2,6 +2,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Backdrop.h"
+#include "design/CaptionedControl.h"
 #include "design/ChartViewSetup.h"
 #include "design/ChoicePicker.h"
 #include "design/DatePicker.h"
@@ -13,14 +14,18 @@
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/Notice.h"
+#include "design/PageWheel.h"
 #include "design/Palette.h"
+#include "design/SegmentedPicker.h"
 #include "design/Shadows.h"
 #include "design/Sheet.h"
 #include "design/TextArea.h"
 #include "design/Theme.h"
 #include "design/TimePicker.h"
 #include "design/TitledControl.h"
+#include "design/Toggle.h"
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
@@ -37,13 +42,16 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSlider>
 #include <QThreadPool>
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace kestrin;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -186,6 +194,164 @@ private Q_SLOTS:
         titled->setTitle(QStringLiteral("Saison"));
         QCOMPARE(titled->titleLabel()->text(), QStringLiteral("Saison"));
         QCOMPARE(accessible(input)->text(QAccessible::Name), QStringLiteral("Saison"));
+    }
+
+    // Several controls of one value under one caption: the caption is the first one's buddy, and
+    // each reads as the caption with its part, in the language set last.
+    void captionedControlNamesEachPart() {
+        Window window;
+        auto* date = new DatePicker;
+        auto* time = new TimePicker;
+        auto* captioned = new CaptionedControl(QStringLiteral("Starts"), {date, time},
+                                               {QStringLiteral("Date"), QStringLiteral("Time")});
+        window.column->addWidget(captioned);
+        QVERIFY(window.show());
+        QCOMPARE(captioned->captionLabel()->buddy(), date);
+        QCOMPARE(accessible(date)->text(QAccessible::Name), QStringLiteral("Starts · Date"));
+        QCOMPARE(accessible(time)->text(QAccessible::Name), QStringLiteral("Starts · Time"));
+        QVERIFY(time->geometry().left() > date->geometry().right());
+        QVERIFY(date->geometry().top() > captioned->captionLabel()->geometry().bottom());
+        captioned->setCaption(QStringLiteral("Beginn"));
+        QCOMPARE(captioned->captionLabel()->text(), QStringLiteral("Beginn"));
+        QCOMPARE(time->accessibleName(), QStringLiteral("Beginn · Time"));
+        captioned->setCaption(QStringLiteral("Beginn"), {QStringLiteral("Datum"), QString()});
+        QCOMPARE(date->accessibleName(), QStringLiteral("Beginn · Datum"));
+        QCOMPARE(time->accessibleName(), QStringLiteral("Beginn"));
+    }
+
+    // A wheel turned over a value control scrolls the page under it and leaves the value as it
+    // is, also once the control has the focus; nor does the wheel take the focus there.
+    void aWheelOverAValueControlScrollsThePage_data() {
+        QTest::addColumn<QString>("kind");
+        for (const char* kind : {"choice", "date", "time", "segments", "toggle", "slider"})
+            QTest::newRow(kind) << QString::fromLatin1(kind);
+    }
+    void aWheelOverAValueControlScrollsThePage() {
+        QFETCH(QString, kind);
+        Window window;
+        auto* before = new QPushButton(QStringLiteral("Before"));
+        auto* page = new QScrollArea;
+        page->setWidgetResizable(true);
+        auto* content = new QWidget;
+        auto* column = new QVBoxLayout(content);
+        column->addSpacing(120);
+        QWidget* control = nullptr;
+        std::function<QVariant()> value;
+        if (kind == u"choice") {
+            auto* picker = new ChoicePicker;
+            picker->setOptions({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")}, {});
+            picker->setValue(QStringLiteral("b"));
+            control = picker;
+            value = [picker] {
+                return QVariant(picker->value());
+            };
+        } else if (kind == u"date") {
+            auto* date = new DatePicker;
+            date->setDate(QDate(2026, 12, 14));
+            control = date;
+            value = [date] {
+                return QVariant(date->date());
+            };
+        } else if (kind == u"time") {
+            auto* time = new TimePicker;
+            time->setTime(QTime(9, 30));
+            control = time;
+            value = [time] {
+                return QVariant(time->time());
+            };
+        } else if (kind == u"segments") {
+            auto* segments = new SegmentedPicker;
+            segments->setTitles({QStringLiteral("One"), QStringLiteral("Two")});
+            segments->setCurrent(1);
+            control = segments;
+            value = [segments] {
+                return QVariant(segments->current());
+            };
+        } else if (kind == u"toggle") {
+            auto* toggle = new Toggle(QStringLiteral("Remember me"));
+            control = toggle;
+            value = [toggle] {
+                return QVariant(toggle->isChecked());
+            };
+        } else {
+            // A screen's own value control, handed to the rule.
+            auto* slider = new QSlider(Qt::Horizontal);
+            slider->setRange(0, 100);
+            slider->setValue(50);
+            leaveWheelToPage(slider);
+            control = slider;
+            value = [slider] {
+                return QVariant(slider->value());
+            };
+        }
+        column->addWidget(control);
+        column->addSpacing(2000); // a page taller than the window
+        page->setWidget(content);
+        window.column->addWidget(before);
+        window.column->addWidget(page);
+        QVERIFY(window.show());
+        before->setFocus();
+        QScrollBar* bar = page->verticalScrollBar();
+        bar->setValue(40);
+        const QVariant shown = value();
+
+        // Over the control's middle (the segment, the text of a date), away from the user.
+        const auto turn = [&](int angle) {
+            test::turnWheel(control, control->rect().center(), angle);
+        };
+        turn(-120);
+        QCOMPARE(value(), shown);
+        QVERIFY2(bar->value() > 40, qPrintable(QString::number(bar->value())));
+        QCOMPARE(QApplication::focusWidget(), before);
+        int scrolled = bar->value();
+        turn(120);
+        QVERIFY(bar->value() < scrolled);
+
+        // With the focus it stays as it is.
+        QWidget* focused = control->focusProxy() ? control->focusProxy() : control;
+        if (kind == u"segments")
+            focused = static_cast<SegmentedPicker*>(control)->segment(1);
+        focused->setFocus(Qt::TabFocusReason);
+        QVERIFY(focused->hasFocus());
+        scrolled = bar->value();
+        turn(-120);
+        QCOMPARE(value(), shown);
+        QVERIFY(bar->value() > scrolled);
+    }
+
+    // A name button shows the focus ring only while the keyboard drives the window: a click
+    // gives it the focus without the ring, Tab with it; one line or wrapped.
+    void nameButtonRingsForTheKeyboardOnly_data() {
+        QTest::addColumn<bool>("wrapped");
+        QTest::newRow("one line") << false;
+        QTest::newRow("wrapped") << true;
+    }
+    void nameButtonRingsForTheKeyboardOnly() {
+        QFETCH(bool, wrapped);
+        Window window;
+        auto* before = new QPushButton(QStringLiteral("Before"));
+        auto* name = new NameButton(QStringLiteral("Anna & Marco"));
+        name->setWrapped(wrapped);
+        window.column->addWidget(before);
+        window.column->addWidget(name);
+        window.column->addStretch(1);
+        QVERIFY(window.show());
+        QCOMPARE(name->text(), QStringLiteral("Anna & Marco"));
+        QCOMPARE(accessible(name)->text(QAccessible::Name), QStringLiteral("Anna & Marco"));
+        const QImage plain = name->grab().toImage();
+
+        QSignalSpy pressed(name, &QAbstractButton::clicked);
+        QTest::mouseClick(name, Qt::LeftButton, {}, QPoint(4, name->height() / 2));
+        QCOMPARE(pressed.size(), 1);
+        QVERIFY(name->hasFocus());
+        QCOMPARE(name->grab().toImage(), plain);
+
+        before->setFocus(Qt::MouseFocusReason);
+        QTest::keyClick(before, Qt::Key_Tab);
+        QVERIFY(name->hasFocus());
+        QVERIFY(name->grab().toImage() != plain);
+        QTest::keyClick(name, Qt::Key_Space);
+        QCOMPARE(pressed.size(), 2);
     }
 
     // A choice picker asks for the room of its widest option whenever its options change, so a
@@ -420,6 +586,54 @@ private Q_SLOTS:
         note->setValue(QStringLiteral("Set"));
         QCOMPARE(changes.last().first().toString(), QStringLiteral("Set"));
         QVERIFY(changes.size() >= 6);
+    }
+
+    // A text set is read back exactly as it was set, whatever ends its lines, until the user
+    // changes the text; the box shows each line end as a line of its own.
+    void textAreaGivesBackTheTextAsSet_data() {
+        QTest::addColumn<QString>("set");
+        QTest::addColumn<QString>("edited"); // after a character typed at the end
+        QTest::addColumn<int>("lines");
+        QTest::newRow("CR LF") << u"Edges\r\nHands\r\n"_s << u"Edges\nHands\nx"_s << 3;
+        QTest::newRow("CR") << u"Edges\rHands"_s << u"Edges\nHandsx"_s << 2;
+        QTest::newRow("paragraph separator") << u"Edges\u2029Hands"_s << u"Edges\nHandsx"_s << 2;
+        QTest::newRow("all kinds")
+            << u"a\r\nb\rc\u2029d\ne\u2028f"_s << u"a\nb\nc\nd\ne\u2028fx"_s << 5;
+    }
+    void textAreaGivesBackTheTextAsSet() {
+        QFETCH(QString, set);
+        QFETCH(QString, edited);
+        QFETCH(int, lines);
+        Window window;
+        auto* note = new TextArea(QStringLiteral("Note"));
+        window.column->addWidget(note);
+        QVERIFY(window.show());
+        QSignalSpy changes(note, &TextArea::valueChanged);
+        note->setValue(set);
+        QCOMPARE(note->value(), set);
+        QCOMPARE(changes.last().first().toString(), set);
+        QCOMPARE(note->input()->document()->blockCount(), lines);
+        // The same again changes nothing; the same text with other line ends is the new value,
+        // and the text on screen (with the cursor in it) stays.
+        const qsizetype count = changes.size();
+        note->setValue(set);
+        QCOMPARE(changes.size(), count);
+        QTest::mouseClick(note->input()->viewport(), Qt::LeftButton);
+        note->input()->moveCursor(QTextCursor::End);
+        const int cursor = note->input()->textCursor().position();
+        const QString plain = QString(edited).chopped(1);
+        note->setValue(plain);
+        QCOMPARE(note->value(), plain);
+        QCOMPARE(note->input()->textCursor().position(), cursor);
+        note->setValue(set);
+        QCOMPARE(note->value(), set);
+
+        QTest::keyClick(note->input(), Qt::Key_X);
+        QCOMPARE(note->value(), edited);
+        QCOMPARE(changes.last().first().toString(), edited);
+        // Typed back to the text as set, it is that text again.
+        QTest::keyClick(note->input(), Qt::Key_Backspace);
+        QCOMPARE(note->value(), set);
     }
 
     // A field's box shows the ring when Tab brought the focus into it, not after a click.

@@ -11,6 +11,7 @@
 #include "TestSupport.h"
 #include "design/ChoicePicker.h"
 #include "design/LiquidButton.h"
+#include "design/NameButton.h"
 #include "insights/PerformanceComparisonView.h"
 #include "insights/RankingCards.h"
 #include "insights/RankingColumns.h"
@@ -340,19 +341,19 @@ private Q_SLOTS:
 
     void namesAreButtonsOnlyWithAHandler() {
         PerformanceRankingCards plain(samplePage(), {}, {});
-        QVERIFY(plain.findChildren<RankingNameButton*>().isEmpty());
+        QVERIFY(plain.findChildren<NameButton*>().isEmpty());
 
         QStringList picked;
         PerformanceRankingCards cards(samplePage(), {}, [&](const QString& id) { picked << id; });
         cards.resize(1000, cards.heightForWidth(1000));
         cards.show();
         QVERIFY(QTest::qWaitForWindowExposed(&cards));
-        const auto buttons = cards.trainingCard()->findChildren<RankingNameButton*>();
+        const auto buttons = cards.trainingCard()->findChildren<NameButton*>();
         QCOMPARE(buttons.size(), 3);
         test::click(buttons[1]);
         // The accessible press does what a click does.
         auto* accessible = QAccessible::queryAccessibleInterface(
-            cards.racingCard()->findChildren<RankingNameButton*>().first());
+            cards.racingCard()->findChildren<NameButton*>().first());
         QVERIFY(accessible && accessible->actionInterface());
         accessible->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_COMPARE(picked, QStringList({u"j"_s, u"a"_s}));
@@ -393,7 +394,7 @@ private Q_SLOTS:
         QCoreApplication::processEvents();
         QCOMPARE(picked, QStringList());
 
-        const auto buttons = cards->trainingCard()->findChildren<RankingNameButton*>();
+        const auto buttons = cards->trainingCard()->findChildren<NameButton*>();
         QCOMPARE(buttons.size(), 3);
         auto* anna = buttons[0];
         QCOMPARE(anna->name(), u"Anna & Marco"_s);
@@ -602,12 +603,12 @@ private Q_SLOTS:
         QCOMPARE(view->controller()->filters().year, 2021);
 
         QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
-        auto* name = view->cards()->findChildren<RankingNameButton*>().first();
+        auto* name = view->cards()->findChildren<NameButton*>().first();
         name->setFocus();
         QTest::keyClick(name, Qt::Key_Space);
         QVERIFY(test::waitUntil([&] { return picked.size() == 1; }));
         QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
-        test::click(view->cards()->findChildren<RankingNameButton*>().first());
+        test::click(view->cards()->findChildren<NameButton*>().first());
         QVERIFY(test::waitUntil([&] { return picked.size() == 2; }));
         // The last screen's load ends before the stand-in does.
         QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));

@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 using namespace kestrin;
@@ -167,6 +169,47 @@ private Q_SLOTS:
         QCOMPARE(error->text(),
                  localizedText(fixture.store->languageError(), "de", AppLanguage::catalog()));
         test::await(fixture.store->setLanguage("en"));
+    }
+
+    // The language picker stands over the page: a wheel turned over it scrolls the page beneath,
+    // with the focus on the picker or not, and never switches or saves the language.
+    void aWheelOverTheLanguageScrollsThePage() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        App app(fixture);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        auto* page = find<QScrollArea>(app.root(), "workspace-scroll");
+        QScrollBar* bar = page->verticalScrollBar();
+        QVERIFY(test::waitUntil([&] { return bar->maximum() > 200; }));
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        fixture.service.clearRequests();
+        auto* control = app.root()->languageControl();
+        auto* picker = control->picker();
+        // The picker lies over the page.
+        const QRect pageArea(page->mapTo(app.root(), QPoint()), page->size());
+        QVERIFY(pageArea.contains(control->geometry()));
+
+        int scrolled = bar->value();
+        for (const bool focused : {false, true}) {
+            if (focused)
+                picker->setFocus(Qt::TabFocusReason);
+            test::turnWheel(picker, picker->rect().center(), -120);
+            QVERIFY2(bar->value() > scrolled, qPrintable(QString::number(bar->value())));
+            scrolled = bar->value();
+        }
+        // Over the picker's title, and back up over the picker.
+        const QRect capsule = control->rect();
+        test::turnWheel(control, QPoint(capsule.left() + 20, capsule.center().y()), -120);
+        QVERIFY(bar->value() > scrolled);
+        scrolled = bar->value();
+        test::turnWheel(picker, picker->rect().center(), 120);
+        QVERIFY(bar->value() < scrolled);
+
+        test::flushEvents();
+        QCOMPARE(picker->currentData().toString(), QString("en"));
+        QCOMPARE(fixture.store->language(), QString("en"));
+        QVERIFY(fixture.service.requests("POST", "/api/preferences").isEmpty());
     }
 
     // Tab goes down the form as it reads (the account types first when signing up, made after

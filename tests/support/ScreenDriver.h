@@ -8,11 +8,14 @@
 #include "design/Sheet.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QObject>
 #include <QTest>
+#include <QWheelEvent>
 #include <QWidget>
+#include <QtTest/qtestspontaneevent.h>
 
 #include <type_traits>
 
@@ -119,6 +122,22 @@ inline void choose(QComboBox* picker, const QString& value) {
         qFatal("no option %s", qPrintable(value));
     while (picker->currentIndex() != target)
         QTest::keyClick(picker, picker->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+}
+
+// One notch of a mouse wheel (120 away from the user, -120 towards) as the platform sends it: to
+// the widget under the pointer at `at` (in `over`'s coordinates), passed on to its parents
+// while none takes it, the focus given as the widgets' focus policies ask.
+inline void turnWheel(QWidget* over, QPoint at, int angle) {
+    QWidget* window = over->window();
+    const QPoint inWindow = over->mapTo(window, at);
+    QWidget* under = window->childAt(inWindow);
+    if (!under)
+        under = window;
+    const QPointF local = under->mapFrom(window, inWindow);
+    QWheelEvent wheel(local, under->mapToGlobal(local), QPoint(), QPoint(0, angle), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QSpontaneKeyEvent::setSpontaneous(&wheel);
+    QApplication::instance()->notify(under, &wheel);
 }
 
 } // namespace kestrin::test

@@ -4,6 +4,7 @@
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/Eyebrow.h"
+#include "design/NameButton.h"
 #include "insights/PerformanceComparisonView.h"
 #include "insights/RankingCards.h"
 #include "insights/controller/PerformanceComparisonController.h"
@@ -776,7 +777,7 @@ private Q_SLOTS:
         QVERIFY(leaders.comparison());
         QVERIFY(test::waitUntil([&] { return leaders.comparison()->cards() != nullptr; }, 60000));
         const auto names =
-            leaders.comparison()->cards()->findChildren<RankingNameButton*>(u"ranking-name"_s);
+            leaders.comparison()->cards()->findChildren<NameButton*>(u"ranking-name"_s);
         // The comparison's first athlete joins the athletes in view.
         const auto& rows = leaders.comparison()->controller()->result()->training.rows;
         QVERIFY(!rows.isEmpty());

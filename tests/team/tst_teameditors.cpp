@@ -176,6 +176,47 @@ private Q_SLOTS:
                  u"https://video.example/run-3"_s);
     }
 
+    // A note written elsewhere goes back byte for byte when only its link is edited, whatever
+    // ends its lines.
+    void untouchedNoteGoesBackAsItCame_data() {
+        QTest::addColumn<QString>("written");
+        QTest::newRow("CR LF") << u"Hands forward\r\nFilm runs 3 and 5\r\n"_s;
+        QTest::newRow("CR") << u"Hands forward\rFilm runs 3 and 5"_s;
+        QTest::newRow("paragraph separator") << u"Hands forward\u2029Film runs 3 and 5"_s;
+    }
+    void untouchedNoteGoesBackAsItCame() {
+        QFETCH(QString, written);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Window window;
+        Workspace workspace = *fixture.store->workspace();
+        auto notes = workspace.notes.value_or(QList<TeamNote>{});
+        bool mine = false;
+        for (auto& note : notes) {
+            if (note.author_id == workspace.userId && note.athlete_id == u"u-giulia"_s &&
+                note.session_id == u"plan-gs-1"_s) {
+                note.body = written;
+                mine = true;
+            }
+        }
+        QVERIFY(mine);
+        workspace.notes = notes;
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
+                                memberNamed(workspace, u"u-giulia"_s),
+                                planNamed(workspace, u"plan-gs-1"_s));
+        auto* editor = editorOn<TeamNoteEditor>(window.widget);
+        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
+        QCOMPARE(body->document()->blockCount(),
+                 int(written.count(u'\r') + written.count(QChar::ParagraphSeparator)) + 1);
+        type(editor, u"note-video"_s, u"https://video.example/run-3"_s);
+        QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        QCOMPARE(posted(fixture).size(), 1);
+        QCOMPARE(posted(fixture).last().value("body").toString(), written);
+        QCOMPARE(posted(fixture).last().value("videoUrl").toString(),
+                 u"https://video.example/run-3"_s);
+    }
+
     void noteLimitsAndVideoRules_data() {
         QTest::addColumn<int>("length");
         QTest::addColumn<QString>("video");
