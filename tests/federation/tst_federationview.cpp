@@ -998,7 +998,7 @@ private Q_SLOTS:
         const QStringList english = names();
         QVERIFY(english.size() >= 3);
         QCOMPARE(QSet<QString>(english.cbegin(), english.cend()).size(), english.size());
-        const FederationRace& first = state->races().first();
+        const FederationRace first = state->races().first(); // races() hands a copy
         QCOMPARE(english.first(), u"Official result: "_s + first.venue + u", "_s + first.date +
                                       u", "_s + first.discipline);
         AppLanguage::selection().setCode(u"de"_s);
