@@ -16,22 +16,11 @@
 #include <QVBoxLayout>
 
 #ifndef KESTRIN_STARTUP_BARE
-#include "client/API.h"
-#include "client/BuildSettings.h"
-#include "design/Fonts.h"
-#include "design/Theme.h"
-#include "shell/AppWindow.h"
-#include "shell/RootView.h"
-#include "state/AppLanguage.h"
-#include "state/AppStore.h"
-
-#include <QIcon>
-#include <QSettings>
+#include "shell/AppStart.h"
 
 #include <algorithm>
 #include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <sys/wait.h>
@@ -59,10 +48,10 @@ void step(const char* name) {
 }
 
 // Reports the first painted frame of `window` (after the paint pass and the flush that follows
-// it) with the peak memory so far, then ends the program.
+// it) with the peak memory so far, then ends the program. It goes with the window.
 class FirstFrame : public QObject {
 public:
-    explicit FirstFrame(QWidget* window) : window(window) {
+    explicit FirstFrame(QWidget* window) : QObject(window), window(window) {
         QCoreApplication::instance()->installEventFilter(this);
     }
 
@@ -124,35 +113,15 @@ int runChild(int argc, char** argv) {
 
 #else
 
-// The steps of the app's own start, as its main() takes them.
+// The app's own start, the one its main() runs, with each step timed.
 int runChild(int argc, char** argv) {
     step("main");
-    auto remembered = kestrin::API::readRemembered(kestrin::serviceOrigin());
-    const std::jthread catalog([] { kestrin::AppLanguage::catalog(); });
-    QApplication application(argc, argv);
-    const std::jthread fonts([] { kestrin::Fonts::prepare(); });
-    QApplication::setApplicationName(QStringLiteral("kestrin"));
-    QApplication::setOrganizationName(QStringLiteral("kestrin"));
-    QApplication::setDesktopFileName(QStringLiteral("kestrin"));
-    step("application");
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
-    kestrin::applyTheme(application);
-    step("theme");
-    auto configuration = kestrin::buildSessionConfiguration();
-    step("configuration");
-    kestrin::API api(kestrin::serviceOrigin(), std::move(remembered), std::move(configuration));
-    step("session");
-    QSettings defaults;
-    kestrin::AppStore store(&api, &defaults);
-    step("store");
-    kestrin::AppWindow window(&store, [](kestrin::AppStore* store, QWidget* parent) -> QWidget* {
-        return new kestrin::RootView(store, parent);
-    });
-    step("window");
-    FirstFrame frame(&window);
-    window.show();
-    step("shown");
-    return QApplication::exec();
+    kestrin::StartWatch watch;
+    watch.reached = step;
+    watch.windowMade = [](QWidget* window) {
+        new FirstFrame(window);
+    };
+    return kestrin::runApplication(argc, argv, watch);
 }
 
 struct Run {

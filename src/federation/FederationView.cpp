@@ -45,8 +45,9 @@ constexpr int federationModeWidth = 240;
 constexpr int federationSeasonWidth = 250;
 constexpr int federationDisciplineWidth = 240;
 constexpr int federationCodeWidth = 300;
-// The most the race cards take of the screen's height before they scroll in their own place.
-constexpr int federationRowsMost = 400000;
+// The tallest the race cards' area grows, in points, before the cards scroll in their own place
+// (under the layouts' limit of about half a million points).
+constexpr int federationRowsMaximumHeight = 400000;
 
 const char* const federationModes[] = {LKey("Automatic"), LKey("FISI"), LKey("FIS")};
 
@@ -296,8 +297,9 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     rows->setObjectName(QStringLiteral("federation-rows"));
     rowsArea->setWidget(rows);
     rowsArea->setFixedHeight(0);
-    connect(rows, &FederationRaceList::contentHeightChanged, rowsArea,
-            [this](int height) { rowsArea->setFixedHeight(std::min(height, federationRowsMost)); });
+    connect(rows, &FederationRaceList::contentHeightChanged, rowsArea, [this](int height) {
+        rowsArea->setFixedHeight(std::min(height, federationRowsMaximumHeight));
+    });
     dataColumn->addWidget(rowsArea);
     sourceLine = styled(new QLabel(dataBlock), TextRole::caption);
     sourceLine->setObjectName(QStringLiteral("federation-source-line"));

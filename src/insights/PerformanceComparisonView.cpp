@@ -29,8 +29,6 @@ namespace kestrin {
 
 namespace {
 
-constexpr int comparisonSideBySide = 16;
-constexpr int comparisonStacked = 14;
 constexpr int comparisonPickerWidth = 230;
 constexpr int comparisonFirstSeason = 2019;
 // While pages stream in, the cards show a new page at most this often; the last page of a run
@@ -214,10 +212,11 @@ void PerformanceComparisonView::arrangeHeader() {
     for (const QLabel* label : {title, subtitle})
         headingWidth =
             std::max(headingWidth, label->fontMetrics().horizontalAdvance(label->text()));
-    const int needed = headingWidth + comparisonSideBySide + controls->sizeHint().width();
+    const int needed = headingWidth + Metrics::groupSpacing + controls->sizeHint().width();
     const bool sideBySide = width() <= 0 || needed <= width();
     header->setDirection(sideBySide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
-    header->setSpacing(sideBySide ? comparisonSideBySide : comparisonStacked);
+    // Stacked, the heading stands off the controls as the controls stand off each other.
+    header->setSpacing(sideBySide ? Metrics::groupSpacing : Metrics::tileSpacing);
     header->setAlignment(controls, sideBySide ? Qt::AlignBottom : Qt::AlignLeft);
 }
 

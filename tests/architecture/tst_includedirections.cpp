@@ -80,12 +80,20 @@ const QList<Use> featureUses = {
 // Failures are caught whole (`catch (...)`) and the account's epoch is compared only in the
 // client and the store, where StoreFlow and KeyedLoad do it once for every flow. The files below
 // did it themselves before those existed; while this switch is on they are let through (and
-// named in the test's output) and every other file fails. A listed file that is gone or no
-// longer does it fails the test too, so the list only shrinks. Turn the switch off once the list
-// is empty.
+// named in the test's output) and every other file fails. A listed file is let through in one
+// place only: one `catch (...)` in the class named beside it (its body and its members); a
+// second one, anywhere in the file, or an epoch check fails. A listed file that is gone or whose
+// place no longer does it fails the test too, so the list only shrinks. Turn the switch off once
+// the list is empty.
 constexpr bool flowRuleAllowsTheListed = true;
-const QStringList flowRuleListed = {
-    "src/frontdoor/AccountRecoveryView.cpp", // the recovery sheet's own request
+struct FlowListed {
+    QString path;
+    QString place; // the class whose code holds the one catch-all
+    const char* reason;
+};
+const QList<FlowListed> flowRuleListed = {
+    {"src/frontdoor/AccountRecoveryView.cpp", "RecoveryRequest",
+     "the recovery sheet's own request"},
 };
 
 // A keyed load checks its run and its account in KeyedLoad alone. The file below still notes
@@ -427,18 +435,37 @@ QStringList colourProblems(const Source& source) {
     return problems;
 }
 
-// A `catch (...)` or an account-epoch check outside the client and the store.
+QList<std::pair<qsizetype, qsizetype>> memberCode(const QString& code, const QString& name);
+
+// A `catch (...)` or an account-epoch check outside the client and the store; a listed file's one
+// catch-all in its place is let through while the list is.
 QStringList flowProblems(const Source& source, const Context& context) {
     const auto unit = unitOf(source.path);
     if (!unit || unit->name == u"client" || unit->name == u"state")
         return {};
-    if (context.flowRuleAllowsTheListed && flowRuleListed.contains(source.path))
-        return {};
+    QList<std::pair<qsizetype, qsizetype>> place; // where the listed catch-all may stand
+    bool placeUsed = false;
+    for (const auto& listed : flowRuleListed) {
+        if (context.flowRuleAllowsTheListed && listed.path == source.path)
+            place = memberCode(source.code.join(u'\n'), listed.place);
+    }
+    qsizetype lineStart = 0; // where line i begins in the code joined by lines
+    const auto inPlace = [&](qsizetype at) {
+        return std::any_of(place.cbegin(), place.cend(),
+                           [&](const auto& span) { return at >= span.first && at < span.second; });
+    };
     static const QRegularExpression catchAll(QStringLiteral("\\bcatch\\s*\\(\\s*\\.\\.\\.\\s*\\)"));
     static const QRegularExpression epoch(QStringLiteral("\\baccountEpoch\\s*\\("));
     QStringList problems;
     for (int i = 0; i < source.code.size(); ++i) {
-        if (catchAll.match(source.code.at(i)).hasMatch())
+        const auto caught = catchAll.match(source.code.at(i));
+        bool letThrough = false; // the place's one catch-all, alone on its line
+        if (caught.hasMatch() && !placeUsed && inPlace(lineStart + caught.capturedStart())) {
+            placeUsed = true;
+            letThrough = !catchAll.match(source.code.at(i), caught.capturedEnd()).hasMatch();
+        }
+        lineStart += source.code.at(i).size() + 1;
+        if (caught.hasMatch() && !letThrough)
             problems.append(QStringLiteral("%1: catch (...) outside the client and the store "
                                            "(settle, KeyedLoad or StoreTicket hand failures on)")
                                 .arg(at(source, i + 1)));
@@ -528,6 +555,13 @@ QList<SizeFinding> sizesWritten(const Source& source) {
     };
     static const QRegularExpression number(
         QStringLiteral("(?<![\\w.])(\\d+(?:\\.\\d*)?)(?![\\w.])"));
+    // Where a spacing, a margin or a radius is given (the arguments, or the radius argument).
+    struct Given {
+        qsizetype from;
+        qsizetype to;
+        QString what;
+    };
+    QList<Given> given;
 
     // Spacing, margins and spacers: every number in the arguments (of a spacer item, in its
     // width and height). Margins are also written in braces, named or not.
@@ -547,6 +581,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
             spans = spans.mid(0, 2);
         const QString arguments =
             code.mid(spans.first().first, spans.last().second - spans.first().first);
+        given.append({spans.first().first, spans.last().second, what});
         for (auto numbers = number.globalMatch(arguments); numbers.hasNext();) {
             const auto n = numbers.next();
             const QString before = arguments.left(n.capturedStart()).trimmed();
@@ -591,6 +626,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
             radii = count >= 3 ? QList<qsizetype>{2} : QList<qsizetype>{};
         for (const qsizetype index : radii) {
             const auto [from, to] = spans.at(index);
+            given.append({from, to, call.captured(1) + QStringLiteral(" radius")});
             const auto bare = bareNumber.match(code.mid(from, to - from));
             if (bare.hasMatch() && bare.captured(1).toDouble() != 0)
                 found.append({lineAt(from), bare.captured(1).toDouble(),
@@ -608,6 +644,34 @@ QList<SizeFinding> sizesWritten(const Source& source) {
         if (const double value = match.captured(2).toDouble();
             value != 0 && namedForASize(match.captured(1)))
             found.append({lineAt(match.capturedStart()), value, match.captured(1)});
+    }
+
+    // Constants of any other name set to a number and given as a spacing, a margin or a radius
+    // (`setSpacing(sideBySide ? headerSideBySide : headerStacked)`): the constant is the size,
+    // written as a number where it is set. A name after * or / is a factor, as a number is.
+    QHash<QString, std::pair<qsizetype, double>> numbered; // name: where it is set, its value
+    for (auto it = constant.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (const double value = match.captured(2).toDouble();
+            value != 0 && !namedForASize(match.captured(1)))
+            numbered.insert(match.captured(1), {match.capturedStart(), value});
+    }
+    static const QRegularExpression name(
+        QStringLiteral("(?<![\\w.:>])([A-Za-z_]\\w*)(?!\\s*(?:\\w|\\(|::))"));
+    QSet<QString> reported;
+    for (const auto& place : given) {
+        const QString arguments = code.mid(place.from, place.to - place.from);
+        for (auto names = name.globalMatch(arguments); names.hasNext();) {
+            const auto n = names.next();
+            const QString before = arguments.left(n.capturedStart()).trimmed();
+            if (!numbered.contains(n.captured(1)) || reported.contains(n.captured(1)) ||
+                before.endsWith(u'*') || before.endsWith(u'/'))
+                continue;
+            reported.insert(n.captured(1));
+            const auto [at, value] = numbered.value(n.captured(1));
+            found.append({lineAt(at), value,
+                          QStringLiteral("%1 (given to %2)").arg(n.captured(1), place.what)});
+        }
     }
 
     // A radius in a style sheet.
@@ -993,6 +1057,89 @@ QStringList keyedLoadProblems(const Source& source, const Context& context) {
     return problems;
 }
 
+// A layout emptied by hand in any form: a loop that takes or reads a layout's items (takeAt at
+// any index, itemAt, `while (layout->count())`) and deletes their widgets, at once or later.
+// The kit's clearLayout is the one way. A loop that deletes only the items (its widgets are
+// placed again) empties nothing. The innermost such loop is named, once; a `takeAt(0)` loop that
+// kitPieceProblems names already is left to it.
+QStringList layoutClearingProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineOf = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QRegularExpression loop(QStringLiteral("\\b(?:for|while)\\s*\\(|\\bdo\\s*\\{"));
+    static const QRegularExpression items(QStringLiteral("(?:->|\\.)\\s*(?:takeAt|itemAt)\\s*\\("));
+    static const QRegularExpression deletedWhole(
+        QStringLiteral("\\bdelete\\s+[^;]*\\bwidget\\s*\\(\\s*\\)|\\bwidget\\s*\\(\\s*\\)\\s*->\\s*"
+                       "deleteLater\\s*\\("));
+    static const QRegularExpression boundWidget(
+        QStringLiteral("(\\w+)\\s*=\\s*[^;=]*\\bwidget\\s*\\(\\s*\\)"));
+    const auto deletesWidgets = [](const QString& text) {
+        if (deletedWhole.match(text).hasMatch())
+            return true;
+        for (auto it = boundWidget.globalMatch(text); it.hasNext();) {
+            const QString name = QRegularExpression::escape(it.next().captured(1));
+            const QRegularExpression deleted(
+                QStringLiteral("\\bdelete\\s+%1\\b|\\b%1\\s*->\\s*deleteLater\\s*\\(").arg(name));
+            if (deleted.match(text).hasMatch())
+                return true;
+        }
+        return false;
+    };
+    QList<std::pair<qsizetype, qsizetype>> emptying; // the loops, from their keyword to their end
+    for (auto it = loop.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        qsizetype end = code.size();
+        if (match.captured().startsWith(u"do")) {
+            end = pastMatching(code, match.capturedEnd() - 1);
+        } else {
+            const qsizetype body = skipSpace(code, pastMatching(code, match.capturedEnd() - 1));
+            if (body < code.size() && code.at(body) == u'{') {
+                end = pastMatching(code, body);
+            } else { // one statement, to its semicolon
+                int depth = 0;
+                for (end = body; end < code.size(); ++end) {
+                    const QChar c = code.at(end);
+                    if (c == u'(' || c == u'[' || c == u'{')
+                        ++depth;
+                    else if (c == u')' || c == u']' || c == u'}')
+                        --depth;
+                    else if (c == u';' && depth <= 0)
+                        break;
+                }
+            }
+        }
+        const QString text = code.mid(match.capturedStart(), end - match.capturedStart());
+        if (items.match(text).hasMatch() && deletesWidgets(text))
+            emptying.append({match.capturedStart(), end});
+    }
+    QSet<int> older; // the lines kitPieceProblems names for a layout emptied by hand
+    static const QRegularExpression olderLine(QStringLiteral(":(\\d+): a layout emptied"));
+    for (const QString& problem : kitPieceProblems(source, context)) {
+        if (const auto match = olderLine.match(problem); match.hasMatch())
+            older.insert(match.captured(1).toInt());
+    }
+    QStringList problems;
+    for (const auto& [from, to] : emptying) {
+        const bool holdsAnother =
+            std::any_of(emptying.cbegin(), emptying.cend(), [&](const auto& other) {
+                return other != std::pair{from, to} && other.first >= from && other.second <= to;
+            });
+        const int first = lineOf(from);
+        const int last = lineOf(to);
+        const bool named = std::any_of(older.cbegin(), older.cend(),
+                                       [&](int line) { return line >= first && line <= last; });
+        if (!holdsAnother && !named)
+            problems.append(at(source, first) +
+                            QStringLiteral(": a layout emptied of its widgets by hand: use the "
+                                           "kit's clearLayout"));
+    }
+    return problems;
+}
+
 // Where each literal's quotes are in the code (which keeps a literal's quotes and empties it),
 // in the order of the literals.
 QList<qsizetype> literalStarts(const QString& code) {
@@ -1091,6 +1238,95 @@ QString conditionOf(const QString& code, qsizetype mark) {
     return code.mid(at, mark - at);
 }
 
+// The index of the bracket that opens the one that closes at `close`.
+qsizetype openingOf(const QString& code, qsizetype close) {
+    int depth = 0;
+    for (qsizetype i = close; i >= 0; --i) {
+        const QChar c = code.at(i);
+        if (c == u')' || c == u']' || c == u'}')
+            ++depth;
+        else if ((c == u'(' || c == u'[' || c == u'{') && --depth == 0)
+            return i;
+    }
+    return 0;
+}
+
+// Where the statement that holds `at` begins: after the semicolon or brace before it, brackets
+// of calls and lambdas skipped.
+qsizetype statementStart(const QString& code, qsizetype at) {
+    int depth = 0;
+    for (; at > 0; --at) {
+        const QChar c = code.at(at - 1);
+        if (c == u')' || c == u']')
+            ++depth;
+        else if ((c == u'(' || c == u'[') && depth > 0)
+            --depth;
+        else if (depth == 0 && (c == u';' || c == u'{' || c == u'}'))
+            break;
+    }
+    return skipSpace(code, at);
+}
+
+// The `if` whose branch (or whose else) holds the statement at `at`, braced or not: where its
+// statement begins and its condition.
+std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsizetype at) {
+    static const QRegularExpression opening(QStringLiteral("^(?:else\\s+)?if\\s*\\("));
+    static const QRegularExpression elseAlone(QStringLiteral("^else\\b(?!\\s+if\\b)"));
+    static const QRegularExpression endsInElse(QStringLiteral("\\belse$"));
+    const auto back = [&](qsizetype from) {
+        while (from > 0 && code.at(from - 1).isSpace())
+            --from;
+        return from;
+    };
+    const auto condition = [&](qsizetype start) -> std::optional<std::pair<qsizetype, QString>> {
+        const auto match = opening.match(code.mid(start, 200));
+        if (!match.hasMatch())
+            return std::nullopt;
+        const qsizetype open = start + match.capturedEnd() - 1;
+        const qsizetype close = pastMatching(code, open);
+        if (close > at) // the text is in the condition, not in a branch
+            return std::nullopt;
+        return std::pair{start, code.mid(open + 1, close - open - 2)};
+    };
+    // A block's brace at `brace`: the if (or the else) that it is the branch of.
+    std::function<std::optional<std::pair<qsizetype, QString>>(qsizetype)> blockOf;
+    // The if of an else at `keyword`: the statement or the block before it is its branch.
+    const auto ifBefore = [&](qsizetype keyword) -> std::optional<std::pair<qsizetype, QString>> {
+        const qsizetype end = back(keyword);
+        if (end == 0)
+            return std::nullopt;
+        if (code.at(end - 1) == u'}')
+            return blockOf(openingOf(code, end - 1));
+        return condition(statementStart(code, end - 1));
+    };
+    blockOf = [&](qsizetype brace) -> std::optional<std::pair<qsizetype, QString>> {
+        const qsizetype before = back(brace);
+        if (before > 0 && code.at(before - 1) == u')')
+            return condition(statementStart(code, openingOf(code, before - 1)));
+        if (endsInElse.match(code.left(before)).hasMatch())
+            return ifBefore(before - 4);
+        return std::nullopt;
+    };
+    const qsizetype start = statementStart(code, at);
+    const QString statement = code.mid(start, 200);
+    if (opening.match(statement).hasMatch())
+        return condition(start);
+    if (elseAlone.match(statement).hasMatch())
+        return ifBefore(start);
+    // A statement in a block: the block's brace, past the blocks and brackets closed before it.
+    int depth = 0;
+    for (qsizetype i = at - 1; i >= 0; --i) {
+        const QChar c = code.at(i);
+        if (c == u')' || c == u']' || c == u'}')
+            ++depth;
+        else if (c == u'(' || c == u'[')
+            depth = std::max(0, depth - 1);
+        else if (c == u'{' && depth-- == 0)
+            return blockOf(i);
+    }
+    return std::nullopt;
+}
+
 // A section that opens and closes is the kit's Disclosure: its header's symbol follows the state
 // and it reads as expanded or collapsed. Outside the kit, neither mark of one is made by hand: a
 // chevron chosen by whether something is open, or an accessible expanded, collapsed or
@@ -1105,18 +1341,42 @@ QStringList disclosureProblems(const Source& source) {
         return int(code.left(at).count(u'\n')) + 1;
     };
     QMap<int, QString> found;
+    // Whether something is open, shown or visible (a body's isVisible(), isHidden()).
     static const QRegularExpression openWord(
-        QStringLiteral("open|expand|collaps|fold|closed|shown|checked"),
+        QStringLiteral("open|expand|collaps|fold|closed|shown|checked|visib|hidden|showing"),
         QRegularExpression::CaseInsensitiveOption);
+    // A condition asks it outright, or through a name set from such a question
+    // (`const bool up = body->isVisible();`).
+    const auto asksWhetherOpen = [&](const QString& condition) {
+        if (condition.contains(openWord))
+            return true;
+        static const QRegularExpression name(QStringLiteral("\\b[A-Za-z_]\\w*\\b"));
+        for (auto it = name.globalMatch(condition); it.hasNext();) {
+            const QRegularExpression set(
+                QStringLiteral("\\b%1\\s*(?:=(?!=)|\\{)([^;]*)")
+                    .arg(QRegularExpression::escape(it.next().captured())));
+            for (auto sets = set.globalMatch(code); sets.hasNext();) {
+                if (sets.next().captured(1).contains(openWord))
+                    return true;
+            }
+        }
+        return false;
+    };
+    const QString chosen = QStringLiteral("a chevron chosen by whether something is open: a "
+                                          "disclosure made by hand, use the kit's Disclosure");
     const QList<qsizetype> starts = literalStarts(code);
     for (qsizetype i = 0; i < starts.size() && i < source.literals.size(); ++i) {
         if (!source.literals.at(i).text.startsWith(u"chevron."))
             continue;
         const auto mark = ternaryOf(code, starts.at(i));
-        if (mark && conditionOf(code, *mark).contains(openWord))
-            found.insert(lineOf(*mark),
-                         QStringLiteral("a chevron chosen by whether something is open: a "
-                                        "disclosure made by hand, use the kit's Disclosure"));
+        if (mark && asksWhetherOpen(conditionOf(code, *mark))) {
+            found.insert(lineOf(*mark), chosen);
+            continue;
+        }
+        // Or set in a branch of an if (or its else) that asks it.
+        if (const auto branch = branchOf(code, starts.at(i));
+            branch && asksWhetherOpen(branch->second))
+            found.insert(lineOf(branch->first), chosen);
     }
     static const QRegularExpression accessibleState(
         QStringLiteral("(?:\\.|->)\\s*(?:expanded|collapsed|expandable)\\s*=(?!=)|"
@@ -1262,7 +1522,7 @@ QStringList problemsOf(const Source& source, const Context& context) {
            tokenCopyProblems(source, context.metricsTokens) + buttonTextProblems(source, context) +
            kitPieceProblems(source, context) + disclosureProblems(source) +
            keyedLoadProblems(source, context) + focusPenProblems(source) +
-           wheelProblems(source, context);
+           wheelProblems(source, context) + layoutClearingProblems(source, context);
 }
 
 // ---- The tree ----
@@ -1626,6 +1886,28 @@ private Q_SLOTS:
             "inline constexpr double canvasMargin = 24;\n", "");
         row("sizes in comments and texts", "src/team/A.cpp",
             "// setSpacing(12), addRoundedRect(r, 6, 6)\nlabel(\"setSpacing(12)\");\n", "");
+        row("a spacing constant named for its place", "src/insights/A.cpp",
+            "constexpr int headerSideBySide = 16;\nvoid A::arrange(bool sideBySide) {\n"
+            "    header->setSpacing(sideBySide ? headerSideBySide : Metrics::tileSpacing);\n}\n",
+            "A.cpp:1: headerSideBySide (given to setSpacing) written as 16");
+        row("a margin constant, given twice, said once", "src/team/A.cpp",
+            "const int indent{12};\nrow->setContentsMargins(indent, 0, 0, 0);\n"
+            "column->addSpacing(indent);\n",
+            "A.cpp:1: indent (given to setContentsMargins) written as 12");
+        row("a constant in named margins", "src/shell/A.cpp",
+            "static constexpr int side(6);\nconst QMargins around{side, 0, side, 0};\n",
+            "side (given to QMargins) written as 6");
+        row("a radius constant", "src/team/A.cpp",
+            "constexpr qreal corner = 9;\npainter.drawRoundedRect(r, corner, corner);\n",
+            "corner (given to drawRoundedRect radius) written as 9");
+        row("constants that are no sizes", "src/insights/A.cpp",
+            "constexpr int columns = 3;\nconstexpr int pickerWidth = 230;\n"
+            "constexpr int headerStacked = Metrics::tileSpacing;\n"
+            "grid->setSpacing(Metrics::rowSpacing * "
+            "columns);\npicker->setFixedWidth(pickerWidth);\n"
+            "header->setSpacing(headerStacked);\nrow->setContentsMargins(item.indent, 0, 0, 0);\n"
+            "path.addRoundedRect(r, style::corner, style::corner);\n",
+            "");
         // Button texts.
         row("stock check box in a screen", "src/team/A.cpp",
             "auto* box = new QCheckBox(athlete.name, row);\n", "a QCheckBox outside the kit");
@@ -1674,6 +1956,35 @@ private Q_SLOTS:
             "a layout emptied of its widgets by hand");
         row("widgets placed again", "src/calendar/A.cpp",
             "while (QLayoutItem* item = actions->takeAt(0))\n    delete item;\n", "");
+        row("a layout emptied from its end", "src/team/A.cpp",
+            "for (int i = rows->count() - 1; i >= 0; --i) {\n"
+            "    QLayoutItem* item = rows->takeAt(i);\n    delete item->widget();\n"
+            "    delete item;\n}\n",
+            "A.cpp:1: a layout emptied of its widgets by hand");
+        row("a layout emptied while it counts", "src/insights/A.cpp",
+            "void A::reset() {\n    while (list->count() > 0) {\n"
+            "        QWidget* row = list->itemAt(0)->widget();\n        list->removeWidget(row);\n"
+            "        row->deleteLater();\n    }\n}\n",
+            "A.cpp:2: a layout emptied of its widgets by hand");
+        row("a layout's widgets deleted in one statement", "src/athlete/A.cpp",
+            "while (column->count())\n    delete column->itemAt(0)->widget();\n",
+            "A.cpp:1: a layout emptied of its widgets by hand");
+        row("the inner loop named once", "src/team/A.cpp",
+            "for (QBoxLayout* section : sections) {\n"
+            "    for (int i = section->count(); i-- > 0;) {\n"
+            "        if (auto* w = section->itemAt(i)->widget())\n"
+            "            w->deleteLater();\n    }\n}\n",
+            "A.cpp:2: a layout emptied of its widgets by hand");
+        row("layouts read, and widgets retired by name", "src/insights/A.cpp",
+            "for (int i = 0; i < rows->count(); ++i) {\n"
+            "    if (auto* row = qobject_cast<Row*>(rows->itemAt(i)->widget()))\n"
+            "        row->setChecked(false);\n}\ndelete spare;\n"
+            "for (QWidget* old : {coverage, cards}) {\n    area->removeWidget(old);\n"
+            "    old->deleteLater();\n}\n"
+            "while (QLayoutItem* item = line->takeAt(line->count() - 1))\n    delete item;\n",
+            "");
+        row("a layout emptied in the kit", "src/design/A.cpp",
+            "while (l->count())\n    delete l->itemAt(0)->widget();\n", "");
         row("the kit's pieces in the kit", "src/design/A.cpp",
             "class A : public QChartView {\n};\nwhile (auto* i = l->takeAt(0))\n    delete i;\n",
             "");
@@ -1696,6 +2007,41 @@ private Q_SLOTS:
         row("a header marked expandable by hand", "src/team/A.cpp",
             "auto* header = new TextButton(this);\nmarkExpandable(header);\n",
             "src/team/A.cpp:2: an expanded or collapsed state set by hand");
+        row("a chevron chosen on the body's visibility", "src/team/A.cpp",
+            "toggle->setSymbol(body->isVisible() ? QStringLiteral(\"chevron.up\")\n"
+            "                                    : QStringLiteral(\"chevron.down\"));\n",
+            "src/team/A.cpp:1: a chevron chosen by whether something is open");
+        row("a chevron chosen on a hidden body", "src/insights/A.cpp",
+            "arrow->setPixmap(SymbolIcon::pixmap(\n    details->isHidden() ? u\"chevron.down\"_s : "
+            "u\"chevron.up\"_s, ink, 12));\n",
+            "src/insights/A.cpp:2: a chevron chosen by whether something is open");
+        row("a chevron chosen through a name", "src/athlete/A.cpp",
+            "const bool up = panel->isVisibleTo(this);\n"
+            "header->setSymbol(up ? QStringLiteral(\"chevron.up\") : "
+            "QStringLiteral(\"chevron.down\"));\n",
+            "src/athlete/A.cpp:2: a chevron chosen by whether something is open");
+        row("a chevron set in the branches of an if", "src/team/A.cpp",
+            "if (rows->isVisible())\n    toggle->setSymbol(QStringLiteral(\"chevron.up\"));\n"
+            "else\n    toggle->setSymbol(QStringLiteral(\"chevron.down\"));\n",
+            "src/team/A.cpp:1: a chevron chosen by whether something is open");
+        row("a chevron set in a braced else", "src/team/A.cpp",
+            "void A::sync() {\n    if (!panel->isVisible()) {\n        label->setText(more);\n"
+            "        icon->clear();\n    } else {\n        label->setText(less);\n"
+            "        icon->setSymbol(u\"chevron.up\"_s);\n    }\n}\n",
+            "src/team/A.cpp:2: a chevron chosen by whether something is open");
+        row("fixed chevrons beside visibility", "src/shell/A.cpp",
+            "if (isRightToLeft())\n    next->setSymbol(QStringLiteral(\"chevron.left\"));\n"
+            "if (menu->isVisible())\n    "
+            "menu->hide();\nback->setSymbol(QStringLiteral(\"chevron.left\"));\n"
+            "if (popup->isVisible()) {\n    popup->hide();\n}\n"
+            "arrow->setSymbol(QStringLiteral(\"chevron.down\"));\n"
+            "connect(picker, &Picker::shown, this, [this](bool visible) {\n"
+            "    arrow->setSymbol(QStringLiteral(\"chevron.down\"));\n});\n"
+            "if (symbol == QStringLiteral(\"chevron.up\") && isVisible())\n    flip();\n"
+            "const bool rtl = isRightToLeft();\n"
+            "month->setSymbol(rtl ? QStringLiteral(\"chevron.right\") : "
+            "QStringLiteral(\"chevron.left\"));\n",
+            "");
         row("chevrons that open nothing", "src/shell/A.cpp",
             "back->setSymbol(QStringLiteral(\"chevron.left\"));\n"
             "menu->setPixmap(SymbolIcon::pixmap(QStringLiteral(\"chevron.down\"), ink, 12));\n"
@@ -1791,15 +2137,80 @@ private Q_SLOTS:
     // The listed files are let through while the switch is on, and only they.
     void flowRuleLetsOnlyTheListedThrough() {
         Context context = treeContext();
-        const QString listed = flowRuleListed.first();
+        const QString listed = flowRuleListed.first().path;
         const auto catchAll = [&](const QString& path) {
-            return flowProblems(read(path, QStringLiteral("} catch (...) {\n")), context);
+            return flowProblems(read(path, QStringLiteral("struct %1 {\n    void run() {\n"
+                                                          "        try {\n        } catch (...) {\n"
+                                                          "        }\n    }\n};\n")
+                                               .arg(flowRuleListed.first().place)),
+                                context);
         };
         context.flowRuleAllowsTheListed = true;
         QVERIFY(catchAll(listed).isEmpty());
         QCOMPARE(catchAll(QStringLiteral("src/team/Other.cpp")).size(), 1);
         context.flowRuleAllowsTheListed = false;
         QCOMPARE(catchAll(listed).size(), 1);
+    }
+
+    // A listed file is let through in its one place: one catch-all in the class named beside it
+    // ("%1" in the texts below), and nothing else.
+    void flowRuleLetsOnePlaceThrough_data() {
+        QTest::addColumn<QString>("path"); // empty: the listed file
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("found"); // a part of the one problem expected; empty: none
+        const auto row = [](const char* name, const char* path, const char* text,
+                            const char* found) {
+            QTest::newRow(name) << QString::fromLatin1(path)
+                                << QString::fromUtf8(text).arg(flowRuleListed.first().place)
+                                << QString::fromUtf8(found);
+        };
+        const QByteArray place = "struct %1 {\n    static void run() {\n        try {\n"
+                                 "        } catch (const Error&) {\n        } catch (...) {\n"
+                                 "        }\n    }\n};\n";
+        row("the one catch-all in its place", "", place.constData(), "");
+        row("a member of the place defined outside it", "",
+            "struct %1 {\n    static void run();\n};\nvoid %1::run() {\n"
+            "    try { send(); } catch (...) { fail(); }\n}\n",
+            "");
+        row("a second catch-all elsewhere in the file", "",
+            (place + "void View::submit() {\n    try {\n    } catch (...) {\n    }\n}\n")
+                .constData(),
+            ":11: catch (...)");
+        row("a catch-all before the place", "",
+            ("void send() {\n    try { go(); } catch (...) {}\n}\n" + place).constData(),
+            ":2: catch (...)");
+        row("a second catch-all in the place", "",
+            "struct %1 {\n    static void run() {\n        try { a(); } catch (...) {}\n"
+            "        try { b(); } catch (...) {}\n    }\n};\n",
+            ":4: catch (...)");
+        row("two catch-alls on one line of the place", "",
+            "struct %1 {\n    void run() { try { a(); } catch (...) {} try { b(); } catch (...) {} "
+            "}"
+            "\n};\n",
+            ":2: catch (...)");
+        row("an epoch check in the listed file", "",
+            (place + "bool View::current() { return store->accountEpoch() == epoch; }\n")
+                .constData(),
+            ":9: an account-epoch check");
+        row("the place's name in another file", "src/frontdoor/Other.cpp", place.constData(),
+            ":5: catch (...)");
+    }
+    void flowRuleLetsOnePlaceThrough() {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        QFETCH(QString, found);
+        if (path.isEmpty())
+            path = flowRuleListed.first().path;
+        Context context = treeContext();
+        context.flowRuleAllowsTheListed = true;
+        const QStringList problems = flowProblems(read(path, text), context);
+        if (found.isEmpty()) {
+            QVERIFY2(problems.isEmpty(), qPrintable(problems.join(u'\n')));
+        } else {
+            QVERIFY2(problems.size() == 1 && problems.first().startsWith(path + found),
+                     qPrintable(QStringLiteral("expected one problem at \"%1\", got:\n%2")
+                                    .arg(found, problems.join(u'\n'))));
+        }
     }
 
     // The feature uses point one way: no feature reaches itself through them.
@@ -1864,19 +2275,28 @@ private Q_SLOTS:
     void failuresAndTheAccountStayInTheStore() {
         QStringList problems;
         QStringList listed;
-        QStringList unseen = flowRuleListed;
+        QStringList unseen;
+        for (const auto& entry : flowRuleListed)
+            unseen.append(entry.path);
         for (const auto& source : sources()) {
-            problems += flowProblems(source, treeContext());
-            if (flowRuleListed.contains(source.path)) {
+            const QStringList found = flowProblems(source, treeContext());
+            problems += found;
+            for (const auto& entry : flowRuleListed) {
+                if (entry.path != source.path)
+                    continue;
                 unseen.removeAll(source.path);
                 Context strict = treeContext();
                 strict.flowRuleAllowsTheListed = false;
                 const QStringList own = flowProblems(source, strict);
-                if (own.isEmpty())
-                    problems.append(source.path + QStringLiteral(": listed, but catches nothing "
-                                                                 "whole and checks no epoch: "
-                                                                 "remove it from the list"));
-                listed += own;
+                if (own.size() == found.size())
+                    problems.append(source.path + QStringLiteral(": listed, but %1 catches "
+                                                                 "nothing whole: remove it from "
+                                                                 "the list")
+                                                      .arg(entry.place));
+                for (const QString& problem : own) {
+                    if (!found.contains(problem))
+                        listed += problem;
+                }
             }
         }
         for (const auto& path : unseen)
@@ -1930,7 +2350,8 @@ private Q_SLOTS:
     void kitPiecesCarryTheScreens() {
         QStringList problems;
         for (const auto& source : sources())
-            problems += kitPieceProblems(source, treeContext()) + disclosureProblems(source);
+            problems += kitPieceProblems(source, treeContext()) + disclosureProblems(source) +
+                        layoutClearingProblems(source, treeContext());
         failWith(QStringLiteral("pieces made again outside the kit:"), problems);
     }
 
