@@ -146,6 +146,13 @@ FederationPointsList pointsList(int n, double value) {
     return list;
 }
 
+// Monday to Wednesday of the week of 15 January 2025, Tuesday with the given minutes.
+Workspace trainingWeek(double tuesday) {
+    return test::athleteWorkspace({test::session(u"m"_s, u"2025-01-13"_s, 45),
+                                   test::session(u"t"_s, u"2025-01-14"_s, tuesday),
+                                   test::session(u"w"_s, u"2025-01-15"_s, 60)});
+}
+
 Profile comparedAthlete() {
     Profile profile;
     profile.user_id = u"u-sofia"_s;
@@ -268,11 +275,7 @@ private:
 
     void showWeek(double minutes, test::StoreFixture& fixture) {
         test::fixClock(test::localMoment(2025, 1, 15, 10));
-        auto home = std::make_unique<AthleteHome>(
-            fixture.store.get(),
-            test::athleteWorkspace({test::session(u"m"_s, u"2025-01-13"_s, 45),
-                                    test::session(u"t"_s, u"2025-01-14"_s, minutes),
-                                    test::session(u"w"_s, u"2025-01-15"_s, 60)}));
+        auto home = std::make_unique<AthleteHome>(fixture.store.get(), trainingWeek(minutes));
         plot = test::find<QChartView>(home.get(), u"overview-chart"_s);
         show(std::move(home), {1180, 1400});
     }
@@ -389,6 +392,29 @@ private Q_SLOTS:
                  qPrintable(u"%1 px, %2 px with ordinary values; labels %3"_s.arg(after.plotWidth)
                                 .arg(before.plotWidth)
                                 .arg(after.labels.join(u", "_s))));
+    }
+
+    // A screen that keeps its chart follows newer data from ordinary to huge values and back: the
+    // axis never lays out an earlier step over the new range, which froze the window.
+    void aKeptChartFollowsHugeValuesAndBack() {
+        test::fixClock(test::localMoment(2025, 1, 15, 10));
+        AthleteHome home(fixture->store.get(), trainingWeek(90));
+        home.resize(1180, 1400);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        auto* chart = test::find<QChartView>(&home, u"overview-chart"_s);
+        const auto labels = [&] {
+            QCoreApplication::processEvents();
+            QStringList drawn = drawnValueAxes(chart).labels;
+            drawn.sort();
+            return drawn.join(u", "_s);
+        };
+        QCOMPARE(labels(), u"0.0, 0.5, 1.0, 1.5"_s);
+        home.setWorkspace(trainingWeek(1e300));
+        QCOMPARE(test::find<QChartView>(&home, u"overview-chart"_s), chart);
+        QCOMPARE(labels(), u"0.00e+00, 1.00e+298"_s);
+        home.setWorkspace(trainingWeek(90));
+        QCOMPARE(labels(), u"0.0, 0.5, 1.0, 1.5"_s);
     }
 };
 
