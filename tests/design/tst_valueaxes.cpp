@@ -25,7 +25,6 @@
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
 #include <QJsonArray>
-#include <QValueAxis>
 #include <QtTest>
 
 using namespace kestrin;
@@ -304,16 +303,6 @@ class ValueAxesTest : public QObject {
     std::unique_ptr<test::RomeZone> zone;
     std::unique_ptr<test::StoreFixture> fixture;
 
-    static void rows(const std::function<void(const char*, Chart)>& row) {
-        row("insights line", Chart::insightsLine);
-        row("speed trace", Chart::speedTrace);
-        row("months", Chart::monthBars);
-        row("training week", Chart::weekTraining);
-        row("season comparison", Chart::seasonBars);
-        row("FIS points", Chart::fisPoints);
-        row("placings", Chart::placingTrend);
-    }
-
 private Q_SLOTS:
     void initTestCase() {
         zone = std::make_unique<test::RomeZone>();
@@ -368,14 +357,20 @@ private Q_SLOTS:
     void hugeValuesKeepShortLabelsAndThePlot_data() {
         QTest::addColumn<Chart>("chart");
         QTest::addColumn<double>("value");
-        rows([](const char* name, Chart chart) {
-            const bool placings = chart == Chart::seasonBars || chart == Chart::placingTrend;
+        const std::pair<const char*, Chart> charts[] = {{"insights line", Chart::insightsLine},
+                                                        {"speed trace", Chart::speedTrace},
+                                                        {"months", Chart::monthBars},
+                                                        {"training week", Chart::weekTraining},
+                                                        {"season comparison", Chart::seasonBars},
+                                                        {"FIS points", Chart::fisPoints},
+                                                        {"placings", Chart::placingTrend}};
+        for (const auto& [name, chart] : charts) {
             const double huge = chart == Chart::monthBars ? 1e18 : 1e300;
             QTest::addRow("%s, huge", name) << chart << huge;
             QTest::addRow("%s, huge below zero", name) << chart << -huge;
-            if (placings)
+            if (chart == Chart::seasonBars || chart == Chart::placingTrend)
                 QTest::addRow("%s, largest placing", name) << chart << 9998.0;
-        });
+        }
     }
     void hugeValuesKeepShortLabelsAndThePlot() {
         QFETCH(Chart, chart);
@@ -404,7 +399,8 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&home));
         auto* chart = test::find<QChartView>(&home, u"overview-chart"_s);
         const auto labels = [&] {
-            QCoreApplication::processEvents();
+            for (int i = 0; i < 5; ++i)
+                QCoreApplication::processEvents();
             QStringList drawn = drawnValueAxes(chart).labels;
             drawn.sort();
             return drawn.join(u", "_s);
