@@ -2,7 +2,7 @@
 
 #include "design/ChartViewSetup.h"
 #include "design/chart/ChartStyle.h"
-#include "design/chart/ChartTicks.h"
+#include "design/chart/ValueAxis.h"
 #include "state/AppLanguage.h"
 
 #include <QCategoryAxis>
@@ -10,7 +10,6 @@
 #include <QLocale>
 #include <QMouseEvent>
 #include <QScatterSeries>
-#include <QValueAxis>
 
 namespace kestrin {
 
@@ -23,19 +22,18 @@ double weeklyChartX(const QDateTime& moment) {
 } // namespace
 
 WeeklyTrainingChart::WeeklyTrainingChart(qreal pointSize, QWidget* parent)
-    : QChartView(new QChart, parent), hours(new QValueAxis(this)), dayAxis(new QCategoryAxis(this)),
-      line(new QLineSeries(this)), points(new QScatterSeries(this)) {
+    : QChartView(new QChart, parent), hours(new chart::ValueAxis(this)),
+      dayAxis(new QCategoryAxis(this)), line(new QLineSeries(this)),
+      points(new QScatterSeries(this)) {
     // Made with its chart: a chart set later would leave the default one behind.
     auto* plot = chart();
     // Out of the Tab order: the list of exact values is the keyboard's way in.
     setUpChartView(this, ChartPointer::tracked);
     setFixedHeight(215);
 
-    chart::styleAxis(hours);
     QPen grid(chart::gridColour(), 0.5);
     grid.setDashPattern({3, 3});
     hours->setGridLinePen(grid);
-    hours->setLabelFormat(QStringLiteral("%.1f"));
     chart::styleAxis(dayAxis);
     dayAxis->setGridLineVisible(false);
     dayAxis->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
@@ -81,13 +79,7 @@ void WeeklyTrainingChart::setWeek(const TrainingWeek& week, const QList<Training
         const QDate date = day.date.date();
         dayAxis->append(locale.toString(date, QStringLiteral("ddd d")), weeklyChartX(day.date));
     }
-    const auto scale = chart::niceScale(0, top, 4);
-    hours->setRange(0, top);
-    hours->setTickType(QValueAxis::TicksDynamic);
-    hours->setTickAnchor(0);
-    hours->setTickInterval(scale.step);
-    hours->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
-                          QStringLiteral("f"));
+    hours->fit(0, top, 4, chart::ValueAxis::Reach::values);
 }
 
 QList<QPointF> WeeklyTrainingChart::plottedPoints() const {

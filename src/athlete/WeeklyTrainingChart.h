@@ -10,9 +10,12 @@
 class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
-class QValueAxis;
 
 namespace kestrin {
+
+namespace chart {
+class ValueAxis;
+} // namespace chart
 
 // The weekly training chart of the athlete's overview and profile: the hours of each day that
 // has begun as a line with points, over the seven days of the week, on a scale from 0 to the
@@ -44,7 +47,7 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    QValueAxis* hours;
+    chart::ValueAxis* hours;
     QCategoryAxis* dayAxis;
     QLineSeries* line;
     QScatterSeries* points;

@@ -14,7 +14,7 @@
 #include "design/TextRole.h"
 #include "design/TitledControl.h"
 #include "design/chart/ChartStyle.h"
-#include "design/chart/ChartTicks.h"
+#include "design/chart/ValueAxis.h"
 #include "federation/controller/RaceSeasonComparisonController.h"
 #include "federation/model/RaceHistory.h"
 #include "state/AppLanguage.h"
@@ -29,7 +29,6 @@
 #include <QLabel>
 #include <QStackedBarSeries>
 #include <QVBoxLayout>
-#include <QValueAxis>
 
 #include <algorithm>
 
@@ -67,7 +66,7 @@ public:
     explicit RaceSeasonBars(QWidget* parent)
         : QChartView(new QChart, parent), series(new QStackedBarSeries(this)),
           firstSet(new QBarSet(QString(), this)), secondSet(new QBarSet(QString(), this)),
-          seasons(new QBarCategoryAxis(this)), averages(new QValueAxis(this)) {
+          seasons(new QBarCategoryAxis(this)), averages(new chart::ValueAxis(this)) {
         setUpChartView(this);
         QChart* plot = chart();
 
@@ -81,7 +80,6 @@ public:
         plot->addSeries(series);
         chart::styleAxis(seasons);
         seasons->setGridLineVisible(false);
-        chart::styleAxis(averages);
         averages->setTitleVisible(true);
         averages->setTitleFont(Fonts::style(Fonts::TextStyle::Caption2));
         averages->setTitleBrush(chart::labelColour());
@@ -106,12 +104,7 @@ public:
             highest = std::max(highest, bar.value);
         }
         // Room above the highest bar for its figure.
-        const auto scale = chart::niceScale(0, std::max(highest * 1.2, 1.0), 4);
-        averages->setRange(0, scale.upper);
-        averages->setTickType(QValueAxis::TicksDynamic);
-        averages->setTickAnchor(0);
-        averages->setTickInterval(scale.step);
-        averages->setLabelFormat(chart::valueLabelFormat(scale));
+        averages->fit(0, std::max(highest * 1.2, 1.0), 4);
         qDeleteAll(figures);
         figures.clear();
         for (const auto& bar : bars) {
@@ -150,7 +143,7 @@ private:
     QBarSet* firstSet;
     QBarSet* secondSet;
     QBarCategoryAxis* seasons;
-    QValueAxis* averages;
+    chart::ValueAxis* averages;
     QList<Bar> shown;
     QList<QGraphicsSimpleTextItem*> figures;
 

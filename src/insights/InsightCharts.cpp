@@ -7,6 +7,7 @@
 #include "design/TextRole.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
+#include "design/chart/ValueAxis.h"
 #include "insights/model/Decimal.h"
 #include "state/AppLanguage.h"
 
@@ -22,7 +23,6 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -122,9 +122,8 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
     }
 
     auto* horizontal = new QCategoryAxis(plot);
-    auto* vertical = new QValueAxis(plot);
+    vertical = new chart::ValueAxis(plot);
     chart::styleAxis(horizontal);
-    chart::styleAxis(vertical);
     horizontal->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     horizontal->setGridLineVisible(false);
     horizontal->setStartValue(-0.5);
@@ -138,13 +137,7 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
         low = std::min(low, value.y());
         high = std::max(high, value.y());
     }
-    const auto scale = chart::niceScale(low, high);
-    vertical->setRange(scale.lower, scale.upper);
-    vertical->setTickType(QValueAxis::TicksDynamic);
-    vertical->setTickAnchor(scale.lower);
-    vertical->setTickInterval(scale.step);
-    vertical->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
-                             QStringLiteral("f"));
+    vertical->fit(low, high);
     plot->addAxis(vertical, Qt::AlignLeft);
     plot->addAxis(horizontal, Qt::AlignBottom);
 
@@ -168,13 +161,11 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
 }
 
 double InsightLineChart::verticalLower() const {
-    const auto axes = chart()->axes(Qt::Vertical);
-    return axes.isEmpty() ? 0 : static_cast<QValueAxis*>(axes.first())->min();
+    return vertical ? vertical->min() : 0;
 }
 
 double InsightLineChart::verticalUpper() const {
-    const auto axes = chart()->axes(Qt::Vertical);
-    return axes.isEmpty() ? 0 : static_cast<QValueAxis*>(axes.first())->max();
+    return vertical ? vertical->max() : 0;
 }
 
 void InsightLineChart::describe() {
@@ -272,20 +263,10 @@ void InsightSpeedTrace::setSamples(const QList<InsightSpeedPoint>& samples) {
         maxY = first ? sample.kmh : std::max(maxY, sample.kmh);
         first = false;
     }
-    auto* horizontal = new QValueAxis(plot);
-    auto* vertical = new QValueAxis(plot);
-    chart::styleAxis(horizontal);
-    chart::styleAxis(vertical);
-    for (auto [axis, low, high] :
-         {std::tuple{horizontal, minX, maxX}, std::tuple{vertical, std::min(0.0, minY), maxY}}) {
-        const auto scale = chart::niceScale(low, high);
-        axis->setRange(scale.lower, scale.upper);
-        axis->setTickType(QValueAxis::TicksDynamic);
-        axis->setTickAnchor(scale.lower);
-        axis->setTickInterval(scale.step);
-        axis->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
-                             QStringLiteral("f"));
-    }
+    auto* horizontal = new chart::ValueAxis(plot);
+    auto* vertical = new chart::ValueAxis(plot);
+    horizontal->fit(minX, maxX);
+    vertical->fit(std::min(0.0, minY), maxY);
     plot->addAxis(vertical, Qt::AlignLeft);
     plot->addAxis(horizontal, Qt::AlignBottom);
 
@@ -348,17 +329,10 @@ void InsightMonthlyBars::setMonths(const QList<InsightMonth>& months) {
     bars->append(set);
     auto* horizontal = new QBarCategoryAxis(plot);
     horizontal->append(labels);
-    auto* vertical = new QValueAxis(plot);
+    auto* vertical = new chart::ValueAxis(plot);
     chart::styleAxis(horizontal);
-    chart::styleAxis(vertical);
     horizontal->setGridLineVisible(false);
-    const auto scale = chart::niceScale(0, high);
-    vertical->setRange(scale.lower, scale.upper);
-    vertical->setTickType(QValueAxis::TicksDynamic);
-    vertical->setTickAnchor(scale.lower);
-    vertical->setTickInterval(scale.step);
-    vertical->setLabelFormat(QStringLiteral("%.") + QString::number(scale.decimals) +
-                             QStringLiteral("f"));
+    vertical->fit(0, high);
     plot->addAxis(vertical, Qt::AlignLeft);
     plot->addAxis(horizontal, Qt::AlignBottom);
     plot->addSeries(bars);

@@ -5,6 +5,7 @@
 #include "insights/model/InsightsPanel.h"
 
 #include <QChartView>
+#include <QPointer>
 #include <QWidget>
 
 #include <optional>
@@ -14,6 +15,9 @@ class QLabel;
 namespace kestrin {
 
 class LText;
+namespace chart {
+class ValueAxis;
+} // namespace chart
 
 // A line chart of categories: a line through the points in their order, a mark on each, the
 // values growing upwards with zero always in view; two points with the same x share a category.
@@ -36,6 +40,7 @@ private:
     QString label;
     QList<insights::ChartPoint> points; // as drawn: only finite values
     QStringList categoryTexts;
+    QPointer<chart::ValueAxis> vertical; // made again with every new series
     bool drawnOnce = false;
     void describe();
 };

@@ -2,6 +2,7 @@
 #include "design/chart/ChartSelection.h"
 #include "design/chart/ChartTicks.h"
 #include "design/chart/TrendChartView.h"
+#include "design/chart/ValueAxis.h"
 
 #include <QSignalSpy>
 
@@ -120,6 +121,54 @@ private Q_SLOTS:
         QVERIFY(view.verticalLower() <= 1e17 && view.verticalUpper() >= 1e17 + 16);
         QVERIFY(view.verticalLabels().size() <= 50);
         QVERIFY(!view.grab().isNull());
+    }
+
+    // Qt lays a dynamic axis's ticks out again on each change of its range, step or anchor: an
+    // axis refitted from small values to huge ones or back never passes through a state with
+    // more than the scale's ticks (an old step over a new range would be billions of them).
+    void aRefittedAxisNeverHoldsMoreTicksThanItsScale_data() {
+        QTest::addColumn<QList<double>>("fits"); // minimum, maximum of each fit in turn
+        QTest::newRow("to huge and back") << QList<double>{0, 1, 0, 1e300, 0, 2.5};
+        QTest::newRow("huge below zero to tiny")
+            << QList<double>{-1e300, 0, 1e-300, 3e-300, 41.3, 58.7};
+        QTest::newRow("not a number between") << QList<double>{0, 1e17, qQNaN(), 3, 0, 1e17};
+    }
+    void aRefittedAxisNeverHoldsMoreTicksThanItsScale() {
+        QFETCH(QList<double>, fits);
+        ValueAxis axis;
+        QStringList crowded;
+        const auto check = [&] {
+            const double ticks = (axis.max() - axis.min()) / axis.tickInterval();
+            if (axis.tickType() == QValueAxis::TicksDynamic && !(ticks <= 51))
+                crowded.append(QStringLiteral("%1 to %2 by %3")
+                                   .arg(axis.min())
+                                   .arg(axis.max())
+                                   .arg(axis.tickInterval()));
+        };
+        connect(&axis, &QValueAxis::rangeChanged, this, check);
+        connect(&axis, &QValueAxis::tickIntervalChanged, this, check);
+        connect(&axis, &QValueAxis::tickAnchorChanged, this, check);
+        connect(&axis, &QValueAxis::tickTypeChanged, this, check);
+        for (qsizetype i = 0; i + 1 < fits.size(); i += 2) {
+            const ValueScale& scale = axis.fit(fits[i], fits[i + 1]);
+            QCOMPARE(axis.min(), scale.lower);
+            QCOMPARE(axis.max(), scale.upper);
+            QCOMPARE(axis.labels().size(), scale.tickCount());
+        }
+        QVERIFY2(crowded.isEmpty(), qPrintable(crowded.join(QStringLiteral(", "))));
+    }
+
+    // An axis that reaches to the values ends there; its ticks stay on the round steps.
+    void anAxisReachesToItsValues() {
+        ValueAxis axis;
+        axis.fit(0, 2.3, 4, ValueAxis::Reach::values);
+        QCOMPARE(axis.min(), 0.0);
+        QCOMPARE(axis.max(), 2.3);
+        QCOMPARE(axis.labels(), (QStringList{"0", "1", "2"}));
+        axis.fit(0, 1.7e298, 4, ValueAxis::Reach::values);
+        QCOMPARE(axis.labels(), (QStringList{"0.00e+00", "1.00e+298"}));
+        axis.fit(2, 2, 4, ValueAxis::Reach::values); // no span: the scale's round ends
+        QVERIFY(axis.min() < 2 && axis.max() > 2);
     }
 
     void listOrderTicks_data() {

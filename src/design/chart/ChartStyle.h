@@ -9,8 +9,8 @@ class QChart;
 class QXYSeries;
 
 // The look of the kit's charts on the dark panels: marks in chartInk, a dashed muted rule for the
-// selection, faint grid lines and muted axis labels. TrendChartView applies all of it; other chart
-// views call applyChartStyle and styleAxis themselves.
+// selection, faint grid lines and muted axis labels. setUpChartView gives every chart view its
+// chart style and a ValueAxis styles itself; a chart styles its other axes with styleAxis.
 namespace kestrin::chart {
 
 inline constexpr QColor markColour = Palette::chartInk;

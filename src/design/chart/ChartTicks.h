@@ -6,7 +6,7 @@
 #include <QString>
 
 // Where a chart puts its axis values and how it writes them. Pure functions, shared by every chart
-// of the kit (see TrendChartView.h for how they come together).
+// of the kit (ValueAxis.h and TrendChartView.h bring them together).
 namespace kestrin::chart {
 
 // A value axis: its domain and the step between its labelled values.

@@ -1,12 +1,13 @@
 #include "design/chart/TrendChartView.h"
 
+#include "design/ChartViewSetup.h"
 #include "design/chart/ChartStyle.h"
+#include "design/chart/ValueAxis.h"
 
 #include <QCategoryAxis>
 #include <QLineSeries>
 #include <QMouseEvent>
 #include <QScatterSeries>
-#include <QValueAxis>
 
 #include <algorithm>
 #include <cmath>
@@ -42,23 +43,14 @@ QList<AxisTick> utcDateAxis(const QDateTime& from, const QDateTime& to, const QL
 }
 
 TrendChartView::TrendChartView(QWidget* parent)
-    : QChartView(parent), vertical(new QValueAxis(this)), horizontal(new QCategoryAxis(this)),
-      points(pointSeries(pointSize, this)), selected(pointSeries(selectedPointSize, this)),
-      rule(new QLineSeries(this)) {
-    auto* plot = new QChart;
-    applyChartStyle(plot);
-    setChart(plot);
-    setRenderHint(QPainter::Antialiasing);
-    setFrameShape(QFrame::NoFrame);
-    setBackgroundBrush(Qt::NoBrush);
-    setStyleSheet(QStringLiteral("background: transparent"));
-    viewport()->setAutoFillBackground(false);
-    setMouseTracking(true);
-    viewport()->setMouseTracking(true);
-    setFocusPolicy(Qt::NoFocus); // the chart's list picker is the keyboard's way in
+    : QChartView(new QChart, parent), vertical(new ValueAxis(this)),
+      horizontal(new QCategoryAxis(this)), points(pointSeries(pointSize, this)),
+      selected(pointSeries(selectedPointSize, this)), rule(new QLineSeries(this)) {
+    auto* plot = chart();
+    // Out of the Tab order: the chart's list picker is the keyboard's way in.
+    setUpChartView(this, ChartPointer::tracked);
 
     vertical->setReverse(true);
-    styleAxis(vertical);
     styleAxis(horizontal);
     horizontal->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     plot->addAxis(vertical, Qt::AlignLeft);
@@ -90,11 +82,7 @@ void TrendChartView::setVerticalValues(const QList<double>& values) {
     if (finite.isEmpty())
         return;
     const auto [low, high] = std::minmax_element(finite.cbegin(), finite.cend());
-    valueScale = niceScale(*low, *high);
-    vertical->setTickType(QValueAxis::TicksDynamic);
-    vertical->setTickAnchor(valueScale.lower);
-    vertical->setTickInterval(valueScale.step);
-    vertical->setLabelFormat(valueLabelFormat(valueScale));
+    vertical->fit(*low, *high);
     applyRanges();
 }
 
@@ -156,6 +144,7 @@ void TrendChartView::applyRanges() {
         return pixels > 4 * margin ? span * margin / (pixels - 2 * margin) : 0.0;
     };
     const double across = padding(domainUpper - domainLower, area.width());
+    const ValueScale& valueScale = vertical->scale();
     const double down = padding(valueScale.upper - valueScale.lower, area.height());
     // Moves of less than a pixel are left alone, so that the plot area settles.
     const auto far = [](double a, double b, double span) {
@@ -216,11 +205,11 @@ QPointF TrendChartView::viewportLocationOf(const QPointF& value) const {
 }
 
 double TrendChartView::verticalLower() const {
-    return valueScale.lower;
+    return vertical->scale().lower;
 }
 
 double TrendChartView::verticalUpper() const {
-    return valueScale.upper;
+    return vertical->scale().upper;
 }
 
 double TrendChartView::horizontalLower() const {
@@ -249,12 +238,7 @@ QStringList TrendChartView::horizontalLabels() const {
 }
 
 QStringList TrendChartView::verticalLabels() const {
-    QStringList labels;
-    const QByteArray format = vertical->labelFormat().toLatin1();
-    for (int i = 0; i < valueScale.tickCount(); ++i)
-        labels.append(
-            QString::asprintf(format.constData(), valueScale.lower + i * valueScale.step));
-    return labels;
+    return vertical->labels();
 }
 
 void TrendChartView::mouseMoveEvent(QMouseEvent* event) {

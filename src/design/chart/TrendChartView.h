@@ -14,9 +14,10 @@ class QAbstractSeries;
 class QCategoryAxis;
 class QLineSeries;
 class QScatterSeries;
-class QValueAxis;
 
 namespace kestrin::chart {
+
+class ValueAxis;
 
 // One labelled value on the horizontal axis, with its grid line.
 struct AxisTick {
@@ -100,7 +101,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    QValueAxis* vertical;
+    ValueAxis* vertical;
     QCategoryAxis* horizontal;
     QList<QLineSeries*> lines;
     QScatterSeries* points;
@@ -109,7 +110,6 @@ private:
     std::optional<double> ruleX;
     double domainLower = 0;
     double domainUpper = 1;
-    ValueScale valueScale;
 
     void attach(QAbstractSeries* series);
     void applyRanges();
