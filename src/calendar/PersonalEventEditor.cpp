@@ -30,15 +30,8 @@ namespace {
 
 // A date and a time side by side under one caption; the time hides for all-day events.
 CaptionedControl* eventEditorWhen(DatePicker* date, TimePicker* time, QWidget* parent) {
-    auto* pair = new QWidget(parent);
-    auto* row = new QHBoxLayout(pair);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(Metrics::rowSpacing);
     time->setMinimumWidth(110);
-    row->addWidget(date);
-    row->addWidget(time);
-    row->addStretch(1);
-    return new CaptionedControl(QString(), pair, parent);
+    return new CaptionedControl(QString(), {date, time}, {}, parent);
 }
 
 } // namespace
@@ -164,13 +157,9 @@ void PersonalEventEditor::retranslate() {
     kindCaption->setCaption(L("Event type"));
     allDayToggle->setLabel(L("All day"));
     allDayToggle->setAccessibleName(L("All day"));
-    startCaption->setCaption(L("Starts"));
-    endCaption->setCaption(L("Ends"));
-    // The day and the time of one moment, told apart.
-    startDate->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Date"));
-    startTime->setAccessibleName(L("Starts") + QStringLiteral(" · ") + L("Time"));
-    endDate->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Date"));
-    endTime->setAccessibleName(L("Ends") + QStringLiteral(" · ") + L("Time"));
+    // The day and the time of one moment, told apart: "Starts · Date", "Starts · Time".
+    startCaption->setCaption(L("Starts"), {L("Date"), L("Time")});
+    endCaption->setCaption(L("Ends"), {L("Date"), L("Time")});
     locationField->setLabel(L("Location"));
     notesField->setLabel(L("Notes"));
     reminderRows->retranslate();

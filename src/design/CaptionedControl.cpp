@@ -30,6 +30,7 @@ CaptionedControl::CaptionedControl(const QString& caption, const QList<QWidget*>
         row->setSpacing(Metrics::rowSpacing);
         for (QWidget* each : std::as_const(inner))
             row->addWidget(each);
+        row->addStretch(1);
         column->addLayout(row);
     }
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
