@@ -204,8 +204,10 @@ void ProfileHistoryPanel::render(const AthleteProfileController& state,
     double minutes = 0;
     for (const auto& record : history)
         minutes += record.minutes;
-    summary->setText(QString::number(history.size()) + u' ' + L("Completed sessions") +
-                     QStringLiteral(" · ") + duration(minutes));
+    summary->setText(
+        QString::number(history.size()) + u' ' +
+        countNoun(history.size(), LKey("Completed session"), LKey("Completed sessions")) +
+        QStringLiteral(" · ") + duration(minutes));
     empty->setText(L("No recordings for these filters."));
     empty->setVisible(history.isEmpty());
     sessions->setVisible(!history.isEmpty());

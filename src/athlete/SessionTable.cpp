@@ -293,8 +293,10 @@ public:
             return L("All session details") + QStringLiteral(" · ") + record.date;
         case QAccessible::Description: {
             const auto& cells = rows->table->cells.at(row);
-            return QStringList{record.date, L(record.discipline), cells.duration,
-                               cells.laps + u' ' + L("Finished laps")}
+            return QStringList{
+                record.date, L(record.discipline), cells.duration,
+                cells.laps + u' ' +
+                    countNoun(finishedLaps(record), LKey("Finished lap"), LKey("Finished laps"))}
                 .join(QStringLiteral(" · "));
         }
         default:

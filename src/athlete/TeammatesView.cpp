@@ -101,9 +101,11 @@ QWidget* teammateRow(const Profile& athlete, const Workspace& workspace, QWidget
     double minutes = 0;
     for (const auto& record : records)
         minutes += record.minutes;
-    auto* counts = textLabel(QString::number(records.size()) + u' ' + L("Completed sessions") +
-                                 QStringLiteral(" · ") + duration(minutes),
-                             TextRole::caption, row);
+    auto* counts = textLabel(
+        QString::number(records.size()) + u' ' +
+            countNoun(records.size(), LKey("Completed session"), LKey("Completed sessions")) +
+            QStringLiteral(" · ") + duration(minutes),
+        TextRole::caption, row);
     counts->setObjectName(QStringLiteral("teammate-counts"));
     texts->addWidget(counts);
     for (int i = 0; i < texts->count(); ++i) {

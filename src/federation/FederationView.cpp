@@ -426,7 +426,7 @@ void FederationView::refresh() {
                                    comparisonSlot->layout()->count() > 0);
         const bool loading = state->loading();
         // The pager's line is written again in the language of now.
-        const auto coverage = data ? raceHistoryCoverageLine(*data, L) : std::nullopt;
+        const auto coverage = data ? raceHistoryCoverageLine(*data, L, countNoun) : std::nullopt;
         progressLine->setVisible(loading && coverage);
         progressLine->setText(coverage.value_or(QString()));
         loadingRow->setVisible(loading);

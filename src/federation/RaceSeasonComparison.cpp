@@ -291,17 +291,19 @@ void RaceSeasonComparison::render() {
             shownBars.append({teamSeasonLabel(season), *average, season == state->first()});
 
         auto& line = lines[i];
-        line.headline->setText(teamSeasonLabel(season) + comparisonSeparator +
-                               (average ? placingFigure(*average) : QStringLiteral("—")) +
-                               comparisonSeparator + QString::number(placings.size()) + u' ' +
-                               L("classified races"));
+        line.headline->setText(
+            teamSeasonLabel(season) + comparisonSeparator +
+            (average ? placingFigure(*average) : QStringLiteral("—")) + comparisonSeparator +
+            QString::number(placings.size()) + u' ' +
+            countNoun(placings.size(), LKey("classified race"), LKey("classified races")));
         const QString error = state->errors().value(season);
         line.notice->setText(L(error));
         line.notice->setVisible(!error.isEmpty());
         const auto found = state->results().constFind(season);
         // The pager's line is written again in the language of now.
-        const auto covered = found != state->results().cend() ? raceHistoryCoverageLine(*found, L)
-                                                              : std::optional<QString>();
+        const auto covered = found != state->results().cend()
+                                 ? raceHistoryCoverageLine(*found, L, countNoun)
+                                 : std::optional<QString>();
         line.coverage->setText(covered.value_or(QString()));
         line.coverage->setVisible(covered.has_value());
     }

@@ -294,7 +294,7 @@ void InsightsRaceTrend::refresh() {
     exactValues->setVisible(!points.isEmpty());
     fillRows();
     // The pager's line is written again in the language of now.
-    const QString covered = raceHistoryCoverageLine(*result, L).value_or(QString());
+    const QString covered = raceHistoryCoverageLine(*result, L, countNoun).value_or(QString());
     coverage->setValue(covered);
     coverage->setVisible(!covered.isEmpty());
     incomplete->setVisible(result->complete == false);

@@ -502,7 +502,7 @@ PerformanceRankingCards::trainingContent(const PerformanceComparison::TrainingRo
         content.lines.append(performanceNumber(row.consistencyPct, QStringLiteral("%"), 2) +
                              QStringLiteral(" · ") + L("Within-session variation") +
                              QStringLiteral(" · ") + rankingCount(row.consistencySessions) + u' ' +
-                             L("Sessions"));
+                             countNoun(row.consistencySessions, LKey("Session"), LKey("Sessions")));
     }
     if (row.excludedLaps >= 1)
         content.lines.append(L("Excluded laps") + QStringLiteral(": ") +

@@ -220,10 +220,12 @@ QString L(const QString& text) {
     return localizedText(text, AppLanguage::selection().code(), AppLanguage::catalog());
 }
 
+const char* countKey(qint64 count, const char* one, const char* many) {
+    return countKey(count, one, many, normalizedLanguageCode(AppLanguage::selection().code()));
+}
+
 QString countNoun(qint64 count, const char* one, const char* many) {
-    const bool french = normalizedLanguageCode(AppLanguage::selection().code()) == u"fr";
-    const bool single = count == 1 || (french && count == 0);
-    return L(QString::fromUtf8(single ? one : many));
+    return L(QString::fromUtf8(countKey(count, one, many)));
 }
 
 } // namespace kestrin

@@ -63,8 +63,11 @@ inline const QString defaultsKey = QStringLiteral("ombru-language");
 // A text in the current interface language (the selection's code, the process catalog).
 QString L(const QString& text);
 
+// The key of the noun that follows a count in the current interface language: `one` where the
+// language reads the count as one (1; in French 0 and 1 as well), else `many` (countKey()).
+const char* countKey(qint64 count, const char* one, const char* many);
 // The noun that follows a count in the current interface language: the catalog's translation of
-// `one` where the language reads the count as one (1; in French 0 and 1 as well), else of `many`.
+// that key.
 QString countNoun(qint64 count, const char* one, const char* many);
 
 } // namespace kestrin

@@ -303,7 +303,9 @@ TeamRoster::View TeamRoster::view() const {
     shown.selecting = selectionMode();
     shown.texts = {L("Your athletes"),
                    QString::number(members.size()) + QLatin1Char(' ') +
-                       L("athletes · select a profile to explore their season"),
+                       countNoun(members.size(),
+                                 LKey("athlete · select a profile to explore their season"),
+                                 LKey("athletes · select a profile to explore their season")),
                    L("Athlete"),
                    L("Age class"),
                    L("Sessions"),

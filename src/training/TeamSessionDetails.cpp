@@ -37,9 +37,13 @@ void TeamSessionDetails::refresh() {
     for (const auto& category : plan.categories.value_or(QList<QString>{}))
         classes.append(L(category));
     categoriesLine->setText(classes.join(QStringLiteral(" · ")));
-    countsLine->setText(QString::number(assignedCount(plan)) + u' ' + L("assigned") +
-                        QStringLiteral(" · ") + QString::number(confirmedCount(plan)) + u' ' +
-                        L("confirmed"));
+    const qint64 assigned = assignedCount(plan);
+    const qint64 confirmed = confirmedCount(plan);
+    // English says "1 assigned" as "3 assigned"; Italian and French do not.
+    countsLine->setText(QString::number(assigned) + u' ' +
+                        countNoun(assigned, LKey("assigned (one)"), LKey("assigned")) +
+                        QStringLiteral(" · ") + QString::number(confirmed) + u' ' +
+                        countNoun(confirmed, LKey("confirmed (one)"), LKey("confirmed")));
     const QString course = plan.course.value_or(QString());
     courseLine->setText(course);
     courseLine->setVisible(!course.isEmpty());

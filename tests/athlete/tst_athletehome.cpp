@@ -367,7 +367,7 @@ private Q_SLOTS:
             if (details) {
                 QVERIFY(details->isVisible());
                 QCOMPARE(details->lines().value(1),
-                         u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed"_s));
+                         u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed (one)"_s));
             }
         }
     }

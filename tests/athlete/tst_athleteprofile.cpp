@@ -405,7 +405,7 @@ private Q_SLOTS:
         stage.open(u"Training history"_s);
         chooseIn(u"profile-block"_s, u"Autumn"_s);
         QCOMPARE(labelTexts(screen, u"profile-history-summary"_s),
-                 QStringList{u"1 Completed sessions · 0h 30m"_s});
+                 QStringList{u"1 Completed session · 0h 30m"_s});
         chooseIn(u"profile-discipline"_s, u"Slalom"_s);
         QCOMPARE(labelTexts(screen, u"profile-history-summary"_s),
                  QStringList{u"0 Completed sessions · 0h 0m"_s});
@@ -692,7 +692,7 @@ private Q_SLOTS:
         QAccessibleInterface* third = list->child(2);
         QCOMPARE(third->role(), QAccessible::ListItem);
         QCOMPARE(third->text(QAccessible::Name), u"All session details · "_s + history.at(2).date);
-        QVERIFY(third->text(QAccessible::Description).contains(u"1 Finished laps"_s));
+        QVERIFY(third->text(QAccessible::Description).contains(u"1 Finished lap"_s));
         third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         settle();
         QCOMPARE(screen->controller()->sessionId(), history.at(2).id);
@@ -794,6 +794,47 @@ private Q_SLOTS:
         QCOMPARE(name->text(), u"Bea Neri-Rossi"_s);
         QCOMPARE(QAccessible::queryAccessibleInterface(name)->text(QAccessible::Name),
                  u"Bea Neri-Rossi"_s);
+    }
+
+    // The history's count reads its noun as each language does (French reads none as one).
+    void theHistoryCountReadsAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("nouns"); // for 0, 1 and 3
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Completed sessions"_s, u"Completed session"_s,
+                                           u"Completed sessions"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"Sessioni completate"_s, u"Sessione completata"_s,
+                                           u"Sessioni completate"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"Abgeschlossene Einheiten"_s,
+                                           u"Abgeschlossene Einheit"_s,
+                                           u"Abgeschlossene Einheiten"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"Séance terminée"_s, u"Séance terminée"_s,
+                                           u"Séances terminées"_s};
+    }
+    void theHistoryCountReadsAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, nouns);
+        StoreFixture fixture;
+        Stage stage(fixture.store.get(), member(), profileRecords());
+        stage.open(u"Training history"_s);
+        AppLanguage::selection().setCode(language);
+        settle();
+        const auto counted = [&] {
+            return labelTexts(stage.screen, u"profile-history-summary"_s)
+                .value(0)
+                .section(u" · "_s, 0, 0);
+        };
+        QCOMPARE(counted(), u"3 "_s + nouns[2]);
+        choose(find<ChoicePicker>(stage.screen, u"profile-block"_s), u"Autumn"_s);
+        settle();
+        QCOMPARE(counted(), u"1 "_s + nouns[1]);
+        choose(find<ChoicePicker>(stage.screen, u"profile-discipline"_s), u"Slalom"_s);
+        settle();
+        QCOMPARE(counted(), u"0 "_s + nouns[0]);
+        AppLanguage::selection().setCode(u"en"_s);
     }
 
     // The session tables' headings fit their columns in every language, German included

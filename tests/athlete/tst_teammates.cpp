@@ -103,6 +103,49 @@ private Q_SLOTS:
         QCOMPARE(teammateInitials(name), initials);
     }
 
+    // A row's count of sessions reads its noun as each language does (French reads none as
+    // one).
+    void countsReadAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("counts"); // of none, one and two sessions
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"0 Completed sessions"_s, u"1 Completed session"_s,
+                                           u"2 Completed sessions"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"0 Sessioni completate"_s, u"1 Sessione completata"_s,
+                                           u"2 Sessioni completate"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"0 Abgeschlossene Einheiten"_s,
+                                           u"1 Abgeschlossene Einheit"_s,
+                                           u"2 Abgeschlossene Einheiten"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"0 Séance terminée"_s, u"1 Séance terminée"_s,
+                                           u"2 Séances terminées"_s};
+    }
+    void countsReadAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, counts);
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        auto workspace = teammatesOf(viewer, true);
+        workspace.recordings.insert(u"u-2"_s, {session(u"r1"_s, u"2025-01-02"_s, 60)});
+        workspace.recordings.insert(u"u-4"_s, {session(u"r2"_s, u"2025-01-02"_s, 60),
+                                               session(u"r3"_s, u"2024-03-02"_s, 35)});
+        TeammatesView view(fixture.store.get(), workspace);
+        view.resize(900, 1200);
+        view.show();
+        AppLanguage::selection().setCode(language);
+        settle();
+        QStringList shown;
+        for (const QString& id : {u"u-5"_s, u"u-2"_s, u"u-4"_s})
+            shown.append(find<QAbstractButton>(&view, u"teammate-"_s + id)
+                             ->findChild<QLabel*>(u"teammate-counts"_s)
+                             ->text()
+                             .section(u" · "_s, 0, 0));
+        QCOMPARE(shown, counts);
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     void rowsOpenAProfileThatARefreshCanClose() {
         StoreFixture fixture;
         const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);

@@ -374,6 +374,91 @@ private Q_SLOTS:
         QVERIFY(!reviewed->isChecked());
     }
 
+    // A count reads its noun in the singular or the plural as each language does (French reads
+    // none as one): an earlier import's events, the matching events, the import's outcome.
+    void countsReadAsEachLanguageDoes_data() {
+        QTest::addColumn<int>("count");
+        QTest::addColumn<QString>("search");
+        // English, Italian, German, French.
+        QTest::addColumn<QStringList>("earlier");
+        QTest::addColumn<QStringList>("matching");
+        QTest::addColumn<QStringList>("outcome");
+        QTest::newRow("none") << 0 << u"zzz"_s
+                              << QStringList{u"0 events"_s, u"0 eventi"_s, u"0 Termine"_s,
+                                             u"0 événement"_s}
+                              << QStringList{u"0 matching events"_s, u"0 eventi corrispondenti"_s,
+                                             u"0 passende Termine"_s,
+                                             u"0 événement correspondant"_s}
+                              << QStringList{u"0 events added · 0 duplicates skipped"_s,
+                                             u"0 eventi aggiunti · 0 duplicati ignorati"_s,
+                                             u"0 Termine hinzugefügt · 0 Duplikate übersprungen"_s,
+                                             u"0 événement ajouté · 0 doublon ignoré"_s};
+        QTest::newRow("one") << 1 << u"race 2"_s
+                             << QStringList{u"1 event"_s, u"1 evento"_s, u"1 Termin"_s,
+                                            u"1 événement"_s}
+                             << QStringList{u"1 matching event"_s, u"1 evento corrispondente"_s,
+                                            u"1 passender Termin"_s, u"1 événement correspondant"_s}
+                             << QStringList{u"1 event added · 1 duplicate skipped"_s,
+                                            u"1 evento aggiunto · 1 duplicato ignorato"_s,
+                                            u"1 Termin hinzugefügt · 1 Duplikat übersprungen"_s,
+                                            u"1 événement ajouté · 1 doublon ignoré"_s};
+        QTest::newRow("two") << 2 << u"race"_s
+                             << QStringList{u"2 events"_s, u"2 eventi"_s, u"2 Termine"_s,
+                                            u"2 événements"_s}
+                             << QStringList{u"2 matching events"_s, u"2 eventi corrispondenti"_s,
+                                            u"2 passende Termine"_s,
+                                            u"2 événements correspondants"_s}
+                             << QStringList{u"2 events added · 2 duplicates skipped"_s,
+                                            u"2 eventi aggiunti · 2 duplicati ignorati"_s,
+                                            u"2 Termine hinzugefügt · 2 Duplikate übersprungen"_s,
+                                            u"2 événements ajoutés · 2 doublons ignorés"_s};
+    }
+    void countsReadAsEachLanguageDoes() {
+        QFETCH(int, count);
+        QFETCH(QString, search);
+        QFETCH(QStringList, earlier);
+        QFETCH(QStringList, matching);
+        QFETCH(QStringList, outcome);
+        const QJsonObject import{
+            {"id", "imp-1"}, {"sourceName", "Coppa.pdf"}, {"eventCount", count}, {"createdAt", 1}};
+        Harness h(test::athlete, [&](test::StandIn& service) {
+            service.on("GET", importPath,
+                       test::Reply::json(QJsonValue(QJsonObject{{"members", QJsonArray{}},
+                                                                {"imports", QJsonArray{import}}})));
+        });
+        QVERIFY(test::eventually([&] { return h.model()->context().has_value(); }));
+        const QStringList languages{u"en"_s, u"it"_s, u"de"_s, u"fr"_s};
+        // The texts of a label in each language, back in English at the end.
+        const auto inEachLanguage = [&](const QString& label) {
+            QStringList texts;
+            for (const QString& language : languages) {
+                AppLanguage::selection().setCode(language);
+                texts.append(h.text(label));
+            }
+            AppLanguage::selection().setCode(u"en"_s);
+            return texts;
+        };
+        QCOMPARE(inEachLanguage(u"import-entry-count"_s), earlier);
+
+        h.fixture.service.on("POST", importPath, scriptedPreview(2), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        test::typeWithin(h.view, u"import-search"_s, search);
+        QStringList pages;
+        for (const QString& each : matching)
+            pages.append(u"1 / 1 · "_s + each);
+        QCOMPARE(inEachLanguage(u"import-paging"_s), pages);
+
+        test::clearWithin(h.view, u"import-search"_s);
+        test::click(h.view, u"import-reviewed"_s);
+        h.fixture.service.on(
+            "POST", importPath,
+            test::Reply::json(QJsonValue(QJsonObject{{"added", count}, {"skipped", count}})), 1);
+        test::click(h.view, u"import-commit"_s);
+        QVERIFY(test::eventually(
+            [&] { return !h.model()->busy() && !h.model()->message().isEmpty(); }));
+        QCOMPARE(inEachLanguage(u"import-status"_s), outcome);
+    }
+
     // An import against the demo: the status line is read out, the calendar screen reloads
     // before the earlier imports are listed again, and the import can be removed.
     void commitAndUndo() {

@@ -395,6 +395,33 @@ private Q_SLOTS:
         QCOMPARE(spoken, counts);
     }
 
+    // A day row's reminders read their minutes in the language's singular or plural.
+    void remindersCountTheirMinutes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("line"); // of two minutes and one minute before
+        QTest::newRow("en") << u"en"_s << u"2 minutes before · 1 minute before"_s;
+        QTest::newRow("it") << u"it"_s << u"2 minuti prima · 1 minuto prima"_s;
+        QTest::newRow("de") << u"de"_s << u"2 Minuten vorher · 1 Minute vorher"_s;
+        QTest::newRow("fr") << u"fr"_s << u"2 minutes avant · 1 minute avant"_s;
+    }
+    void remindersCountTheirMinutes() {
+        QFETCH(QString, language);
+        QFETCH(QString, line);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        auto event =
+            eventJson(u"SOON"_s, u"2026-12-15T10:00:00.000Z"_s, u"2026-12-15T11:00:00.000Z"_s);
+        event["reminders"] = QJsonArray{2, 1};
+        fixture.service.on("GET", "/api/calendar", events({event}));
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 15);
+        AppLanguage::selection().setCode(language); // while the day is shown
+        QCOMPARE(stage.line(u"SOON"_s, u"calendar-event-reminders"_s), line);
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     void exportWritesTheWholeFileOrNothing() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);

@@ -1,6 +1,7 @@
 #include "StandIn.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "client/TextKey.h"
 #include "federation/model/RaceHistory.h"
 #include "routes/FederationRoutes.h"
 
@@ -57,6 +58,17 @@ QString english(const QString& text) {
 // A stand-in language: each text marked, so that a test sees which parts were translated.
 QString marked(const QString& text) {
     return u'<' + text + u'>';
+}
+
+// The English noun after a count, as countNoun says it in English.
+QString englishCount(qint64 count, const char* one, const char* many) {
+    return QString::fromUtf8(countKey(count, one, many, u"en"));
+}
+
+// The stand-in language's noun after a count: both of its keys marked, the count first.
+QString markedCount(qint64 count, const char* one, const char* many) {
+    return u'<' + QString::number(count) + u'|' + QString::fromUtf8(one) + u'|' +
+           QString::fromUtf8(many) + u'>';
 }
 
 struct Walk {
@@ -141,6 +153,14 @@ private Q_SLOTS:
             << "FISI \u00B7 40/40 competitions checked \u00B7 2 result pages unavailable; history "
                "may be incomplete. \u00B7 3 saved results have not yet been rechecked and may "
                "have changed.";
+        QTest::newRow("one unreadable page, one race not rechecked")
+            << QJsonObject{{"checked", 1},
+                           {"total", 1},
+                           {"unavailable", 1},
+                           {"unverifiedRaceIds", QJsonArray{"a"}}}
+            << "FISI \u00B7 1/1 competitions checked \u00B7 1 result page unavailable; history "
+               "may be incomplete. \u00B7 1 saved result has not yet been rechecked and may "
+               "have changed.";
         QTest::newRow("empty unverified list adds nothing")
             << QJsonObject{{"checked", 1}, {"total", 2}, {"unverifiedRaceIds", QJsonArray{}}}
             << "FISI \u00B7 1/2 competitions checked \u00B7 Available published results loaded.";
@@ -208,16 +228,16 @@ private Q_SLOTS:
         QCOMPARE(coverages,
                  (QStringList{
                      "FISI \u00B7 12/40" + checked +
-                         "1 result pages unavailable; history may be incomplete.",
+                         "1 result page unavailable; history may be incomplete.",
                      "FISI \u00B7 18/40" + checked +
-                         "1 result pages unavailable; history may be incomplete.",
+                         "1 result page unavailable; history may be incomplete.",
                      "FISI \u00B7 25/40" + checked +
                          "3 result pages unavailable; history may be incomplete.",
                      "FISI \u00B7 33/40" + checked +
                          "3 result pages unavailable; history may be incomplete.",
                      "FISI \u00B7 40/40" + checked +
                          "3 result pages unavailable; history may be incomplete. \u00B7 1 saved "
-                         "results have not yet been rechecked and may have changed."}));
+                         "result has not yet been rechecked and may have changed."}));
         QCOMPARE(counts, (QList<qsizetype>{1, 2, 2, 2, 3}));
         // The last page, with every race merged (the later placing of r1 wins) and its own
         // count of unreadable pages.
@@ -262,7 +282,7 @@ private Q_SLOTS:
         QVERIFY(!result.failure);
         QCOMPARE(result.result->races.size(), 1);
         QCOMPARE(result.result->races.first().id, QStringLiteral("new"));
-        QVERIFY(result.result->coverage->contains(QStringLiteral(" 1 result pages unavailable")));
+        QVERIFY(result.result->coverage->contains(QStringLiteral(" 1 result page unavailable")));
     }
 
     void stalledCursorsEndWith502_data() {
@@ -390,12 +410,14 @@ private Q_SLOTS:
         standIn.on("GET", "/api/fis?athlete=F1&season=2027", test::Reply::json(pageJson({})));
         const auto fisi = walk(api, "FISI", "X1");
         QVERIFY(!fisi.failure);
-        QCOMPARE(raceHistoryCoverageLine(*fisi.result, english), fisi.result->coverage);
-        QCOMPARE(raceHistoryCoverageLine(*fisi.result, marked).value_or(QString()),
-                 QStringLiteral("FISI \u00B7 4/4 <competitions checked> \u00B7 2 <result pages "
+        QCOMPARE(raceHistoryCoverageLine(*fisi.result, english, englishCount),
+                 fisi.result->coverage);
+        QCOMPARE(raceHistoryCoverageLine(*fisi.result, marked, markedCount).value_or(QString()),
+                 QStringLiteral("FISI \u00B7 4/4 <competitions checked> \u00B7 2 <2|result page "
+                                "unavailable; history may be incomplete.|result pages "
                                 "unavailable; history may be incomplete.>"));
         const auto fis = walk(api, "FIS", "F1");
-        QCOMPARE(raceHistoryCoverageLine(*fis.result, marked),
+        QCOMPARE(raceHistoryCoverageLine(*fis.result, marked, markedCount),
                  std::optional<QString>(QStringLiteral("the service's own text")));
     }
 
@@ -528,9 +550,9 @@ private Q_SLOTS:
         // 18 results, one of them sent again with a corrected placing.
         QCOMPARE(result.result->races.size(), 18);
         QCOMPARE(result.result->coverage.value_or(QString()),
-                 QStringLiteral("FISI \u00B7 30/30 competitions checked \u00B7 1 result pages "
-                                "unavailable; history may be incomplete. \u00B7 1 saved results "
-                                "have not yet been rechecked and may have changed."));
+                 QStringLiteral("FISI \u00B7 30/30 competitions checked \u00B7 1 result page "
+                                "unavailable; history may be incomplete. \u00B7 1 saved result "
+                                "has not yet been rechecked and may have changed."));
 
         const auto fis = walk(api, "FIS", "6535871", 2026);
         QVERIFY(!fis.failure);

@@ -165,9 +165,8 @@ private Q_SLOTS:
 
         // Another discipline only recomputes.
         panel.pick(u"race-season-discipline"_s, u"SL"_s);
-        QCOMPARE(panel.view->summaryLines(),
-                 (QStringList{u"2025/26 · 7.0 · 1 classified races"_s,
-                              u"2024/25 · 3.0 · 1 classified races"_s}));
+        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 7.0 · 1 classified race"_s,
+                                                          u"2024/25 · 3.0 · 1 classified race"_s}));
         QCOMPARE(panel.view->barFigures(), (QStringList{u"7.0"_s, u"3.0"_s}));
         QVERIFY(test::clientSettled(*panel.fixture.api));
         QCOMPARE(panel.targets().size(), 2);
@@ -186,6 +185,42 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"de"_s);
         QCOMPARE(panel.view->summaryLines().first(), u"2025/26 · 2.5 · 2 gewertete Rennen"_s);
         QCOMPARE(panel.button()->label(), u"Saisons vergleichen"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
+    // The count of classified races reads its noun as each language does (French reads none
+    // as one): GS has two races in 2025/26 and none in 2024/25, SL one in each.
+    void countsReadAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("nouns"); // for 0, 1 and 2
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"classified races"_s, u"classified race"_s,
+                                           u"classified races"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"gare classificate"_s, u"gara classificata"_s,
+                                           u"gare classificate"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"gewertete Rennen"_s, u"gewertetes Rennen"_s,
+                                           u"gewertete Rennen"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"course classée"_s, u"course classée"_s,
+                                           u"courses classées"_s};
+    }
+    void countsReadAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, nouns);
+        Comparison panel;
+        panel.fixture.service.on("GET", fisTarget(2026),
+                                 test::Reply::json(seasonAnswer(season2025)));
+        panel.fixture.service.on("GET", fisTarget(2025),
+                                 test::Reply::json(seasonAnswer(season2024)));
+        panel.compareAndWait();
+        AppLanguage::selection().setCode(language);
+        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 2.5 · 2 "_s + nouns[2],
+                                                          u"2024/25 · — · 0 "_s + nouns[0]}));
+        panel.pick(u"race-season-discipline"_s, u"SL"_s);
+        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 7.0 · 1 "_s + nouns[1],
+                                                          u"2024/25 · 3.0 · 1 "_s + nouns[1]}));
         AppLanguage::selection().setCode(u"en"_s);
     }
 
@@ -287,7 +322,7 @@ private Q_SLOTS:
         QVERIFY(!panel.state()->results().contains(2025));
         QVERIFY(!panel.state()->errors().contains(2025));
         QVERIFY(!panel.state()->busy());
-        QCOMPARE(panel.view->summaryLines().first(), u"2022/23 · 9.0 · 1 classified races"_s);
+        QCOMPARE(panel.view->summaryLines().first(), u"2022/23 · 9.0 · 1 classified race"_s);
         QCOMPARE(find<QLabel>(panel.view.get(), u"race-season-line-first-coverage"_s)->text(),
                  u"fresh coverage"_s);
     }

@@ -166,6 +166,9 @@ private Q_SLOTS:
         QCOMPARE(insights::raceGroup(slgs, u"DH"_s), u"GS"_s);
         QCOMPARE(insights::raceGroup(slgs, u"SL"_s), u"SL"_s);
         QCOMPARE(insights::raceGroup({}, u"SL"_s), QString());
+        // The pick in another Unicode form than the season's is the season's entry.
+        QCOMPARE(insights::raceGroup({u"GS"_s, u"Slalo\u0301m"_s}, u"Slal\u00f3m"_s),
+                 u"Slalo\u0301m"_s);
     }
 };
 

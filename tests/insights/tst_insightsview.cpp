@@ -503,6 +503,41 @@ private Q_SLOTS:
         QCOMPARE(panel->controller()->sessions().size(), 1);
     }
 
+    // A newer document that spells the chosen discipline in the other Unicode form: the picker
+    // shows it chosen, as the document spells it, and the filter keeps its sessions.
+    void theChoiceHoldsInEitherUnicodeForm_data() {
+        QTest::addColumn<QString>("first");
+        QTest::addColumn<QString>("newer");
+        QTest::newRow("composed, then decomposed") << u"Slal\u00f3m"_s << u"Slalo\u0301m"_s;
+        QTest::newRow("decomposed, then composed") << u"Slalo\u0301m"_s << u"Slal\u00f3m"_s;
+    }
+    void theChoiceHoldsInEitherUnicodeForm() {
+        QFETCH(QString, first);
+        QFETCH(QString, newer);
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(
+                         u"Speed"_s, {test::insightSessionJson("A-01", "GS"),
+                                      test::insightSessionJson("B-02", first)})),
+                     1);
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(
+                         u"Speed"_s, {test::insightSessionJson("A-01", "GS"),
+                                      test::insightSessionJson("B-02", newer),
+                                      test::insightSessionJson("C-03", first)})));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        auto* discipline = test::find<ChoicePicker>(panel, u"insights-discipline"_s);
+        QVERIFY(test::chooseWithMouse(discipline, first));
+        const qint64 before = panel->controller()->documentRevision();
+        test::click(panel, u"insights-refresh"_s);
+        QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+        QCOMPARE(discipline->count(), 3);
+        QCOMPARE(discipline->itemData(2).toString(), newer);
+        QCOMPARE(discipline->currentIndex(), 2);
+        QCOMPARE(panel->controller()->discipline(), newer);
+        QCOMPARE(panel->controller()->sessions().size(), 2);
+    }
+
     // Every picker of the panel, with the keyboard and with the mouse: each choice rebuilds
     // the views it feeds (route, rows, chart) and frees nothing still in use.
     void choosingWithKeyboardAndMouse() {

@@ -286,6 +286,39 @@ private Q_SLOTS:
         QCOMPARE(racingLines.count(u"Unclassified starts: 1"_s), 1);
     }
 
+    // The sessions behind a consistency read their noun as each language does (French reads
+    // none as one).
+    void consistencySessionsReadAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("nouns"); // for 0, 1 and 2 sessions
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"0 Sessions"_s, u"1 Session"_s, u"2 Sessions"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"0 Sessioni"_s, u"1 Sessione"_s, u"2 Sessioni"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"0 Einheiten"_s, u"1 Einheit"_s, u"2 Einheiten"_s};
+        QTest::newRow("fr") << u"fr"_s << QStringList{u"0 Séance"_s, u"1 Séance"_s, u"2 Séances"_s};
+    }
+    void consistencySessionsReadAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, nouns);
+        Page page = samplePage();
+        for (qsizetype i = 0; i < page.training.rows.size(); ++i) {
+            page.training.rows[i].consistencyPct = 2.0;
+            page.training.rows[i].consistencySessions = i;
+        }
+        AppLanguage::selection().setCode(language);
+        PerformanceRankingCards cards(page, {}, {});
+        QStringList counts;
+        for (const QString& line : linesIn(cards.trainingCard())) {
+            if (line.contains(L(u"Within-session variation"_s)))
+                counts.append(line.section(u" · "_s, -1));
+        }
+        AppLanguage::selection().setCode(u"en"_s);
+        counts.sort(); // by the count: the card lists its rows by rank
+        QCOMPARE(counts, nouns);
+    }
+
     void groupsShowTheirLabel() {
         PerformanceRankingCards cards(samplePage({}, 2), {}, {});
         QCOMPARE(rankLabels(cards.trainingCard()), QStringList({u"A · #3"_s, u"A · #1"_s, u"—"_s}));

@@ -361,6 +361,43 @@ private Q_SLOTS:
             QCOMPARE(card->count(), 0);
     }
 
+    // The roster's count reads its noun as each language does (French reads none as one).
+    void rosterCountReadsAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("counts"); // of none, one and two athletes
+        const QString en = u" · select a profile to explore their season"_s;
+        const QString it = u" · seleziona un profilo per esplorarne la stagione"_s;
+        const QString de = u" · wähle ein Profil, um die Saison zu erkunden"_s;
+        const QString fr = u" · choisissez un profil pour explorer sa saison"_s;
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"0 athletes"_s + en, u"1 athlete"_s + en,
+                                           u"2 athletes"_s + en};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"0 atleti"_s + it, u"1 atleta"_s + it,
+                                           u"2 atleti"_s + it};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"0 Athleten"_s + de, u"1 Athlet"_s + de,
+                                           u"2 Athleten"_s + de};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"0 athlète"_s + fr, u"1 athlète"_s + fr,
+                                           u"2 athlètes"_s + fr};
+    }
+    void rosterCountReadsAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, counts);
+        const Workspace workspace = smallTeam(Role::team, u"leader"_s);
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        TeamRoster roster(nullptr, workspace, 2026, {}, u"Athletes"_s, {});
+        AppLanguage::selection().setCode(language);
+        QStringList shown;
+        for (const qsizetype count : {0, 1, 2}) {
+            roster.setInputs(workspace, 2026, members.mid(0, count), u"Athletes"_s, {});
+            shown.append(labelText(&roster, u"roster-count"_s));
+        }
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(shown, counts);
+    }
+
     void rosterRowsAndProfiles() {
         const Workspace workspace = smallTeam(Role::team, u"leader"_s);
         const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});

@@ -247,6 +247,34 @@ private Q_SLOTS:
         QVERIFY(teamAthletes(workspace, 2024, allClasses, allCategories, {}).isEmpty());
     }
 
+    // The roster's search finds a name typed in either Unicode form and any letter case.
+    void athleteSearchIgnoresUnicodeFormAndCase_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("query");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("decomposed name, composed query")
+            << u"Zoe\u0308 Ke\u0301ry"_s << u"K\u00e9ry"_s << true;
+        QTest::newRow("composed name, decomposed query")
+            << u"Zo\u00eb K\u00e9ry"_s << u"zoe\u0308"_s << true;
+        QTest::newRow("decomposed name, upper-case composed query")
+            << u"Zoe\u0308 Ke\u0301ry"_s << u"K\u00c9RY"_s << true;
+        QTest::newRow("the accent counts") << u"Zo\u00eb K\u00e9ry"_s << u"Kery"_s << false;
+    }
+    void athleteSearchIgnoresUnicodeFormAndCase() {
+        QFETCH(QString, name);
+        QFETCH(QString, query);
+        QFETCH(bool, found);
+        fixToday(2025, 1, 15);
+        Workspace workspace;
+        Profile coach = athlete(u"c"_s, u"Coach"_s);
+        coach.requested_role = Role::coach;
+        coach.role = u"coach"_s;
+        workspace.profile = coach;
+        workspace.members = {coach, athlete(u"z"_s, name), athlete(u"b"_s, u"Bruno"_s)};
+        QCOMPARE(names(teamAthletes(workspace, 2024, allClasses, allCategories, query)),
+                 found ? QStringList{name} : QStringList());
+    }
+
     void recordingsOfTheSeason() {
         Workspace workspace;
         const Profile anna = athlete(u"a"_s, u"Anna"_s);

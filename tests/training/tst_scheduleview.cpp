@@ -122,6 +122,43 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
     }
 
+    // A session's counts read as each language does: Italian and French put one assigned or
+    // confirmed athlete in the singular (French none as well).
+    void sessionCountsReadAsEachLanguageDoes_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("counts"); // of none, one and two athletes
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"0 assigned · 0 confirmed"_s,
+                                           u"1 assigned · 1 confirmed"_s,
+                                           u"2 assigned · 2 confirmed"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"0 assegnati · 0 confermati"_s,
+                                           u"1 assegnato · 1 confermato"_s,
+                                           u"2 assegnati · 2 confermati"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"0 zugeteilt · 0 bestätigt"_s,
+                                           u"1 zugeteilt · 1 bestätigt"_s,
+                                           u"2 zugeteilt · 2 bestätigt"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"0 assigné · 0 confirmé"_s, u"1 assigné · 1 confirmé"_s,
+                                           u"2 assignés · 2 confirmés"_s};
+    }
+    void sessionCountsReadAsEachLanguageDoes() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, counts);
+        AppLanguage::selection().setCode(language);
+        QStringList shown;
+        for (const qint64 count : {0, 1, 2}) {
+            Plan plan;
+            plan.assignedCount = count;
+            plan.confirmedCount = count;
+            TeamSessionDetails details(plan);
+            shown.append(details.lines().value(1));
+        }
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(shown, counts);
+    }
+
     void coachPlansAndDeletes() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -171,8 +208,8 @@ private Q_SLOTS:
         test::await(fixture.store->refresh());
         QVERIFY(editor && editor->isVisible());
         // The refresh brings the coach's own language back; the details follow it.
-        QCOMPARE(details(u"plan-gs-1"_s).value(1),
-                 u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed"_s));
+        QCOMPARE(AppLanguage::selection().code(), u"it"_s);
+        QCOMPARE(details(u"plan-gs-1"_s).value(1), u"3 assegnati · 1 confermato"_s);
         QTest::keyClick(editor, Qt::Key_Escape);
         QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
     }

@@ -162,11 +162,13 @@ QString CalendarImportController::message() const {
         return {};
     if (state.message->removed)
         return text(LKey("Import removed."));
+    const qint64 added = state.message->added;
+    const qint64 skipped = state.message->skipped;
     return QStringLiteral("%1 %2 · %3 %4")
-        .arg(state.message->added)
-        .arg(text(LKey("events added")))
-        .arg(state.message->skipped)
-        .arg(text(LKey("duplicates skipped")));
+        .arg(added)
+        .arg(text(countKey(added, LKey("event added"), LKey("events added"))))
+        .arg(skipped)
+        .arg(text(countKey(skipped, LKey("duplicate skipped"), LKey("duplicates skipped"))));
 }
 
 QString CalendarImportController::selectionCountText() const {
@@ -174,11 +176,12 @@ QString CalendarImportController::selectionCountText() const {
 }
 
 QString CalendarImportController::pagingText() const {
+    const qsizetype matching = filteredIndexes().size();
     return QStringLiteral("%1 / %2 · %3 %4")
         .arg(shownPage() + 1)
         .arg(pageCount())
-        .arg(filteredIndexes().size())
-        .arg(text(LKey("matching events")));
+        .arg(matching)
+        .arg(text(countKey(matching, LKey("matching event"), LKey("matching events"))));
 }
 
 QString CalendarImportController::rowLabel(const CalendarImportRace& row) const {
@@ -195,7 +198,8 @@ QString CalendarImportController::memberLabel(const CalendarImportContext::Membe
 }
 
 QString CalendarImportController::importCountText(const CalendarImportContext::Entry& entry) const {
-    return QString::number(entry.eventCount) + u' ' + text(LKey("events"));
+    return QString::number(entry.eventCount) + u' ' +
+           text(countKey(entry.eventCount, LKey("event"), LKey("events")));
 }
 
 QString CalendarImportController::teamChoiceText(const CalendarImportContext::Team& team) const {

@@ -278,7 +278,8 @@ QString calendarReminderLabel(qint64 minutes) {
         return L("One day before");
     if (minutes == 10080)
         return L("One week before");
-    return QString::number(minutes) + u' ' + L("minutes before");
+    return QString::number(minutes) + u' ' +
+           countNoun(minutes, LKey("minute before"), LKey("minutes before"));
 }
 
 QString calendarReminderLine(const PersonalEvent& event) {

@@ -21,11 +21,14 @@ constexpr int pageLimit = 1000;
 constexpr qsizetype raceLimit = 20000;
 
 const char* const competitionsChecked = LKey("competitions checked");
+const char* const pageUnavailable = LKey("result page unavailable; history may be incomplete.");
 const char* const pagesUnavailable = LKey("result pages unavailable; history may be incomplete.");
 const char* const resultsLoaded = LKey("Available published results loaded.");
 const char* const notConfirmed =
     LKey("Some saved results have not been confirmed current. Retry this season.");
 const char* const loadingHistory = LKey("Loading history…");
+const char* const oneNotRechecked =
+    LKey("saved result has not yet been rechecked and may have changed.");
 const char* const notRechecked =
     LKey("saved results have not yet been rechecked and may have changed.");
 
@@ -57,7 +60,7 @@ QString fisPointsPath(const QString& fisId) {
 }
 
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
-                            const TextTranslation& translate) {
+                            const TextTranslation& translate, const CountTranslation& counted) {
     const auto t = [&](const char* text) {
         return translate(QString::fromUtf8(text));
     };
@@ -66,21 +69,25 @@ QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
                    u'/' + QString::number(page.total.value_or(0)) + u' ' + t(competitionsChecked) +
                    separator;
     if (unavailable >= 1)
-        line += QString::number(unavailable) + u' ' + t(pagesUnavailable);
+        line += QString::number(unavailable) + u' ' +
+                counted(unavailable, pageUnavailable, pagesUnavailable);
     else if (!page.nextCursor)
         line += t(page.complete == false ? notConfirmed : resultsLoaded);
     else
         line += t(loadingHistory);
-    if (page.unverifiedRaceIds && !page.unverifiedRaceIds->isEmpty())
-        line +=
-            separator + QString::number(page.unverifiedRaceIds->size()) + u' ' + t(notRechecked);
+    if (page.unverifiedRaceIds && !page.unverifiedRaceIds->isEmpty()) {
+        const qint64 unverified = page.unverifiedRaceIds->size();
+        line += separator + QString::number(unverified) + u' ' +
+                counted(unverified, oneNotRechecked, notRechecked);
+    }
     return line;
 }
 
 std::optional<QString> raceHistoryCoverageLine(const FederationResults& page,
-                                               const TextTranslation& translate) {
+                                               const TextTranslation& translate,
+                                               const CountTranslation& counted) {
     if (page.unavailableSoFar)
-        return raceHistoryCoverage(page, *page.unavailableSoFar, translate);
+        return raceHistoryCoverage(page, *page.unavailableSoFar, translate, counted);
     return page.coverage;
 }
 
@@ -98,6 +105,11 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
     qint64 unavailableSoFar = 0;
     qint64 cursor = 0;
     qint64 raceCursor = 0;
+    // The line's counts (pages, races) are never none, and one and more read alike in every
+    // language: the English word for the count, translated.
+    const CountTranslation counted = [&translate](qint64 count, const char* one, const char* many) {
+        return translate(QString::fromUtf8(countKey(count, one, many, u"en")));
+    };
     for (int pages = 1;; ++pages) {
         // The page is folded into the races so far where it was decoded, off the main thread;
         // a history that would pass its bound keeps what it held and ends below. A named
@@ -125,7 +137,7 @@ QCoro::Task<FederationResults> fetchRaceHistory(API& api, QString source, QStrin
                                    ? unavailable
                                    : saturatingAdd(unavailableSoFar, unavailable);
         if (paged) {
-            page.coverage = raceHistoryCoverage(page, running, translate);
+            page.coverage = raceHistoryCoverage(page, running, translate, counted);
             page.unavailableSoFar = running;
         }
         if (progress)

@@ -15,6 +15,9 @@ namespace kestrin {
 using RaceHistoryProgress = std::function<void(const FederationResults&)>;
 // Turns an English text into the interface language (the screens pass kestrin::L).
 using TextTranslation = std::function<QString(const QString&)>;
+// The noun after a count in the interface language: the translation of `one` or of `many`, as the
+// language reads the count (the screens pass kestrin::countNoun).
+using CountTranslation = std::function<QString(qint64 count, const char* one, const char* many)>;
 
 // The request path of one results page: "/api/<source lower-cased>?athlete=<id>&season=<end>",
 // for "FISI" followed by "&history=1&cursor=<c>&raceCursor=<r>". The id is percent-encoded with
@@ -30,13 +33,14 @@ QString fisPointsPath(const QString& fisId);
 // The progress line of a FISI page, e.g. "FISI · 12/40 competitions checked · Loading history…".
 // `unavailable` is the running count of unreadable result pages.
 QString raceHistoryCoverage(const FederationResults& page, qint64 unavailable,
-                            const TextTranslation& translate);
+                            const TextTranslation& translate, const CountTranslation& counted);
 
 // The coverage line of a page in the interface language of now: a FISI page's progress line is
 // written again from its figures (so that it follows a language switch), any other page's line
 // is the service's own.
 std::optional<QString> raceHistoryCoverageLine(const FederationResults& page,
-                                               const TextTranslation& translate);
+                                               const TextTranslation& translate,
+                                               const CountTranslation& counted);
 
 // The status that ends a FISI history whose cursors stop advancing, pass 5000, ask for more
 // than 1,000 pages or bring more than 20,000 races.

@@ -3,6 +3,7 @@
 #include "client/APIError.h"
 #include "client/Failure.h"
 #include "client/Formats.h"
+#include "client/Text.h"
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
 #include "insights/model/InsightsPanel.h"
@@ -92,6 +93,16 @@ QString InsightsController::recommended() const {
 
 QString InsightsController::currentTab() const {
     return pickedTab.value_or(recommended());
+}
+
+QString InsightsController::discipline() const {
+    if (const auto* document = data(); document && !pickedDiscipline.isEmpty()) {
+        for (const auto& session : document->sessions) {
+            if (text::same(session.discipline, pickedDiscipline))
+                return session.discipline;
+        }
+    }
+    return pickedDiscipline;
 }
 
 QList<InsightSession> InsightsController::sessions() const {
@@ -212,9 +223,10 @@ void InsightsController::chooseTab(const QString& tab) {
 }
 
 void InsightsController::setDiscipline(const QString& discipline) {
-    if (discipline == pickedDiscipline)
+    const QString chosen = text::key(discipline);
+    if (chosen == pickedDiscipline)
         return;
-    pickedDiscipline = discipline;
+    pickedDiscipline = chosen;
     sync();
 }
 
@@ -240,9 +252,10 @@ void InsightsController::setRaceSeason(int season) {
 }
 
 void InsightsController::setRaceDiscipline(const QString& code) {
-    if (code == pickedRaceDiscipline)
+    const QString chosen = text::key(code);
+    if (chosen == pickedRaceDiscipline)
         return;
-    pickedRaceDiscipline = code;
+    pickedRaceDiscipline = chosen;
     sync();
 }
 

@@ -46,7 +46,9 @@ public:
     std::optional<QString> chosenTab() const { return pickedTab; }
     QString recommended() const;
     QString currentTab() const;
-    QString discipline() const { return pickedDiscipline; }
+    // The chosen discipline as the document's picker lists it (the spelling of its first session
+    // of that discipline, in whichever Unicode form); empty for every discipline.
+    QString discipline() const;
     QString sessionID() const { return pickedSession; }
     qint64 lapNumber() const { return pickedLap; }
     QList<InsightSession> sessions() const;
@@ -101,6 +103,8 @@ private:
     QString failure;
     std::optional<QString> pickedTab;
     QString pickedSession;
+    // The chosen disciplines in their normal form (text::key), so that a choice holds whichever
+    // form a newer document or race history spells them in.
     QString pickedDiscipline;
     QString pickedRaceDiscipline;
     std::optional<int> pickedRaceSeason;

@@ -186,9 +186,9 @@ QList<int> raceYears(const std::optional<QList<QString>>& resultSeasons, int cur
 }
 
 QString raceGroup(const QStringList& disciplines, const QString& picked) {
-    if (disciplines.contains(picked))
-        return picked;
-    return disciplines.value(0);
+    const auto listed = std::find_if(disciplines.cbegin(), disciplines.cend(),
+                                     [&](const QString& each) { return text::same(each, picked); });
+    return listed != disciplines.cend() ? *listed : disciplines.value(0);
 }
 
 } // namespace kestrin::insights

@@ -75,7 +75,8 @@ QString raceScopeKey(const QString& ownerKey, const std::optional<InsightRacePro
 QList<int> raceYears(const std::optional<QList<QString>>& resultSeasons, int currentSeason,
                      int selectedSeason);
 
-// The discipline shown: the picked one while the season has it, else the first; empty without.
+// The discipline shown: the picked one while the season has it (as the season spells it, in
+// either Unicode form), else the first; empty without.
 QString raceGroup(const QStringList& disciplines, const QString& picked);
 
 } // namespace kestrin::insights

@@ -135,7 +135,7 @@ QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString&
             continue;
         if (!anyCategory && !text::same(member.category.value_or(unspecified), category))
             continue;
-        if (!query.isEmpty() && !member.name.contains(query, Qt::CaseInsensitive))
+        if (!query.isEmpty() && !text::containsFolded(member.name, query))
             continue;
         athletes.append(member);
     }

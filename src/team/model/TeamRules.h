@@ -33,7 +33,8 @@ QString teamCategory(const Profile& athlete, int year);
 
 // The athletes in view of a team manager, in the members' order: athletes by role and account,
 // of the age class `age` ("All classes" for any) in `year`, of the category `category` ("All
-// categories" for any; "Unspecified" for none), whose name contains `query` in any letter case.
+// categories" for any; "Unspecified" for none), whose name contains `query` in any letter case
+// and Unicode form.
 // Nobody for a workspace that cannot manage a team.
 QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString& age,
                             const QString& category, const QString& query);
