@@ -188,6 +188,9 @@ QString TeamManagementDashboard::contentOfTab(const QString& tab) const {
 void TeamManagementDashboard::refresh() {
     if (tearingDown)
         return;
+    // A roster row whose athlete leaves gives the keyboard to a neighbour before it is noted.
+    if (roster && boardShown() && roster->isVisible())
+        roster->prepareList(state->members());
     const FocusPlace focus = FocusPlace::of(this);
     const QString wanted = contentShape();
     if (wanted != shape) {
