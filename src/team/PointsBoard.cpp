@@ -24,11 +24,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -173,6 +175,10 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
         return made;
     };
     errorHost = host();
+    linesLater = new QTimer(this);
+    linesLater->setSingleShot(true);
+    linesLater->setInterval(0);
+    connect(linesLater, &QTimer::timeout, this, &PointsBoard::showWaitingLines);
     findHost = host();
     boardHost = host();
     caption = teamLabel(QString(), TextRole::caption, this);
@@ -186,9 +192,11 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
 std::optional<QStringList> PointsBoard::setInputs(const QList<Profile>& athletes, int season,
                                                   const TeamRaceTable& data) {
     auto changed = ranked.setInputs(athletes, season, data);
-    // The same athletes and data again (a load that ended) change nothing.
+    // The same athletes and data again (a load that ended) change nothing, but show every line.
     if (!changed || !changed->isEmpty())
         follow();
+    else
+        showWaitingLines();
     return changed;
 }
 
@@ -253,17 +261,13 @@ void PointsBoard::follow() {
     const FocusPlace focus = FocusPlace::of(this);
 
     while (errorLabels.size() > shown.errors.size())
-        retireWidget(errorLabels.takeLast());
-    // A line shown in a shown list would lay the whole window out again; the list (texts only,
-    // never the keyboard's place) takes its new lines hidden and shows once.
-    if (errorLabels.size() < shown.errors.size())
-        errorHost->hide();
+        retireErrorLine(errorLabels.size() - 1);
     for (qsizetype i = 0; i < shown.errors.size(); ++i) {
         if (i == errorLabels.size())
             errorLabels.append(makeErrorLine(int(i)));
         pointsBoardText(errorLabels[i], shown.errors.at(i));
     }
-    errorHost->setVisible(!shown.errors.isEmpty());
+    showWaitingLines();
 
     if (newFind)
         findBody = replaceContent(findHost, findBody, [this] { return buildFind(); });
@@ -306,9 +310,11 @@ void PointsBoard::followEntry(const QString& userId) {
     } else if (had) {
         shown.errorOwners.removeAt(line);
         shown.errors.removeAt(line);
-        retireWidget(errorLabels.takeAt(line));
+        retireErrorLine(line);
     }
-    errorHost->setVisible(!shown.errors.isEmpty());
+    // A new line shows with the others of this turn.
+    if (shown.errors.isEmpty())
+        errorHost->hide();
 
     const std::optional<QString>& federation = ranked.figures(at).federation;
     qsizetype cellAt = 0;
@@ -327,13 +333,35 @@ void PointsBoard::followEntry(const QString& userId) {
     focus.restore(this);
 }
 
-// A line of the load notes at `at` in their list.
+// A line of the load notes at `at` in their list; it shows with the other new lines.
 QLabel* PointsBoard::makeErrorLine(int at) {
     auto* line = teamLabel(QString(), TextRole::caption, errorHost);
     line->setObjectName(QStringLiteral("points-load-error"));
+    line->hide();
     static_cast<QBoxLayout*>(errorHost->layout())->insertWidget(at, line);
-    line->show();
+    waitingLines.append(line);
+    if (!linesLater->isActive())
+        linesLater->start();
     return line;
+}
+
+void PointsBoard::retireErrorLine(qsizetype at) {
+    QLabel* line = errorLabels.takeAt(at);
+    waitingLines.removeAll(line);
+    retireWidget(line);
+}
+
+// Showing a line in a shown list lays the whole window out at once: the list takes its new lines
+// hidden and shows once, however many answers of a turn brought lines.
+void PointsBoard::showWaitingLines() {
+    linesLater->stop();
+    const QList<QLabel*> waiting = std::exchange(waitingLines, {});
+    if (!waiting.isEmpty()) {
+        errorHost->hide();
+        for (QLabel* line : waiting)
+            line->show();
+    }
+    errorHost->setVisible(!shown.errors.isEmpty());
 }
 
 void PointsBoard::applyBusy() {

@@ -15,6 +15,7 @@
 #include <optional>
 
 class QLabel;
+class QTimer;
 
 namespace kestrin {
 
@@ -114,6 +115,10 @@ private:
     View shown;
     QWidget* errorHost;
     QList<QLabel*> errorLabels;
+    // New note lines, hidden until the turn's others are made; a timer, so that the answers of one
+    // turn all come before.
+    QList<QLabel*> waitingLines;
+    QTimer* linesLater;
     QWidget* findHost;
     QWidget* findBody = nullptr;
     QList<QPointer<QWidget>> findButtons;
@@ -128,6 +133,8 @@ private:
     // One athlete's entry changed: its note and the cells of its federation's board.
     void followEntry(const QString& userId);
     QLabel* makeErrorLine(int at);
+    void retireErrorLine(qsizetype at);
+    void showWaitingLines();
     QWidget* buildFind();
     QWidget* buildBoards();
     QWidget* buildCell(const QString& code);
