@@ -192,7 +192,7 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
 std::optional<QStringList> PointsBoard::setInputs(const QList<Profile>& athletes, int season,
                                                   const TeamRaceTable& data) {
     auto changed = ranked.setInputs(athletes, season, data);
-    // The same athletes and data again (a load that ended) change nothing, but show every line.
+    // The same athletes and data again (a load that ended) change nothing but show every line.
     if (!changed || !changed->isEmpty())
         follow();
     else
@@ -312,7 +312,7 @@ void PointsBoard::followEntry(const QString& userId) {
         shown.errors.removeAt(line);
         retireErrorLine(line);
     }
-    // A new line shows with the others of this turn.
+    // A new line shows with the others of this turn; the list shows with its first.
     if (shown.errors.isEmpty())
         errorHost->hide();
 
@@ -351,15 +351,19 @@ void PointsBoard::retireErrorLine(qsizetype at) {
     retireWidget(line);
 }
 
-// Showing a line in a shown list lays the whole window out at once: the list takes its new lines
-// hidden and shows once, however many answers of a turn brought lines.
+// A line shown in a shown list lays out at once every layout above it that waits for its turn,
+// the window's whole height with them: the new lines of a turn's answers show together, in the
+// next turn, with the list's layout held, and the list is laid out once after.
 void PointsBoard::showWaitingLines() {
     linesLater->stop();
     const QList<QLabel*> waiting = std::exchange(waitingLines, {});
     if (!waiting.isEmpty()) {
-        errorHost->hide();
+        QLayout* lines = errorHost->layout();
+        lines->setEnabled(false);
         for (QLabel* line : waiting)
             line->show();
+        lines->setEnabled(true);
+        lines->invalidate();
     }
     errorHost->setVisible(!shown.errors.isEmpty());
 }

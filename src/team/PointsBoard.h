@@ -115,8 +115,8 @@ private:
     View shown;
     QWidget* errorHost;
     QList<QLabel*> errorLabels;
-    // New note lines, hidden until the turn's others are made; a timer, so that the answers of one
-    // turn all come before.
+    // New note lines, hidden until the next turn shows them together; a timer, so that every
+    // answer of a turn comes first.
     QList<QLabel*> waitingLines;
     QTimer* linesLater;
     QWidget* findHost;
