@@ -415,7 +415,7 @@ private Q_SLOTS:
                               {u"5"_s, TeamRaceData{{}, {}, u"No linked federation profile."_s}},
                               {u"4"_s, fisList(5, 5)},
                               {u"3"_s, std::nullopt}};
-      const auto bestByRules = [&](const TeamRaceTable& table) {
+      const auto bestByRules = [](const QList<Profile>& members, const TeamRaceTable& table) {
           QList<TeamStanding> best;
           for (const Profile& member : members) {
               const auto entry = table.constFind(member.user_id);
@@ -439,6 +439,17 @@ private Q_SLOTS:
               ids.append(standing.id() + u' ' + QString::number(standing.value));
           return ids;
       };
+      // The rankings say what the rules say of the table for these members.
+      const auto agree = [&](const TeamRaceRankings& rankings, const QList<Profile>& members,
+                             const TeamRaceTable& table) {
+          for (const auto& board : rankings.boards()) {
+              for (const auto& cell : board.cells)
+                  QCOMPARE(
+                      order(cell.standings),
+                      order(boardStandings(members, table, 2024, board.federation, cell.code)));
+          }
+          QCOMPARE(order(rankings.best()), order(bestByRules(members, table)));
+      };
       TeamRaceTable table;
       TeamRaceRankings rankings;
       QVERIFY(!rankings.setInputs(members, 2024, table));
@@ -449,13 +460,9 @@ private Q_SLOTS:
               table.remove(step.id);
           const auto entry = table.constFind(step.id);
           QVERIFY(rankings.setEntry(step.id, entry == table.cend() ? nullptr : &*entry));
-          for (const auto& board : rankings.boards()) {
-              for (const auto& cell : board.cells)
-                  QCOMPARE(
-                      order(cell.standings),
-                      order(boardStandings(members, table, 2024, board.federation, cell.code)));
-          }
-          QCOMPARE(order(rankings.best()), order(bestByRules(table)));
+          agree(rankings, members, table);
+          if (QTest::currentTestFailed())
+              return;
           QCOMPARE(rankings.best(2), rankings.best().mid(0, 2));
       }
       // The same entry again moves nothing; the same table again neither.
@@ -468,9 +475,14 @@ private Q_SLOTS:
       table.insert(u"6"_s, fisList(1, 1));
       QCOMPARE(rankings.setInputs(members, 2024, table).value_or(reset), QStringList{u"6"_s});
       QCOMPARE(rows(rankings.cell(u"FIS"_s, u"GS"_s, 1)), QStringList{u"Lia 1"_s});
+      table.remove(u"2"_s);
+      table.insert(u"4"_s, fisList(7, 7));
+      QCOMPARE(rankings.setInputs(members, 2024, table).value_or(reset),
+               (QStringList{u"2"_s, u"4"_s}));
+      agree(rankings, members, table);
       QVERIFY(!rankings.setInputs(members.mid(1), 2024, table));
       QCOMPARE(rankings.position(u"1"_s), -1);
-      QCOMPARE(order(rankings.best()), order(bestResults(members.mid(1), table, 2024)));
+      agree(rankings, members.mid(1), table);
   }
 
   void raceStandings() {

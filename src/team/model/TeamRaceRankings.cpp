@@ -27,6 +27,19 @@ bool TeamRanking::before(const Ranked& a, const Ranked& b) const {
     return a.position < b.position;
 }
 
+void TeamRanking::assign(const QList<std::pair<qsizetype, TeamStanding>>& standings) {
+    ranked.clear();
+    held.clear();
+    ranked.reserve(standings.size());
+    for (const auto& [position, standing] : standings) {
+        ranked.append({standing, position});
+        held.insert(position, standing);
+    }
+    // Places are unique, so the order is total.
+    std::sort(ranked.begin(), ranked.end(),
+              [this](const Ranked& a, const Ranked& b) { return before(a, b); });
+}
+
 void TeamRanking::set(qsizetype position, const std::optional<TeamStanding>& standing) {
     const auto order = [this](const Ranked& a, const Ranked& b) {
         return before(a, b);
@@ -66,15 +79,21 @@ std::optional<QStringList> TeamRaceRankings::setInputs(const QList<Profile>& mem
     const QString today = dayString(Clock::now());
     if (ready && year == season && today == day && members == athletes) {
         QStringList changed;
+        qsizetype last = -1;
         for (qsizetype i = 0; i < athletes.size(); ++i) {
             const TeamRaceData* entry = entryOf(athletes.at(i));
             const Athlete& was = kept.at(i);
             if (was.loaded == (entry != nullptr) && (!entry || sameRaceEntry(was.entry, *entry)))
                 continue;
             read(i, entry);
-            rank(i);
             changed.append(athletes.at(i).user_id);
+            last = i;
         }
+        // A table emptied or replaced moves most athletes: everyone is ranked at once then.
+        if (changed.size() == 1)
+            rank(last);
+        else if (changed.size() > 1)
+            rankAll();
         return changed;
     }
 
@@ -113,10 +132,28 @@ std::optional<QStringList> TeamRaceRankings::setInputs(const QList<Profile>& mem
         }
         shape.append(std::move(board));
     }
-    bestPlacings = TeamRanking();
-    for (qsizetype i = 0; i < athletes.size(); ++i)
-        rank(i);
+    rankAll();
     return std::nullopt;
+}
+
+// Everyone at once: each ranking is sorted once rather than grown an athlete at a time.
+void TeamRaceRankings::rankAll() {
+    for (Board& board : shape) {
+        for (qsizetype c = 0; c < board.codes.size(); ++c) {
+            QList<std::pair<qsizetype, TeamStanding>> standings;
+            for (qsizetype i = 0; i < athletes.size(); ++i) {
+                if (auto standing = pointsOf(i, board.federation, board.codes.at(c)))
+                    standings.append({i, std::move(*standing)});
+            }
+            board.cells[c].assign(standings);
+        }
+    }
+    QList<std::pair<qsizetype, TeamStanding>> placings;
+    for (qsizetype i = 0; i < athletes.size(); ++i) {
+        if (auto standing = bestOf(i))
+            placings.append({i, std::move(*standing)});
+    }
+    bestPlacings.assign(placings);
 }
 
 bool TeamRaceRankings::setEntry(const QString& userId, const TeamRaceData* entry) {
@@ -146,28 +183,34 @@ void TeamRaceRankings::read(qsizetype position, const TeamRaceData* entry) {
     athlete.figures = known.of(athletes.at(position), entry, season);
 }
 
-void TeamRaceRankings::rank(qsizetype position) {
+std::optional<TeamStanding> TeamRaceRankings::pointsOf(qsizetype position,
+                                                       const QString& federation,
+                                                       const QString& code) const {
+    // Points count on the board of the athlete's federation, once its data has come.
     const Athlete& athlete = kept.at(position);
+    if (!athlete.loaded || athlete.figures.federation != federation)
+        return std::nullopt;
+    const auto points = athlete.figures.points.constFind(code);
+    if (points == athlete.figures.points.cend())
+        return std::nullopt;
+    return *points;
+}
+
+std::optional<TeamStanding> TeamRaceRankings::bestOf(qsizetype position) const {
+    const QList<double>& placings = kept.at(position).figures.placings;
+    if (placings.isEmpty())
+        return std::nullopt;
+    return TeamStanding{athletes.at(position),
+                        *std::min_element(placings.cbegin(), placings.cend()), QString(),
+                        QString()};
+}
+
+void TeamRaceRankings::rank(qsizetype position) {
     for (Board& board : shape) {
-        // Points count on the board of the athlete's federation, once its data has come.
-        const bool counts = athlete.loaded && athlete.figures.federation == board.federation;
-        for (qsizetype i = 0; i < board.codes.size(); ++i) {
-            std::optional<TeamStanding> standing;
-            if (counts) {
-                const auto points = athlete.figures.points.constFind(board.codes.at(i));
-                if (points != athlete.figures.points.cend())
-                    standing = *points;
-            }
-            board.cells[i].set(position, standing);
-        }
+        for (qsizetype i = 0; i < board.codes.size(); ++i)
+            board.cells[i].set(position, pointsOf(position, board.federation, board.codes.at(i)));
     }
-    const QList<double>& placings = athlete.figures.placings;
-    std::optional<TeamStanding> bestPlacing;
-    if (!placings.isEmpty())
-        bestPlacing = TeamStanding{athletes.at(position),
-                                   *std::min_element(placings.cbegin(), placings.cend()), QString(),
-                                   QString()};
-    bestPlacings.set(position, bestPlacing);
+    bestPlacings.set(position, bestOf(position));
 }
 
 QList<BoardCells> TeamRaceRankings::boards(qsizetype limit) const {

@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <optional>
+#include <utility>
 
 namespace kestrin {
 
@@ -22,6 +23,8 @@ class TeamRanking {
 public:
     explicit TeamRanking(bool descending = false) : descending(descending) {}
 
+    // Every standing at once, by the athletes' places: sorted once.
+    void assign(const QList<std::pair<qsizetype, TeamStanding>>& standings);
     // The standing of the athlete at `position`; none takes the athlete out.
     void set(qsizetype position, const std::optional<TeamStanding>& standing);
     // The first `count` standings (all for -1).
@@ -113,7 +116,12 @@ private:
     TeamRaceFigures known;
 
     void read(qsizetype position, const TeamRaceData* entry);
+    // What the athlete at `position` stands with in a cell of a board, and its best placing.
+    std::optional<TeamStanding> pointsOf(qsizetype position, const QString& federation,
+                                         const QString& code) const;
+    std::optional<TeamStanding> bestOf(qsizetype position) const;
     void rank(qsizetype position);
+    void rankAll();
 };
 
 // Each athlete's best classified placing of the season, as TeamRaceRankings::best() gives it.
