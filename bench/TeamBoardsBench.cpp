@@ -1,7 +1,7 @@
 // The team dashboard shown in a window the size of the app's, with its boards: the time from a
 // user's action (a tab, a filter, a class, the federation data arriving) to the painted frame of
-// the visible area, deferred deletions included. Teams of 30, 60 and 120 athletes with a season
-// of about 83 recordings each and every athlete's federation data (races, FIS lists). Each run
+// the visible area, deferred deletions included. Teams of 30, 60, 120, 240 and 480 athletes with a
+// season of about 83 recordings each and every athlete's federation data (races, FIS lists). Each run
 // ends with an athlete's profile opened and closed, so the next run's choices also meet the board
 // as it comes back from a profile.
 //
@@ -345,7 +345,7 @@ int main(int argc, char** argv) {
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
     std::printf("team dashboard shown in a %d x %d window, from the action to the painted frame\n",
                 Metrics::windowWidth, Metrics::windowHeight);
-    for (int athletes : {30, 60, 120})
+    for (int athletes : {30, 60, 120, 240, 480})
         boardsRun(athletes, runs);
     return 0;
 }

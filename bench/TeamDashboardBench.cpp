@@ -1,5 +1,5 @@
-// The team dashboard, shown on its race standings, loading the federation data of 60, 30 and 120
-// athletes (points lists and race histories, the FISI histories page by page) from the loopback
+// The team dashboard, shown on its race standings, loading the federation data of 60, 30, 120, 240
+// and 480 athletes (points lists and race histories, the FISI histories page by page) from the loopback
 // stand-in: the time of the whole load, the most requests outstanding at once, and the longest
 // stall of the GUI thread meanwhile, while the shown boards follow every page and are painted.
 //
@@ -163,7 +163,7 @@ int runTeamBench(int runs) {
     AppLanguage::selection().setCode(QStringLiteral("en"));
     BenchStallMeter meter;
     // Sixty first: its first run is the first load in the process, before any cache is warm.
-    for (const int size : {60, 30, 120})
+    for (const int size : {60, 30, 120, 240, 480})
         runTeamSize(fixture, size, runs, meter);
     return 0;
 }

@@ -25,9 +25,13 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <qcoro/qcorotask.h>
+
+#include <algorithm>
+#include <utility>
 
 namespace kestrin {
 
@@ -167,6 +171,10 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
         return made;
     };
     errorHost = host();
+    linesLater = new QTimer(this);
+    linesLater->setSingleShot(true);
+    linesLater->setInterval(0);
+    connect(linesLater, &QTimer::timeout, this, &PointsBoard::showWaitingLines);
     findHost = host();
     boardHost = host();
     caption = teamLabel(QString(), TextRole::caption, this);
@@ -177,16 +185,22 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
     follow();
 }
 
-void PointsBoard::setInputs(const QList<Profile>& athletes, int season, const TeamRaceTable& data) {
-    members = athletes;
-    year = season;
-    raceData = data;
-    follow();
+std::optional<QStringList> PointsBoard::setInputs(const QList<Profile>& athletes, int season,
+                                                  const TeamRaceTable& data) {
+    auto changed = ranked.setInputs(athletes, season, data);
+    // The same athletes and data again (a load that ended) change nothing but show every line.
+    if (!changed || !changed->isEmpty())
+        follow();
+    else
+        showWaitingLines();
+    return changed;
 }
 
-void PointsBoard::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
-    raceData.insert(userId, entry);
-    follow();
+bool PointsBoard::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
+    if (!ranked.setEntry(userId, &entry))
+        return false;
+    followEntry(userId);
+    return true;
 }
 
 void PointsBoard::changeEvent(QEvent* event) {
@@ -198,19 +212,20 @@ void PointsBoard::changeEvent(QEvent* event) {
 PointsBoard::View PointsBoard::view() {
     View wanted;
     wanted.language = AppLanguage::selection().code();
-    for (const auto& member : std::as_const(members)) {
-        const auto entry = raceData.constFind(member.user_id);
-        if (entry != raceData.constEnd() && !entry->error.isEmpty())
-            wanted.errors.append(member.name + QStringLiteral(": ") + pointsBoardNote(entry->error));
-    }
-    wanted.missing = missingFISRecords(members, year);
-    for (auto& cells : boardCells(members, raceData, year, figures)) {
-        Board board{cells.federation, {}};
-        for (auto& cell : cells.cells) {
-            if (cell.standings.size() > 3)
-                cell.standings.resize(3);
-            board.cells.append({cell.code, std::move(cell.standings)});
+    const QList<Profile>& members = ranked.members();
+    for (qsizetype i = 0; i < members.size(); ++i) {
+        const TeamRaceData* entry = ranked.entry(i);
+        if (entry && !entry->error.isEmpty()) {
+            wanted.errors.append(members.at(i).name + QStringLiteral(": ") +
+                                 pointsBoardNote(entry->error));
+            wanted.errorOwners.append(i);
         }
+    }
+    wanted.missing = missingFISRecords(members, ranked.year());
+    for (auto& cells : ranked.boards(3)) {
+        Board board{cells.federation, {}};
+        for (auto& cell : cells.cells)
+            board.cells.append({cell.code, std::move(cell.standings)});
         wanted.boards.append(std::move(board));
     }
     return wanted;
@@ -242,22 +257,13 @@ void PointsBoard::follow() {
     const FocusPlace focus = FocusPlace::of(this);
 
     while (errorLabels.size() > shown.errors.size())
-        retireWidget(errorLabels.takeLast());
-    // A line shown in a shown list would lay the whole window out again; the list (texts only,
-    // never the keyboard's place) takes its new lines hidden and shows once.
-    if (errorLabels.size() < shown.errors.size())
-        errorHost->hide();
+        retireErrorLine(errorLabels.size() - 1);
     for (qsizetype i = 0; i < shown.errors.size(); ++i) {
-        if (i == errorLabels.size()) {
-            auto* line = teamLabel(QString(), TextRole::caption, errorHost);
-            line->setObjectName(QStringLiteral("points-load-error"));
-            errorHost->layout()->addWidget(line);
-            line->show();
-            errorLabels.append(line);
-        }
+        if (i == errorLabels.size())
+            errorLabels.append(makeErrorLine(int(i)));
         pointsBoardText(errorLabels[i], shown.errors.at(i));
     }
-    errorHost->setVisible(!shown.errors.isEmpty());
+    showWaitingLines();
 
     if (newFind)
         findBody = replaceContent(findHost, findBody, [this] { return buildFind(); });
@@ -268,6 +274,94 @@ void PointsBoard::follow() {
     pointsBoardText(caption, L("Points stay separate by federation and discipline. Missing "
                                "values are not zero."));
     focus.restore(this);
+}
+
+// Each answer of a federation load writes one athlete's entry: the athlete's note line and the
+// cells of its federation's board follow it; the other lines, the buttons and the boards stay.
+void PointsBoard::followEntry(const QString& userId) {
+    const qsizetype at = ranked.position(userId);
+    if (at < 0)
+        return;
+    if (shown.language != AppLanguage::selection().code()) {
+        follow();
+        return;
+    }
+    const FocusPlace focus = FocusPlace::of(this);
+
+    const TeamRaceData* entry = ranked.entry(at);
+    const qsizetype line =
+        std::lower_bound(shown.errorOwners.cbegin(), shown.errorOwners.cend(), at) -
+        shown.errorOwners.cbegin();
+    const bool had = line < shown.errorOwners.size() && shown.errorOwners.at(line) == at;
+    if (entry && !entry->error.isEmpty()) {
+        const QString text =
+            ranked.members().at(at).name + QStringLiteral(": ") + pointsBoardNote(entry->error);
+        if (!had) {
+            shown.errorOwners.insert(line, at);
+            shown.errors.insert(line, text);
+            errorLabels.insert(line, makeErrorLine(int(line)));
+        }
+        shown.errors[line] = text;
+        pointsBoardText(errorLabels.at(line), text);
+    } else if (had) {
+        shown.errorOwners.removeAt(line);
+        shown.errors.removeAt(line);
+        retireErrorLine(line);
+    }
+    // A new line shows with the others of this turn; the list shows with its first.
+    if (shown.errors.isEmpty())
+        errorHost->hide();
+
+    const std::optional<QString>& federation = ranked.figures(at).federation;
+    qsizetype cellAt = 0;
+    for (Board& board : shown.boards) {
+        for (Cell& cell : board.cells) {
+            if (board.federation == federation) {
+                QList<TeamStanding> rows = ranked.cell(board.federation, cell.code, 3);
+                if (rows != cell.rows) {
+                    cell.rows = std::move(rows);
+                    fillCell(cellAt, cell);
+                }
+            }
+            ++cellAt;
+        }
+    }
+    focus.restore(this);
+}
+
+// A line of the load notes at `at` in their list; it shows with the other new lines.
+QLabel* PointsBoard::makeErrorLine(int at) {
+    auto* line = teamLabel(QString(), TextRole::caption, errorHost);
+    line->setObjectName(QStringLiteral("points-load-error"));
+    line->hide();
+    static_cast<QBoxLayout*>(errorHost->layout())->insertWidget(at, line);
+    waitingLines.append(line);
+    if (!linesLater->isActive())
+        linesLater->start();
+    return line;
+}
+
+void PointsBoard::retireErrorLine(qsizetype at) {
+    QLabel* line = errorLabels.takeAt(at);
+    waitingLines.removeAll(line);
+    retireWidget(line);
+}
+
+// A line shown in a shown list lays out at once every layout above it that waits for its turn,
+// the window's whole height with them: the new lines of a turn's answers show together, in the
+// next turn, with the list's layout held, and the list is laid out once after.
+void PointsBoard::showWaitingLines() {
+    linesLater->stop();
+    const QList<QLabel*> waiting = std::exchange(waitingLines, {});
+    if (!waiting.isEmpty()) {
+        QLayout* lines = errorHost->layout();
+        lines->setEnabled(false);
+        for (QLabel* line : waiting)
+            line->show();
+        lines->setEnabled(true);
+        lines->invalidate();
+    }
+    errorHost->setVisible(!shown.errors.isEmpty());
 }
 
 void PointsBoard::applyBusy() {
@@ -408,31 +502,34 @@ QWidget* PointsBoard::buildCell(const QString& code) {
 void PointsBoard::fillCells() {
     qsizetype at = 0;
     for (const auto& board : std::as_const(shown.boards)) {
-        for (const auto& cell : board.cells) {
-            const CellWidgets& widgets = cells.at(at++);
-            pointsBoardText(widgets.none, L("No published points for this selection."));
-            widgets.none->setVisible(cell.rows.isEmpty());
-            for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
-                const RowWidgets& row = widgets.rows[size_t(i)];
-                if (i >= cell.rows.size()) {
-                    hideWithoutHandingFocus(row.row);
-                    continue;
-                }
-                const TeamStanding& standing = cell.rows[i];
-                // An athlete stands in a cell of each discipline: the row says which one.
-                const QString context = QStringLiteral(" · ") + standing.member.name +
-                                        QStringLiteral(" · ") + cell.code;
-                row.name->setName(standing.member.name);
-                row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
-                pointsBoardText(row.value, pointsFigure(standing.value));
-                if (row.link->accessibleName() != L("Official result") + context) {
-                    row.link->setAccessibleName(L("Official result") + context);
-                    row.link->setToolTip(L("Official result"));
-                }
-                row.link->setVisible(officialRaceURL(standing.url).has_value());
-                row.row->setVisible(true);
-            }
+        for (const auto& cell : board.cells)
+            fillCell(at++, cell);
+    }
+}
+
+void PointsBoard::fillCell(qsizetype at, const Cell& cell) {
+    const CellWidgets& widgets = cells.at(at);
+    pointsBoardText(widgets.none, L("No published points for this selection."));
+    widgets.none->setVisible(cell.rows.isEmpty());
+    for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
+        const RowWidgets& row = widgets.rows[size_t(i)];
+        if (i >= cell.rows.size()) {
+            hideWithoutHandingFocus(row.row);
+            continue;
         }
+        const TeamStanding& standing = cell.rows[i];
+        // An athlete stands in a cell of each discipline: the row says which one.
+        const QString context =
+            QStringLiteral(" · ") + standing.member.name + QStringLiteral(" · ") + cell.code;
+        row.name->setName(standing.member.name);
+        row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
+        pointsBoardText(row.value, pointsFigure(standing.value));
+        if (row.link->accessibleName() != L("Official result") + context) {
+            row.link->setAccessibleName(L("Official result") + context);
+            row.link->setToolTip(L("Official result"));
+        }
+        row.link->setVisible(officialRaceURL(standing.url).has_value());
+        row.row->setVisible(true);
     }
 }
 

@@ -3,7 +3,7 @@
 #include "client/Profile.h"
 #include "design/LiquidButton.h"
 #include "team/model/TeamRaceData.h"
-#include "team/model/TeamRaceFigures.h"
+#include "team/model/TeamRaceRankings.h"
 #include "team/model/TeamStanding.h"
 
 #include <QList>
@@ -12,8 +12,10 @@
 #include <QWidget>
 
 #include <array>
+#include <optional>
 
 class QLabel;
+class QTimer;
 
 namespace kestrin {
 
@@ -44,17 +46,23 @@ private:
 
 // The federation points boards of the athletes in view: their load errors, "Find FIS record" for
 // FIS athletes without a FIS id, then a board per federation in use (FISI first), three athletes
-// per discipline. Derived anew from every setInputs(); it loads nothing itself.
+// per discipline. It loads nothing itself. The rankings it keeps are also the season leaders' and
+// the race standings' figures.
 class PointsBoard : public QWidget {
     Q_OBJECT
 public:
     explicit PointsBoard(AppStore* store, QWidget* parent = nullptr);
 
     // The athletes in view in the dashboard's order, the season's start year and the federation
-    // data loaded per athlete.
-    void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
-    // One athlete's entry was written: only that athlete's points are read again.
-    void setRaceEntry(const QString& userId, const TeamRaceData& entry);
+    // data loaded per athlete. Returns the athletes whose entry changed, or none when everything
+    // was read anew (other athletes, another season).
+    std::optional<QStringList> setInputs(const QList<Profile>& members, int year,
+                                         const TeamRaceTable& raceData);
+    // One athlete's entry was written: only that athlete's note and the cells of its board follow.
+    // Whether the athlete is in view and its entry changed.
+    bool setRaceEntry(const QString& userId, const TeamRaceData& entry);
+    // What the boards rank: every athlete's figures, the cells, the best placings.
+    const TeamRaceRankings& rankings() const { return ranked; }
 
 Q_SIGNALS:
     // A name was clicked: the dashboard opens the athlete's profile.
@@ -82,16 +90,15 @@ private:
     struct View {
         QString language;
         QStringList errors;
+        // The place among the members of each error's athlete.
+        QList<qsizetype> errorOwners;
         QList<Profile> missing;
         QList<Board> boards;
         bool operator==(const View&) const = default;
     };
 
     QPointer<AppStore> store;
-    QList<Profile> members;
-    int year = 0;
-    TeamRaceTable raceData;
-    TeamRaceFigures figures;
+    TeamRaceRankings ranked;
     // The widgets of a cell's rows, which take new texts in place.
     struct RowWidgets {
         QWidget* row = nullptr;
@@ -108,6 +115,10 @@ private:
     View shown;
     QWidget* errorHost;
     QList<QLabel*> errorLabels;
+    // New note lines, hidden until the next turn shows them together; a timer, so that every
+    // answer of a turn comes first.
+    QList<QLabel*> waitingLines;
+    QTimer* linesLater;
     QWidget* findHost;
     QWidget* findBody = nullptr;
     QList<QPointer<QWidget>> findButtons;
@@ -119,10 +130,16 @@ private:
     View view();
     static QStringList boardShape(const View& view);
     void follow();
+    // One athlete's entry changed: its note and the cells of its federation's board.
+    void followEntry(const QString& userId);
+    QLabel* makeErrorLine(int at);
+    void retireErrorLine(qsizetype at);
+    void showWaitingLines();
     QWidget* buildFind();
     QWidget* buildBoards();
     QWidget* buildCell(const QString& code);
     void fillCells();
+    void fillCell(qsizetype at, const Cell& cell);
     void applyBusy();
 };
 

@@ -170,15 +170,15 @@ void RaceStandings::setInputs(const QList<Profile>& athletes, int season,
                               const TeamRaceTable& data) {
     members = athletes;
     year = season;
-    raceData = data;
-    followRows();
-    boards->setInputs(members, year, raceData);
+    // The rows read the figures the boards keep: the boards first.
+    const auto changed = boards->setInputs(members, year, data);
+    if (!changed || !changed->isEmpty())
+        followRows();
 }
 
 void RaceStandings::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
-    raceData.insert(userId, entry);
-    followRows();
-    boards->setRaceEntry(userId, entry);
+    if (boards->setRaceEntry(userId, entry))
+        followEntry(userId);
 }
 
 void RaceStandings::setCode(const QString& code) {
@@ -209,38 +209,49 @@ const RaceStandings::Eligible& RaceStandings::eligibleNow() {
         made.athletes = standingsAthletes(members, year, discipline);
         made.classes = standingsClasses(made.athletes, year);
         made.byName = standingsByName(made.athletes);
+        for (const auto& athlete : std::as_const(made.athletes)) {
+            const QString ageClass = teamCategory(athlete, year);
+            made.repeated = made.repeated || made.classOf.contains(athlete.user_id);
+            made.classOf.insert(athlete.user_id, ageClass);
+            made.ofClass[ageClass].append(athlete);
+        }
+        for (qsizetype i = 0; i < made.byName.size(); ++i)
+            made.rowOf.insert(made.byName.at(i).user_id, i);
         eligible = std::move(made);
     }
     return *eligible;
+}
+
+QList<double> RaceStandings::placingsOf(const Profile& athlete) const {
+    const TeamRaceRankings& ranked = boards->rankings();
+    const qsizetype at = ranked.position(athlete.user_id);
+    return at < 0 ? QList<double>() : ranked.figures(at).placingsByCode.value(discipline);
+}
+
+RaceStandings::Line RaceStandings::classLine(const QString& ageClass) const {
+    QList<double> placings;
+    for (const auto& athlete : eligible->ofClass.value(ageClass))
+        placings.append(placingsOf(athlete));
+    return {L(ageClass),
+            L("Classified results") + QStringLiteral(": ") + QString::number(placings.size()),
+            placingMean(placings), std::nullopt};
+}
+
+RaceStandings::Line RaceStandings::athleteLine(const Profile& athlete) const {
+    const QList<double> placings = placingsOf(athlete);
+    return {athlete.name,
+            L("Classified results") + QStringLiteral(": ") + QString::number(placings.size()),
+            placingMean(placings), athlete};
 }
 
 RaceStandings::View RaceStandings::view() {
     View wanted;
     wanted.language = AppLanguage::selection().code();
     const Eligible& rows = eligibleNow();
-    // Every page of the federation load lands here: an athlete's placings are read again only
-    // when the athlete's entry changed.
-    QHash<QString, QList<double>> ofClass;
-    QHash<QString, QList<double>> ofAthlete;
-    for (const auto& athlete : rows.athletes) {
-        const auto entry = raceData.constFind(athlete.user_id);
-        const QList<double> placings =
-            figures.of(athlete, entry == raceData.constEnd() ? nullptr : &*entry, year)
-                .placingsByCode.value(discipline);
-        ofClass[teamCategory(athlete, year)].append(placings);
-        ofAthlete.insert(athlete.user_id, placings);
-    }
-    const QString results = L("Classified results") + QStringLiteral(": ");
-    for (const QString& ageClass : rows.classes) {
-        const QList<double> placings = ofClass.value(ageClass);
-        wanted.classes.append({L(ageClass), results + QString::number(placings.size()),
-                               placingMean(placings), std::nullopt});
-    }
-    for (const auto& athlete : rows.byName) {
-        const QList<double> placings = ofAthlete.value(athlete.user_id);
-        wanted.athletes.append({athlete.name, results + QString::number(placings.size()),
-                                placingMean(placings), athlete});
-    }
+    for (const QString& ageClass : rows.classes)
+        wanted.classes.append(classLine(ageClass));
+    for (const auto& athlete : rows.byName)
+        wanted.athletes.append(athleteLine(athlete));
     return wanted;
 }
 
@@ -265,6 +276,35 @@ void RaceStandings::followRows() {
     if (added)
         orderFocus(rowHost);
     focus.restore(rowHost);
+}
+
+// Each answer of the federation load writes one athlete's entry: the athlete's row and its class's
+// row take the new texts; the other rows stay as they are.
+void RaceStandings::followEntry(const QString& userId) {
+    if (!rowsBuilt || shown.language != AppLanguage::selection().code()) {
+        followRows();
+        return;
+    }
+    const Eligible& rows = eligibleNow();
+    if (rows.repeated) {
+        followRows();
+        return;
+    }
+    const auto row = rows.rowOf.constFind(userId);
+    if (row == rows.rowOf.cend())
+        return;
+    showLine(shown.athletes, athleteRows, *row, athleteLine(rows.byName.at(*row)));
+    const QString ageClass = rows.classOf.value(userId);
+    showLine(shown.classes, classRows, rows.classes.indexOf(ageClass), classLine(ageClass));
+}
+
+// A row not made yet takes its line when it is made.
+void RaceStandings::showLine(QList<Line>& lines, QList<Row*>& rows, qsizetype at, Line line) {
+    if (at < 0 || at >= lines.size() || lines.at(at) == line)
+        return;
+    lines[at] = std::move(line);
+    if (at < rows.size())
+        rows.at(at)->setLine(lines.at(at));
 }
 
 bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,

@@ -2,8 +2,8 @@
 
 #include "client/Profile.h"
 #include "team/model/TeamRaceData.h"
-#include "team/model/TeamRaceFigures.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QWidget>
@@ -22,8 +22,8 @@ class PointsBoard;
 class RaceRefreshButton;
 
 // The race standings tab: for the chosen discipline, the average classified placing of every age
-// class and of every athlete it counts for, then the federation points boards. Derived anew from
-// every setter; it loads nothing itself.
+// class and of every athlete it counts for, then the federation points boards. It reads the figures
+// its points boards keep, and loads nothing itself.
 class RaceStandings : public QWidget {
     Q_OBJECT
 public:
@@ -32,7 +32,8 @@ public:
     // The athletes in view in the dashboard's order, the season's start year and the federation
     // data loaded per athlete.
     void setInputs(const QList<Profile>& members, int year, const TeamRaceTable& raceData);
-    // One athlete's entry was written: only that athlete's placings and points are read again.
+    // One athlete's entry was written: only that athlete's row, its class's row and its points
+    // follow.
     void setRaceEntry(const QString& userId, const TeamRaceData& entry);
     // The discipline code shown ("SL", "GS", "SG" or "DH"), without announcing it.
     void setCode(const QString& code);
@@ -75,9 +76,7 @@ private:
 
     QList<Profile> members;
     int year = 0;
-    TeamRaceTable raceData;
     QString discipline = QStringLiteral("GS");
-    TeamRaceFigures figures;
     // The athletes the rows are for, in the members' and in name order, and their classes: the
     // same for every page of a federation load.
     struct Eligible {
@@ -87,6 +86,12 @@ private:
         QList<Profile> athletes;
         QStringList classes;
         QList<Profile> byName;
+        // Each athlete's class, the athletes of each class in the members' order, and each
+        // athlete's row; `repeated` when the members name an athlete twice.
+        QHash<QString, QString> classOf;
+        QHash<QString, QList<Profile>> ofClass;
+        QHash<QString, qsizetype> rowOf;
+        bool repeated = false;
     };
     std::optional<Eligible> eligible;
 
@@ -111,8 +116,15 @@ private:
     PointsBoard* boards;
 
     const Eligible& eligibleNow();
+    // The athlete's classified placings in the discipline, as its points boards keep them.
+    QList<double> placingsOf(const Profile& athlete) const;
+    Line classLine(const QString& ageClass) const;
+    Line athleteLine(const Profile& athlete) const;
     View view();
     void followRows();
+    // One athlete's entry changed: its row and its class's row.
+    void followEntry(const QString& userId);
+    void showLine(QList<Line>& lines, QList<Row*>& rows, qsizetype at, Line line);
     // Gives `rows` the lines, adding at most `limit` rows and taking away rows at the end;
     // whether any was added.
     bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes,

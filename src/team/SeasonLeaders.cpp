@@ -178,8 +178,8 @@ void SeasonLeaders::setRaceData(const TeamRaceTable& data, bool raceBusy) {
 
 void SeasonLeaders::setRaceEntry(const QString& userId, const TeamRaceData& entry) {
     raceData.insert(userId, entry);
-    boards->setRaceEntry(userId, entry);
-    followResults();
+    if (boards->setRaceEntry(userId, entry))
+        followResults();
 }
 
 void SeasonLeaders::changeEvent(QEvent* event) {
@@ -290,9 +290,9 @@ void SeasonLeaders::followSessions() {
 void SeasonLeaders::followResults() {
     Leaders wanted;
     wanted.language = AppLanguage::selection().code();
-    const QList<TeamStanding> best = bestResults(members, raceData, year, figures);
-    for (qsizetype i = 0; i < best.size() && i < 3; ++i)
-        wanted.rows.append({best[i].member, u'#' + QString::number(qint64(best[i].value))});
+    // The points boards rank the athletes in view: their best placings are theirs.
+    for (const auto& best : boards->rankings().best(3))
+        wanted.rows.append({best.member, u'#' + QString::number(qint64(best.value))});
     if (resultBody && wanted == resultsShown)
         return;
     resultsShown = std::move(wanted);

@@ -3,7 +3,6 @@
 #include "client/Profile.h"
 #include "client/Workspace.h"
 #include "team/model/TeamRaceData.h"
-#include "team/model/TeamRaceFigures.h"
 
 #include <QList>
 #include <QPointer>
@@ -39,7 +38,8 @@ public:
                    const QString& query);
     // The federation data loaded per athlete, and whether a load runs now.
     void setRaceData(const TeamRaceTable& raceData, bool raceBusy);
-    // One athlete's entry was written: only that athlete's figures are read again.
+    // One athlete's entry was written: only that athlete's figures are read again, and the best
+    // results change only where that athlete's place does.
     void setRaceEntry(const QString& userId, const TeamRaceData& entry);
 
     PointsBoard* pointsBoard() const { return boards; }
@@ -75,7 +75,6 @@ private:
     QString category;
     QString query;
     TeamRaceTable raceData;
-    TeamRaceFigures figures;
 
     Eyebrow* eyebrow;
     RaceRefreshButton* refresh;

@@ -16,6 +16,7 @@
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -24,6 +25,8 @@
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
+
+#include <utility>
 
 namespace kestrin {
 
@@ -145,7 +148,8 @@ QLabel* teamRosterCell(const QString& text, TextRole role, int width, Qt::Alignm
                        QWidget* parent) {
     auto* cell = new QLabel(text, parent);
     TextRoles::apply(cell, role);
-    cell->setFixedWidth(width);
+    if (width > 0)
+        cell->setFixedWidth(width);
     cell->setAlignment(align | Qt::AlignVCenter);
     return cell;
 }
@@ -191,7 +195,7 @@ public:
         line->addLayout(who, 1);
 
         auto* classFrame = new QWidget(this);
-        classFrame->setFixedWidth(teamRosterClassWidth);
+        classFrame->setFixedWidth(roster->classWidth);
         auto* classLine = new QHBoxLayout(classFrame);
         classLine->setContentsMargins(0, 0, 0, 0);
         ageClass = new TeamRosterCapsule(QString(), classFrame);
@@ -200,12 +204,11 @@ public:
         classLine->addStretch(1);
         line->addWidget(classFrame);
 
-        sessions = teamRosterCell(QString(), TextRole::notice, teamRosterSessionsWidth,
+        sessions = teamRosterCell(QString(), TextRole::notice, roster->sessionsWidth,
                                   Qt::AlignHCenter, this);
         sessions->setObjectName(QStringLiteral("roster-sessions"));
         line->addWidget(sessions);
-        time =
-            teamRosterCell(QString(), TextRole::notice, teamRosterTimeWidth, Qt::AlignLeft, this);
+        time = teamRosterCell(QString(), TextRole::notice, roster->timeWidth, Qt::AlignLeft, this);
         time->setObjectName(QStringLiteral("roster-time"));
         line->addWidget(time);
 
@@ -351,6 +354,7 @@ void TeamRoster::follow() {
     View wanted = view();
     if (body && wanted == shown) {
         setSelected(chosen);
+        settleLeftRow();
         return;
     }
     auto frame = [](const View& view) {
@@ -362,15 +366,82 @@ void TeamRoster::follow() {
     shown = std::move(wanted);
     if (!sameFrame) {
         body = replaceContent(this, body, [this] { return build(); });
+        settleLeftRow();
         return;
     }
+    QSet<QString> listed;
+    for (const auto& row : std::as_const(shown.rows))
+        listed.insert(row.athlete.user_id);
+    leaveGoneAthletesRow(listed);
     const FocusPlace focus = FocusPlace::of(this);
     count->setText(shown.texts.at(1));
     none->setVisible(shown.rows.isEmpty());
     rowBox->setVisible(!shown.rows.isEmpty());
     followRows();
     focus.restore(this);
+    settleLeftRow();
     refreshPlan();
+}
+
+void TeamRoster::prepareList(const QList<Profile>& next) {
+    QSet<QString> listed;
+    for (const auto& athlete : next)
+        listed.insert(athlete.user_id);
+    leaveGoneAthletesRow(listed);
+}
+
+// A row whose athlete left the list is given to another athlete: the keyboard does not stay on
+// it, where Space would act for the newcomer and screen readers would hear of no change. It goes
+// to the same control of the nearest athlete still listed, the next one, else the one before;
+// with nobody left of the list it showed, to the row at the same place once that shows its new
+// athlete (screen readers hear the focus arrive).
+void TeamRoster::leaveGoneAthletesRow(const QSet<QString>& listed) {
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !rowBox || !rowBox->isAncestorOf(focused))
+        return;
+    // The rows shown stand first, in the order of the list they show.
+    qsizetype at = 0;
+    while (at < rowWidgets.size() && !rowWidgets.at(at)->isHidden() &&
+           !rowWidgets.at(at)->isAncestorOf(focused))
+        ++at;
+    if (at == rowWidgets.size() || rowWidgets.at(at)->isHidden() ||
+        listed.contains(rowWidgets.at(at)->shows().user_id))
+        return;
+    const LeftRow left{at, focused->objectName(),
+                       window()->testAttribute(Qt::WA_KeyboardFocusChange)};
+    RowWidget* neighbour = nullptr;
+    for (qsizetype i = at + 1; !neighbour && i < rowWidgets.size() && !rowWidgets.at(i)->isHidden();
+         ++i) {
+        if (listed.contains(rowWidgets.at(i)->shows().user_id))
+            neighbour = rowWidgets.at(i);
+    }
+    for (qsizetype i = at - 1; !neighbour && i >= 0; --i) {
+        if (listed.contains(rowWidgets.at(i)->shows().user_id))
+            neighbour = rowWidgets.at(i);
+    }
+    if (neighbour) {
+        giveFocus(neighbour, left);
+        return;
+    }
+    focused->clearFocus();
+    leftRow = left;
+}
+
+void TeamRoster::settleLeftRow() {
+    const LeftRow left = std::exchange(leftRow, LeftRow());
+    if (left.at < 0 || shown.rows.isEmpty() || QApplication::focusWidget())
+        return;
+    giveFocus(rowWidgets.at(std::min(left.at, shown.rows.size() - 1)), left);
+}
+
+void TeamRoster::giveFocus(RowWidget* row, const LeftRow& left) {
+    QWidget* control = row->findChild<QWidget*>(left.control, Qt::FindDirectChildrenOnly);
+    if (!control)
+        return;
+    control->setFocus(Qt::OtherFocusReason);
+    // Given on by the screen, not moved by the user: the ring shows as it did.
+    window()->setAttribute(Qt::WA_KeyboardFocusChange, left.keyboard);
+    control->update();
 }
 
 TeamRoster::RowWidget* TeamRoster::makeRow() {
@@ -481,16 +552,27 @@ QWidget* TeamRoster::build() {
                                Metrics::rowSpacing);
     header->setSpacing(Metrics::controlSpacing);
     const QFont headerFont = Fonts::style(Fonts::TextStyle::Caption, QFont::DemiBold);
-    auto headerCell = [&](const QString& text, int width, Qt::Alignment align) {
-        QLabel* cell = width > 0 ? teamRosterCell(text, TextRole::caption, width, align, band)
-                                 : styled(new QLabel(text, band), TextRole::caption);
+    // A column is as wide as its heading needs in this language, and its rows' cells with it.
+    auto headerCell = [&](const QString& text, int least, Qt::Alignment align, const QString& name,
+                          int* width) {
+        QLabel* cell = teamRosterCell(text, TextRole::caption, 0, align, band);
         cell->setFont(headerFont);
+        cell->setObjectName(name);
+        if (width) {
+            *width = std::max(least, cell->sizeHint().width());
+            cell->setFixedWidth(*width);
+        }
         return cell;
     };
-    header->addWidget(headerCell(shown.texts.at(2), 0, Qt::AlignLeft), 1);
-    header->addWidget(headerCell(shown.texts.at(3), teamRosterClassWidth, Qt::AlignLeft));
-    header->addWidget(headerCell(shown.texts.at(4), teamRosterSessionsWidth, Qt::AlignHCenter));
-    header->addWidget(headerCell(shown.texts.at(5), teamRosterTimeWidth, Qt::AlignLeft));
+    header->addWidget(headerCell(shown.texts.at(2), 0, Qt::AlignLeft,
+                                 QStringLiteral("roster-heading-athlete"), nullptr),
+                      1);
+    header->addWidget(headerCell(shown.texts.at(3), teamRosterClassWidth, Qt::AlignLeft,
+                                 QStringLiteral("roster-heading-class"), &classWidth));
+    header->addWidget(headerCell(shown.texts.at(4), teamRosterSessionsWidth, Qt::AlignHCenter,
+                                 QStringLiteral("roster-heading-sessions"), &sessionsWidth));
+    header->addWidget(headerCell(shown.texts.at(5), teamRosterTimeWidth, Qt::AlignLeft,
+                                 QStringLiteral("roster-heading-time"), &timeWidth));
     // An empty cell, not a spacing: the layout puts no gap before a spacing.
     auto* openCell = new QWidget(band);
     openCell->setFixedSize(teamRosterOpenWidth, 1);

@@ -31,6 +31,10 @@ public:
                    const QString& tab, const QSet<QString>& selected);
     // Only the selection changed: ticks the boxes without building the rows again.
     void setSelected(const QSet<QString>& selected);
+    // The athletes about to be listed: the keyboard leaves the row of an athlete they leave out
+    // (a row that would show another athlete) now, before a screen notes where the keyboard is
+    // to keep it through its own refresh. setInputs() does the same for a roster on its own.
+    void prepareList(const QList<Profile>& next);
 
     // A coach on the "Athletes" tab.
     bool selectionMode() const;
@@ -62,6 +66,13 @@ private:
     };
 
     class RowWidget;
+    // Where the keyboard was on a row whose athlete left the list: the row's place, the control's
+    // name, and whether the window showed the focus ring.
+    struct LeftRow {
+        qsizetype at = -1;
+        QString control;
+        bool keyboard = false;
+    };
 
     QPointer<AppStore> store;
     Workspace workspace;
@@ -77,6 +88,14 @@ private:
     QList<RowWidget*> rowWidgets;
     LiquidButton* plan = nullptr;
     View shown;
+    // The widths of the class, sessions and time columns: their heading in its language and font,
+    // or more.
+    int classWidth = 0;
+    int sessionsWidth = 0;
+    int timeWidth = 0;
+    // The keyboard left a row with nobody of its list to go to: it goes to the row at that place
+    // once the rows show the new list.
+    LeftRow leftRow;
 
     View view() const;
     void follow();
@@ -85,6 +104,12 @@ private:
     // (and with it the keyboard), the others take free ones; only missing ones are made.
     void followRows();
     RowWidget* makeRow();
+    // Takes the keyboard off a row whose athlete is not in `listed`, before the row is given to
+    // another athlete.
+    void leaveGoneAthletesRow(const QSet<QString>& listed);
+    // The row at the place the keyboard left takes it, once the rows show the new list.
+    void settleLeftRow();
+    void giveFocus(RowWidget* row, const LeftRow& left);
     void refreshPlan();
 };
 

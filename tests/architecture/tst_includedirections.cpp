@@ -96,13 +96,6 @@ const QList<FlowListed> flowRuleListed = {
      "the recovery sheet's own request"},
 };
 
-// A keyed load checks its run and its account in KeyedLoad alone. The file below still notes
-// its runs' account itself; it is let through while listed, and a listed file that no longer
-// does so fails the test, so the list only shrinks.
-const QStringList keyedRuleListed = {
-    "src/team/controller/TeamFederationLoader.cpp", // its workers' runs and their account
-};
-
 // The one file that writes colours.
 const QString paletteFile = QStringLiteral("src/design/Palette.h");
 
@@ -326,7 +319,6 @@ struct Context {
     // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
     std::function<QString(const QString&)> codeOf;
     bool buttonRuleAllowsTheListed = true;
-    bool keyedRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -1121,8 +1113,6 @@ QStringList kitPieceProblems(const Source& source, const Context& context) {
 QStringList keyedLoadProblems(const Source& source, const Context& context) {
     const auto unit = unitOf(source.path);
     if (!unit || unit->name == u"client" || unit->name == u"state")
-        return {};
-    if (context.keyedRuleAllowsTheListed && keyedRuleListed.contains(source.path))
         return {};
     static const QRegularExpression user(QStringLiteral("\\bforUser\\s*\\("));
     static const QRegularExpression bare(
@@ -2444,28 +2434,11 @@ private Q_SLOTS:
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
     }
 
-    // Keyed loads check their run and their account in KeyedLoad; each listed file still needs
-    // its place on the list.
+    // Keyed loads check their run and their account in KeyedLoad.
     void keyedLoadsCheckInOnePlace() {
         QStringList problems;
-        QStringList unseen = keyedRuleListed;
-        for (const auto& source : sources()) {
+        for (const auto& source : sources())
             problems += keyedLoadProblems(source, treeContext());
-            if (!keyedRuleListed.contains(source.path))
-                continue;
-            unseen.removeAll(source.path);
-            Context strict = treeContext();
-            strict.keyedRuleAllowsTheListed = false;
-            const QStringList own = keyedLoadProblems(source, strict);
-            if (own.isEmpty())
-                problems.append(source.path + QStringLiteral(": listed, but checks no account of "
-                                                             "its own: remove it from the list"));
-            else
-                qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
-        }
-        for (const auto& path : unseen)
-            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
-                                                  "it from the list"));
         failWith(QStringLiteral("keyed loads checked by hand:"), problems);
     }
 

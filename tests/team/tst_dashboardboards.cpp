@@ -645,6 +645,89 @@ private Q_SLOTS:
         QCOMPARE(labelTexts(&standings, u"standings-none"_s).size(), none ? 1 : 0);
     }
 
+    // Standings that follow a load answer by answer (notes that come and go, histories that grow,
+    // points that change a cell's order) show what standings made from the whole table show:
+    // every class and athlete row, every note line and every board cell.
+    void standingsFollowAnswersOneByOne() {
+        Profile gin = athlete(u"n"_s, u"Gin"_s, u"Giovani"_s);
+        gin.fis_id = QString();
+        const QList<Profile> team{athlete(u"a"_s, u"Ada"_s),
+                                  athlete(u"b"_s, u"Bea"_s, u"Allievi"_s),
+                                  athlete(u"g"_s, u"Gio"_s, u"Giovani"_s),
+                                  athlete(u"c"_s, u"Cyd"_s),
+                                  gin,
+                                  athlete(u"h"_s, u"Hal"_s, u"Giovani"_s),
+                                  athlete(u"d"_s, u"Ada"_s, u"Allievi"_s),
+                                  athlete(u"u"_s, u"Unk"_s, u"Unspecified"_s)};
+        const auto who = [&](const QString& id) {
+            return *std::find_if(team.cbegin(), team.cend(),
+                                 [&](const Profile& p) { return p.user_id == id; });
+        };
+        const auto fisi = [&](const QString& id, QList<std::pair<QString, double>> placings,
+                              const QString& note = {}) {
+            TeamRaceData data;
+            int day = 10;
+            for (const auto& [placing, points] : placings)
+                data.races.append(
+                    race(who(id), u"2025-01-%1"_s.arg(day++), u"GS"_s, placing, points));
+            data.error = note;
+            return data;
+        };
+        const auto fis = [&](double gs, const QString& note = {}) {
+            return TeamRaceData{
+                {}, {fisList({{u"GS"_s, gs}}, u"https://www.fis-ski.com/l"_s)}, note};
+        };
+        const QList<std::pair<QString, TeamRaceData>> answers{
+            {u"a"_s, fisi(u"a"_s, {}, u"FISI · 1/4 competitions checked"_s)},
+            {u"g"_s, fis(52.1)},
+            {u"n"_s, {{}, {}, noLinkedFederationProfile}},
+            {u"a"_s, fisi(u"a"_s, {{u"3"_s, 61}}, u"FISI · 2/4 competitions checked"_s)},
+            {u"b"_s, fisi(u"b"_s, {{u"5"_s, 40}, {u"DNF"_s, 90}})},
+            {u"c"_s, fisi(u"c"_s, {{u"3"_s, 61}})},
+            {u"h"_s, fis(47.25, u"Points are being published."_s)},
+            {u"a"_s, fisi(u"a"_s, {{u"3"_s, 61}, {u"1"_s, 70}})},
+            {u"d"_s, fisi(u"d"_s, {{u"2"_s, 40}})},
+            {u"u"_s, fisi(u"u"_s, {{u"1"_s, 99}}, u"FISI · 1/1 competitions checked"_s)},
+            {u"h"_s, fis(61)},
+            {u"c"_s, fisi(u"c"_s, {{u"9"_s, 10}})}};
+        const auto texts = [](RaceStandings& standings) {
+            QStringList all;
+            for (const QString& kind : {u"class"_s, u"athlete"_s}) {
+                for (QWidget* row : shown<QWidget>(&standings, u"standings-"_s + kind)) {
+                    auto* name = row->findChild<QAbstractButton*>(u"standings-name"_s);
+                    all.append((name ? name->text()
+                                     : row->findChild<QLabel*>(u"standings-class-name"_s)->text()) +
+                               u' ' + row->findChild<QLabel*>(u"standings-count"_s)->text() + u' ' +
+                               row->findChild<QLabel*>(u"standings-mean"_s)->text());
+                }
+            }
+            all += labelTexts(&standings, u"points-load-error"_s);
+            for (const QString& federation : {u"FISI"_s, u"FIS"_s}) {
+                for (const QString& code : {u"SL"_s, u"GS"_s, u"SG"_s, u"DH"_s})
+                    all += federation + u' ' + code + u": "_s +
+                           cellRows(standings.pointsBoard(), federation, code).join(u", "_s);
+            }
+            return all;
+        };
+
+        RaceStandings following(nullptr);
+        following.setInputs(team, boardsYear, {});
+        TeamRaceTable table;
+        for (const auto& [id, entry] : answers) {
+            table.insert(id, entry);
+            following.setRaceEntry(id, entry);
+            settle();
+            RaceStandings whole(nullptr);
+            whole.setInputs(team, boardsYear, table);
+            settle();
+            QCOMPARE(texts(following), texts(whole));
+        }
+        // The last lines show, ordered as the athletes are.
+        QCOMPARE(labelTexts(&following, u"points-load-error"_s),
+                 (QStringList{u"Gin: No linked federation profile."_s,
+                              u"Unk: FISI · 1/1 competitions checked"_s}));
+    }
+
     // A large team's rows beyond a screen's height come in the next turns, in the place kept for
     // them, while newer data arrives and the keyboard stays where it was.
     void largeStandingsComeInParts() {

@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -518,6 +519,94 @@ private Q_SLOTS:
         toggle->setFocus(Qt::TabFocusReason);
         screen.board->setWorkspace(*fixture.store->workspace());
         QCOMPARE(QApplication::focusWidget(), toggle);
+        QCOMPARE(screen.stray.shown(), QStringList());
+    }
+
+    // A newer workspace takes away the athlete whose row has the keyboard and brings another,
+    // who gets that row: the keyboard goes to the same control of the nearest athlete still
+    // listed (the next one, the one before for the last row), screen readers hear it arrive
+    // there, and Space acts for that athlete, never for the newcomer.
+    void rosterFocusLeavesARowGivenToAnotherAthlete_data() {
+        QTest::addColumn<QString>("tab");
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<bool>("lastRow");
+        QTest::newRow("name") << u"Overview"_s << u"roster-name"_s << false;
+        QTest::newRow("checkbox") << u"Athletes"_s << u"roster-select"_s << false;
+        QTest::newRow("open, last row") << u"Overview"_s << u"roster-open"_s << true;
+    }
+    void rosterFocusLeavesARowGivenToAnotherAthlete() {
+        QFETCH(QString, tab);
+        QFETCH(QString, control);
+        QFETCH(bool, lastRow);
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        const Workspace first = *fixture.store->workspace();
+        Screen screen(fixture.store.get(), first);
+        screen.board->tabs()->button(tab)->click();
+        // The roster of the tab shown (each tab keeps its own).
+        TeamRoster* roster = nullptr;
+        for (auto* made : screen.board->findChildren<TeamRoster*>()) {
+            if (made->isVisibleTo(screen.window.get()))
+                roster = made;
+        }
+        QVERIFY(roster);
+        const QList<Profile> listed = screen.state()->members();
+        QVERIFY(listed.size() >= 3);
+        const qsizetype at = lastRow ? listed.size() - 1 : 1;
+        const QString leaving = listed.at(at).user_id;
+        const QString neighbour = listed.at(lastRow ? at - 1 : at + 1).user_id;
+        const auto rowOf = [&](const QString& userId) {
+            return roster->findChild<QWidget*>(u"roster-row-"_s + userId);
+        };
+        const auto controlOf = [&](const QString& userId) {
+            return rowOf(userId)->findChild<QWidget*>(control, Qt::FindDirectChildrenOnly);
+        };
+
+        // The keyboard comes to the row with Tab from the row above.
+        QWidget* above = rowOf(listed.at(at - 1).user_id)->findChild<QWidget*>(u"roster-open"_s);
+        above->setFocus(Qt::TabFocusReason);
+        screen.window->setAttribute(Qt::WA_KeyboardFocusChange);
+        QWidget* held = controlOf(leaving);
+        while (QApplication::focusWidget() != held) {
+            QWidget* before = QApplication::focusWidget();
+            QTest::keyClick(before, Qt::Key_Tab);
+            QVERIFY(QApplication::focusWidget() != before);
+            QVERIFY(rowOf(leaving)->isAncestorOf(QApplication::focusWidget()));
+        }
+
+        Workspace newer = first;
+        Profile newcomer;
+        for (qsizetype i = 0; i < newer.members.size(); ++i) {
+            if (newer.members[i].user_id == leaving) {
+                newcomer = newer.members.takeAt(i);
+                break;
+            }
+        }
+        newcomer.user_id = u"u-newcomer"_s;
+        newcomer.name = u"Nora Newcomer"_s;
+        newer.members.append(newcomer);
+
+        // Qt tells assistive technologies of every change of the focus widget.
+        QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+        screen.board->setWorkspace(newer);
+
+        // The row that had the keyboard shows the newcomer now, without it.
+        QCOMPARE(held->parentWidget()->objectName(), u"roster-row-u-newcomer"_s);
+        QVERIFY(!held->hasFocus());
+        QWidget* now = QApplication::focusWidget();
+        QCOMPARE(now, controlOf(neighbour));
+        QVERIFY(screen.window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(!focusMoves.isEmpty());
+        QCOMPARE(focusMoves.last().at(1).value<QWidget*>(), now);
+
+        QTest::keyClick(now, Qt::Key_Space);
+        if (control == u"roster-select"_s) {
+            QCOMPARE(screen.state()->selected(), QSet<QString>{neighbour});
+        } else {
+            QVERIFY(screen.state()->picked());
+            QCOMPARE(screen.state()->picked()->user_id, neighbour);
+        }
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
         QCOMPARE(screen.stray.shown(), QStringList());
     }
 

@@ -576,6 +576,55 @@ private Q_SLOTS:
         QVERIFY(roster->findChild<QLabel*>(u"roster-empty"_s)->isVisibleTo(roster));
     }
 
+    // Each column heading of the roster shows whole in every language, also after a switch while
+    // the roster is open, and the rows' cells stand under it at its width.
+    void rosterHeadingsFitEveryLanguage_data() {
+        QTest::addColumn<QString>("language");
+        for (const char* code : {"en", "it", "de", "fr"})
+            QTest::newRow(code) << QString::fromLatin1(code);
+    }
+    void rosterHeadingsFitEveryLanguage() {
+        QFETCH(QString, language);
+        const Workspace workspace = smallTeam();
+        const QList<Profile> all = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* roster = new TeamRoster(nullptr, workspace, 2026, all, u"Overview"_s, {}, &window);
+        column->addWidget(roster);
+        window.resize(900, 700);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        AppLanguage::selection().setCode(language);
+        // Laid out as the window would before its next frame.
+        QCoreApplication::sendPostedEvents();
+        const struct {
+            const char* heading;
+            const char* text;
+            const char* cell;
+        } columns[] = {{"roster-heading-class", "Age class", "roster-class"},
+                       {"roster-heading-sessions", "Sessions", "roster-sessions"},
+                       {"roster-heading-time", "Training time", "roster-time"}};
+        auto* row = roster->findChild<QWidget*>(u"roster-row-u-anna"_s);
+        QVERIFY(row);
+        for (const auto& expected : columns) {
+            auto* heading = roster->findChild<QLabel*>(QString::fromLatin1(expected.heading));
+            QVERIFY(heading);
+            QCOMPARE(heading->text(), L(QString::fromLatin1(expected.text)));
+            const QFontMetrics metrics(heading->font());
+            QVERIFY2(heading->contentsRect().width() >= metrics.horizontalAdvance(heading->text()),
+                     qPrintable(heading->text()));
+            // The class sits in a frame of the column's width; the other cells are the column.
+            QWidget* cell = row->findChild<QLabel*>(QString::fromLatin1(expected.cell));
+            if (expected.cell == std::string_view("roster-class"))
+                cell = cell->parentWidget();
+            QCOMPARE(cell->width(), heading->width());
+            QCOMPARE(cell->mapTo(&window, QPoint()).x() - row->mapTo(&window, QPoint()).x(),
+                     heading->mapTo(&window, QPoint()).x() -
+                         heading->parentWidget()->mapTo(&window, QPoint()).x());
+        }
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     // The "View profile" tip names the athlete as written: a name that looks like markup shows
     // its characters, in bold nowhere, and screen readers hear no markup either.
     void viewProfileTipIsPlainText() {

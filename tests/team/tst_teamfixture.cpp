@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"
+#include "team/model/TeamRaceRankings.h"
 #include "team/model/TeamRules.h"
 
 #include <QFile>

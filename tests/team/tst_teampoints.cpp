@@ -1,9 +1,12 @@
+#include "client/Text.h"
 #include "platform/Clock.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRaceFigures.h"
+#include "team/model/TeamRaceRankings.h"
 
 #include <QtTest>
 
+#include <algorithm>
 #include <limits>
 
 using namespace kestrin;
@@ -370,6 +373,116 @@ private Q_SLOTS:
     QCOMPARE(
         names(missingFISRecords({members.at(4), unlinked, young, none}, 2024)),
         (QStringList{u"Max"_s, u"Leo"_s}));
+  }
+
+  // Rankings that follow the entries one by one (new, grown, replaced, failed, gone) always say
+  // what the rules say of the whole table: every cell as boardStandings() orders it, equal
+  // points by name and equal names in the members' order, and the best placings likewise.
+  void rankingsFollowEntriesOneByOne() {
+      const auto fisList = [](double gs, double sl) {
+          TeamRaceData data;
+          data.lists = {list(u"FIS list 2024/25"_s, {{u"GS"_s, gs}, {u"SL"_s, sl}})};
+          data.races = {race(u"f"_s, u"2025-01-12"_s, u"GS"_s, QString::number(int(gs) % 9 + 1), 1,
+                             u"6530001"_s, u"FIS"_s)};
+          return data;
+      };
+      const auto fisiRaces = [](const QString& placing, double gs) {
+          TeamRaceData data;
+          data.races = {race(u"a"_s, u"2025-01-10"_s, u"GS"_s, placing, gs),
+                        race(u"b"_s, u"2025-02-10"_s, u"SL"_s, u"4"_s, gs / 2)};
+          return data;
+      };
+      // Two athletes named alike on each board, one with no class.
+      const QList<Profile> members{
+          fisiAthlete(u"1"_s, u"Ida"_s, 2014),    fisAthlete(u"2"_s, u"Olga"_s),
+          fisiAthlete(u"3"_s, u"Ada"_s, 2012),    fisAthlete(u"4"_s, u"Lia"_s),
+          fisiAthlete(u"5"_s, u"Ida"_s, 2013),    fisAthlete(u"6"_s, u"Lia"_s),
+          athlete(u"7"_s, u"Ugo"_s, std::nullopt)};
+      struct Step {
+          QString id;
+          std::optional<TeamRaceData> entry;
+      };
+      const QList<Step> steps{{u"1"_s, fisiRaces(u"3"_s, 52.1)},
+                              {u"2"_s, fisList(61, 40)},
+                              {u"3"_s, fisiRaces(u"2"_s, 52.1)},
+                              {u"4"_s, fisList(61, 33)},
+                              {u"5"_s, fisiRaces(u"3"_s, 52.1)},
+                              {u"6"_s, fisList(61, 40)},
+                              {u"7"_s, fisiRaces(u"1"_s, 90)},
+                              {u"1"_s, fisiRaces(u"DNF"_s, 10)},
+                              {u"4"_s, std::nullopt},
+                              {u"2"_s, fisList(12, 80)},
+                              {u"5"_s, TeamRaceData{{}, {}, u"No linked federation profile."_s}},
+                              {u"4"_s, fisList(5, 5)},
+                              {u"3"_s, std::nullopt}};
+      const auto bestByRules = [](const QList<Profile>& members, const TeamRaceTable& table) {
+          QList<TeamStanding> best;
+          for (const Profile& member : members) {
+              const auto entry = table.constFind(member.user_id);
+              const QList<double> placings =
+                  teamPlacings(entry == table.cend() ? nullptr : &*entry, 2024);
+              if (!placings.isEmpty())
+                  best.append(
+                      {member, *std::min_element(placings.cbegin(), placings.cend()), {}, {}});
+          }
+          std::stable_sort(best.begin(), best.end(), [](const auto& a, const auto& b) {
+              return a.value != b.value ? a.value < b.value
+                                        : text::precedes(a.member.name, b.member.name);
+          });
+          return best;
+      };
+
+      // Who stands where: the names alone would not tell the two Idas apart.
+      const auto order = [](const QList<TeamStanding>& standings) {
+          QStringList ids;
+          for (const auto& standing : standings)
+              ids.append(standing.id() + u' ' + QString::number(standing.value));
+          return ids;
+      };
+      // The rankings say what the rules say of the table for these members.
+      const auto agree = [&](const TeamRaceRankings& rankings, const QList<Profile>& members,
+                             const TeamRaceTable& table) {
+          for (const auto& board : rankings.boards()) {
+              for (const auto& cell : board.cells)
+                  QCOMPARE(
+                      order(cell.standings),
+                      order(boardStandings(members, table, 2024, board.federation, cell.code)));
+          }
+          QCOMPARE(order(rankings.best()), order(bestByRules(members, table)));
+      };
+      TeamRaceTable table;
+      TeamRaceRankings rankings;
+      QVERIFY(!rankings.setInputs(members, 2024, table));
+      for (const Step& step : steps) {
+          if (step.entry)
+              table.insert(step.id, *step.entry);
+          else
+              table.remove(step.id);
+          const auto entry = table.constFind(step.id);
+          QVERIFY(rankings.setEntry(step.id, entry == table.cend() ? nullptr : &*entry));
+          agree(rankings, members, table);
+          if (QTest::currentTestFailed())
+              return;
+          QCOMPARE(rankings.best(2), rankings.best().mid(0, 2));
+      }
+      // The same entry again moves nothing; the same table again neither.
+      const auto same = table.constFind(u"2"_s);
+      QVERIFY(!rankings.setEntry(u"2"_s, &*same));
+      QVERIFY(!rankings.setEntry(u"nobody"_s, &*same));
+      const QStringList reset{u"everyone"_s};
+      QCOMPARE(rankings.setInputs(members, 2024, table).value_or(reset), QStringList());
+      // An entry written elsewhere is found; other members rank everyone anew.
+      table.insert(u"6"_s, fisList(1, 1));
+      QCOMPARE(rankings.setInputs(members, 2024, table).value_or(reset), QStringList{u"6"_s});
+      QCOMPARE(rows(rankings.cell(u"FIS"_s, u"GS"_s, 1)), QStringList{u"Lia 1"_s});
+      table.remove(u"2"_s);
+      table.insert(u"4"_s, fisList(7, 7));
+      QCOMPARE(rankings.setInputs(members, 2024, table).value_or(reset),
+               (QStringList{u"2"_s, u"4"_s}));
+      agree(rankings, members, table);
+      QVERIFY(!rankings.setInputs(members.mid(1), 2024, table));
+      QCOMPARE(rankings.position(u"1"_s), -1);
+      agree(rankings, members.mid(1), table);
   }
 
   void raceStandings() {

@@ -17,9 +17,9 @@
 namespace kestrin {
 
 struct TeamFederationLoader::Run {
-    LoadTicket ticket;
-    // The account and user the load began with; none without a store (nothing is requested).
-    std::optional<StoreTicket> account;
+    // Current while no newer load began; wanted while the store also shows the account and user
+    // the load began with.
+    KeyedRun keyed;
     QList<Profile> athletes;
     int year;
     int outstanding = 0;
@@ -48,31 +48,25 @@ void TeamFederationLoader::cancel() {
 void TeamFederationLoader::present(TeamRaceTable data) {
     runs.cancel();
     table = std::move(data);
-    running = false;
     Q_EMIT changed();
 }
 
 void TeamFederationLoader::load(const Workspace& workspace, int year, const QString& age,
                                 const QString& tab) {
-    auto next = std::make_shared<Run>(Run{runs.renew(), std::nullopt, {}, year});
-    if (appStore) {
-        StoreTicket account(appStore);
-        if (appStore->workspace())
-            account.forUser(appStore->workspace()->userId);
-        next->account = account;
-    }
     table.clear();
-    running = true;
+    // Without a store there is nothing to ask: the table stays empty and nothing runs.
+    if (!appStore) {
+        runs.cancel();
+        Q_EMIT changed();
+        return;
+    }
+    auto next = std::make_shared<Run>(Run{runs.begin(appStore), {}, year});
     const bool wanted =
         workspace.canManage() && (age != allClasses || tab == teamFederationLoaderStandings);
     if (wanted)
         next->athletes = teamAthletes(workspace, year, allClasses, allCategories, QString());
     Q_EMIT changed();
     run(std::move(next));
-}
-
-bool TeamFederationLoader::writes(const Run& run) const {
-    return run.ticket.current() && (!run.account || run.account->current());
 }
 
 void TeamFederationLoader::write(const QString& userId, TeamRaceData data) {
@@ -99,16 +93,16 @@ QCoro::Task<> TeamFederationLoader::run(std::shared_ptr<Run> run) {
         co_await std::move(task);
     // The load has ended, also when another account's answers were dropped; a newer load keeps
     // its own busy flag.
-    if (!self || !run->ticket.current())
+    if (!self || !run->keyed.current())
         co_return;
-    running = false;
+    run->keyed.end();
     Q_EMIT changed();
 }
 
 QCoro::Task<> TeamFederationLoader::worker(std::shared_ptr<Run> run, int first) {
     const QPointer<TeamFederationLoader> self(this);
     for (qsizetype at = first; at < run->athletes.size(); at += workers) {
-        if (!self || !writes(*run))
+        if (!self || !run->keyed.wanted())
             co_return;
         const bool goOn = co_await loadAthlete(run, run->athletes.at(at));
         if (!goOn)
@@ -140,12 +134,10 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     if (*source == fisCode) {
         requestStarted(*run);
         QCoro::Task<FederationPoints> request =
-            store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->ticket.token());
+            store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->keyed.token());
         auto outcome = co_await settle(std::move(request));
         requestEnded(*run);
-        if (!self)
-            co_return false;
-        if (!writes(*run) || !store)
+        if (!self || !store || !run->keyed.wanted())
             co_return false;
         if (outcome.failed()) {
             if (isCancellation(outcome.failure))
@@ -169,7 +161,7 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     const RaceHistoryProgress progress = [self, run, races, lists, userId,
                                           pointsError](const FederationResults& page) {
         // A page of a superseded load must not land in the next load's table.
-        if (!self || !self->writes(*run))
+        if (!self || !run->keyed.wanted())
             return;
         *races = page.races;
         self->write(userId, {*races, lists, teamLoadNote(pointsError, page.coverage)});
@@ -180,12 +172,10 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     };
     requestStarted(*run);
     QCoro::Task<FederationResults> history = fetchRaceHistory(
-        store->api(), *source, id, run->year + 1, progress, translate, run->ticket.token());
+        store->api(), *source, id, run->year + 1, progress, translate, run->keyed.token());
     auto outcome = co_await settle(std::move(history));
     requestEnded(*run);
-    if (!self)
-        co_return false;
-    if (!writes(*run) || !store)
+    if (!self || !store || !run->keyed.wanted())
         co_return false;
     if (outcome.failed()) {
         if (isCancellation(outcome.failure))

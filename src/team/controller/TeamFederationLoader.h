@@ -30,7 +30,8 @@ public:
 
     // Starts a load for the workspace's team athletes of the season that starts in `year`. Nothing
     // is requested unless the workspace manages a team and either an age class is chosen or the
-    // tab is "Race standings"; the table is emptied and `busy` set either way.
+    // tab is "Race standings"; the table is emptied and `busy` set either way. Without a store
+    // (a benchmark's board) the table is only emptied.
     void load(const Workspace& workspace, int year, const QString& age, const QString& tab);
     // Stops the running load; it writes nothing more.
     void cancel();
@@ -39,7 +40,7 @@ public:
     void present(TeamRaceTable data);
 
     const TeamRaceTable& raceData() const { return table; }
-    bool busy() const { return running; }
+    bool busy() const { return runs.running(); }
     // The most requests one load of this loader had outstanding at once (a superseded load's
     // aborted requests are not counted against the next).
     int peakRequests() const { return peak; }
@@ -56,14 +57,12 @@ private:
 
     QPointer<AppStore> appStore;
     TeamRaceTable table;
-    bool running = false;
     KeyedLoad runs;
     int peak = 0;
 
     QCoro::Task<> run(std::shared_ptr<Run> run);
     QCoro::Task<> worker(std::shared_ptr<Run> run, int first);
     QCoro::Task<bool> loadAthlete(std::shared_ptr<Run> run, Profile athlete);
-    bool writes(const Run& run) const;
     void write(const QString& userId, TeamRaceData data);
     void requestStarted(Run& run);
     static void requestEnded(Run& run);

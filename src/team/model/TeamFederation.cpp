@@ -6,7 +6,6 @@
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
 #include "platform/Clock.h"
-#include "team/model/TeamRaceFigures.h"
 #include "team/model/TeamRules.h"
 
 #include <QHash>
@@ -145,28 +144,6 @@ QList<double> teamPlacings(const TeamRaceData* data, int year, const std::option
     return placings;
 }
 
-QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
-                                int year) {
-    TeamRaceFigures figures;
-    return bestResults(members, raceData, year, figures);
-}
-
-QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
-                                int year, TeamRaceFigures& figures) {
-    QList<TeamStanding> standings;
-    for (const auto& member : members) {
-        const auto entry = raceData.constFind(member.user_id);
-        const QList<double> placings =
-            figures.of(member, entry == raceData.cend() ? nullptr : &*entry, year).placings;
-        if (!placings.isEmpty())
-            standings.append({member, *std::min_element(placings.cbegin(), placings.cend()),
-                              QString(), QString()});
-    }
-    std::stable_sort(standings.begin(), standings.end(),
-                     [](const auto& a, const auto& b) { return byValueThenName(a, b, false); });
-    return standings;
-}
-
 QStringList boardFederations(const QList<Profile>& members, int year) {
     QStringList federations;
     for (const auto& federation : {fisiCode, fisCode}) {
@@ -208,63 +185,6 @@ QList<TeamStanding> boardStandings(const QList<Profile>& members, const TeamRace
         standings.begin(), standings.end(),
         [descending](const auto& a, const auto& b) { return byValueThenName(a, b, descending); });
     return standings;
-}
-
-QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
-                             int year) {
-    TeamRaceFigures figures;
-    return boardCells(members, raceData, year, figures);
-}
-
-QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData, int year,
-                             TeamRaceFigures& figures) {
-    // What the rules read of each athlete, once rather than once per board and discipline.
-    struct Athlete {
-        bool loaded;
-        AthleteRaceFigures figures;
-    };
-    QList<Athlete> athletes;
-    athletes.reserve(members.size());
-    for (const auto& member : members) {
-        const auto entry = raceData.constFind(member.user_id);
-        const bool loaded = entry != raceData.cend();
-        athletes.append({loaded, figures.of(member, loaded ? &*entry : nullptr, year)});
-    }
-    QList<BoardCells> boards;
-    for (const auto& federation : {fisiCode, fisCode}) {
-        QStringList counted;
-        bool any = false;
-        for (const auto& athlete : std::as_const(athletes)) {
-            if (athlete.figures.federation != federation)
-                continue;
-            any = true;
-            counted += athlete.figures.codes;
-        }
-        if (!any)
-            continue;
-        BoardCells board{federation, {}};
-        for (const auto& code : {QStringLiteral("SL"), QStringLiteral("GS"), QStringLiteral("SG"),
-                                 QStringLiteral("DH")}) {
-            if (!counted.contains(code))
-                continue;
-            BoardCell cell{code, {}};
-            for (const auto& athlete : std::as_const(athletes)) {
-                if (!athlete.loaded || athlete.figures.federation != federation)
-                    continue;
-                const auto points = athlete.figures.points.constFind(code);
-                if (points != athlete.figures.points.cend())
-                    cell.standings.append(*points);
-            }
-            const bool descending = federation == fisiCode;
-            std::stable_sort(cell.standings.begin(), cell.standings.end(),
-                             [descending](const auto& a, const auto& b) {
-                                 return byValueThenName(a, b, descending);
-                             });
-            board.cells.append(std::move(cell));
-        }
-        boards.append(std::move(board));
-    }
-    return boards;
 }
 
 QList<Profile> missingFISRecords(const QList<Profile>& members, int year) {

@@ -16,8 +16,6 @@
 // and the points request.
 namespace kestrin {
 
-class TeamRaceFigures;
-
 // What an athlete's entry says when there is no federation id to load.
 inline const QString noLinkedFederationProfile =
     QString::fromUtf8(LKey("No linked federation profile."));
@@ -52,14 +50,6 @@ std::optional<TeamStanding> teamPoints(const Profile& athlete, const TeamRaceDat
 QList<double> teamPlacings(const TeamRaceData* data, int year,
                            const std::optional<QString>& code = std::nullopt);
 
-// Each athlete's best classified placing of the season, by placing and equal
-// placings by name (plain text order); athletes without one are left out.
-QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
-                                int year);
-// The same, each athlete's placings read through `figures`, which keeps them between calls.
-QList<TeamStanding> bestResults(const QList<Profile>& members, const TeamRaceTable& raceData,
-                                int year, TeamRaceFigures& figures);
-
 // The federations of the points boards, "FISI" before "FIS": those of at least
 // one athlete.
 QStringList boardFederations(const QList<Profile>& members, int year);
@@ -71,21 +61,6 @@ QStringList boardDisciplines(const QList<Profile>& members, int year, const QStr
 // text order). The board shows the first three.
 QList<TeamStanding> boardStandings(const QList<Profile>& members, const TeamRaceTable& raceData,
                                    int year, const QString& federation, const QString& code);
-// Every board in one pass over the athletes: each federation of boardFederations() with, for
-// each of its codes of boardDisciplines(), what boardStandings() gives.
-struct BoardCell {
-    QString code;
-    QList<TeamStanding> standings;
-};
-struct BoardCells {
-    QString federation;
-    QList<BoardCell> cells;
-};
-QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData,
-                             int year);
-// The same, each athlete's points read through `figures`, which keeps them between calls.
-QList<BoardCells> boardCells(const QList<Profile>& members, const TeamRaceTable& raceData, int year,
-                             TeamRaceFigures& figures);
 // The FIS athletes without a FIS id, who are offered "Find FIS record".
 QList<Profile> missingFISRecords(const QList<Profile>& members, int year);
 

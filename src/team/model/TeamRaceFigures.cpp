@@ -9,17 +9,11 @@
 
 namespace kestrin {
 
-namespace {
-
-// The same entry, not merely an equal one: the loader writes every entry anew, and copies of one
-// share its lists.
 bool sameRaceEntry(const TeamRaceData& a, const TeamRaceData& b) {
     return a.races.constData() == b.races.constData() && a.races.size() == b.races.size() &&
            a.lists.constData() == b.lists.constData() && a.lists.size() == b.lists.size() &&
            a.error == b.error;
 }
-
-} // namespace
 
 AthleteRaceFigures athleteRaceFigures(const Profile& athlete, const TeamRaceData* entry, int year) {
     AthleteRaceFigures figures;

@@ -51,4 +51,8 @@ private:
 // The figures of an athlete read anew, without keeping them.
 AthleteRaceFigures athleteRaceFigures(const Profile& athlete, const TeamRaceData* entry, int year);
 
+// The same entry, not merely an equal one: the loader writes every entry anew, and copies of one
+// share its lists.
+bool sameRaceEntry(const TeamRaceData& a, const TeamRaceData& b);
+
 } // namespace kestrin
