@@ -1,19 +1,84 @@
 #include "design/FocusOrder.h"
 
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace kestrin {
 
 bool takesTabFocus(const QWidget* widget) {
-    return !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
+    return widget && !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
+           !widget->focusProxy();
+}
+
+bool takesTabFocusNow(const QWidget* widget) {
+    return takesTabFocus(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
 }
 
 namespace {
 
-// `root` and every widget under it: the chain is walked whole, and asking each step for its
-// ancestors would cost the depth of the screen at every step.
+// The window's focus chain as Tab sees it: the controls that take Tab focus, each with the one
+// before and after it, kept up to date as controls move. One walk of the chain builds it, so that
+// asking "is this control in its place" costs nothing however many labels lie between controls.
+class TabChain {
+public:
+    explicit TabChain(QWidget* window) {
+        QWidget* first = nullptr;
+        QWidget* last = nullptr;
+        int index = 0;
+        for (QWidget* step = window->nextInFocusChain(); step && step != window;
+             step = step->nextInFocusChain()) {
+            position.insert(step, index++);
+            if (!takesTabFocus(step))
+                continue;
+            if (last) {
+                after.insert(last, step);
+                before.insert(step, last);
+            } else {
+                first = step;
+            }
+            last = step;
+        }
+        if (first && last) {
+            after.insert(last, first);
+            before.insert(first, last);
+        }
+    }
+
+    bool holds(const QWidget* control) const { return after.contains(control); }
+    QWidget* next(const QWidget* control) const { return after.value(control); }
+    // Where `widget` stood in the chain when it was read (-1: not in it).
+    int placeOf(const QWidget* widget) const { return position.value(widget, -1); }
+
+    // Tab from `previous` reaches `control` next: moved there unless it already is.
+    void place(QWidget* previous, QWidget* control) {
+        if (previous == control || next(previous) == control)
+            return;
+        QWidget::setTabOrder(previous, control);
+        if (!holds(previous) || !holds(control))
+            return;
+        QWidget* oldBefore = before.value(control);
+        QWidget* oldAfter = after.value(control);
+        after.insert(oldBefore, oldAfter);
+        before.insert(oldAfter, oldBefore);
+        QWidget* following = after.value(previous);
+        after.insert(previous, control);
+        before.insert(control, previous);
+        after.insert(control, following);
+        before.insert(following, control);
+    }
+
+private:
+    QHash<const QWidget*, QWidget*> after;
+    QHash<const QWidget*, QWidget*> before;
+    QHash<const QWidget*, int> position;
+};
+
+// `root` and every widget under it: asking each step of the chain for its ancestors would cost
+// the depth of the screen at every step.
 QSet<const QWidget*> widgetsUnder(const QWidget* root) {
     const QList<QWidget*> below = root->findChildren<QWidget*>();
     QSet<const QWidget*> all(below.cbegin(), below.cend());
@@ -21,20 +86,27 @@ QSet<const QWidget*> widgetsUnder(const QWidget* root) {
     return all;
 }
 
-// The controls under `block` as the window's focus chain holds them now.
-void collectInChain(QWidget* block, QList<QWidget*>& controls) {
-    QWidget* window = block->window();
-    const QSet<const QWidget*> inside = widgetsUnder(block);
-    for (QWidget* step = window->nextInFocusChain(); step && step != window;
-         step = step->nextInFocusChain()) {
-        if (step != block && inside.contains(step) && takesTabFocus(step))
-            controls.append(step);
-    }
+// The controls under `block` in the order the window's focus chain holds them now.
+QList<QWidget*> inChainOrder(const QWidget* block, const TabChain& chain) {
+    QList<QWidget*> controls;
+    for (QWidget* each : block->findChildren<QWidget*>())
+        if (takesTabFocus(each) && chain.placeOf(each) >= 0)
+            controls.append(each);
+    std::sort(controls.begin(), controls.end(), [&chain](const QWidget* a, const QWidget* b) {
+        return chain.placeOf(a) < chain.placeOf(b);
+    });
+    return controls;
 }
 
-// The controls under `parent` in tree order; a control that keeps its order stands for its own,
-// and a part that keeps its order without taking Tab itself gives its controls as it ordered them.
-void collect(QWidget* parent, QList<QWidget*>& controls,
+struct Entry {
+    QWidget* control;
+    // A block's own controls, to follow it in the order they have.
+    QList<QWidget*> inside;
+};
+
+// The controls under `parent` in tree order; a control that keeps its order brings its own, and
+// a part that keeps its order without taking Tab itself gives its controls as it ordered them.
+void collect(QWidget* parent, QList<Entry>& entries, const TabChain& chain,
              const std::function<bool(const QWidget*)>& keepsItsOrder) {
     for (QObject* child : parent->children()) {
         if (!child->isWidgetType())
@@ -44,22 +116,26 @@ void collect(QWidget* parent, QList<QWidget*>& controls,
             continue;
         const bool block = keepsItsOrder && keepsItsOrder(widget);
         if (takesTabFocus(widget))
-            controls.append(widget);
+            entries.append(Entry{widget, block ? inChainOrder(widget, chain) : QList<QWidget*>{}});
         else if (block)
-            collectInChain(widget, controls);
+            for (QWidget* control : inChainOrder(widget, chain))
+                entries.append(Entry{control, {}});
         if (!block)
-            collect(widget, controls, keepsItsOrder);
+            collect(widget, entries, chain, keepsItsOrder);
     }
 }
 
-// The control that Tab reaches after `widget` as the chain stands now.
-QWidget* nextTaking(QWidget* widget) {
-    for (QWidget* next = widget->nextInFocusChain(); next && next != widget;
-         next = next->nextInFocusChain()) {
-        if (takesTabFocus(next))
-            return next;
+// Chains the entries after `previous` (none: the first stays where it is).
+void chainAfter(QWidget* previous, const QList<Entry>& entries, TabChain& chain) {
+    for (const Entry& entry : entries) {
+        if (previous)
+            chain.place(previous, entry.control);
+        previous = entry.control;
+        for (QWidget* inside : entry.inside) {
+            chain.place(previous, inside);
+            previous = inside;
+        }
     }
-    return nullptr;
 }
 
 } // namespace
@@ -67,9 +143,11 @@ QWidget* nextTaking(QWidget* widget) {
 void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsItsOrder) {
     if (!root)
         return;
-    QList<QWidget*> controls;
-    collect(root, controls, keepsItsOrder);
-    if (controls.isEmpty())
+    QWidget* window = root->window();
+    TabChain chain(window);
+    QList<Entry> entries;
+    collect(root, entries, chain, keepsItsOrder);
+    if (entries.isEmpty())
         return;
     // The parts start where the chain meets `root` or one of its controls first: an owner may
     // have put the controls in their place while `root` itself, which takes no focus, stayed
@@ -79,7 +157,7 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
     for (const QWidget* up = root->parentWidget(); up; up = up->parentWidget())
         around.insert(up);
     QWidget* start = root;
-    for (QWidget* step = root->window()->nextInFocusChain(); step && step != root->window();
+    for (QWidget* step = window->nextInFocusChain(); step && step != window;
          step = step->nextInFocusChain()) {
         if (step == root || (inside.contains(step) && takesTabFocus(step))) {
             start = step;
@@ -92,22 +170,23 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
         // Neither inside `root` nor around it (a scroll area that takes the focus holds `root`
         // among its own focus children).
         if (!inside.contains(step) && !around.contains(step) && takesTabFocus(step) &&
-            step->window() == root->window()) {
+            step->window() == window) {
             previous = step;
             break;
         }
     }
-    for (QWidget* control : std::as_const(controls)) {
-        if (previous && nextTaking(previous) != control)
-            QWidget::setTabOrder(previous, control);
-        previous = control;
-        // The next part comes after the last of a block's own controls.
-        if (keepsItsOrder && keepsItsOrder(control)) {
-            for (QWidget* next = control->nextInFocusChain(); control->isAncestorOf(next);
-                 next = next->nextInFocusChain())
-                previous = next;
-        }
-    }
+    chainAfter(previous, entries, chain);
+}
+
+void orderFocusAs(const QList<QWidget*>& controls) {
+    QList<Entry> entries;
+    for (QWidget* control : controls)
+        if (takesTabFocus(control))
+            entries.append(Entry{control, {}});
+    if (entries.isEmpty())
+        return;
+    TabChain chain(entries.first().control->window());
+    chainAfter(nullptr, entries, chain);
 }
 
 } // namespace kestrin

@@ -1,10 +1,23 @@
 #pragma once
 
+#include <QList>
+
 #include <functional>
 
 class QWidget;
 
 namespace kestrin {
+
+// The one rule for where Tab stops, and the one way the screens put their controls in the Tab
+// order. Nothing outside the kit asks a widget's focus policy or calls setTabOrder.
+
+// Whether Tab stops on `widget` itself: a control inside a window, with Tab focus, that hands
+// its focus to no other.
+bool takesTabFocus(const QWidget* widget);
+
+// Whether Tab can stop on `widget` now: it takes Tab focus, is enabled and is not hidden inside
+// its window.
+bool takesTabFocusNow(const QWidget* widget);
 
 // Puts the Tab order of the controls under `root` in the order the screen lays them out (the
 // widget tree, top to bottom), right after the last control before `root`'s place in the chain
@@ -14,11 +27,13 @@ namespace kestrin {
 // children after it as it gave them; so is a part for which it holds that takes no focus itself
 // (an embedded screen that orders its own controls), its controls in the order they have. Parts
 // already in place are left as they are: the screens order their focus after every change, and
-// most changes move nothing.
+// most changes move nothing. The work is linear in the controls of the window.
 void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsItsOrder = {});
 
-// Whether Tab stops on `widget` itself: a control inside a window, with Tab focus, that hands
-// its focus to no other.
-bool takesTabFocus(const QWidget* widget);
+// Puts `controls` (of one window) in the Tab order one after the other, in the order given,
+// starting where the first of them stands: for a part whose eye order is not its tree order (a
+// form whose buttons float over it, a menu drawn in layers). Controls that do not take Tab focus
+// are skipped; the rest of the chain keeps its order.
+void orderFocusAs(const QList<QWidget*>& controls);
 
 } // namespace kestrin

@@ -1,5 +1,7 @@
 #include "design/Layouts.h"
 
+#include "design/FocusKeeping.h"
+
 #include <QLayout>
 #include <QWidget>
 
@@ -10,9 +12,7 @@ void clearLayout(QLayout* layout) {
         return;
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
-            widget->hide();
-            widget->setParent(nullptr);
-            widget->deleteLater();
+            retireWidget(widget);
         } else if (QLayout* inner = item->layout()) {
             clearLayout(inner);
         }

@@ -11,7 +11,7 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 
 #include <QBoxLayout>

@@ -7,7 +7,7 @@
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 
 #include <QBoxLayout>

@@ -8,7 +8,7 @@
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"

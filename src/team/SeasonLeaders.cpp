@@ -13,7 +13,7 @@
 #include "team/DashboardGlass.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"

@@ -6,7 +6,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"

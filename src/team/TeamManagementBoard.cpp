@@ -14,7 +14,7 @@
 #include "team/RaceStandings.h"
 #include "team/SeasonLeaders.h"
 #include "team/SessionPodium.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"

@@ -4,7 +4,7 @@
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/SectionScreen.h"
 #include "design/Sheet.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamManagementBoard.h"
 #include "team/TeamScheduleCard.h"
 #include "team/TeammateAccessManagement.h"

@@ -12,7 +12,7 @@
 #include "design/WebPage.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/TeamNoteEditor.h"
 #include "team/model/TeamRules.h"

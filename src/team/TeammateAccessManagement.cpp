@@ -23,7 +23,7 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 #include "team/TeamChanges.h"
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/VisibilityGrants.h"
 

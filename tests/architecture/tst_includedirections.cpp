@@ -319,6 +319,7 @@ struct Context {
     // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
     std::function<QString(const QString&)> codeOf;
     bool buttonRuleAllowsTheListed = true;
+    bool focusRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -771,6 +772,34 @@ struct Listed {
     const char* reason;
 };
 const QList<Listed> buttonRuleListed = {};
+
+// Focus handling written outside the kit, while each screen moves onto its pieces.
+const QList<Listed> focusRuleListed = {
+    {"src/account/AccountView.cpp", "moving onto the kit's focus pieces"},
+    {"src/athlete/AthleteComparisonMenu.cpp", "moving onto the kit's focus pieces"},
+    {"src/athlete/TeammatesView.cpp", "moving onto the kit's focus pieces"},
+    {"src/calendar/CalendarImportReviewStage.cpp", "moving onto the kit's focus pieces"},
+    {"src/calendar/CalendarWidgets.cpp", "moving onto the kit's focus pieces"},
+    {"src/federation/FederationRaceList.cpp", "moving onto the kit's focus pieces"},
+    {"src/federation/FederationView.cpp", "moving onto the kit's focus pieces"},
+    {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
+    {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
+    {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},
+    {"src/insights/InsightsRaceTrend.cpp", "moving onto the kit's focus pieces"},
+    {"src/insights/PerformanceComparisonView.cpp", "moving onto the kit's focus pieces"},
+    {"src/membership/TeamView.cpp", "moving onto the kit's focus pieces"},
+    {"src/membership/TeamView.h", "moving onto the kit's focus pieces"},
+    {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
+    {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
+    {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
+    {"src/shell/RootView.cpp", "moving onto the kit's focus pieces"},
+    {"src/shell/WorkspaceContent.cpp", "moving onto the kit's focus pieces"},
+    {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
+    {"src/shell/WorkspaceMenu.h", "moving onto the kit's focus pieces"},
+    {"src/shell/WorkspaceMenuLayer.cpp", "moving onto the kit's focus pieces"},
+    {"src/team/TeamRequests.cpp", "moving onto the kit's focus pieces"},
+    {"src/training/GroupedTrainingCard.cpp", "moving onto the kit's focus pieces"},
+};
 
 bool listedIn(const QList<Listed>& list, const QString& path) {
     return std::any_of(list.cbegin(), list.cend(),
@@ -1597,6 +1626,49 @@ QStringList wheelProblems(const Source& source, const Context& context) {
                 .arg(control.captured(1))};
 }
 
+// ---- The keyboard's focus ----
+
+// The kit holds the one Tab-stop rule (takesTabFocus, takesTabFocusNow), the one ordering
+// (orderFocus, orderFocusAs) and the one way to retire a part that hands the focus on
+// (retireWidget, clearLayout, replaceContent). Outside it no screen asks a focus policy, calls
+// setTabOrder, has an orderFocus of its own or takes a widget out by hand (setParent(nullptr),
+// deleteLater).
+QStringList focusHandlingProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || widgetFree.contains(unit->layer) ||
+        !source.path.startsWith(u"src/"))
+        return {};
+    if (context.focusRuleAllowsTheListed && listedIn(focusRuleListed, source.path))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const auto lineOf = [&](qsizetype at) {
+        return int(code.left(at).count(u'\n')) + 1;
+    };
+    static const QList<std::pair<QRegularExpression, QString>> kinds = {
+        {QRegularExpression(QStringLiteral("\\bfocusPolicy\\s*\\(\\s*\\)")),
+         QStringLiteral("a Tab-stop check of its own: ask the kit's takesTabFocus or "
+                        "takesTabFocusNow")},
+        {QRegularExpression(QStringLiteral("\\bsetTabOrder\\s*\\(")),
+         QStringLiteral("a Tab order of its own: use the kit's orderFocus or orderFocusAs")},
+        {QRegularExpression(QStringLiteral("\\b\\w+::orderFocus\\s*\\([^)]*\\)\\s*\\{|"
+                                           "^\\s*void\\s+orderFocus\\s*\\(\\s*\\)\\s*;"),
+                            QRegularExpression::MultilineOption),
+         QStringLiteral("an orderFocus of its own: use the kit's orderFocus or orderFocusAs")},
+        {QRegularExpression(
+             QStringLiteral("\\bsetParent\\s*\\(\\s*nullptr\\s*\\)|\\bdeleteLater\\s*\\(")),
+         QStringLiteral("a widget retired by hand: use the kit's retireWidget, clearLayout or "
+                        "replaceContent (the focus handed on first)")},
+    };
+    QMap<int, QString> found;
+    for (const auto& [pattern, text] : kinds)
+        for (auto it = pattern.globalMatch(code); it.hasNext();)
+            found.insert(lineOf(it.next().capturedStart()), text);
+    QStringList problems;
+    for (auto it = found.cbegin(); it != found.cend(); ++it)
+        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
@@ -1604,7 +1676,7 @@ QStringList problemsOf(const Source& source, const Context& context) {
            kitPieceProblems(source, context) + disclosureProblems(source) +
            keyedLoadProblems(source, context) + focusPenProblems(source) +
            wheelProblems(source, context) + layoutClearingProblems(source, context) +
-           valueAxisProblems(source);
+           valueAxisProblems(source) + focusHandlingProblems(source, context);
 }
 
 // ---- The tree ----
@@ -2209,6 +2281,32 @@ private Q_SLOTS:
             "");
         row("a focus pen in the kit", "src/design/A.cpp",
             "if (hasFocus())\n    painter.setPen(pen);\n", "");
+        // Focus handling.
+        row("a Tab-stop check of its own", "src/calendar/A.cpp",
+            "return (widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled();\n",
+            "src/calendar/A.cpp:1: a Tab-stop check of its own");
+        row("a Tab order of its own", "src/report/A.cpp",
+            "QWidget::setTabOrder(order[i - 1], order[i]);\n",
+            "src/report/A.cpp:1: a Tab order of its own");
+        row("an orderFocus of its own", "src/shell/A.cpp",
+            "void A::orderFocus() {\n    update();\n}\n",
+            "src/shell/A.cpp:1: an orderFocus of its own");
+        row("an orderFocus declared", "src/frontdoor/A.h",
+            "class A {\n    void orderFocus();\n};\n",
+            "src/frontdoor/A.h:2: an orderFocus of its own");
+        row("a widget taken out by hand", "src/insights/A.cpp",
+            "old->setParent(nullptr);\n",
+            "src/insights/A.cpp:1: a widget retired by hand");
+        row("a widget deleted later by hand", "src/athlete/A.cpp",
+            "opened->deleteLater();\n", "src/athlete/A.cpp:1: a widget retired by hand");
+        row("the kit's focus pieces", "src/team/A.cpp",
+            "orderFocus(this);\nif (takesTabFocusNow(button))\n    retireWidget(old);\n"
+            "setFocusPolicy(Qt::TabFocus);\norderFocusAs({a, b});\n",
+            "");
+        row("focus handling in the kit", "src/design/A.cpp",
+            "QWidget::setTabOrder(a, b);\nwidget->deleteLater();\n", "");
+        row("a load's reply in a controller", "src/team/controller/A.cpp",
+            "reply->deleteLater();\n", "");
         // The wheel.
         row("a slider that turns on the wheel", "src/insights/A.cpp",
             "slider = new QSlider(Qt::Horizontal, this);\n",
@@ -2238,6 +2336,7 @@ private Q_SLOTS:
         };
         context.flowRuleAllowsTheListed = false;
         context.buttonRuleAllowsTheListed = false;
+        context.focusRuleAllowsTheListed = false;
         context.codeOf = [](const QString&) {
             return QString();
         };
@@ -2471,6 +2570,33 @@ private Q_SLOTS:
         for (const auto& source : sources())
             problems += focusPenProblems(source);
         failWith(QStringLiteral("focus drawn outside the kit's ring:"), problems);
+    }
+
+    // The keyboard's focus is handled by the kit's pieces.
+    void focusIsHandledByTheKit() {
+        QStringList problems;
+        QStringList unseen;
+        for (const auto& listed : focusRuleListed)
+            unseen.append(listed.path);
+        for (const auto& source : sources()) {
+            problems += focusHandlingProblems(source, treeContext());
+            if (listedIn(focusRuleListed, source.path)) {
+                unseen.removeAll(source.path);
+                Context strict = treeContext();
+                strict.focusRuleAllowsTheListed = false;
+                const QStringList own = focusHandlingProblems(source, strict);
+                if (own.isEmpty())
+                    problems.append(source.path + QStringLiteral(": listed, but handles no focus "
+                                                                 "of its own: remove it from the "
+                                                                 "list"));
+                else
+                    qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
+            }
+        }
+        for (const auto& path : unseen)
+            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
+                                                  "it from the list"));
+        failWith(QStringLiteral("focus handled outside the kit:"), problems);
     }
 
     // Every value control leaves the wheel to the page.

@@ -9,6 +9,8 @@
 #include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/FieldBox.h"
+#include "design/FocusKeeping.h"
+#include "design/FocusOrder.h"
 #include "design/FormSheet.h"
 #include "design/Glass.h"
 #include "design/Layouts.h"
@@ -479,6 +481,111 @@ private Q_SLOTS:
         QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("nested")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(button.isNull() && label.isNull());
+    }
+
+    // The kit's one ordering: a part made after the rest joins the chain at its end and is put
+    // back in tree order; a block keeps its own order; an explicit order is taken as given;
+    // Tab with real keys walks it.
+    void focusOrderFollowsTheTree() {
+        Window window;
+        const auto button = [](const QString& name, QWidget* parent = nullptr) {
+            auto* made = new QPushButton(name, parent);
+            made->setObjectName(name);
+            return made;
+        };
+        window.column->addWidget(button(u"a"_s));
+        auto* middle = new QWidget;
+        auto* middleColumn = new QVBoxLayout(middle);
+        window.column->addWidget(middle);
+        window.column->addWidget(button(u"z"_s));
+        QVERIFY(window.show());
+        // Made later: at the chain's end, after "z".
+        middleColumn->addWidget(new QLabel(u"label"_s));
+        middleColumn->addWidget(button(u"b"_s));
+        auto* block = new QWidget;
+        auto* blockColumn = new QVBoxLayout(block);
+        QPushButton* second = button(u"d"_s);
+        QPushButton* first = button(u"c"_s);
+        blockColumn->addWidget(second);
+        blockColumn->addWidget(first);
+        QWidget::setTabOrder(first, second); // the block's own order: c, d
+        middleColumn->addWidget(block);
+        // The layout shows what it was given from the event loop.
+        QCoreApplication::sendPostedEvents();
+        QVERIFY(block->isVisible() && first->isVisible());
+        const auto tabWalk = [&window] {
+            QStringList names;
+            QWidget* start = window.widget.findChild<QWidget*>(u"a"_s);
+            start->setFocus(Qt::TabFocusReason);
+            names.append(QApplication::focusWidget()->objectName());
+            for (int i = 0; i < 5; ++i) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                names.append(QApplication::focusWidget()->objectName());
+            }
+            return names.join(u' ');
+        };
+        orderFocus(&window.widget, [block](const QWidget* widget) { return widget == block; });
+        QCOMPARE(tabWalk(), u"a b c d z a"_s);
+        // Ordering again moves nothing.
+        orderFocus(&window.widget, [block](const QWidget* widget) { return widget == block; });
+        QCOMPARE(tabWalk(), u"a b c d z a"_s);
+        // An order given by the screen.
+        orderFocusAs({window.widget.findChild<QWidget*>(u"a"_s),
+                      window.widget.findChild<QWidget*>(u"z"_s),
+                      window.widget.findChild<QWidget*>(u"b"_s)});
+        QCOMPARE(tabWalk().section(u' ', 0, 2), u"a z b"_s);
+        // The Tab-stop rule: a control with Tab focus stops; hidden or disabled, not now.
+        QPushButton* b = window.widget.findChild<QPushButton*>(u"b"_s);
+        QVERIFY(takesTabFocus(b) && takesTabFocusNow(b));
+        b->setEnabled(false);
+        QVERIFY(takesTabFocus(b) && !takesTabFocusNow(b));
+        b->setEnabled(true);
+        b->hide();
+        QVERIFY(!takesTabFocusNow(b));
+        QVERIFY(!takesTabFocus(new QLabel(u"label"_s, &window.widget)));
+    }
+
+    // Built anew, a part gives the keyboard back to the control at the same place, else to the
+    // nearest that still stands; a retired part lets go of the focus first, so nothing else in
+    // the window takes it meanwhile.
+    void focusStaysAcrossARebuild() {
+        Window window;
+        auto* owner = new QWidget;
+        auto* ownerColumn = new QVBoxLayout(owner);
+        window.column->addWidget(owner);
+        auto* outside = new QPushButton(u"outside"_s);
+        window.column->addWidget(outside);
+        const auto build = [ownerColumn](int rows) {
+            auto* content = new QWidget;
+            auto* column = new QVBoxLayout(content);
+            column->addWidget(new QPushButton(u"first"_s));
+            for (int i = 0; i < rows; ++i) {
+                auto* row = new QWidget;
+                row->setObjectName(u"row"_s);
+                auto* line = new QHBoxLayout(row);
+                line->addWidget(new QPushButton(u"open %1"_s.arg(i)));
+                column->addWidget(row);
+            }
+            ownerColumn->addWidget(content);
+            return content;
+        };
+        QWidget* content = build(3);
+        QVERIFY(window.show());
+        auto* third = content->findChildren<QWidget*>(u"row"_s).at(2)->findChild<QPushButton*>();
+        third->setFocus(Qt::TabFocusReason);
+        content = replaceContent(owner, content, [&] { return build(3); });
+        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(focused && focused != third && owner->isAncestorOf(focused));
+        QCOMPARE(focused->text(), u"open 2"_s);
+        // The row left: the nearest part that still stands.
+        content = replaceContent(owner, content, [&] { return build(1); });
+        focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(focused && owner->isAncestorOf(focused));
+        QCOMPARE(focused->text(), u"first"_s);
+        // Retired with the focus inside: nothing outside takes it.
+        retireWidget(content);
+        QVERIFY(QApplication::focusWidget() != outside);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
     // A time reports every change: typed, stepped, set by the program, set through the

@@ -1,4 +1,4 @@
-#include "team/TeamFocus.h"
+#include "design/FocusKeeping.h"
 
 #include <QApplication>
 
@@ -11,13 +11,9 @@ QString focusStepKey(const QObject* widget) {
     return name.isEmpty() ? QString::fromLatin1(widget->metaObject()->className()) : name;
 }
 
-bool focusCanTake(const QWidget* widget) {
-    return takesTabFocus(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
-}
-
 // The first control in tree order under `parent` (itself included) that can take the focus.
 QWidget* focusFirstControl(QWidget* parent) {
-    if (focusCanTake(parent))
+    if (takesTabFocusNow(parent))
         return parent;
     for (QObject* child : parent->children()) {
         if (!child->isWidgetType())
@@ -100,7 +96,7 @@ void FocusPlace::restore(QWidget* root) const {
         }
         found = next;
     }
-    QWidget* target = exact && focusCanTake(found) ? found : focusFirstControl(found);
+    QWidget* target = exact && takesTabFocusNow(found) ? found : focusFirstControl(found);
     for (QWidget* up = found; !target && up && up != root; up = up->parentWidget())
         target = focusFirstControl(up->parentWidget());
     if (!target || target == now)

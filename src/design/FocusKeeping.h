@@ -12,13 +12,17 @@
 
 namespace kestrin {
 
+// The one way the screens keep the keyboard across a rebuild and retire a part: the focus is
+// taken off a part before it goes, and given back to the same place, or the nearest that still
+// stands, once the new part is built.
+
 // Hides `part`, taking the focus off first when it is inside: hiding the focused control would
 // hand the focus to whatever follows it in the window, which the part's owner then could not
 // tell from a user's move.
 void hideWithoutHandingFocus(QWidget* part);
 
-// Takes `widget` out of the screen at once (hidden, without a parent) and deletes it once the
-// event loop runs again. A control may so replace the part it sits in from inside its own
+// Takes `widget` out of the screen at once (hidden, the focus taken off it first, without a
+// parent) and deletes it once the event loop runs again. A control may so replace the part it sits in from inside its own
 // signal, and nothing that searches the screen finds the old part meanwhile.
 void retireWidget(QWidget* widget);
 
@@ -36,7 +40,8 @@ public:
     QWidget* control() const { return focused; }
 
     // Gives the focus back when it left the noted control: to the control at the same place
-    // under `root`, else to the first control of the nearest part on the way that still stands.
+    // under `root`, else to the first control of the nearest part on the way that still stands
+    // (the one nearest rule of the screens).
     // Nothing happens while the focus is outside `root` and its window (a sheet took it), or
     // when the noted control still has it. The focus ring shows as it did before.
     void restore(QWidget* root) const;
