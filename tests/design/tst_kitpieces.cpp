@@ -508,10 +508,10 @@ private Q_SLOTS:
         QPushButton* first = button(u"c"_s);
         blockColumn->addWidget(second);
         blockColumn->addWidget(first);
-        QWidget::setTabOrder(first, second); // the block's own order: c, d
         middleColumn->addWidget(block);
         // The layout shows what it was given from the event loop.
         QCoreApplication::sendPostedEvents();
+        QWidget::setTabOrder(first, second); // the block's own order: c, d
         QVERIFY(block->isVisible() && first->isVisible());
         const auto tabWalk = [&window] {
             QStringList names;
