@@ -178,13 +178,6 @@ bool TeamManagementBoard::event(QEvent* event) {
     return QWidget::event(event);
 }
 
-// The roster lets the keyboard go from a row whose athlete the next list leaves out before the
-// dashboard notes where the keyboard is.
-void TeamManagementBoard::prepareRefresh() {
-    if (roster && roster->isVisible())
-        roster->prepareList(state->members());
-}
-
 // The board follows the controller's state while it shows; kept hidden behind a profile, it
 // waits until it shows again.
 void TeamManagementBoard::follow() {
