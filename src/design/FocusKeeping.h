@@ -22,8 +22,8 @@ namespace kestrin {
 void hideWithoutHandingFocus(QWidget* part);
 
 // Takes `widget` out of the screen at once (hidden, the focus taken off it first, without a
-// parent) and deletes it once the event loop runs again. A control may so replace the part it sits in from inside its own
-// signal, and nothing that searches the screen finds the old part meanwhile.
+// parent) and deletes it once the event loop runs again. A control may so replace the part it sits
+// in from inside its own signal, and nothing that searches the screen finds the old part meanwhile.
 void retireWidget(QWidget* widget);
 
 // Where the keyboard focus is inside a part of the screen, noted as the way to the focused

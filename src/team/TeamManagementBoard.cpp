@@ -1,6 +1,7 @@
 #include "team/TeamManagementBoard.h"
 
 #include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/FocusKeeping.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -14,7 +15,6 @@
 #include "team/RaceStandings.h"
 #include "team/SeasonLeaders.h"
 #include "team/SessionPodium.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"

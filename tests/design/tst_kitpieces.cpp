@@ -562,7 +562,8 @@ private Q_SLOTS:
             << u"move to 1, hide 2"_s << 2 << u"open 1"_s;
         QTest::newRow("moved on purpose, built anew around it")
             << u"move to 1, rebuild 3"_s << 2 << u"open 2"_s;
-        QTest::newRow("moved on purpose, then hidden") << u"move to 1, hide 1"_s << 2 << u"open 2"_s;
+        QTest::newRow("moved on purpose, then hidden")
+            << u"move to 1, hide 1"_s << 2 << u"open 2"_s;
         QTest::newRow("handed on by Qt, disabled") << u"disable 1"_s << 1 << u"first"_s;
     }
     void focusStaysAcrossARebuild() {
