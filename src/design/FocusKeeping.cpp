@@ -77,6 +77,15 @@ void FocusPlace::restore(QWidget* root) const {
     // The focus went somewhere on purpose (a sheet, another part of the window).
     if (now && now != root->window() && !root->isAncestorOf(now))
         return;
+    // Moved on purpose inside the part (a row that went gave it to its neighbour): it stays on
+    // the control it was given, while that stands. The kit takes the focus off whatever it hides
+    // or retires, so a lost focus is nowhere; only a control disabled with the focus hands it on
+    // by itself (Qt gives it to the next one), and then the place is taken up again.
+    const bool handedOn = focused && root->isAncestorOf(focused) && !focused->isEnabled() &&
+                          focused->isVisibleTo(focused->window());
+    if (now && root->isAncestorOf(now) && now->isEnabled() && now->isVisibleTo(now->window()) &&
+        !handedOn)
+        return;
     QWidget* found = root;
     bool exact = true;
     for (const auto& [key, index] : steps) {

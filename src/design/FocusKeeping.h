@@ -22,8 +22,8 @@ namespace kestrin {
 void hideWithoutHandingFocus(QWidget* part);
 
 // Takes `widget` out of the screen at once (hidden, the focus taken off it first, without a
-// parent) and deletes it once the event loop runs again. A control may so replace the part it sits in from inside its own
-// signal, and nothing that searches the screen finds the old part meanwhile.
+// parent) and deletes it once the event loop runs again. A control may so replace the part it sits
+// in from inside its own signal, and nothing that searches the screen finds the old part meanwhile.
 void retireWidget(QWidget* widget);
 
 // Where the keyboard focus is inside a part of the screen, noted as the way to the focused
@@ -39,11 +39,13 @@ public:
     // The control that had the focus, while it exists.
     QWidget* control() const { return focused; }
 
-    // Gives the focus back when it left the noted control: to the control at the same place
-    // under `root`, else to the first control of the nearest part on the way that still stands
-    // (the one nearest rule of the screens).
-    // Nothing happens while the focus is outside `root` and its window (a sheet took it), or
-    // when the noted control still has it. The focus ring shows as it did before.
+    // Gives the focus back when it was lost (no control has it, or Qt handed it on from the
+    // noted control as that was disabled): to the control at the same place under `root`, else
+    // to the first control of the nearest part on the way that still stands (the one nearest
+    // rule of the screens). Nothing happens while the focus is outside `root` and its window (a
+    // sheet took it), when the noted control still has it, or when it was moved on purpose to
+    // another control under `root` that still stands (shown and enabled). The focus ring shows
+    // as it did before.
     void restore(QWidget* root) const;
 
 private:

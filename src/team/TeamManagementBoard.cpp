@@ -1,6 +1,7 @@
 #include "team/TeamManagementBoard.h"
 
 #include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/FocusKeeping.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -14,7 +15,6 @@
 #include "team/RaceStandings.h"
 #include "team/SeasonLeaders.h"
 #include "team/SessionPodium.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/TeamRoster.h"
 #include "team/TeamScheduleCard.h"
@@ -176,13 +176,6 @@ bool TeamManagementBoard::event(QEvent* event) {
         QTimer::singleShot(0, this, &TeamManagementBoard::prepareStandings);
     }
     return QWidget::event(event);
-}
-
-// The roster lets the keyboard go from a row whose athlete the next list leaves out before the
-// dashboard notes where the keyboard is.
-void TeamManagementBoard::prepareRefresh() {
-    if (roster && roster->isVisible())
-        roster->prepareList(state->members());
 }
 
 // The board follows the controller's state while it shows; kept hidden behind a profile, it

@@ -37,9 +37,6 @@ public:
 
     // Follows the controller's state; hidden (behind a profile), it waits until it shows again.
     void follow();
-    // Before the dashboard notes where the keyboard is for a refresh: a roster row whose athlete
-    // the next list leaves out gives the keyboard to its neighbour.
-    void prepareRefresh();
     // The federation data was emptied or replaced, or its load began or ended.
     void feedRaceData();
     // One athlete's federation entry was written: it goes to the boards alone.

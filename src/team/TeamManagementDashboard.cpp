@@ -102,9 +102,6 @@ QString TeamManagementDashboard::contentShape() const {
 void TeamManagementDashboard::refresh() {
     if (tearingDown)
         return;
-    // A roster row whose athlete leaves gives the keyboard to a neighbour before it is noted.
-    if (boardShown())
-        board->prepareRefresh();
     const FocusPlace focus = FocusPlace::of(this);
     const QString wanted = contentShape();
     if (wanted != shape) {

@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Confirmation.h"
+#include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Layouts.h"
@@ -265,14 +266,14 @@ void TeamRequests::rebuild() {
     }
     if (none)
         cards->addWidget(none);
-    // Tab goes through the cards in the order they are shown, whichever came first.
-    QWidget* previous = done;
+    // Tab goes through the cards in the order they are shown, whichever came first: the cards
+    // stand in the widget tree in the order they were made.
+    QList<QWidget*> order{done};
     for (const Card& card : std::as_const(kept)) {
         cards->addWidget(card.panel);
-        QWidget::setTabOrder(previous, card.decline);
-        QWidget::setTabOrder(card.decline, card.approve);
-        previous = card.approve;
+        order << card.decline << card.approve;
     }
+    orderFocusAs(order);
     shownCards = kept;
     refresh();
 }

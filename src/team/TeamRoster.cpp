@@ -2,17 +2,17 @@
 
 #include "athlete/controller/TeammatesController.h"
 #include "client/Formats.h"
-#include "design/FocusRing.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
+#include "design/NameButton.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
@@ -80,36 +80,6 @@ protected:
         painter.drawRoundedRect(QRectF(rect()), radius, radius);
         painter.end();
         QLabel::paintEvent(event);
-    }
-};
-
-// The athlete's name as a plain button: the text alone, underlined under the pointer or the
-// keyboard focus. The name is shown as written: "&" is a character, not a shortcut.
-class TeamRosterNameButton : public TextButton {
-public:
-    TeamRosterNameButton(const QString& name, QWidget* parent) : TextButton(parent) {
-        setText(name);
-        setAccessibleName(name);
-        setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
-        setCursor(Qt::PointingHandCursor);
-        setFocusPolicy(Qt::StrongFocus);
-        setAttribute(Qt::WA_Hover);
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-    QSize sizeHint() const override {
-        return QFontMetrics(font()).size(Qt::TextSingleLine, accessibleName()) + QSize(2, 2);
-    }
-    QSize minimumSizeHint() const override { return {0, sizeHint().height()}; }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        QFont face = font();
-        face.setUnderline(underMouse() || FocusRing::shows(this));
-        painter.setFont(face);
-        painter.setPen(Palette::ink);
-        painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(face).elidedText(accessibleName(), Qt::ElideRight, width()));
     }
 };
 
@@ -183,11 +153,18 @@ public:
             });
             who->addWidget(box);
         } else {
-            name = new TeamRosterNameButton(QString(), this);
+            name = new NameButton(QString(), this);
             name->setObjectName(QStringLiteral("roster-name"));
+            name->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
             connect(name, &QAbstractButton::clicked, roster,
                     [roster, this] { Q_EMIT roster->profileRequested(athlete); });
+            // The name keeps its line where the roster always had it, centred over the room the
+            // button keeps below it for the focus ring; the details stay where they were.
+            const int shift = (name->sizeHint().height() - name->fontMetrics().height()) / 2;
+            who->setSpacing(0);
+            who->addSpacing(shift);
             who->addWidget(name, 0, Qt::AlignLeft);
+            who->addSpacing(Metrics::symbolSpacing - shift);
         }
         detail = styled(new QLabel(this), TextRole::footnote);
         detail->setObjectName(QStringLiteral("roster-details"));
@@ -237,11 +214,8 @@ public:
             box->setProperty("userId", athlete.user_id);
             const QSignalBlocker quiet(box);
             box->setChecked(ticked);
-        } else if (name->label() != athlete.name) {
-            name->setLabel(athlete.name);
-            name->setAccessibleName(athlete.name);
-            name->updateGeometry();
-            name->update();
+        } else {
+            name->setName(athlete.name);
         }
         setTextIfOther(detail, row.details);
         setTextIfOther(ageClass, row.ageClass);
@@ -257,7 +231,7 @@ private:
     Profile athlete;
     TeamRosterBadge* badge;
     CheckBox* box = nullptr;
-    TeamRosterNameButton* name = nullptr;
+    NameButton* name = nullptr;
     QLabel* detail;
     QLabel* ageClass;
     QLabel* sessions;
@@ -381,13 +355,6 @@ void TeamRoster::follow() {
     focus.restore(this);
     settleLeftRow();
     refreshPlan();
-}
-
-void TeamRoster::prepareList(const QList<Profile>& next) {
-    QSet<QString> listed;
-    for (const auto& athlete : next)
-        listed.insert(athlete.user_id);
-    leaveGoneAthletesRow(listed);
 }
 
 // A row whose athlete left the list is given to another athlete: the keyboard does not stay on

@@ -31,10 +31,6 @@ public:
                    const QString& tab, const QSet<QString>& selected);
     // Only the selection changed: ticks the boxes without building the rows again.
     void setSelected(const QSet<QString>& selected);
-    // The athletes about to be listed: the keyboard leaves the row of an athlete they leave out
-    // (a row that would show another athlete) now, before a screen notes where the keyboard is
-    // to keep it through its own refresh. setInputs() does the same for a roster on its own.
-    void prepareList(const QList<Profile>& next);
 
     // A coach on the "Athletes" tab.
     bool selectionMode() const;

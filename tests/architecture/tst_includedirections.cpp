@@ -797,7 +797,6 @@ const QList<Listed> focusRuleListed = {
     {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceMenu.h", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceMenuLayer.cpp", "moving onto the kit's focus pieces"},
-    {"src/team/TeamRequests.cpp", "moving onto the kit's focus pieces"},
     {"src/training/GroupedTrainingCard.cpp", "moving onto the kit's focus pieces"},
 };
 
@@ -2294,11 +2293,10 @@ private Q_SLOTS:
         row("an orderFocus declared", "src/frontdoor/A.h",
             "class A {\n    void orderFocus();\n};\n",
             "src/frontdoor/A.h:2: an orderFocus of its own");
-        row("a widget taken out by hand", "src/insights/A.cpp",
-            "old->setParent(nullptr);\n",
+        row("a widget taken out by hand", "src/insights/A.cpp", "old->setParent(nullptr);\n",
             "src/insights/A.cpp:1: a widget retired by hand");
-        row("a widget deleted later by hand", "src/athlete/A.cpp",
-            "opened->deleteLater();\n", "src/athlete/A.cpp:1: a widget retired by hand");
+        row("a widget deleted later by hand", "src/athlete/A.cpp", "opened->deleteLater();\n",
+            "src/athlete/A.cpp:1: a widget retired by hand");
         row("the kit's focus pieces", "src/team/A.cpp",
             "orderFocus(this);\nif (takesTabFocusNow(button))\n    retireWidget(old);\n"
             "setFocusPolicy(Qt::TabFocus);\norderFocusAs({a, b});\n",

@@ -509,6 +509,9 @@ private Q_SLOTS:
         blockColumn->addWidget(second);
         blockColumn->addWidget(first);
         middleColumn->addWidget(block);
+        // The block's own order, c, d (set once it is in the window: Qt orders no controls of a
+        // part that has no window yet).
+        QWidget::setTabOrder(first, second);
         // The layout shows what it was given from the event loop.
         QCoreApplication::sendPostedEvents();
         QWidget::setTabOrder(first, second); // the block's own order: c, d
@@ -547,8 +550,27 @@ private Q_SLOTS:
 
     // Built anew, a part gives the keyboard back to the control at the same place, else to the
     // nearest that still stands; a retired part lets go of the focus first, so nothing else in
-    // the window takes it meanwhile.
+    // the window takes it meanwhile. A control the screen gave the focus to on purpose while the
+    // part changed keeps it as long as it stands (a row that went handed it to its neighbour);
+    // one that Qt handed it to, as the noted control was disabled, gives it back.
+    void focusStaysAcrossARebuild_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<int>("noted");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("built anew") << u"rebuild 3"_s << 2 << u"open 2"_s;
+        QTest::newRow("built anew, the row left") << u"rebuild 1"_s << 2 << u"first"_s;
+        QTest::newRow("moved on purpose, the row left")
+            << u"move to 1, hide 2"_s << 2 << u"open 1"_s;
+        QTest::newRow("moved on purpose, built anew around it")
+            << u"move to 1, rebuild 3"_s << 2 << u"open 2"_s;
+        QTest::newRow("moved on purpose, then hidden")
+            << u"move to 1, hide 1"_s << 2 << u"open 2"_s;
+        QTest::newRow("handed on by Qt, disabled") << u"disable 1"_s << 1 << u"first"_s;
+    }
     void focusStaysAcrossARebuild() {
+        QFETCH(QString, change);
+        QFETCH(int, noted);
+        QFETCH(QString, focused);
         Window window;
         auto* owner = new QWidget;
         auto* ownerColumn = new QVBoxLayout(owner);
@@ -571,17 +593,39 @@ private Q_SLOTS:
         };
         QWidget* content = build(3);
         QVERIFY(window.show());
-        auto* third = content->findChildren<QWidget*>(u"row"_s).at(2)->findChild<QPushButton*>();
-        third->setFocus(Qt::TabFocusReason);
+        const auto row = [&content](int at) {
+            return content->findChildren<QWidget*>(u"row"_s).at(at);
+        };
+        QPointer<QPushButton> held = row(noted)->findChild<QPushButton*>();
+        held->setFocus(Qt::TabFocusReason);
+        const FocusPlace place = FocusPlace::of(owner);
+        for (const QString& step : change.split(u", "_s)) {
+            const int count = step.section(u' ', -1).toInt();
+            if (step.startsWith(u"rebuild"_s)) {
+                retireWidget(content);
+                content = build(count);
+                content->show();
+            } else if (step.startsWith(u"move to"_s)) {
+                row(count)->findChild<QPushButton*>()->setFocus(Qt::OtherFocusReason);
+            } else if (step.startsWith(u"hide"_s)) {
+                hideWithoutHandingFocus(row(count));
+            } else if (step.startsWith(u"disable"_s)) {
+                row(count)->findChild<QPushButton*>()->setEnabled(false);
+                // Qt gave the focus to the next control.
+                QVERIFY(row(count + 1)->isAncestorOf(QApplication::focusWidget()));
+            }
+        }
+        place.restore(owner);
+        auto* now = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(now && owner->isAncestorOf(now));
+        QCOMPARE(now->text(), focused);
+        if (change.startsWith(u"rebuild"_s))
+            QVERIFY(now != held);
+        // The same through replaceContent, which notes the place, retires, builds and restores.
         content = replaceContent(owner, content, [&] { return build(3); });
-        auto* focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QVERIFY(focused && focused != third && owner->isAncestorOf(focused));
-        QCOMPARE(focused->text(), u"open 2"_s);
-        // The row left: the nearest part that still stands.
-        content = replaceContent(owner, content, [&] { return build(1); });
-        focused = qobject_cast<QPushButton*>(QApplication::focusWidget());
-        QVERIFY(focused && owner->isAncestorOf(focused));
-        QCOMPARE(focused->text(), u"first"_s);
+        now = qobject_cast<QPushButton*>(QApplication::focusWidget());
+        QVERIFY(now && owner->isAncestorOf(now));
+        QCOMPARE(now->text(), focused);
         // Retired with the focus inside: nothing outside takes it.
         retireWidget(content);
         QVERIFY(QApplication::focusWidget() != outside);

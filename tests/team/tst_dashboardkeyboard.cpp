@@ -525,19 +525,23 @@ private Q_SLOTS:
     // A newer workspace takes away the athlete whose row has the keyboard and brings another,
     // who gets that row: the keyboard goes to the same control of the nearest athlete still
     // listed (the next one, the one before for the last row), screen readers hear it arrive
-    // there, and Space acts for that athlete, never for the newcomer.
+    // there, and Space acts for that athlete, never for the newcomer. With nobody new the row
+    // goes, and the keyboard goes the same way.
     void rosterFocusLeavesARowGivenToAnotherAthlete_data() {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("lastRow");
-        QTest::newRow("name") << u"Overview"_s << u"roster-name"_s << false;
-        QTest::newRow("checkbox") << u"Athletes"_s << u"roster-select"_s << false;
-        QTest::newRow("open, last row") << u"Overview"_s << u"roster-open"_s << true;
+        QTest::addColumn<bool>("newcomerComes");
+        QTest::newRow("name") << u"Overview"_s << u"roster-name"_s << false << true;
+        QTest::newRow("checkbox") << u"Athletes"_s << u"roster-select"_s << false << true;
+        QTest::newRow("open, last row") << u"Overview"_s << u"roster-open"_s << true << true;
+        QTest::newRow("name, nobody new") << u"Overview"_s << u"roster-name"_s << false << false;
     }
     void rosterFocusLeavesARowGivenToAnotherAthlete() {
         QFETCH(QString, tab);
         QFETCH(QString, control);
         QFETCH(bool, lastRow);
+        QFETCH(bool, newcomerComes);
         test::StoreFixture fixture;
         signIn(fixture, test::coach);
         const Workspace first = *fixture.store->workspace();
@@ -584,14 +588,18 @@ private Q_SLOTS:
         }
         newcomer.user_id = u"u-newcomer"_s;
         newcomer.name = u"Nora Newcomer"_s;
-        newer.members.append(newcomer);
+        if (newcomerComes)
+            newer.members.append(newcomer);
 
         // Qt tells assistive technologies of every change of the focus widget.
         QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
         screen.board->setWorkspace(newer);
 
-        // The row that had the keyboard shows the newcomer now, without it.
-        QCOMPARE(held->parentWidget()->objectName(), u"roster-row-u-newcomer"_s);
+        // The row that had the keyboard shows the newcomer now, or is gone, without it.
+        if (newcomerComes)
+            QCOMPARE(held->parentWidget()->objectName(), u"roster-row-u-newcomer"_s);
+        else
+            QVERIFY(!held->isVisible());
         QVERIFY(!held->hasFocus());
         QWidget* now = QApplication::focusWidget();
         QCOMPARE(now, controlOf(neighbour));
