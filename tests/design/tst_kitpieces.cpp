@@ -514,7 +514,6 @@ private Q_SLOTS:
         QWidget::setTabOrder(first, second);
         // The layout shows what it was given from the event loop.
         QCoreApplication::sendPostedEvents();
-        QWidget::setTabOrder(first, second); // the block's own order: c, d
         QVERIFY(block->isVisible() && first->isVisible());
         const auto tabWalk = [&window] {
             QStringList names;
