@@ -484,7 +484,7 @@ const QList<AllowedSize> allowedSizes = {
     {"src/athlete/WeeklyTrainingCard.cpp", 13, "the overview's week picker, padded 13 across"},
     {"src/calendar/CalendarImportView.cpp", 26, "the import sheet's margin on every edge"},
     {"src/calendar/UpcomingCalendarView.cpp", 2, "an upcoming event's title over its place"},
-    {"src/federation/FederationRaceList.cpp", 400,
+    {"src/federation/FederationRaceListPlacing.cpp", 400,
      "no gap: how far past the visible part the "
      "race list builds its cards"},
     {"src/frontdoor/LoginIntro.cpp", 25, "the sign-in page's room under the wordmark"},
@@ -780,8 +780,6 @@ const QList<Listed> focusRuleListed = {
     {"src/athlete/TeammatesView.cpp", "moving onto the kit's focus pieces"},
     {"src/calendar/CalendarImportReviewStage.cpp", "moving onto the kit's focus pieces"},
     {"src/calendar/CalendarWidgets.cpp", "moving onto the kit's focus pieces"},
-    {"src/federation/FederationRaceList.cpp", "moving onto the kit's focus pieces"},
-    {"src/federation/FederationView.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
     {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},
@@ -2118,7 +2116,7 @@ private Q_SLOTS:
         row("a layout emptied while it counts", "src/insights/A.cpp",
             "void A::reset() {\n    while (list->count() > 0) {\n"
             "        QWidget* row = list->itemAt(0)->widget();\n        list->removeWidget(row);\n"
-            "        row->deleteLater();\n    }\n}\n",
+            "        delete row;\n    }\n}\n",
             "A.cpp:2: a layout emptied of its widgets by hand");
         row("a layout's widgets deleted in one statement", "src/athlete/A.cpp",
             "while (column->count())\n    delete column->itemAt(0)->widget();\n",
@@ -2127,14 +2125,14 @@ private Q_SLOTS:
             "for (QBoxLayout* section : sections) {\n"
             "    for (int i = section->count(); i-- > 0;) {\n"
             "        if (auto* w = section->itemAt(i)->widget())\n"
-            "            w->deleteLater();\n    }\n}\n",
+            "            delete w;\n    }\n}\n",
             "A.cpp:2: a layout emptied of its widgets by hand");
         row("layouts read, and widgets retired by name", "src/insights/A.cpp",
             "for (int i = 0; i < rows->count(); ++i) {\n"
             "    if (auto* row = qobject_cast<Row*>(rows->itemAt(i)->widget()))\n"
             "        row->setChecked(false);\n}\ndelete spare;\n"
             "for (QWidget* old : {coverage, cards}) {\n    area->removeWidget(old);\n"
-            "    old->deleteLater();\n}\n"
+            "    delete old;\n}\n"
             "while (QLayoutItem* item = line->takeAt(line->count() - 1))\n    delete item;\n",
             "");
         row("a layout emptied in the kit", "src/design/A.cpp",
