@@ -1,6 +1,6 @@
 #pragma once
 
-#include "federation/model/FederationRecords.h"
+#include "federation/RaceCard.h"
 
 #include <QHash>
 #include <QList>
@@ -12,7 +12,6 @@ class QAbstractScrollArea;
 namespace kestrin {
 
 class Glass;
-class RaceCard;
 
 // The race rows of the results screen, one glass card per race, newest first. A history holds
 // thousands of races, so only the cards on screen (and a screen's height around them) exist as
@@ -42,16 +41,9 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    // Which card a race has: its id, date and discipline (as one hash), and which occurrence of
-    // that race in the list it is.
-    struct Slot {
-        size_t race = 0;
-        int repeat = 0;
-        bool operator==(const Slot&) const = default;
-        friend size_t qHash(const Slot& slot, size_t seed = 0) {
-            return qHashMulti(seed, slot.race, slot.repeat);
-        }
-    };
+    // Which card a race has: its id, date and discipline, and which occurrence of that race in
+    // the list it is.
+    using Slot = RaceSlot;
 
 Q_SIGNALS:
     // The height every card takes together changed.
@@ -88,17 +80,20 @@ private:
     bool updateQueued = false;
     bool placing = false;
     bool relisting = false;
+    bool chainStale = false; // cards were built, taken back or listed anew: Tab order them again
     QList<QPointer<QAbstractScrollArea>> followed;
 
+    // The races and their cards (FederationRaceList.cpp).
     Slot slotAt(int index) const;
-    RaceCard* buildRow(int index);
-    // Takes a card out of the list (at once; deleted later).
-    void retire(RaceCard* card);
-    // Deletes the cards aside that no listed race has (all of them: `all`).
+    int indexOfRow(const QWidget* row) const;
+    // Retires the cards aside that no listed race has (all of them: `all`).
     void dropSpares(bool all);
     void retranslate();
     bool hasLink(const FederationRace& race) const;
     bool hasFigures(const FederationRace& race) const;
+
+    // The cards near the visible part (FederationRaceListPlacing.cpp).
+    RaceCard* buildRow(int index);
     int estimatedHeight(int index) const;
     void measureEstimates();
     void recomputeTops();
@@ -110,22 +105,17 @@ private:
     // is known or only the first screen is assumed.
     QRect visibleBand(bool* known = nullptr) const;
     int indexAt(int y) const;
-    int indexOfRow(const QWidget* row) const;
-    // The first focusable control of a card, or its last.
+    // The card at a place of the list, built and brought on screen.
+    Glass* showIndex(int index);
+
+    // The keyboard from card to card (FederationRaceListKeyboard.cpp).
+    // The first control of a card that Tab can stop on now, or its last.
     static QWidget* focusTarget(QWidget* row, bool first);
     void focusRow(int index, bool next, Qt::FocusReason reason);
     // Gives the focus to the race with a link nearest to `index`, after it first on a tie:
     // `stays`, the race at `index` lost its link; else it left, and `index` is where the race
     // after it stands. With none, the focus goes on past the list.
     void focusNearest(int index, bool stays);
-    // The card at a place of the list, built and brought on screen.
-    Glass* showIndex(int index);
 };
-
-// What a race card shows, as one text: a card takes new texts only when this changed.
-QString federationRaceKey(const FederationRace& race);
-// The name of a race's official link in the interface language: the links of all races read
-// alike, so the name says which race each opens ("Official result: venue, date, discipline").
-QString officialResultName(const FederationRace& race);
 
 } // namespace kestrin

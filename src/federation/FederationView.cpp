@@ -7,6 +7,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -31,6 +32,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -78,7 +80,22 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::sectionSpacing);
 
-    // Header.
+    // The screen top to bottom: one part is shown of the hint (A), the link panel (B) and the
+    // results (C).
+    buildHeader(column);
+    buildHint(column);
+    buildLinkPanel(column);
+    buildResults(column);
+    column->addStretch(1);
+
+    connect(state, &FederationController::changed, this, &FederationView::refresh);
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &FederationView::refresh);
+    refresh();
+}
+
+// The title, the name, the refresh button and the federation picker.
+void FederationView::buildHeader(QVBoxLayout* column) {
     auto* header = new QHBoxLayout;
     auto* heading = new QVBoxLayout;
     heading->setSpacing(Metrics::headingSpacing);
@@ -111,8 +128,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
         if (!updating)
             state->setFederationMode(modePicker->value());
     });
+}
 
-    // A: the federation cannot be told.
+// A: the federation cannot be told.
+void FederationView::buildHint(QVBoxLayout* column) {
     hint = new Glass(this);
     hint->setObjectName(QStringLiteral("federation-hint"));
     auto* hintText = styled(new LText("Set your date of birth and competition category on your "
@@ -122,8 +141,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     hintText->setWordWrap(true);
     hint->column()->addWidget(hintText);
     column->addWidget(hint);
+}
 
-    // B: nothing linked yet.
+// B: nothing linked yet.
+void FederationView::buildLinkPanel(QVBoxLayout* column) {
     linkPanel = new Glass(this);
     linkPanel->setObjectName(QStringLiteral("federation-link-panel"));
     linkPanel->column()->setSpacing(Metrics::groupSpacing);
@@ -176,13 +197,26 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     actions->addWidget(codeForm);
     linkPanel->column()->addWidget(linkActions);
     column->addWidget(linkPanel);
+}
 
-    // C: the results, block by block, each a member of the screen's column.
+// C: the results, block by block, each a member of the screen's column.
+void FederationView::buildResults(QVBoxLayout* column) {
     resultBlocks = new QWidget(this);
     auto* blocks = new QVBoxLayout(resultBlocks);
     blocks->setContentsMargins(0, 0, 0, 0);
     blocks->setSpacing(Metrics::sectionSpacing);
+    buildPointsPanel(blocks);
+    buildFilters(blocks);
+    buildComparison(blocks);
+    buildProgress(blocks);
+    buildErrorPanel(blocks);
+    buildRaceBlock(blocks);
+    blocks->addStretch(1);
+    column->addWidget(resultBlocks);
+}
 
+// The FIS points: waiting or failed until the lists come, then their trend.
+void FederationView::buildPointsPanel(QVBoxLayout* blocks) {
     pointsPanel = new Glass(resultBlocks);
     pointsPanel->setObjectName(QStringLiteral("federation-points-panel"));
     pointsPanel->column()->setSpacing(Metrics::cardRowSpacing);
@@ -201,7 +235,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     waiting->addWidget(pointsLoading);
     pointsPanel->column()->addWidget(pointsWaiting);
     blocks->addWidget(pointsPanel);
+}
 
+// The season and discipline filters and the athlete's official profile.
+void FederationView::buildFilters(QVBoxLayout* blocks) {
     auto* filters = new QHBoxLayout;
     filters->setSpacing(Metrics::groupSpacing);
     seasonPicker = new ChoicePicker(resultBlocks);
@@ -233,8 +270,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     });
     filters->addWidget(profileLink);
     blocks->addLayout(filters);
+}
 
-    // The season comparison of FIS athletes is hosted here.
+// The season comparison of FIS athletes is hosted here.
+void FederationView::buildComparison(QVBoxLayout* blocks) {
     comparisonSlot = new QWidget(resultBlocks);
     comparisonSlot->setObjectName(QStringLiteral("RaceSeasonComparison-slot"));
     auto* comparisonLayout = new QVBoxLayout(comparisonSlot);
@@ -242,7 +281,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     comparison = new RaceSeasonComparison(store, state->profile(), comparisonSlot);
     comparisonLayout->addWidget(comparison);
     blocks->addWidget(comparisonSlot);
+}
 
+// What of the history has come, and that more is coming.
+void FederationView::buildProgress(QVBoxLayout* blocks) {
     progressLine = styled(new QLabel(resultBlocks), TextRole::caption);
     progressLine->setObjectName(QStringLiteral("federation-progress-line"));
     progressLine->setWordWrap(true);
@@ -253,7 +295,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     loadingRow->layout()->setContentsMargins(Metrics::captionSpacing, Metrics::captionSpacing,
                                              Metrics::captionSpacing, Metrics::captionSpacing);
     blocks->addWidget(loadingRow);
+}
 
+// A load that failed, with a retry.
+void FederationView::buildErrorPanel(QVBoxLayout* blocks) {
     errorPanel = new Glass(resultBlocks);
     errorPanel->setObjectName(QStringLiteral("federation-error-panel"));
     errorPanel->column()->setSpacing(Metrics::controlSpacing);
@@ -266,7 +311,10 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     connect(retryButton, &QAbstractButton::clicked, state, &FederationController::reload);
     errorPanel->column()->addWidget(retryButton, 0, Qt::AlignLeft);
     blocks->addWidget(errorPanel);
+}
 
+// The races: what the history covers, the cards and where they come from.
+void FederationView::buildRaceBlock(QVBoxLayout* blocks) {
     dataBlock = new QWidget(resultBlocks);
     auto* dataColumn = new QVBoxLayout(dataBlock);
     dataColumn->setContentsMargins(0, 0, 0, 0);
@@ -309,15 +357,6 @@ FederationView::FederationView(AppStore* store, const Profile& profile, bool all
     // points at a time, and a panel that took the difference would be painted that tall.
     dataColumn->addStretch(1);
     blocks->addWidget(dataBlock);
-    blocks->addStretch(1);
-
-    column->addWidget(resultBlocks);
-    column->addStretch(1);
-
-    connect(state, &FederationController::changed, this, &FederationView::refresh);
-    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            &FederationView::refresh);
-    refresh();
 }
 
 FederationView::~FederationView() = default;
@@ -489,11 +528,13 @@ void FederationView::refreshPoints() {
     pointsPanel->setVisible(state->source() == fisCode);
     const auto& points = state->points();
     const QString identity = state->profile().user_id + u'|' + state->athleteID();
+    FocusPlace focus;
+    // The keyboard in a trend that goes is given back once the points show what they show now.
+    const auto giveBack = qScopeGuard([&] { focus.restore(this); });
     if (trend && identity != pointsIdentity) {
-        // Another athlete or code: its choices start afresh. Out at once, deleted later.
-        trend->hide();
-        trend->setParent(nullptr);
-        trend->deleteLater();
+        // Another athlete or code: its choices start afresh, in a trend made anew.
+        focus = FocusPlace::of(this);
+        retireWidget(trend);
         trend = nullptr;
     }
     if (!points) {

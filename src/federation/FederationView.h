@@ -115,6 +115,18 @@ private:
     FederationRaceList* rows;
     QLabel* sourceLine;
 
+    // The parts of the screen, top to bottom, each added to the column it is given.
+    void buildHeader(QVBoxLayout* column);
+    void buildHint(QVBoxLayout* column);
+    void buildLinkPanel(QVBoxLayout* column);
+    void buildResults(QVBoxLayout* column);
+    void buildPointsPanel(QVBoxLayout* blocks);
+    void buildFilters(QVBoxLayout* blocks);
+    void buildComparison(QVBoxLayout* blocks);
+    void buildProgress(QVBoxLayout* blocks);
+    void buildErrorPanel(QVBoxLayout* blocks);
+    void buildRaceBlock(QVBoxLayout* blocks);
+
     void refresh();
     void refreshTexts();
     void refreshPoints();

@@ -484,7 +484,7 @@ const QList<AllowedSize> allowedSizes = {
     {"src/athlete/WeeklyTrainingCard.cpp", 13, "the overview's week picker, padded 13 across"},
     {"src/calendar/CalendarImportView.cpp", 26, "the import sheet's margin on every edge"},
     {"src/calendar/UpcomingCalendarView.cpp", 2, "an upcoming event's title over its place"},
-    {"src/federation/FederationRaceList.cpp", 400,
+    {"src/federation/FederationRaceListPlacing.cpp", 400,
      "no gap: how far past the visible part the "
      "race list builds its cards"},
     {"src/frontdoor/LoginIntro.cpp", 25, "the sign-in page's room under the wordmark"},
@@ -780,8 +780,6 @@ const QList<Listed> focusRuleListed = {
     {"src/athlete/TeammatesView.cpp", "moving onto the kit's focus pieces"},
     {"src/calendar/CalendarImportReviewStage.cpp", "moving onto the kit's focus pieces"},
     {"src/calendar/CalendarWidgets.cpp", "moving onto the kit's focus pieces"},
-    {"src/federation/FederationRaceList.cpp", "moving onto the kit's focus pieces"},
-    {"src/federation/FederationView.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
     {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},

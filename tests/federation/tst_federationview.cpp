@@ -22,6 +22,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QSet>
 #include <QVBoxLayout>
@@ -774,6 +775,28 @@ private Q_SLOTS:
         QVERIFY(comparison->controller()->results().isEmpty());
         QVERIFY(test::waitUntil([&] { return settled(*stage.state()) && stage.state()->data(); }));
         QCOMPARE(stage.rows().size(), 18);
+    }
+
+    // Another athlete's points start afresh in a trend made anew: the keyboard in the old trend
+    // stays on the screen, and the new points arriving do not take it.
+    void anotherAthletesTrendKeepsTheKeyboard() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        Stage stage(fixture.store.get(), sofia(), false);
+        auto* state = stage.state();
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->points(); }));
+        QPointer<QWidget> range = test::find<QWidget>(stage.view, u"fis-points-range"_s);
+        range->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), range.data());
+
+        stage.view->setProfile(
+            athleteProfile(u"u-other"_s, u"Giovani"_s, 2005, u"6536112"_s, std::nullopt));
+        QWidget* kept = QApplication::focusWidget();
+        QVERIFY(kept && kept != range && stage.view->isAncestorOf(kept) && kept->isVisible());
+        QVERIFY(test::waitUntil([&] { return settled(*state) && state->points(); }));
+        QVERIFY(stage.shows(u"fis-points-panel"_s));
+        QVERIFY(test::find<QWidget>(stage.view, u"fis-points-range"_s) != range.data());
+        QCOMPARE(QApplication::focusWidget(), kept);
     }
 
     // Choosing with the keyboard and with the mouse in each picker of the screen: every choice
