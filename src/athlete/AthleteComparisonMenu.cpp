@@ -6,6 +6,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QSet>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -42,11 +44,22 @@ void comparisonPlace(QVBoxLayout* layout, QWidget* widget, int index) {
     layout->insertWidget(index, widget);
 }
 
-// Out of the screen at once, so that nothing finds it; deleted later, as it may be what called.
-void comparisonDrop(QWidget* widget) {
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
+// Puts the widgets of `layout` in the tree in the order they show, when they are not: the kit
+// orders the focus, and finds where it was, in tree order.
+void comparisonTreeInOrder(QVBoxLayout* layout) {
+    QList<QWidget*> shown;
+    for (int i = 0; i < layout->count(); ++i)
+        if (QWidget* widget = layout->itemAt(i)->widget())
+            shown.append(widget);
+    const QSet<QObject*> placed(shown.cbegin(), shown.cend());
+    QList<QWidget*> inTree;
+    for (QObject* child : layout->parentWidget()->children())
+        if (placed.contains(child))
+            inTree.append(static_cast<QWidget*>(child));
+    if (inTree == shown)
+        return;
+    for (QWidget* widget : std::as_const(shown))
+        widget->raise();
 }
 
 } // namespace
@@ -203,8 +216,10 @@ bool AthleteComparisonMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void AthleteComparisonMenu::renderGroups() {
     // The groups and toggles stay while their class and athletes are listed: a toggle is never
-    // made anew from its own signal, and the keyboard focus stays where it was.
+    // made anew from its own signal, and the keyboard focus stays where it was. A toggle that
+    // goes with the focus hands it to the nearest control that stays.
     auto* holder = groupsColumn->parentWidget();
+    const FocusPlace focus = FocusPlace::of(holder);
     QHash<QString, Group> kept;
     int position = 0;
     for (const auto& name : state->shownGroups()) {
@@ -245,36 +260,21 @@ void AthleteComparisonMenu::renderGroups() {
             toggles.insert(id, toggle);
         }
         for (QCheckBox* gone : std::as_const(group.toggles))
-            comparisonDrop(gone);
+            retireWidget(gone);
+        comparisonTreeInOrder(disclosure->body());
         group.toggles = toggles;
         comparisonPlace(groupsColumn, disclosure, position++);
         kept.insert(name, group);
     }
     for (const Group& gone : std::as_const(groups))
-        comparisonDrop(gone.disclosure);
+        retireWidget(gone.disclosure);
     groups = kept;
-    orderGroupsFocus();
-    fitList();
-}
-
-void AthleteComparisonMenu::orderGroupsFocus() {
+    comparisonTreeInOrder(groupsColumn);
     // Tab goes through the list as it shows, after the age class: each group's title, then its
     // athletes, however late a group or a row was made and wherever it moved.
-    QWidget* previous = agePicker->picker;
-    const auto follow = [&previous](QWidget* control) {
-        if (!control || !(control->focusPolicy() & Qt::TabFocus))
-            return;
-        QWidget::setTabOrder(previous, control);
-        previous = control;
-    };
-    for (int i = 0; i < groupsColumn->count(); ++i) {
-        auto* disclosure = qobject_cast<Disclosure*>(groupsColumn->itemAt(i)->widget());
-        if (!disclosure)
-            continue;
-        follow(disclosure->header());
-        for (int row = 0; row < disclosure->body()->count(); ++row)
-            follow(disclosure->body()->itemAt(row)->widget());
-    }
+    orderFocus(holder);
+    focus.restore(holder);
+    fitList();
 }
 
 void AthleteComparisonMenu::fitList() {
@@ -292,7 +292,7 @@ void AthleteComparisonMenu::renderComparison() {
     modeBlock->setVisible(enough);
     if (!enough) {
         if (comparisonView) {
-            comparisonDrop(comparisonView);
+            retireWidget(comparisonView);
             comparisonView = nullptr;
         }
         comparisonIdentity.clear();
@@ -319,15 +319,18 @@ void AthleteComparisonMenu::renderComparison() {
         comparisonView->setSeason(state->year());
         return;
     }
-    if (comparisonView)
-        comparisonDrop(comparisonView); // it may be the one whose season picker called here
-    comparisonView = new PerformanceComparisonView(store, state->scope(), modeBlock);
-    const QPointer<ComparisonMenuController> menu(state);
-    comparisonView->setOnSeasonChange([menu](int year) {
-        if (menu)
-            menu->setYear(year);
+    // The old one may be the one whose season picker called here: the kit retires it later. The
+    // keyboard stays at the same place in the new one.
+    replaceContent(modeBlock, comparisonView, [this] {
+        comparisonView = new PerformanceComparisonView(store, state->scope(), modeBlock);
+        const QPointer<ComparisonMenuController> menu(state);
+        comparisonView->setOnSeasonChange([menu](int year) {
+            if (menu)
+                menu->setYear(year);
+        });
+        comparisonColumn->addWidget(comparisonView);
+        return comparisonView.data();
     });
-    comparisonColumn->addWidget(comparisonView);
     comparisonIdentity = identity;
 }
 

@@ -75,7 +75,6 @@ private:
 
     void render();
     void renderGroups();
-    void orderGroupsFocus();
     void fitList();
     void renderComparison();
 };

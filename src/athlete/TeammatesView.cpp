@@ -8,6 +8,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Decorative.h"
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
@@ -193,12 +194,8 @@ void TeammatesView::render() {
 }
 
 void TeammatesView::renderRows() {
-    // The row that has the keyboard focus (or the athlete just closed) takes it back once the
-    // rows are made again.
-    QString focused = refocus;
-    refocus.clear();
-    if (const QWidget* now = QApplication::focusWidget(); now && list->isAncestorOf(now))
-        focused = now->objectName();
+    // The row that has the keyboard focus takes it back once the rows are made again.
+    const FocusPlace focus = FocusPlace::of(list);
     athlete::clearLayout(rows);
     auto* holder = rows->parentWidget();
     const QList<Profile> shown = state->shown();
@@ -208,6 +205,7 @@ void TeammatesView::renderRows() {
         empty->setObjectName(QStringLiteral("teammates-empty"));
         empty->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
         rows->addWidget(empty);
+        focus.restore(list);
         return;
     }
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -218,24 +216,28 @@ void TeammatesView::renderRows() {
         rows->addWidget(row);
         if (i + 1 < shown.size())
             rows->addWidget(new Divider(holder));
-        if (!focused.isEmpty() && row->objectName() == focused)
-            row->setFocus(Qt::OtherFocusReason);
+        row->show(); // now, so that the focus can come back to it
     }
+    // Made after the rest of the window: Tab takes the rows where they show.
+    orderFocus(holder);
+    focus.restore(list);
 }
 
 void TeammatesView::renderProfile() {
     const auto member = state->pickedMember();
     if (!member) {
+        list->show();
         if (opened) {
+            // Back from a profile, the keyboard is on its row (the rows stayed as they were
+            // while it was open).
             const bool hadFocus = opened->isAncestorOf(QApplication::focusWidget());
-            opened->hide();
-            opened->deleteLater();
+            retireWidget(opened);
             opened = nullptr;
-            if (hadFocus)
-                refocus = QStringLiteral("teammate-") + openedId;
+            if (auto* row = list->findChild<QWidget*>(QStringLiteral("teammate-") + openedId);
+                row && hadFocus)
+                row->setFocus(Qt::OtherFocusReason);
             openedId.clear();
         }
-        list->show();
         return;
     }
     const auto records = state->recordsOf(member->user_id);
@@ -244,10 +246,7 @@ void TeammatesView::renderProfile() {
         opened->setRecords(records);
         return;
     }
-    if (opened) {
-        opened->hide();
-        opened->deleteLater();
-    }
+    retireWidget(opened);
     list->hide();
     opened = new AthleteWorkspaceProfile(
         store, *member, records, season(dayString(Clock::now())), [this] { state->clearPick(); },

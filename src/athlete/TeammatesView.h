@@ -37,7 +37,6 @@ private:
     QVBoxLayout* rows;
     QPointer<AthleteWorkspaceProfile> opened;
     QString openedId;
-    QString refocus; // the row to focus when the list is shown again
 
     void render();
     void renderRows();

@@ -5,6 +5,7 @@
 #include "calendar/controller/CalendarImportController.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
@@ -433,9 +434,7 @@ void CalendarImportReviewStage::refreshCards() {
     focus.restore(cardItems(), addButton);
     for (auto* card : std::as_const(leaving)) {
         cardsList->removeWidget(card);
-        card->hide();
-        card->setParent(nullptr);
-        card->deleteLater();
+        retireWidget(card);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "calendar/CalendarWidgets.h"
 
+#include "design/FocusOrder.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
@@ -170,39 +171,21 @@ void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on) {
 void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers) {
     // Each container's controls in the order they were made (children before grandchildren of
     // a later child), which is the order they are laid out in.
-    const auto takesTab = [](const QWidget* widget) {
-        return (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy();
-    };
     QList<QWidget*> controls;
     for (QWidget* container : containers) {
-        if (takesTab(container))
-            controls.append(container);
-        for (QWidget* child : container->findChildren<QWidget*>()) {
-            if (takesTab(child))
-                controls.append(child);
-        }
+        controls.append(container);
+        controls.append(container->findChildren<QWidget*>());
     }
-    // Qt orders only controls that take the focus: the new ones follow the last such control
-    // before the anchor in the window's chain.
-    QWidget* previous = anchor;
-    while (previous && previous->focusPolicy() == Qt::NoFocus) {
-        previous = previous->previousInFocusChain();
-        if (previous == anchor)
-            return;
-    }
-    for (QWidget* control : std::as_const(controls)) {
-        QWidget::setTabOrder(previous, control);
-        previous = control;
-    }
+    // A control as the anchor leads them; a part holding them first takes its place in the
+    // window's chain with all its controls, then they follow in the containers' order.
+    if (takesTabFocus(anchor))
+        controls.prepend(anchor);
+    else
+        orderFocus(anchor);
+    orderFocusAs(controls);
 }
 
 namespace {
-
-// A control the focus can be given to now.
-bool calendarFocusable(const QWidget* widget) {
-    return widget && (widget->focusPolicy() & Qt::TabFocus) && !widget->focusProxy() &&
-           widget->isEnabled() && widget->isVisibleTo(widget->window());
-}
 
 QString calendarFocusStep(const QWidget* widget) {
     return widget->objectName().isEmpty()
@@ -224,7 +207,7 @@ QWidget* calendarFocusAlong(QWidget* item, const QStringList& path) {
             return nullptr;
         at = next;
     }
-    return at != item && calendarFocusable(at) ? at : nullptr;
+    return at != item && takesTabFocusNow(at) ? at : nullptr;
 }
 
 } // namespace
@@ -267,7 +250,7 @@ void CalendarListFocus::restore(const QList<CalendarListItem>& items, QWidget* f
         if (!item)
             continue;
         QWidget* target = nullptr;
-        if (i == at && control && item->isAncestorOf(control) && calendarFocusable(control))
+        if (i == at && control && item->isAncestorOf(control) && takesTabFocusNow(control))
             target = control;
         if (!target)
             target = calendarFocusAlong(item, path);
@@ -275,7 +258,7 @@ void CalendarListFocus::restore(const QList<CalendarListItem>& items, QWidget* f
             // The item's first control, in the order its controls were made (their reading
             // order).
             for (auto* child : item->findChildren<QWidget*>()) {
-                if (calendarFocusable(child)) {
+                if (takesTabFocusNow(child)) {
                     target = child;
                     break;
                 }
@@ -288,7 +271,7 @@ void CalendarListFocus::restore(const QList<CalendarListItem>& items, QWidget* f
             target->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (calendarFocusable(fallback) && !fallback->hasFocus())
+    if (takesTabFocusNow(fallback) && !fallback->hasFocus())
         fallback->setFocus(Qt::OtherFocusReason);
 }
 

@@ -4,6 +4,7 @@
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -19,7 +20,6 @@
 #include "insights/controller/InsightsController.h"
 #include "state/AppLanguage.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QHash>
@@ -39,13 +39,6 @@ constexpr int raceTrendTitleRoom = 120;
 
 const char* const raceTrendSeasonKey = LKey("Season");
 const char* const raceTrendDisciplineKey = LKey("Discipline");
-
-// Out of the screen at once, so that nothing finds or focuses it; deleted later.
-void raceTrendDrop(QWidget* widget) {
-    widget->hide();
-    widget->setParent(nullptr);
-    widget->deleteLater();
-}
 
 } // namespace
 
@@ -85,8 +78,7 @@ public:
     void setLink(const std::optional<QUrl>& address) {
         official = address;
         if (!address) {
-            if (link)
-                raceTrendDrop(link);
+            retireWidget(link);
             link = nullptr;
             return;
         }
@@ -333,20 +325,16 @@ void InsightsRaceTrend::fillRows() {
     shownRows = key;
 
     // The rows stay while their race is listed: a page that arrives changes them in place, and
-    // the keyboard focus stays on the link it was on.
-    QWidget* focused = QApplication::focusWidget();
-    const qsizetype focusedAt = std::find_if(shownOrder.cbegin(), shownOrder.cend(),
-                                             [focused](const RaceTrendRow* row) {
-                                                 return focused && row->isAncestorOf(focused);
-                                             }) -
-                                shownOrder.cbegin();
+    // the keyboard focus stays on the link it was on. A link that goes while it holds the focus
+    // hands it to the nearest control that stays (the link of the row now in its place, else
+    // the list's own header).
+    const FocusPlace focus = FocusPlace::of(exactValues);
     QHash<QString, RaceTrendRow*> before;
     for (qsizetype i = 0; i < shownOrder.size(); ++i)
         before.insert(shownIds.at(i), shownOrder.at(i));
     QList<RaceTrendRow*> order;
     QStringList ids;
     QHash<QString, int> seen; // a race listed twice keeps two rows
-    QHash<RaceTrendRow*, std::optional<QUrl>> links;
     order.reserve(points.size());
     for (const auto& point : points) {
         const QString id = point.id() + u'\x1f' + QString::number(seen[point.id()]++);
@@ -354,54 +342,29 @@ void InsightsRaceTrend::fillRows() {
         if (!row)
             row = new RaceTrendRow(rows);
         row->showRace(point);
-        links.insert(row, officialRaceURL(point.race.url));
+        row->setLink(officialRaceURL(point.race.url));
         order.append(row);
         ids.append(id);
     }
-
-    // A link that goes while it holds the focus hands it to the nearest link left in the list
-    // (the next one, else the one before), else to the list's own header.
-    if (focusedAt < shownOrder.size()) {
-        // A row that stays with a link (a row that goes has no entry at all).
-        const auto keeps = [&](RaceTrendRow* row) {
-            return links.value(row).has_value();
-        };
-        if (!keeps(shownOrder.at(focusedAt))) {
-            RaceTrendRow* neighbour = nullptr;
-            for (qsizetype i = focusedAt + 1; i < shownOrder.size() && !neighbour; ++i) {
-                if (keeps(shownOrder.at(i)))
-                    neighbour = shownOrder.at(i);
-            }
-            for (qsizetype i = focusedAt - 1; i >= 0 && !neighbour; --i) {
-                if (keeps(shownOrder.at(i)))
-                    neighbour = shownOrder.at(i);
-            }
-            if (neighbour) {
-                neighbour->setLink(links.value(neighbour));
-                neighbour->officialLink()->setFocus(Qt::OtherFocusReason);
-            } else {
-                exactValues->header()->setFocus(Qt::OtherFocusReason);
-            }
-        }
-    }
     for (RaceTrendRow* gone : std::as_const(before))
-        raceTrendDrop(gone);
+        retireWidget(gone);
 
-    QWidget* previous = exactValues->header();
+    // The rows in the tree in the order they show, however late a row came: Tab follows them,
+    // and the focus finds its place among them.
     for (qsizetype i = 0; i < order.size(); ++i) {
         RaceTrendRow* row = order.at(i);
-        row->setLink(links.value(row));
         if (rowList->indexOf(row) != i) {
             rowList->removeWidget(row);
             rowList->insertWidget(int(i), row);
         }
         row->show();
-        // Tab follows the rows as they stand, however late a row came.
-        if (auto* link = row->officialLink()) {
-            QWidget::setTabOrder(previous, link);
-            previous = link;
-        }
     }
+    if (const QList<QWidget*> inOrder(order.cbegin(), order.cend());
+        rows->findChildren<QWidget*>(Qt::FindDirectChildrenOnly) != inOrder)
+        for (QWidget* row : inOrder)
+            row->raise();
+    orderFocus(exactValues);
+    focus.restore(exactValues);
     shownOrder = order;
     shownIds = ids;
 }

@@ -5,7 +5,7 @@
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
-#include "design/FocusOrder.h"
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -319,6 +319,9 @@ QWidget* PerformanceComparisonView::buildCoverage() {
 void PerformanceComparisonView::redrawResult(bool rebuild) {
     cardsStale = false;
     drawnSerial = state->resultSerial();
+    // New parts give the keyboard back at the same place: a name of the old cards, the warnings'
+    // toggle of the old coverage.
+    const FocusPlace focus = FocusPlace::of(this);
     if (!rebuild && state->result() && shownCards && coverage &&
         shownCards->replace(*state->result())) {
         const auto& page = *state->result();
@@ -336,16 +339,14 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         } else {
             auto* fresh = buildCoverage();
             delete resultArea->replaceWidget(coverage, fresh); // the old item is ours
-            // Out of the screen at once (nothing finds it any more), deleted later.
-            coverage->hide();
-            coverage->setParent(nullptr);
-            coverage->deleteLater();
+            retireWidget(coverage);
             coverage = fresh;
             coverage->stackUnder(shownCards); // before the cards in the tree, as on the screen
             coverage->show();                 // at once, not when the layout gets round to it
         }
         // A new coverage block or new rows join the focus chain at its end.
         orderFocus(this);
+        focus.restore(this);
         if (state->loading())
             cardPause.start();
         return;
@@ -356,15 +357,15 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
         if (!old)
             continue;
         resultArea->removeWidget(old);
-        old->hide();
-        old->setParent(nullptr);
-        old->deleteLater();
+        retireWidget(old);
     }
     coverage = nullptr;
     shownCards = nullptr;
     progress->setVisible(!state->result() && state->loading());
-    if (!state->result())
+    if (!state->result()) {
+        focus.restore(this);
         return;
+    }
     coverage = buildCoverage();
     resultArea->addWidget(coverage);
     // A name hands its athlete to the host after the button's own signal: the host may replace
@@ -389,6 +390,7 @@ void PerformanceComparisonView::redrawResult(bool rebuild) {
     // Parts made now join the window's focus chain at its end: Tab takes them where they show,
     // before "Retry" beneath them.
     orderFocus(this);
+    focus.restore(this);
     if (state->loading())
         cardPause.start();
 }

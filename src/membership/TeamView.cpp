@@ -3,6 +3,7 @@
 #include "athlete/TeammatesView.h"
 #include "client/Formats.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Layouts.h"
@@ -167,9 +168,14 @@ void TeamView::refreshRequestButton() {
 void TeamView::rebuildApplicants() {
     shownRequests = workspace.joinRequests;
     shownProfile = workspace.profile;
+    // The keyboard stays on the same applicant's button through a newer list or a language; an
+    // answered request hands it to the nearest control that stays.
+    const FocusPlace focus = FocusPlace::of(this);
     clearLayout(applicantRows);
-    if (!isTeamAccount(workspace) || !workspace.joinRequests)
+    if (!isTeamAccount(workspace) || !workspace.joinRequests) {
+        focus.restore(this);
         return;
+    }
     for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>())) {
         if (!isPending(request))
             continue;
@@ -203,27 +209,18 @@ void TeamView::rebuildApplicants() {
         connect(approveButton, &QAbstractButton::clicked, this,
                 [this, request] { openReview(request, false); });
         applicantRows->addWidget(row);
+        row->show(); // now, so that the focus can come back to it
     }
-    orderFocus();
-}
-
-void TeamView::orderFocus() {
     // The requests are made after the teammates below them: Tab reaches them after the join
     // panel above them, as they read.
-    QWidget* previous = requestJoin;
-    for (int i = 0; i < applicantRows->count(); ++i) {
-        QWidget* row = applicantRows->itemAt(i)->widget();
-        for (auto* button : row ? row->findChildren<LiquidButton*>() : QList<LiquidButton*>()) {
-            QWidget::setTabOrder(previous, button);
-            previous = button;
-        }
-    }
+    orderFocus(applicants);
+    focus.restore(this);
 }
 
 void TeamView::showEvent(QShowEvent* event) {
     SectionScreen::showEvent(event);
     // An order set before the screen was placed in its window need not hold there.
-    orderFocus();
+    orderFocus(applicants);
 }
 
 void TeamView::openReview(const JoinRequest& request, bool declining) {

@@ -67,7 +67,6 @@ private:
     void refreshTexts();
     void refreshRequestButton();
     void rebuildApplicants();
-    void orderFocus();
     void openReview(const JoinRequest& request, bool declining);
     void send(QJsonObject change);
 };

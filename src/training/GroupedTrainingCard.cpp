@@ -2,6 +2,7 @@
 
 #include "athlete/model/PlanGroups.h"
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -13,7 +14,6 @@
 #include "training/PlannedSessionActions.h"
 #include "training/TeamSessionDetails.h"
 
-#include <QApplication>
 #include <QLabel>
 #include <QVBoxLayout>
 
@@ -53,23 +53,19 @@ void GroupedTrainingCard::setWorkspace(const Workspace& newer) {
 void GroupedTrainingCard::rebuild() {
     // The control that has the keyboard focus takes it back in the new rows (they are named by
     // the session); the old rows leave the card at once and are deleted later.
-    QString focused;
-    if (body) {
-        if (const QWidget* now = QApplication::focusWidget(); now && body->isAncestorOf(now))
-            focused = now->objectName();
-        body->hide();
-        body->setParent(nullptr);
-        body->deleteLater();
-    }
-    body = new QWidget(panel);
-    panel->column()->addWidget(body);
-    auto* column = new QVBoxLayout(body);
+    body = replaceContent(panel, body, [this] { return build(); });
+}
+
+QWidget* GroupedTrainingCard::build() {
+    auto* made = new QWidget(panel);
+    panel->column()->addWidget(made);
+    auto* column = new QVBoxLayout(made);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::formSpacing);
 
     const bool manages = workspace.canManage();
-    auto* title = styled(manages ? new LText("Team training sessions", body)
-                                 : new LText("Your training sessions", body),
+    auto* title = styled(manages ? new LText("Team training sessions", made)
+                                 : new LText("Your training sessions", made),
                          TextRole::cardTitle);
     title->setObjectName(QStringLiteral("schedule-card-title"));
     column->addWidget(title);
@@ -77,14 +73,14 @@ void GroupedTrainingCard::rebuild() {
     const QList<Plan> upcoming = workspace.upcoming();
     if (upcoming.isEmpty()) {
         auto* none =
-            styled(new LText("No upcoming sessions are planned.", body), TextRole::secondary);
+            styled(new LText("No upcoming sessions are planned.", made), TextRole::secondary);
         none->setObjectName(QStringLiteral("schedule-card-empty"));
         column->addWidget(none);
     }
     for (const auto& group : planGroups(upcoming)) {
-        column->addWidget(planGroupHeading(group.category, group.date, body));
+        column->addWidget(planGroupHeading(group.category, group.date, made));
         for (const auto& plan : group.plans) {
-            auto* entry = new QWidget(body);
+            auto* entry = new QWidget(made);
             entry->setObjectName(QStringLiteral("plan-") + plan.id);
             auto* lines = new QVBoxLayout(entry);
             lines->setContentsMargins(0, 0, 0, 0);
@@ -107,8 +103,7 @@ void GroupedTrainingCard::rebuild() {
             column->addWidget(entry);
         }
     }
-    if (auto* again = focused.isEmpty() ? nullptr : body->findChild<QWidget*>(focused))
-        again->setFocus(Qt::OtherFocusReason);
+    return made;
 }
 
 } // namespace kestrin

@@ -35,6 +35,8 @@ private:
     QList<QPointer<Sheet>> sheets;
 
     void rebuild();
+    // The title and the sessions, put into the panel.
+    QWidget* build();
 };
 
 } // namespace kestrin

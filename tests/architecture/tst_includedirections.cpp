@@ -776,17 +776,9 @@ const QList<Listed> buttonRuleListed = {};
 // Focus handling written outside the kit, while each screen moves onto its pieces.
 const QList<Listed> focusRuleListed = {
     {"src/account/AccountView.cpp", "moving onto the kit's focus pieces"},
-    {"src/athlete/AthleteComparisonMenu.cpp", "moving onto the kit's focus pieces"},
-    {"src/athlete/TeammatesView.cpp", "moving onto the kit's focus pieces"},
-    {"src/calendar/CalendarImportReviewStage.cpp", "moving onto the kit's focus pieces"},
-    {"src/calendar/CalendarWidgets.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
     {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
     {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},
-    {"src/insights/InsightsRaceTrend.cpp", "moving onto the kit's focus pieces"},
-    {"src/insights/PerformanceComparisonView.cpp", "moving onto the kit's focus pieces"},
-    {"src/membership/TeamView.cpp", "moving onto the kit's focus pieces"},
-    {"src/membership/TeamView.h", "moving onto the kit's focus pieces"},
     {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
     {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
     {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
@@ -795,7 +787,6 @@ const QList<Listed> focusRuleListed = {
     {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceMenu.h", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceMenuLayer.cpp", "moving onto the kit's focus pieces"},
-    {"src/training/GroupedTrainingCard.cpp", "moving onto the kit's focus pieces"},
 };
 
 bool listedIn(const QList<Listed>& list, const QString& path) {

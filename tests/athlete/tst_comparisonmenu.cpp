@@ -12,6 +12,7 @@
 
 #include <QAbstractItemView>
 #include <QAccessible>
+#include <QApplication>
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QtTest>
@@ -307,6 +308,19 @@ private Q_SLOTS:
         QVERIFY(shown.contains(find<QWidget>(&menu, u"comparison-group-Baby-toggle"_s)));
         const QList<QWidget*> stops = tabWalkFrom(find<QWidget>(&menu, u"comparison-age"_s), 100);
         QCOMPARE(objectNames(stops.mid(1, shown.size())), objectNames(shown));
+
+        // An athlete who leaves while the keyboard is on their toggle: the focus stays in the
+        // list, on the nearest control that stays.
+        auto* aldo = find<QWidget>(&menu, u"comparison-athlete-a0"_s);
+        allievi->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 5 && QApplication::focusWidget() != aldo; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), aldo);
+        menu.setWorkspace(teamWorkspace(manager(), squad(), std::nullopt));
+        settle();
+        QVERIFY(!content->findChild<QWidget*>(u"comparison-athlete-a0"_s));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
     }
 
     // Ticking an athlete, with the keyboard or the mouse, keeps every toggle (and the focus)

@@ -3,6 +3,7 @@
 #include "TestSupport.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/TeammatesView.h"
+#include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Notice.h"
@@ -327,6 +328,63 @@ private Q_SLOTS:
                    spoken(u"team-decline-jr-b"_s) == u"Anfrage von Applicant jr-b ablehnen"_s;
         }));
         AppLanguage::selection().setCode(u"en"_s);
+    }
+
+    // A keyboard user on a request's button keeps it through a newer list (a request more, in
+    // front of it) and a language switch, and Tab reaches the requests as they read; a request
+    // answered elsewhere leaves the focus among the requests.
+    void theKeyboardStaysOnARequestAsNewerOnesArrive() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        Workspace workspace = *fixture.store->workspace();
+        workspace.joinRequests =
+            QList<JoinRequest>{request(u"jr-a"_s, u"pending"_s), request(u"jr-b"_s, u"pending"_s)};
+        Stage stage(fixture.store.get(), workspace);
+        const auto focused = [] {
+            const QWidget* now = QApplication::focusWidget();
+            return now ? now->objectName() : QString();
+        };
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        stage.button(u"team-decline-jr-a"_s)->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 3; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focused(), u"team-approve-jr-b"_s);
+
+        Workspace newer = workspace;
+        newer.joinRequests =
+            QList<JoinRequest>{request(u"jr-new"_s, u"pending"_s), request(u"jr-a"_s, u"pending"_s),
+                               request(u"jr-b"_s, u"pending"_s)};
+        stage.view->setWorkspace(newer);
+        QCOMPARE(stage.applicants().size(), 3);
+        QCOMPARE(focused(), u"team-approve-jr-b"_s);
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        AppLanguage::selection().setCode(u"de"_s);
+        QCOMPARE(focused(), u"team-approve-jr-b"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(focused(), u"team-approve-jr-b"_s);
+
+        QStringList walked;
+        for (int step = 0; step < 6; ++step) {
+            walked.prepend(focused());
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        }
+        QCOMPARE(walked, QStringList({u"team-decline-jr-new"_s, u"team-approve-jr-new"_s,
+                                      u"team-decline-jr-a"_s, u"team-approve-jr-a"_s,
+                                      u"team-decline-jr-b"_s, u"team-approve-jr-b"_s}));
+        stage.button(u"team-approve-jr-b"_s)->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(stage.find(u"team-teammates"_s)->isAncestorOf(QApplication::focusWidget()));
+
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focused(), u"team-approve-jr-b"_s);
+        newer.joinRequests =
+            QList<JoinRequest>{request(u"jr-new"_s, u"pending"_s), request(u"jr-a"_s, u"pending"_s),
+                               request(u"jr-b"_s, u"accepted"_s)};
+        stage.view->setWorkspace(newer);
+        QCOMPARE(stage.applicants(), QStringList({u"jr-new"_s, u"jr-a"_s}));
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY(stage.find(u"team-applicants"_s)->isAncestorOf(QApplication::focusWidget()));
     }
 
     void declineSendsTheDecision() {

@@ -1,6 +1,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "design/FocusRing.h"
 #include "design/Sheet.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
@@ -9,7 +10,10 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QtTest>
 
 using namespace kestrin;
@@ -157,6 +161,62 @@ private Q_SLOTS:
         }
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(shown, counts);
+    }
+
+    // A keyboard user on a session's control keeps it as a newer snapshot brings a session more;
+    // the card's controls keep their place in the Tab order, before what follows the card,
+    // however often it is built anew.
+    void theKeyboardStaysOnASessionAsNewerPlansArrive() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new ScheduleView(fixture.store.get(), *fixture.store->workspace());
+        column->addWidget(view);
+        auto* after = new QPushButton(u"After the schedule"_s);
+        after->setObjectName(u"after-the-schedule"_s);
+        column->addWidget(after);
+        window.resize(1000, 1400);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        // The stops Tab reaches from "Plan session" to the button after the card.
+        auto* plan = view->findChild<QAbstractButton*>(u"schedule-plan-session"_s);
+        const auto walk = [&](const QString& until) {
+            QStringList names;
+            plan->setFocus(Qt::TabFocusReason);
+            QWidget* at = plan;
+            for (int step = 0; step < 80 && at && at != after; ++step) {
+                names.append(at->objectName());
+                if (at->objectName() == until)
+                    break;
+                QTest::keyClick(at, Qt::Key_Tab);
+                at = QApplication::focusWidget();
+            }
+            return names;
+        };
+        const QStringList before = walk({});
+        QVERIFY2(before.contains(u"plan-edit-plan-sl-1"_s), qPrintable(before.join(u", "_s)));
+        QCOMPARE(walk(u"plan-edit-plan-sl-1"_s).last(), u"plan-edit-plan-sl-1"_s);
+        QWidget* edit = QApplication::focusWidget();
+
+        Workspace newer = *fixture.store->workspace();
+        Plan extra = newer.upcoming().first();
+        extra.id = u"plan-extra"_s;
+        extra.name = u"Extra gates"_s;
+        newer.sessions.prepend(extra);
+        view->setWorkspace(newer);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(view->findChild<QWidget*>(u"plan-plan-extra"_s));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused && focused != edit);
+        QCOMPARE(focused->objectName(), u"plan-edit-plan-sl-1"_s);
+        QVERIFY(FocusRing::shows(focused));
+
+        QStringList now = walk({});
+        now.removeIf([](const QString& name) { return name.endsWith(u"plan-extra"_s); });
+        QCOMPARE(now, before);
     }
 
     void coachPlansAndDeletes() {
