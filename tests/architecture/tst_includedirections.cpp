@@ -782,9 +782,6 @@ const QList<Listed> focusRuleListed = {
     {"src/calendar/CalendarWidgets.cpp", "moving onto the kit's focus pieces"},
     {"src/federation/FederationRaceList.cpp", "moving onto the kit's focus pieces"},
     {"src/federation/FederationView.cpp", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},
     {"src/insights/InsightsRaceTrend.cpp", "moving onto the kit's focus pieces"},
     {"src/insights/PerformanceComparisonView.cpp", "moving onto the kit's focus pieces"},
     {"src/membership/TeamView.cpp", "moving onto the kit's focus pieces"},
@@ -792,11 +789,6 @@ const QList<Listed> focusRuleListed = {
     {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
     {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
     {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/RootView.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceContent.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenu.h", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenuLayer.cpp", "moving onto the kit's focus pieces"},
     {"src/team/TeamRequests.cpp", "moving onto the kit's focus pieces"},
     {"src/training/GroupedTrainingCard.cpp", "moving onto the kit's focus pieces"},
 };
@@ -2118,7 +2110,7 @@ private Q_SLOTS:
         row("a layout emptied while it counts", "src/insights/A.cpp",
             "void A::reset() {\n    while (list->count() > 0) {\n"
             "        QWidget* row = list->itemAt(0)->widget();\n        list->removeWidget(row);\n"
-            "        row->deleteLater();\n    }\n}\n",
+            "        delete row;\n    }\n}\n",
             "A.cpp:2: a layout emptied of its widgets by hand");
         row("a layout's widgets deleted in one statement", "src/athlete/A.cpp",
             "while (column->count())\n    delete column->itemAt(0)->widget();\n",
@@ -2127,14 +2119,14 @@ private Q_SLOTS:
             "for (QBoxLayout* section : sections) {\n"
             "    for (int i = section->count(); i-- > 0;) {\n"
             "        if (auto* w = section->itemAt(i)->widget())\n"
-            "            w->deleteLater();\n    }\n}\n",
+            "            delete w;\n    }\n}\n",
             "A.cpp:2: a layout emptied of its widgets by hand");
         row("layouts read, and widgets retired by name", "src/insights/A.cpp",
             "for (int i = 0; i < rows->count(); ++i) {\n"
             "    if (auto* row = qobject_cast<Row*>(rows->itemAt(i)->widget()))\n"
             "        row->setChecked(false);\n}\ndelete spare;\n"
             "for (QWidget* old : {coverage, cards}) {\n    area->removeWidget(old);\n"
-            "    old->deleteLater();\n}\n"
+            "    delete old;\n}\n"
             "while (QLayoutItem* item = line->takeAt(line->count() - 1))\n    delete item;\n",
             "");
         row("a layout emptied in the kit", "src/design/A.cpp",
