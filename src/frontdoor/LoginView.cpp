@@ -10,6 +10,7 @@
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
@@ -57,22 +58,6 @@ QVBoxLayout* stack(QWidget* widget) {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::formSpacing);
     return column;
-}
-
-// The controls Tab stops at in `layout`, in the order they stand: those of nested layouts and
-// of the widgets' own layouts included.
-void collectTabStops(const QLayout* layout, QList<QWidget*>& into) {
-    for (int i = 0; i < layout->count(); ++i) {
-        QLayoutItem* item = layout->itemAt(i);
-        if (QWidget* widget = item->widget()) {
-            if ((widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy())
-                into.append(widget);
-            if (const QLayout* own = widget->layout())
-                collectTabStops(own, into);
-        } else if (const QLayout* inner = item->layout()) {
-            collectTabStops(inner, into);
-        }
-    }
 }
 
 } // namespace
@@ -333,7 +318,7 @@ void LoginView::rebuildTeamSearch() {
     int index = coachColumn->indexOf(approvalHint);
     if (teamSearch) {
         index = coachColumn->indexOf(teamSearch);
-        delete teamSearch;
+        retireWidget(teamSearch);
     }
     teamSearch = new TeamSearchView(store, state.selectedTeam, coachBlock);
     coachColumn->insertWidget(index, teamSearch);
@@ -436,21 +421,14 @@ void LoginView::render() {
     if (named)
         setShown(serverLine, L("LOCAL DEVELOPMENT SERVER") + u'\n' +
                                  store->api().origin.toString(QUrl::FullyEncoded));
-    orderFocus();
-}
-
-void LoginView::orderFocus() {
     // Parts of the form are made after the rest (the account types, the team search) and join
     // the window's focus chain at its end: Tab goes down the form as it reads.
-    QList<QWidget*> order;
-    collectTabStops(panel->column(), order);
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    orderFocus(panel);
 }
 
 void LoginView::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    orderFocus();
+    orderFocus(panel);
 }
 
 void LoginView::submit() {

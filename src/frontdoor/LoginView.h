@@ -124,7 +124,6 @@ private:
     QWidget* buildCoachBlock(QWidget* parent);
     void rebuildTeamSearch();
     void render();
-    void orderFocus();
     void switchMode();
     void openRecovery();
     void clearPassword();

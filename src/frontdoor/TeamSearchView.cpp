@@ -2,6 +2,7 @@
 
 #include "client/Text.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -134,10 +135,9 @@ void TeamSearchView::render() {
 }
 
 void TeamSearchView::renderResults() {
+    // A row with the keyboard keeps it when its team comes again; else the nearest control has it.
+    const FocusPlace focus = FocusPlace::of(this);
     clearLayout(resultRows);
-    // The results arrive after the rest of the window was made: Tab reaches them right after
-    // the search button, above which they stand.
-    QWidget* previous = searchButton;
     for (const TeamChoice& team : found) {
         auto* row = new LiquidButton(QString(), false, true, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);
@@ -171,11 +171,13 @@ void TeamSearchView::renderResults() {
         });
         resultRows->addWidget(row);
         row->show();
-        QWidget::setTabOrder(previous, row);
-        previous = row;
     }
     resultList->setVisible(!found.isEmpty());
     markChoice();
+    // The results arrive after the rest of the window was made: Tab reaches them right after
+    // the search button, above which they stand.
+    orderFocus(this);
+    focus.restore(this);
 }
 
 void TeamSearchView::markChoice() {

@@ -1,6 +1,8 @@
 #include "shell/RootView.h"
 
 #include "design/Atmosphere.h"
+#include "design/FocusKeeping.h"
+#include "design/FocusOrder.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "frontdoor/LoginView.h"
@@ -46,52 +48,77 @@ RootView::RootView(AppStore* store, QWidget* parent)
 void RootView::showScreen() {
     if (!store)
         return;
-    if (shown) {
-        shown->hide();
-        shown->deleteLater();
-    }
+    // The keyboard goes to the new screen when it was on the old one (the nearest control that
+    // stands at its place): it is not left on nothing, nor handed to the picker.
+    const FocusPlace focus = FocusPlace::of(stack);
+    retireWidget(shown);
     // Built anew each time: a sign-in form that comes back starts from its defaults.
     shown = store->authenticated() ? static_cast<QWidget*>(new WorkspaceView(store, stack))
                                    : static_cast<QWidget*>(new LoginView(store, stack));
     stack->layout()->addWidget(shown);
+    if (stack->isVisible())
+        shown->show();
     keepPickerLast();
+    focus.restore(stack);
+}
+
+bool RootView::holdsPicker(const QWidget* widget) const {
+    return widget == picker || picker->isAncestorOf(widget);
 }
 
 void RootView::keepPickerLast() {
     // The language picker stands in the window's corner, below the screen: Tab reaches it after
     // the screen's controls, and the window's first control is the screen's. The screen is made
     // after the picker, and so is every part it makes later (rows, answers): those join the
-    // window's focus chain at its end, after the picker, which moves behind them again.
-    const auto takesTab = [](const QWidget* widget) {
-        return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
-    };
+    // window's focus chain at its end, after the picker, which moves behind them again. Only the
+    // ends of the chain are read: the window's first control, and the last ones up to the
+    // screen's last or the picker.
     QWidget* top = window();
-    QList<QWidget*> own;
-    QWidget* firstOfScreen = nullptr;
+    QWidget* first = nullptr;
+    for (QWidget* step = top->nextInFocusChain(); step && step != top;
+         step = step->nextInFocusChain()) {
+        if (takesTabFocus(step)) {
+            first = step;
+            break;
+        }
+    }
     QWidget* lastOfScreen = nullptr;
-    bool pickerLast = true;
-    for (QWidget* next = top->nextInFocusChain(); next && next != top;
-         next = next->nextInFocusChain()) {
-        if (!takesTab(next))
+    for (QWidget* step = top->previousInFocusChain(); step && step != top;
+         step = step->previousInFocusChain()) {
+        if (!takesTabFocus(step))
             continue;
-        if (picker->isAncestorOf(next)) {
-            own.append(next);
-        } else if (stack->isAncestorOf(next)) {
-            firstOfScreen = firstOfScreen ? firstOfScreen : next;
-            lastOfScreen = next;
-            pickerLast = pickerLast && own.isEmpty();
+        if (holdsPicker(step))
+            break; // behind the screen's last control (a sheet's may follow it)
+        if (stack->isAncestorOf(step)) {
+            lastOfScreen = step;
+            break;
         }
     }
-    if (pickerLast || own.isEmpty())
+    const bool pickerFirst = first && holdsPicker(first);
+    if (!pickerFirst && !lastOfScreen)
         return;
-    // Qt leaves a widget right after the window where it is when it is to follow the chain's
-    // last widget (the chain goes round): it goes behind the screen's first control on the way.
-    for (QWidget* after : {firstOfScreen, lastOfScreen}) {
-        for (QWidget* each : std::as_const(own)) {
-            QWidget::setTabOrder(after, each);
-            after = each;
+    QList<QWidget*> own;
+    for (QWidget* each : picker->findChildren<QWidget*>())
+        if (takesTabFocus(each))
+            own.append(each);
+    if (own.isEmpty())
+        return;
+    if (pickerFirst) {
+        // Tab from the chain's last control reaches the first through the window already: the
+        // picker goes behind the screen's first control on its way to the end.
+        QWidget* firstOfScreen = nullptr;
+        for (QWidget* step = first; step && step != top; step = step->nextInFocusChain()) {
+            if (takesTabFocus(step) && stack->isAncestorOf(step)) {
+                firstOfScreen = step;
+                break;
+            }
         }
+        if (!firstOfScreen)
+            return;
+        orderFocusAs(QList<QWidget*>{firstOfScreen} + own);
     }
+    if (lastOfScreen)
+        orderFocusAs(QList<QWidget*>{lastOfScreen} + own);
 }
 
 bool RootView::focusNextPrevChild(bool next) {

@@ -55,6 +55,7 @@ private:
     void followOnboarding();
     void placePicker();
     void keepPickerLast();
+    bool holdsPicker(const QWidget* widget) const;
 };
 
 } // namespace kestrin

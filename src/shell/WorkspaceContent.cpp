@@ -5,6 +5,7 @@
 #include "athlete/AthleteHome.h"
 #include "athlete/TeammatesView.h"
 #include "calendar/PersonalCalendarView.h"
+#include "design/FocusKeeping.h"
 #include "design/SectionScreen.h"
 #include "federation/FederationView.h"
 #include "insights/InsightsView.h"
@@ -123,11 +124,11 @@ void WorkspaceContent::sync() {
         current->setNavigation(store->selection(), navigationRequest);
         return;
     }
-    if (current) {
-        current->hide();
-        current->deleteLater();
-        current = nullptr;
-    }
+    // The keyboard stays in the content when it was there: on the control at the same place in
+    // the new screen, else its first.
+    const FocusPlace focus = FocusPlace::of(this);
+    retireWidget(current);
+    current = nullptr;
     kind = wanted;
     identity = owner;
     if (!workspace || !entry)
@@ -135,6 +136,12 @@ void WorkspaceContent::sync() {
     current = entry->make({store, *workspace, store->selection(), navigationRequest, this});
     connect(current, &SectionScreen::athleteOpened, this, &WorkspaceContent::athleteOpened);
     column->addWidget(current);
+    if (isVisible())
+        current->show();
+    // The new screen takes the old one's place in the window's Tab order, as one block: it
+    // orders its own controls.
+    orderFocus(this, [](const QWidget* part) { return qobject_cast<const SectionScreen*>(part); });
+    focus.restore(this);
 }
 
 } // namespace kestrin

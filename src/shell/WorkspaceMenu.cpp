@@ -1,6 +1,7 @@
 #include "shell/WorkspaceMenu.h"
 
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
@@ -104,17 +105,18 @@ private:
 };
 
 WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
-    : QWidget(parent), store(store), rowsColumn(new QVBoxLayout),
-      refreshButton(new LiquidButton(QString(), this)),
+    : QWidget(parent), store(store), rowsHost(new QWidget(this)),
+      rowsColumn(new QVBoxLayout(rowsHost)), refreshButton(new LiquidButton(QString(), this)),
       logoutButton(new LiquidButton(QString(), this)) {
     setObjectName(QStringLiteral("workspace-menu"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
                                Metrics::controlSpacing, Metrics::controlSpacing);
     column->setSpacing(Metrics::lineSpacing);
+    rowsHost->setObjectName(QStringLiteral("workspace-menu-rows"));
     rowsColumn->setContentsMargins(0, 0, 0, 0);
     rowsColumn->setSpacing(Metrics::lineSpacing);
-    column->addLayout(rowsColumn);
+    column->addWidget(rowsHost);
 
     auto* divider = new Divider(this);
     auto* dividerRow = new QHBoxLayout;
@@ -174,17 +176,23 @@ void WorkspaceMenu::sync() {
 }
 
 void WorkspaceMenu::rebuildRows(const QList<WorkspaceSection>& sections) {
-    qDeleteAll(rows);
+    // A newer workspace may change the sections while the menu is open: the keyboard stays on
+    // its section's row, else goes to the first row.
+    const FocusPlace focus = FocusPlace::of(this);
+    for (auto* row : std::as_const(rows))
+        retireWidget(row);
     rows.clear();
     shown = sections;
     for (const auto& section : sections) {
-        auto* row = new WorkspaceMenuRow(section, this);
+        auto* row = new WorkspaceMenuRow(section, rowsHost);
         connect(row, &QAbstractButton::clicked, this,
                 [this, title = section.title] { Q_EMIT sectionChosen(title); });
         rowsColumn->addWidget(row);
+        row->show();
         rows.append(row);
     }
-    orderFocus();
+    kestrin::orderFocus(this);
+    focus.restore(this);
 }
 
 QList<QWidget*> WorkspaceMenu::controls() const {
@@ -193,20 +201,13 @@ QList<QWidget*> WorkspaceMenu::controls() const {
     return order;
 }
 
-void WorkspaceMenu::orderFocus() {
-    // Tab goes down the rows, then to the two buttons beneath them, as they read. The rows are
-    // made after the buttons. Qt takes the focus chain as a round: while the menu is a window of
-    // its own, "the buttons after the last row" already holds (the chain goes from the last row
-    // through the menu to the buttons), which no longer does once the menu is placed in the
-    // workspace window. The order is set again whenever the menu is shown.
-    const QList<QWidget*> order = controls();
-    for (qsizetype i = 1; i < order.size(); ++i)
-        setTabOrder(order[i - 1], order[i]);
-}
-
 void WorkspaceMenu::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    orderFocus();
+    // Tab goes down the rows, then to the two buttons beneath them, as they read. The menu is
+    // made as a window of its own, where Qt takes the focus chain as a round: "the buttons after
+    // the last row" held there through the menu itself, which it no longer does once the menu
+    // is placed in the workspace window. The order is set again whenever the menu is shown.
+    kestrin::orderFocus(this);
 }
 
 void WorkspaceMenu::updateButtons() {

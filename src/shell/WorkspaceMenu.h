@@ -39,11 +39,12 @@ protected:
 
 private:
     void sync();
-    void orderFocus();
     void rebuildRows(const QList<WorkspaceSection>& sections);
     void updateButtons();
 
     QPointer<AppStore> store;
+    // Made before the buttons: the rows come first in the tree, as they read.
+    QWidget* rowsHost;
     QVBoxLayout* rowsColumn;
     QList<WorkspaceMenuRow*> rows;
     QList<WorkspaceSection> shown;

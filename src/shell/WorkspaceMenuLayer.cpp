@@ -1,5 +1,6 @@
 #include "shell/WorkspaceMenuLayer.h"
 
+#include "design/FocusKeeping.h"
 #include "platform/AccessibilitySettings.h"
 #include "shell/WorkspaceMenu.h"
 #include "shell/WorkspaceMenuPanel.h"
@@ -35,7 +36,8 @@ protected:
 } // namespace
 
 WorkspaceMenuLayer::WorkspaceMenuLayer(AppStore* store, QWidget* anchor, QWidget* parent)
-    : QWidget(parent), store(store), anchor(anchor), scrim(new Scrim(this)) {
+    : QWidget(parent), store(store), anchor(anchor), scrim(new Scrim(this)),
+      fading(new QPropertyAnimation(this)) {
     setObjectName(QStringLiteral("workspace-menu-layer"));
     const auto translate = [this] {
         scrim->setAccessibleName(L("Close menu"));
@@ -45,6 +47,16 @@ WorkspaceMenuLayer::WorkspaceMenuLayer(AppStore* store, QWidget* anchor, QWidget
     connect(scrim, &QAbstractButton::clicked, this, &WorkspaceMenuLayer::dismissRequested);
     if (anchor)
         anchor->installEventFilter(this);
+    // One fade, aimed at the opacity of each showing or closing.
+    fading->setDuration(fadeMs);
+    fading->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(fading, &QPropertyAnimation::finished, this, [this] {
+        // A graphics effect renders through an image: keep it only while fading.
+        setGraphicsEffect(nullptr);
+        opacity = nullptr;
+        if (fading->endValue().toReal() == 0)
+            finishClosing();
+    });
     hide();
 }
 
@@ -78,8 +90,9 @@ void WorkspaceMenuLayer::setOpen(bool value) {
 }
 
 void WorkspaceMenuLayer::build() {
-    // A fresh menu each time it opens: the first layout uses the estimate.
-    delete bubble;
+    // A fresh menu each time it opens: the first layout uses the estimate. The one still
+    // fading out goes first.
+    retireWidget(bubble);
     content = new WorkspaceMenu(store);
     bubble = new WorkspaceMenuPanel(0, WorkspaceMenu::estimatedHeight(content->rowTitles().size()),
                                     content, this);
@@ -110,11 +123,7 @@ void WorkspaceMenuLayer::place() {
 }
 
 void WorkspaceMenuLayer::fade(qreal to) {
-    if (fading) {
-        fading->stop();
-        fading->deleteLater();
-        fading = nullptr;
-    }
+    fading->stop();
     if (AccessibilitySettings::instance().reduceMotion()) {
         setGraphicsEffect(nullptr);
         opacity = nullptr;
@@ -127,19 +136,9 @@ void WorkspaceMenuLayer::fade(qreal to) {
         opacity->setOpacity(to == 0 ? 1 : 0);
         setGraphicsEffect(opacity);
     }
-    fading = new QPropertyAnimation(opacity, "opacity", this);
-    fading->setDuration(fadeMs);
-    fading->setEasingCurve(QEasingCurve::InOutQuad);
+    fading->setTargetObject(opacity);
+    fading->setPropertyName("opacity");
     fading->setEndValue(to);
-    connect(fading, &QPropertyAnimation::finished, this, [this, to] {
-        fading->deleteLater();
-        fading = nullptr;
-        // A graphics effect renders through an image: keep it only while fading.
-        setGraphicsEffect(nullptr);
-        opacity = nullptr;
-        if (to == 0)
-            finishClosing();
-    });
     fading->start();
 }
 
@@ -147,7 +146,9 @@ void WorkspaceMenuLayer::finishClosing() {
     if (open)
         return;
     hide();
-    delete bubble;
+    // Once faded out (or at once under Reduce Motion, perhaps from inside one of the menu's own
+    // signals): the kit deletes it later, the keyboard taken off it first.
+    retireWidget(bubble);
     bubble = nullptr;
     content = nullptr;
 }
@@ -165,7 +166,7 @@ bool WorkspaceMenuLayer::focusNextPrevChild(bool next) {
         return QWidget::focusNextPrevChild(next);
     QList<QWidget*> controls;
     for (QWidget* control : content->controls()) {
-        if (control->isEnabled() && control->isVisibleTo(this))
+        if (takesTabFocusNow(control))
             controls.append(control);
     }
     if (controls.isEmpty())

@@ -59,7 +59,7 @@ private:
     WorkspaceMenuPanel* bubble = nullptr;
     WorkspaceMenuPlacement placed;
     QGraphicsOpacityEffect* opacity = nullptr;
-    QPropertyAnimation* fading = nullptr;
+    QPropertyAnimation* fading;
 };
 
 } // namespace kestrin

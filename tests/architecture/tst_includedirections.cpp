@@ -776,17 +776,9 @@ const QList<Listed> buttonRuleListed = {};
 // Focus handling written outside the kit, while each screen moves onto its pieces.
 const QList<Listed> focusRuleListed = {
     {"src/account/AccountView.cpp", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/LoginView.cpp", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/LoginView.h", "moving onto the kit's focus pieces"},
-    {"src/frontdoor/TeamSearchView.cpp", "moving onto the kit's focus pieces"},
     {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
     {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
     {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/RootView.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceContent.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenu.h", "moving onto the kit's focus pieces"},
-    {"src/shell/WorkspaceMenuLayer.cpp", "moving onto the kit's focus pieces"},
 };
 
 bool listedIn(const QList<Listed>& list, const QString& path) {

@@ -227,6 +227,53 @@ private Q_SLOTS:
         QCOMPARE(coachAge.toInteger(), sent);
     }
 
+    // Tab goes down the coach's form as it reads, the team search's results (made when the
+    // answer arrives) right below the search button, and round from the last control to the
+    // first; a search made anew when the coach's form comes back takes the same place.
+    void coachFormTabsAsItReads() {
+        Screen screen;
+        screen.startSignUp(Role::coach, "coach@example.com");
+        for (const Role role : {Role::coach, Role::athlete, Role::coach}) {
+            click(find<SegmentedPicker>(&screen.view, "account-type")->segment(int(role.value)));
+            if (role == Role::athlete)
+                continue;
+            type(&screen.view, "team-search-query", "Sci");
+            click(&screen.view, "team-search-button");
+            QVERIFY(test::waitUntil(
+                [&] { return !find<TeamSearchView>(&screen.view, "TeamSearchView")->isBusy(); }));
+            test::flushEvents();
+            auto* form = find<QWidget>(&screen.view, "login-form");
+            QWidget* first = find<SegmentedPicker>(&screen.view, "account-type")->segment(0);
+            first->setFocus(Qt::TabFocusReason);
+            QList<QWidget*> met{first};
+            for (int step = 0; step < 40; ++step) {
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+                if (QApplication::focusWidget() == first)
+                    break;
+                met << QApplication::focusWidget();
+            }
+            QCOMPARE(QApplication::focusWidget(), first);
+            QRect before;
+            QStringList names;
+            for (QWidget* each : std::as_const(met)) {
+                QVERIFY2(form->isAncestorOf(each), qPrintable(each->objectName()));
+                const QRect place(each->mapTo(form, QPoint(0, 0)), each->size());
+                QVERIFY2(before.isNull() || place.top() >= before.top(),
+                         qPrintable(each->objectName()));
+                before = place;
+                names << each->objectName();
+            }
+            const qsizetype button = names.indexOf("team-search-button");
+            QVERIFY(button > 0);
+            QCOMPARE(names.mid(button, 4),
+                     (QStringList{"team-search-button", "team-result-team-valbruna",
+                                  "team-result-team-cervinia", "login-remember"}));
+            QCOMPARE(names.last(), QString("login-mode"));
+            QTest::keyClick(first, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QString("login-mode"));
+        }
+    }
+
     void coachWithoutTeamIsRefused() {
         Screen screen;
         screen.startSignUp(Role::coach, "coach@example.com");

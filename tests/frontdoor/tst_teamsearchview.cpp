@@ -192,6 +192,19 @@ private Q_SLOTS:
         }
         QCOMPARE(walked,
                  (QStringList{"team-result-team-valbruna", "team-result-team-cervinia", "after"}));
+
+        // A newer answer rebuilds the rows: the keyboard stays on its team's row, and the rows
+        // keep their place in the order.
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QPointer<QWidget> before = QApplication::focusWidget();
+        QCOMPARE(before->objectName(), QString("team-result-team-cervinia"));
+        view->search();
+        QVERIFY(test::waitUntil([view] { return !view->isBusy(); }));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(before.isNull());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("team-result-team-cervinia"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
     }
 
     void failureKeepsRowsAndTheErrorStaysWhileSearching() {

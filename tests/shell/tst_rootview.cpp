@@ -12,9 +12,11 @@
 #include "shell/AppWindow.h"
 #include "shell/LanguageControl.h"
 #include "shell/RootView.h"
+#include "shell/WorkspaceHeader.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QScrollArea>
@@ -251,6 +253,43 @@ private Q_SLOTS:
                             : find<Field>(app.root(), "login-email")->input());
             QCOMPARE(met.last()->objectName(), QString("login-mode"));
         }
+    }
+
+    // Signed in, the language picker stays the window's last stop while the workspace screen
+    // makes its parts as answers arrive: Tab from it goes round to the screen's first control
+    // and back. Signing out from the menu with the keys leaves the keyboard on the form that
+    // comes back, not on nothing.
+    void theKeyboardGoesRoundTheWorkspaceAndBackToTheForm() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        App app(fixture);
+        activate(&app.window);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        auto* picker = app.root()->languageControl()->picker();
+        for (int answer = 0; answer < 2; ++answer) {
+            if (answer == 1)
+                test::await(fixture.store->refresh());
+            QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+            test::flushEvents();
+            picker->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(picker, Qt::Key_Tab);
+            QWidget* first = QApplication::focusWidget();
+            QVERIFY(first && app.root()->screen()->isAncestorOf(first));
+            QTest::keyClick(first, Qt::Key_Backtab);
+            QCOMPARE(QApplication::focusWidget(), picker);
+        }
+
+        auto* view = app.screen<WorkspaceView>();
+        QAbstractButton* menuButton = view->header()->menuButton();
+        menuButton->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(menuButton, Qt::Key_Space);
+        QVERIFY(view->railExpanded());
+        // Round from the first row to the last control, "Log out".
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("menu-logout"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() != nullptr; }));
+        QCOMPARE(QApplication::focusWidget(), find<Field>(app.root(), "login-email")->input());
     }
 
     void minimumWindowSize() {

@@ -478,6 +478,44 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), button);
     }
 
+    // A newer workspace with other sections arrives while the menu is open: the rows are made
+    // anew, the keyboard stays on its section's row and Tab still goes down them as they read.
+    void menuRowsMadeAnewKeepTheKeyboard() {
+        test::StoreFixture fixture(1000);
+        auto teammates = std::make_shared<std::atomic<bool>>(false);
+        editWorkspace(fixture,
+                      [teammates](QJsonObject& w) { w["teammatesAllowed"] = teammates->load(); });
+        fixture.signIn(test::athlete);
+        Window window(fixture.store.get());
+        auto* button = window.view->header()->menuButton();
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        auto* menu = window.view->menuLayer()->menu();
+        QVERIFY(menu);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QPointer<QWidget> schedule = QApplication::focusWidget();
+        QCOMPARE(schedule->objectName(), QStringLiteral("Schedule"));
+
+        teammates->store(true);
+        test::await(fixture.store->refresh());
+        QStringList expected = athleteSections();
+        expected.insert(1, "Athlete comparison");
+        expected.append("Teammates");
+        QCOMPARE(menu->rowTitles(), expected);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(schedule.isNull());
+        QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Schedule"));
+        expected << QStringLiteral("menu-refresh") << QStringLiteral("menu-logout");
+        QStringList walked;
+        for (qsizetype step = 0; step < expected.size(); ++step) {
+            walked << QApplication::focusWidget()->objectName();
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        const qsizetype at = expected.indexOf("Schedule");
+        QCOMPARE(walked, expected.mid(at) + expected.first(at));
+    }
+
     void menuFadesAndFollowsTheWindow() {
         AccessibilitySettings::instance().setOverrides(false, std::nullopt);
         test::StoreFixture fixture(1000);
