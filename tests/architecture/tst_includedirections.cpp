@@ -775,7 +775,6 @@ const QList<Listed> buttonRuleListed = {};
 
 // Focus handling written outside the kit, while each screen moves onto its pieces.
 const QList<Listed> focusRuleListed = {
-    {"src/account/AccountView.cpp", "moving onto the kit's focus pieces"},
     {"src/athlete/AthleteComparisonMenu.cpp", "moving onto the kit's focus pieces"},
     {"src/athlete/TeammatesView.cpp", "moving onto the kit's focus pieces"},
     {"src/calendar/CalendarImportReviewStage.cpp", "moving onto the kit's focus pieces"},
@@ -789,9 +788,6 @@ const QList<Listed> focusRuleListed = {
     {"src/insights/PerformanceComparisonView.cpp", "moving onto the kit's focus pieces"},
     {"src/membership/TeamView.cpp", "moving onto the kit's focus pieces"},
     {"src/membership/TeamView.h", "moving onto the kit's focus pieces"},
-    {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
-    {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
-    {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
     {"src/shell/RootView.cpp", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceContent.cpp", "moving onto the kit's focus pieces"},
     {"src/shell/WorkspaceMenu.cpp", "moving onto the kit's focus pieces"},
