@@ -80,7 +80,7 @@ ReportView::ReportView(AppStore* store, QWidget* parent)
         connect(store, &AppStore::reportChanged, this, [this] { follow(); });
         connect(store, &AppStore::reportUnavailableChanged, this, [this] { follow(); });
         // The privacy line is all the section takes from the workspace.
-        connect(store, &AppStore::workspaceChanged, this, [this] { retranslate(); });
+        connect(store, &AppStore::workspaceChanged, this, [this] { showPrivacy(); });
     }
 }
 
@@ -127,9 +127,7 @@ void ReportView::follow() {
 
 void ReportView::retranslate() {
     eyebrow->setSource(L("Your season report"));
-    privacy->setText(sharedWithStaff() ? L("You and your approved coaches and team leaders can "
-                                           "read this report. Other athletes cannot.")
-                                       : L("Only you can read your season report."));
+    showPrivacy();
     if (notice)
         notice->setText(L("Your report is temporarily unavailable. Retry to reconnect."));
     switch (offer) {
@@ -191,6 +189,12 @@ QWidget* ReportView::buildBody() {
     stack->addWidget(action, 0, Qt::AlignLeft);
     stack->addStretch(1);
     return part;
+}
+
+void ReportView::showPrivacy() {
+    privacy->setText(sharedWithStaff() ? L("You and your approved coaches and team leaders can "
+                                           "read this report. Other athletes cannot.")
+                                       : L("Only you can read your season report."));
 }
 
 bool ReportView::sharedWithStaff() const {

@@ -41,6 +41,7 @@ private:
     // texts taken in place.
     void follow();
     void retranslate();
+    void showPrivacy();
     QWidget* buildBody();
     QWidget* buildRows(const Report& report, QWidget* parent);
     // The answers shown in place; false when the rows must be made anew (other questions).

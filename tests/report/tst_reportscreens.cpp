@@ -237,6 +237,32 @@ private Q_SLOTS:
                               "answer-experience"}));
     }
 
+    // The keyboard stays in the questionnaire as its pages are made anew: another language keeps
+    // the field, Return in a page's last field opens the next page at its first question, and
+    // "Back" pressed on the second page (which takes the button away) the first page at its
+    // first field.
+    void theKeyboardStaysInTheQuestionnaire() {
+        fixture->signIn(test::athlete);
+        auto* editor = openEditor();
+        test::type(input("nation"), "ITA");
+        test::type(input("trainingBase"), "Tarvisio");
+        AppLanguage::selection().setCode("de");
+        QCOMPARE(QApplication::focusWidget(), input("trainingBase"));
+        QCOMPARE(input("trainingBase")->text(), QString("Tarvisio"));
+        AppLanguage::selection().setCode("en");
+
+        QTest::keyClick(input("trainingBase"), Qt::Key_Return);
+        QCOMPARE(editor->step(), 1);
+        QCOMPARE(QApplication::focusWidget(), picker("experience"));
+
+        auto* back = find<LiquidButton>("report-back");
+        QVERIFY(tabTo(picker("experience"), back));
+        QTest::keyClick(back, Qt::Key_Space);
+        QCOMPARE(editor->step(), 0);
+        QCOMPARE(QApplication::focusWidget(), input("nation"));
+        QCOMPARE(input("nation")->text(), QString("ITA"));
+    }
+
     void aRefreshDoesNotDisturbTheUserTyping() {
         fixture->signIn(test::athlete);
         openEditor();
