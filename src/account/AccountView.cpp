@@ -6,6 +6,7 @@
 #include "account/PasswordEditor.h"
 #include "athlete/AthleteHeroPortrait.h"
 #include "client/Urls.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -26,28 +27,8 @@ namespace {
 
 constexpr int cardWidth = 520;
 
-// A label and its value on one line.
-QWidget* labelledRow(const QString& label, const QString& value, const QString& name,
-                     QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(name);
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(Metrics::groupSpacing);
-    auto* caption = textLabel(label, TextRole::body, row);
-    caption->setWordWrap(false);
-    auto* shown = textLabel(value, TextRole::secondary, row);
-    shown->setObjectName(name + QStringLiteral("-value"));
-    shown->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    shown->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    line->addWidget(caption, 0, Qt::AlignTop);
-    line->addWidget(shown, 1);
-    row->setAccessibleName(label + QStringLiteral(": ") + value);
-    return row;
-}
-
-LiquidButton* compactButton(const QString& title, const QString& name, QWidget* parent) {
-    auto* button = new LiquidButton(title, false, true, parent);
+LiquidButton* compactButton(const QString& name, QWidget* parent) {
+    auto* button = new LiquidButton(QString(), false, true, parent);
     button->setObjectName(name);
     return button;
 }
@@ -56,13 +37,11 @@ LiquidButton* compactButton(const QString& title, const QString& name, QWidget* 
 
 AccountView::AccountView(AppStore* store, const Workspace& workspace, bool changing,
                          QWidget* parent)
-    : SectionScreen(parent), store(store), workspace(workspace), changeOnShow(changing),
-      layout(new QVBoxLayout(this)) {
+    : SectionScreen(parent), store(store), workspace(workspace), changeOnShow(changing) {
     setObjectName(QStringLiteral("AccountView"));
-    layout->setContentsMargins(0, 0, 0, 0);
-    rebuild();
+    build();
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
-            [this] { rebuild(); });
+            [this] { retranslate(); });
     if (store) {
         connect(store, &AppStore::busyChanged, this, [this] { refreshState(); });
         connect(store, &AppStore::messageChanged, this, [this] { refreshState(); });
@@ -82,14 +61,14 @@ AccountView::~AccountView() {
 }
 
 void AccountView::setWorkspace(const Workspace& next) {
-    // Refreshes bring new snapshots often: the screen is rebuilt only when what it shows changed.
+    // Refreshes bring new snapshots often: the card follows only when what it shows changed.
     const auto teamName = [](const Workspace& of) {
         return of.team ? std::optional<QString>(of.team->name) : std::nullopt;
     };
     const bool changed = next.profile != workspace.profile || teamName(next) != teamName(workspace);
     workspace = next;
     if (changed)
-        rebuild();
+        showCard();
 }
 
 void AccountView::showEvent(QShowEvent* event) {
@@ -109,31 +88,24 @@ QString AccountView::versionNote() {
              "inserted.");
 }
 
-void AccountView::rebuild() {
-    // Rebuilt also from a click inside the old content: it leaves at once, and goes later.
-    if (content) {
-        layout->removeWidget(content);
-        content->setParent(nullptr);
-        content->deleteLater();
-    }
-    content = new QWidget(this);
+void AccountView::build() {
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new QWidget(this);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::sectionSpacing);
 
     auto* title = styled(new LText("Your account", content), TextRole::largeTitle);
     column->addWidget(title);
-    column->addWidget(buildCard(), 0, Qt::AlignLeft);
+    column->addWidget(buildCard(content), 0, Qt::AlignLeft);
 
     auto* links = new QHBoxLayout;
     links->setSpacing(Metrics::controlSpacing);
-    auto* profileLink =
-        compactButton(L("Manage my website profile ↗"), QStringLiteral("account-profile"), content);
-    auto* privacyLink =
-        compactButton(L("Privacy and your data"), QStringLiteral("account-privacy"), content);
-    auto* changeButton =
-        compactButton(L("Change password"), QStringLiteral("account-change-password"), content);
-    logoutButton = compactButton(L("Log out"), QStringLiteral("account-logout"), content);
+    profileLink = compactButton(QStringLiteral("account-profile"), content);
+    privacyLink = compactButton(QStringLiteral("account-privacy"), content);
+    changeButton = compactButton(QStringLiteral("account-change-password"), content);
+    logoutButton = compactButton(QStringLiteral("account-logout"), content);
     for (auto* button : {profileLink, privacyLink, changeButton, logoutButton})
         links->addWidget(button);
     links->addStretch(1);
@@ -141,29 +113,25 @@ void AccountView::rebuild() {
 
     auto* actions = new QHBoxLayout;
     actions->setSpacing(Metrics::controlSpacing);
-    exportButton =
-        compactButton(L("Export my account data"), QStringLiteral("account-export"), content);
-    deleteButton =
-        compactButton(L("Delete my account…"), QStringLiteral("account-delete"), content);
+    exportButton = compactButton(QStringLiteral("account-export"), content);
+    deleteButton = compactButton(QStringLiteral("account-delete"), content);
     actions->addWidget(exportButton);
     actions->addWidget(deleteButton);
     actions->addStretch(1);
     column->addLayout(actions);
 
-    auto* contact = textLabel(L("Privacy contact:") + u' ' + L("kestrin privacy team") +
-                                  QStringLiteral(" · ") + QString::fromLatin1(privacyContactEmail),
-                              TextRole::caption, content);
-    contact->setObjectName(QStringLiteral("account-privacy-contact"));
-    contact->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    column->addWidget(contact);
+    contactLabel = textLabel(QString(), TextRole::caption, content);
+    contactLabel->setObjectName(QStringLiteral("account-privacy-contact"));
+    contactLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    column->addWidget(contactLabel);
 
-    forgetButton = LiquidButton::destructive(L("Forget local session"), content, true);
+    forgetButton = LiquidButton::destructive(QString(), content, true);
     forgetButton->setObjectName(QStringLiteral("account-forget"));
     column->addWidget(forgetButton, 0, Qt::AlignLeft);
 
-    auto* note = textLabel(versionNote(), TextRole::caption, content);
-    note->setObjectName(QStringLiteral("account-version"));
-    column->addWidget(note);
+    versionLabel = textLabel(QString(), TextRole::caption, content);
+    versionLabel->setObjectName(QStringLiteral("account-version"));
+    column->addWidget(versionLabel);
     column->addStretch(1);
     layout->addWidget(content);
 
@@ -182,52 +150,107 @@ void AccountView::rebuild() {
         if (store)
             store->forget();
     });
+    retranslate();
     refreshState();
 }
 
-QWidget* AccountView::buildCard() {
-    auto* card = new Glass(content);
+QWidget* AccountView::buildCard(QWidget* parent) {
+    auto* card = new Glass(parent);
     card->setObjectName(QStringLiteral("account-card"));
     card->setFixedWidth(cardWidth);
-    auto* column = card->column();
-    column->setSpacing(Metrics::cardRowSpacing);
-    const auto& profile = workspace.profile;
+    cardColumn = card->column();
+    cardColumn->setSpacing(Metrics::cardRowSpacing);
 
-    portrait = nullptr;
-    if (!profile || profile->requested_role == Role::athlete) {
-        portrait = new AthleteHeroPortrait(store ? store->portrait() : std::nullopt, card);
+    nameLabel = styled(new LText(QString(), card), TextRole::cardTitle);
+    nameLabel->setObjectName(QStringLiteral("account-name"));
+    nameLabel->setWordWrap(true);
+    cardColumn->addWidget(nameLabel);
+    typeRow = addCardRow(QStringLiteral("account-type"), -1);
+    teamRow = addCardRow(QStringLiteral("account-team"), -1);
+    categoryRow = addCardRow(QStringLiteral("account-category"), -1);
+    nationRow = addCardRow(QStringLiteral("account-nation"), -1);
+    cardColumn->addWidget(styled(new LText("Connected to kestrin", card), TextRole::caption));
+    return card;
+}
+
+AccountView::CardRow AccountView::addCardRow(const QString& name, int index) {
+    QWidget* card = cardColumn->parentWidget();
+    CardRow made;
+    made.row = new QWidget(card);
+    made.row->setObjectName(name);
+    auto* line = new QHBoxLayout(made.row);
+    line->setContentsMargins(0, 0, 0, 0);
+    line->setSpacing(Metrics::groupSpacing);
+    made.caption = textLabel(QString(), TextRole::body, made.row);
+    made.caption->setWordWrap(false);
+    made.value = textLabel(QString(), TextRole::secondary, made.row);
+    made.value->setObjectName(name + QStringLiteral("-value"));
+    made.value->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    made.value->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    line->addWidget(made.caption, 0, Qt::AlignTop);
+    line->addWidget(made.value, 1);
+    cardColumn->insertWidget(index, made.row);
+    return made;
+}
+
+void AccountView::showCard() {
+    const auto& profile = workspace.profile;
+    // The portrait is an athlete's; a role that changed adds or takes it, nothing else moves.
+    const bool athlete = !profile || profile->requested_role == Role::athlete;
+    if (athlete && !portrait) {
+        portrait = new AthleteHeroPortrait(store ? store->portrait() : std::nullopt,
+                                           cardColumn->parentWidget());
         portrait->setFixedHeight(280);
-        column->addWidget(portrait);
+        cardColumn->insertWidget(0, portrait);
+        portrait->show();
+    } else if (!athlete && portrait) {
+        retireWidget(portrait);
+        portrait = nullptr;
+    }
+    const bool born = profile && profile->birth_date;
+    if (born && !birthRow.row) {
+        // Under the nation, above the closing caption.
+        birthRow = addCardRow(QStringLiteral("account-birth-date"), cardColumn->count() - 1);
+        birthRow.row->show();
+    } else if (!born && birthRow.row) {
+        retireWidget(birthRow.row);
+        birthRow = {};
     }
 
-    auto* name = styled(new LText(profile ? profile->name : QString(), card), TextRole::cardTitle);
-    name->setObjectName(QStringLiteral("account-name"));
-    name->setWordWrap(true);
-    column->addWidget(name);
-
+    const auto fill = [](const CardRow& row, const QString& label, const QString& value) {
+        row.caption->setText(label);
+        row.value->setText(value);
+        row.row->setAccessibleName(label + QStringLiteral(": ") + value);
+    };
+    nameLabel->setValue(profile ? profile->name : QString());
     const Role role = profile ? profile->requested_role : Role(Role::athlete);
-    column->addWidget(
-        labelledRow(L("Account type"), L(role.title()), QStringLiteral("account-type"), card));
-    column->addWidget(labelledRow(L("Team"),
-                                  workspace.team ? workspace.team->name : L("Not connected"),
-                                  QStringLiteral("account-team"), card));
+    fill(typeRow, L("Account type"), L(role.title()));
+    fill(teamRow, L("Team"), workspace.team ? workspace.team->name : L("Not connected"));
     QString category = L("Not set");
     if (profile && profile->competition_category)
         category = L(*profile->competition_category);
     else if (profile && profile->coaching_category)
         category = L(*profile->coaching_category);
-    column->addWidget(
-        labelledRow(L("Category"), category, QStringLiteral("account-category"), card));
-    const QString nation =
-        profile && profile->nation && !profile->nation->isEmpty() ? *profile->nation : L("Not set");
-    column->addWidget(labelledRow(L("Nation"), nation, QStringLiteral("account-nation"), card));
-    if (profile && profile->birth_date)
-        column->addWidget(labelledRow(L("Date of birth"), *profile->birth_date,
-                                      QStringLiteral("account-birth-date"), card));
+    fill(categoryRow, L("Category"), category);
+    fill(nationRow, L("Nation"),
+         profile && profile->nation && !profile->nation->isEmpty() ? *profile->nation
+                                                                   : L("Not set"));
+    if (birthRow.row)
+        fill(birthRow, L("Date of birth"), *profile->birth_date);
+}
 
-    auto* connected = styled(new LText("Connected to kestrin", card), TextRole::caption);
-    column->addWidget(connected);
-    return card;
+void AccountView::retranslate() {
+    profileLink->setLabel(L("Manage my website profile ↗"));
+    privacyLink->setLabel(L("Privacy and your data"));
+    changeButton->setLabel(L("Change password"));
+    logoutButton->setLabel(L("Log out"));
+    exportButton->setLabel(L("Export my account data"));
+    deleteButton->setLabel(L("Delete my account…"));
+    forgetButton->setLabel(L("Forget local session"));
+    contactLabel->setText(L("Privacy contact:") + u' ' + L("kestrin privacy team") +
+                          QStringLiteral(" · ") + QString::fromLatin1(privacyContactEmail));
+    versionLabel->setText(versionNote());
+    showCard();
 }
 
 void AccountView::refreshState() {

@@ -5,12 +5,14 @@
 
 #include <QPointer>
 
+class QLabel;
 class QVBoxLayout;
 
 namespace kestrin {
 
 class AppStore;
 class AthleteHeroPortrait;
+class LText;
 class LiquidButton;
 class Sheet;
 
@@ -18,6 +20,8 @@ class Sheet;
 // and the account's actions: changing the password, exporting the data, deleting the account,
 // signing out and, while the status line shows something, forgetting the local session. Every
 // fact comes from the workspace snapshot and the store; the view owns only its three sheets.
+// Made once: a newer snapshot or another language changes its texts in place, so that the
+// keyboard stays on its control.
 class AccountView : public SectionScreen {
     Q_OBJECT
 public:
@@ -43,8 +47,19 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void rebuild();
-    QWidget* buildCard();
+    // A label and its value on one line of the card.
+    struct CardRow {
+        QWidget* row = nullptr;
+        QLabel* caption = nullptr;
+        QLabel* value = nullptr;
+    };
+
+    void build();
+    QWidget* buildCard(QWidget* parent);
+    CardRow addCardRow(const QString& name, int index);
+    // The card's texts and parts for the workspace and the language now.
+    void showCard();
+    void retranslate();
     void refreshState();
     void openLink(const QString& page) const;
     void openPasswordSheet();
@@ -55,9 +70,19 @@ private:
     Workspace workspace;
     bool changeOnShow;
 
-    QVBoxLayout* layout;
-    QWidget* content = nullptr;
+    QVBoxLayout* cardColumn = nullptr;
     AthleteHeroPortrait* portrait = nullptr;
+    LText* nameLabel = nullptr;
+    CardRow typeRow;
+    CardRow teamRow;
+    CardRow categoryRow;
+    CardRow nationRow;
+    CardRow birthRow;
+    QLabel* contactLabel = nullptr;
+    QLabel* versionLabel = nullptr;
+    LiquidButton* profileLink = nullptr;
+    LiquidButton* privacyLink = nullptr;
+    LiquidButton* changeButton = nullptr;
     LiquidButton* logoutButton = nullptr;
     LiquidButton* exportButton = nullptr;
     LiquidButton* deleteButton = nullptr;

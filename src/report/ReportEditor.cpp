@@ -6,6 +6,7 @@
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
@@ -124,7 +125,7 @@ QList<Question> ReportEditor::page() const {
 void ReportEditor::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     // An order set before the editor was placed in its sheet need not hold there.
-    orderFocus();
+    orderControls();
     if (!watchingSheet) {
         if (auto* sheet = Sheet::enclosing(this)) {
             watchingSheet = true;
@@ -168,36 +169,32 @@ const Workspace* ReportEditor::currentWorkspace() const {
     return store && store->workspace() ? &*store->workspace() : nullptr;
 }
 
-QString ReportEditor::focusedControl() const {
-    QWidget* content = form()->parentWidget();
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !content->isAncestorOf(focused))
-        return {};
-    for (QWidget* up = focused; up && up != content; up = up->parentWidget()) {
-        if (!up->objectName().isEmpty())
-            return up->objectName();
+QWidget* ReportEditor::firstRowControl() const {
+    for (int i = 0; i < form()->count(); ++i) {
+        QWidget* row = form()->itemAt(i)->widget();
+        if (!row)
+            continue;
+        QList<QWidget*> parts{row};
+        parts += row->findChildren<QWidget*>();
+        for (QWidget* part : parts) {
+            if (part->window() == window() && takesTabFocusNow(part))
+                return part;
+        }
     }
-    return {};
-}
-
-void ReportEditor::refocus(const QString& name, bool byKeyboard) {
-    auto* target = name.isEmpty() ? nullptr : form()->parentWidget()->findChild<QWidget*>(name);
-    if (!target)
-        return;
-    if (auto* field = qobject_cast<Field*>(target))
-        target = field->input();
-    target->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    return nullptr;
 }
 
 void ReportEditor::rebuild() {
+    QWidget* body = form()->parentWidget();
     // The control that had the keyboard keeps it in the new rows, when it is there again.
-    const QString focused = focusedControl();
+    const FocusPlace focus = FocusPlace::of(body);
     const bool byKeyboard = window()->testAttribute(Qt::WA_KeyboardFocusChange);
+    const bool turned = currentStep != shownStep;
+    shownStep = currentStep;
     shownRole = role();
     shownShared = sharedWithStaff(currentWorkspace());
     // Rebuilt also from a click inside the old rows: they leave at once, and go later.
     clearLayout(form());
-    QWidget* body = form()->parentWidget();
 
     eyebrow->setSource(
         L("%1 report · %2 of %3")
@@ -241,8 +238,12 @@ void ReportEditor::rebuild() {
                        "drafts are not stored. Please avoid health or other sensitive "
                        "information.")));
     for (QWidget* part : {static_cast<QWidget*>(privacy), static_cast<QWidget*>(cancelButton()),
-                          static_cast<QWidget*>(saveButton())})
-        part->setVisible(!unavailable);
+                          static_cast<QWidget*>(saveButton())}) {
+        if (unavailable)
+            hideWithoutHandingFocus(part);
+        else
+            part->show();
+    }
     showBack(!unavailable && currentStep >= 1);
     // The new rows are shown now, not with the next turn of the event loop, so that the
     // keyboard finds them at once.
@@ -250,9 +251,17 @@ void ReportEditor::rebuild() {
         if (QWidget* row = form()->itemAt(i)->widget())
             row->show();
     }
-    orderFocus();
+    orderControls();
     refreshState();
-    refocus(focused, byKeyboard);
+    // A field of the page left behind (Return pressed in it, "Back" gone on the first page):
+    // the new page starts at its first control.
+    const bool leftBehind =
+        !focus.isEmpty() && (!focus.control() || !body->isAncestorOf(focus.control()));
+    if (QWidget* first =
+            turned && leftBehind && !QApplication::focusWidget() ? firstRowControl() : nullptr)
+        first->setFocus(byKeyboard ? Qt::TabFocusReason : Qt::OtherFocusReason);
+    else
+        focus.restore(body);
 }
 
 void ReportEditor::showBack(bool shown) {
@@ -267,32 +276,25 @@ void ReportEditor::showBack(bool shown) {
         back->show();
     } else if (!shown && back) {
         // It may be the button that was just clicked: it leaves at once, and goes later.
-        back->hide();
-        back->setParent(nullptr);
-        back->deleteLater();
+        retireWidget(back);
         back = nullptr;
     }
     if (back)
         back->setLabel(L("Back"));
 }
 
-void ReportEditor::orderFocus() {
+void ReportEditor::orderControls() {
     // Rows made again join the focus chain at its end, after the buttons: Tab goes through the
     // rows from the top, then the buttons from the left, as they read.
     QList<QWidget*> order;
-    const auto takesTab = [this](QWidget* widget) {
-        // A picker's list is a window of its own, outside the chain.
-        return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy() &&
-               widget->window() == window();
-    };
     for (int i = 0; i < form()->count(); ++i) {
         QWidget* row = form()->itemAt(i)->widget();
         if (!row)
             continue;
-        if (takesTab(row))
-            order.append(row);
+        order.append(row);
+        // A picker's list is a window of its own, outside the chain.
         for (QWidget* inner : row->findChildren<QWidget*>()) {
-            if (takesTab(inner))
+            if (inner->window() == window())
                 order.append(inner);
         }
     }
@@ -300,8 +302,7 @@ void ReportEditor::orderFocus() {
     if (back)
         order << back;
     order << saveButton();
-    for (qsizetype i = 1; i < order.size(); ++i)
-        QWidget::setTabOrder(order[i - 1], order[i]);
+    orderFocusAs(order);
 }
 
 void ReportEditor::buildPage() {

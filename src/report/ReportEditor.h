@@ -65,17 +65,19 @@ private:
     void buildReview();
     void buildQuestion(const Question& question);
     void showBack(bool shown);
-    void orderFocus();
+    // The rows' controls from the top, then "Close", "Back" and the main button.
+    void orderControls();
+    // The first control of the page's rows that Tab can reach now.
+    QWidget* firstRowControl() const;
     void refreshState();
-    // The name of the control (or its named holder) that has the focus in the form.
-    QString focusedControl() const;
-    void refocus(const QString& name, bool byKeyboard);
     void advance();
     void dismiss();
 
     QPointer<AppStore> store;
     QMap<QString, QString> edited;
     int currentStep = 0;
+    // The step the rows were made for.
+    int shownStep = 0;
     bool started = false;
     bool loaded = false;
     bool watchingSheet = false;

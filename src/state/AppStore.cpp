@@ -103,6 +103,9 @@ void AppStore::setAuthenticated(bool value) {
 }
 
 void AppStore::setReport(std::optional<Report> report) {
+    // Every refresh of the section loads the report again; most bring the same one.
+    if (seasonReport == report)
+        return;
     seasonReport = std::move(report);
     Q_EMIT reportChanged();
 }

@@ -13,9 +13,11 @@
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QPainter>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace kestrin;
@@ -39,6 +41,24 @@ Profile profileOf(Role role) {
     profile.requested_role = role;
     profile.role = role.rawValue();
     return profile;
+}
+
+// A control after the screen, where the window's language picker stands: the keyboard went
+// there when the screen made its controls anew.
+QPushButton* addCorner(QWidget* window) {
+    auto* corner = new QPushButton(QStringLiteral("Italiano"), window);
+    corner->setObjectName(QStringLiteral("corner-language"));
+    window->layout()->addWidget(corner);
+    corner->show();
+    return corner;
+}
+
+// Presses Tab from `from` until `target` has the keyboard (a few presses at most).
+bool tabTo(QWidget* from, QWidget* target) {
+    from->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
 }
 
 // The portrait's pixels alone, without any background.
@@ -140,6 +160,63 @@ private Q_SLOTS:
         refreshed.profile->name = "Giulia Rossi-Bianchi";
         view->setWorkspace(refreshed);
         QCOMPARE(find<QLabel>("account-name")->text(), QString("Giulia Rossi-Bianchi"));
+    }
+
+    // The user edits the profile in the browser through "Manage my website profile ↗" and comes
+    // back: the newer names, a newer identical snapshot and another language change the texts
+    // in place, and the keyboard stays on the link, for each kind of account.
+    void aNewerProfileOrLanguageKeepsTheKeyboard_data() {
+        QTest::addColumn<int>("who");
+        QTest::newRow("athlete") << 0;
+        QTest::newRow("coach") << 1;
+        QTest::newRow("team leader") << 2;
+    }
+    void aNewerProfileOrLanguageKeepsTheKeyboard() {
+        QFETCH(int, who);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach, &test::teamLeader};
+        fixture->signIn(*accounts[who]);
+        AppLanguage::selection().setCode("en");
+        auto* view = show(*store().workspace());
+        QPushButton* corner = addCorner(host->window.get());
+        QPointer<LiquidButton> link = find<LiquidButton>("account-profile");
+        QPointer<QLabel> name = find<QLabel>("account-name");
+        QVERIFY(tabTo(corner, link));
+        Browser browser;
+        QDesktopServices::setUrlHandler("https", &browser, "open");
+        QTest::keyClick(link, Qt::Key_Space);
+        QDesktopServices::unsetUrlHandler("https");
+        QCOMPARE(browser.opened.size(), 1);
+
+        // The same profile again from the service.
+        test::await(store().refresh());
+        view->setWorkspace(*store().workspace());
+        QVERIFY(link && test::isLive(link) && name && test::isLive(name));
+        QCOMPARE(QApplication::focusWidget(), link.data());
+
+        // Edited on the website: another name, team name and date of birth.
+        Workspace edited = *store().workspace();
+        QVERIFY(edited.profile);
+        edited.profile->name = "Renamed on the website";
+        edited.profile->birth_date = "2001-02-03";
+        if (edited.team)
+            edited.team->name = "Sci Club Renamed";
+        view->setWorkspace(edited);
+        QVERIFY(link && test::isLive(link) && name && test::isLive(name));
+        QCOMPARE(name->text(), QString("Renamed on the website"));
+        QCOMPARE(value("account-birth-date"), QString("2001-02-03"));
+        if (edited.team)
+            QCOMPARE(value("account-team"), QString("Sci Club Renamed"));
+        QCOMPARE(QApplication::focusWidget(), link.data());
+
+        // Another language.
+        AppLanguage::selection().setCode("de");
+        QVERIFY(link && test::isLive(link));
+        QCOMPARE(link->label(), L("Manage my website profile ↗"));
+        QVERIFY(link->label() != QString("Manage my website profile ↗"));
+        QCOMPARE(find<QWidget>("account-type")->findChild<QLabel*>()->text(), L("Account type"));
+        QCOMPARE(QApplication::focusWidget(), link.data());
+        QTest::keyClick(link, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget()->objectName(), QString("account-privacy"));
     }
 
     void busyStoreDisablesTheAccountActionsOnly() {

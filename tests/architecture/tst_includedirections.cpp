@@ -775,10 +775,6 @@ const QList<Listed> buttonRuleListed = {};
 
 // Focus handling written outside the kit, while each screen moves onto its pieces.
 const QList<Listed> focusRuleListed = {
-    {"src/account/AccountView.cpp", "moving onto the kit's focus pieces"},
-    {"src/report/ReportEditor.cpp", "moving onto the kit's focus pieces"},
-    {"src/report/ReportEditor.h", "moving onto the kit's focus pieces"},
-    {"src/report/ReportView.cpp", "moving onto the kit's focus pieces"},
 };
 
 bool listedIn(const QList<Listed>& list, const QString& path) {

@@ -15,7 +15,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QtTest>
+
+#include <mutex>
 
 using namespace kestrin;
 using test::Reply;
@@ -38,6 +41,43 @@ QJsonObject athleteAnswers() {
             {"trainingFocus", "Technique"},
             {"seasonGoal", "Top ten at the regional finals"},
             {"support", "Video review"}};
+}
+
+// The report the stand-in gives now; the test changes it between loads.
+class ReportAnswer {
+public:
+    void set(const QJsonObject& answer) {
+        std::lock_guard lock(mutex);
+        current = answer;
+    }
+    test::Handler handler() {
+        return [this](const test::RecordedRequest&) {
+            std::lock_guard lock(mutex);
+            return std::optional<Reply>(Reply::json(current));
+        };
+    }
+
+private:
+    std::mutex mutex;
+    QJsonObject current;
+};
+
+// A control after the section, where the window's language picker stands: the keyboard went
+// there when the section made its controls anew.
+QPushButton* addCorner(QWidget* window) {
+    auto* corner = new QPushButton(QStringLiteral("Italiano"), window);
+    corner->setObjectName(QStringLiteral("corner-language"));
+    window->layout()->addWidget(corner);
+    corner->show();
+    return corner;
+}
+
+// Presses Tab from `from` until `target` has the keyboard (a few presses at most).
+bool tabTo(QWidget* from, QWidget* target) {
+    from->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
 }
 
 // Chooses an option with the keyboard, as a user does.
@@ -195,6 +235,32 @@ private Q_SLOTS:
                  (QStringList{"answer-experience", "answer-discipline", "answer-weeklyTraining",
                               "answer-trainingFocus", "report-close", "report-back", "report-main",
                               "answer-experience"}));
+    }
+
+    // The keyboard stays in the questionnaire as its pages are made anew: another language keeps
+    // the field, Return in a page's last field opens the next page at its first question, and
+    // "Back" pressed on the second page (which takes the button away) the first page at its
+    // first field.
+    void theKeyboardStaysInTheQuestionnaire() {
+        fixture->signIn(test::athlete);
+        auto* editor = openEditor();
+        test::type(input("nation"), "ITA");
+        test::type(input("trainingBase"), "Tarvisio");
+        AppLanguage::selection().setCode("de");
+        QCOMPARE(QApplication::focusWidget(), input("trainingBase"));
+        QCOMPARE(input("trainingBase")->text(), QString("Tarvisio"));
+        AppLanguage::selection().setCode("en");
+
+        QTest::keyClick(input("trainingBase"), Qt::Key_Return);
+        QCOMPARE(editor->step(), 1);
+        QCOMPARE(QApplication::focusWidget(), picker("experience"));
+
+        auto* back = find<LiquidButton>("report-back");
+        QVERIFY(tabTo(picker("experience"), back));
+        QTest::keyClick(back, Qt::Key_Space);
+        QCOMPARE(editor->step(), 0);
+        QCOMPARE(QApplication::focusWidget(), input("nation"));
+        QCOMPARE(input("nation")->text(), QString("ITA"));
     }
 
     void aRefreshDoesNotDisturbTheUserTyping() {
@@ -372,6 +438,93 @@ private Q_SLOTS:
         QTest::mouseClick(find<LiquidButton>("report-retry"), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return !store().reportUnavailable(); }));
         QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-complete") != nullptr; }));
+    }
+
+    // The section loads the report whenever it comes on screen and with every refresh (the
+    // window refreshes whenever it becomes active): the same report makes nothing anew, a newer
+    // one takes its texts in place, and the keyboard stays on "Edit report" throughout.
+    void aNewerReportKeepsTheKeyboardOnItsControl() {
+        fixture->signIn(test::athlete);
+        ReportAnswer answer;
+        answer.set(reportAnswer("athlete", {{"nation", "ITA"}, {"discipline", "Slalom"}}));
+        service().onRequest("GET", "/api/onboarding", answer.handler());
+        host->show(new ReportView(&store()));
+        QPushButton* corner = addCorner(host->window.get());
+        QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-edit") != nullptr; }));
+        QPointer<LiquidButton> edit = find<LiquidButton>("report-edit");
+        QPointer<QWidget> rows = find<QWidget>("report-rows");
+        QPointer<QLabel> nation =
+            find<QWidget>("report-row-nation")->findChild<QLabel*>("report-answer");
+        QVERIFY(tabTo(corner, edit));
+        const auto loads = [&] { return service().requests("GET", "/api/onboarding").size(); };
+
+        // The same report with a newer workspace.
+        store().setSelection("My report");
+        const auto before = loads();
+        test::await(store().refresh());
+        QCOMPARE(loads(), before + 1);
+        QVERIFY(edit && test::isLive(edit) && rows && test::isLive(rows));
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        // A changed answer is taken in place.
+        answer.set(reportAnswer("athlete", {{"nation", "AUT"}, {"discipline", "Slalom"}}));
+        test::await(store().loadReport());
+        QVERIFY(nation && test::isLive(nation));
+        QCOMPARE(nation->text(), QString("AUT"));
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        // Another question answered: the rows are made anew, the button stays.
+        answer.set(reportAnswer("athlete", {{"nation", "AUT"},
+                                            {"discipline", "Slalom"},
+                                            {"seasonGoal", "Top ten"}}));
+        test::await(store().loadReport());
+        QVERIFY(find<QWidget>("report-row-seasonGoal"));
+        QVERIFY(edit && test::isLive(edit));
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        // Another language: the texts in place.
+        AppLanguage::selection().setCode("de");
+        QVERIFY(edit && test::isLive(edit));
+        QCOMPARE(edit->label(), L("Edit report"));
+        QVERIFY(edit->label() != QString("Edit report"));
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        QTest::keyClick(edit, Qt::Key_Space);
+        QVERIFY(store().showOnboarding());
+    }
+
+    // "Retry report" pressed with the keyboard: once the report comes, the keyboard is on what
+    // the section offers now, not on a control elsewhere in the window.
+    void aRetryByKeyboardLandsOnTheReport_data() {
+        QTest::addColumn<bool>("written");
+        QTest::addColumn<QString>("lands");
+        QTest::newRow("a written report") << true << "report-edit";
+        QTest::newRow("no report yet") << false << "report-complete";
+    }
+    void aRetryByKeyboardLandsOnTheReport() {
+        QFETCH(bool, written);
+        QFETCH(QString, lands);
+        fixture->signIn(test::athlete);
+        service().on("GET", "/api/onboarding", Reply::json(QJsonObject{}, 404), 1);
+        if (written)
+            service().on("GET", "/api/onboarding",
+                         Reply::json(reportAnswer("athlete", athleteAnswers())));
+        host->show(new ReportView(&store()));
+        QPushButton* corner = addCorner(host->window.get());
+        QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-retry") != nullptr; }));
+        auto* retry = find<LiquidButton>("report-retry");
+        QVERIFY(tabTo(corner, retry));
+
+        QTest::keyClick(retry, Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return !store().reportUnavailable(); }));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY(focused);
+        QCOMPARE(focused->objectName(), lands);
+        QCOMPARE(focused, find<QWidget>(lands));
+        // Given back as the keyboard had it: the focus ring shows.
+        QVERIFY(host->window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QTest::keyClick(focused, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), corner);
     }
 
     void theQuestionnaireIsTranslated() {

@@ -19,9 +19,12 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace kestrin;
 using test::click;
@@ -56,6 +59,26 @@ void activate(QWidget* window) {
     window->activateWindow();
     if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
         qFatal("the window did not become active");
+}
+
+// The demo's workspace, with the profile (and team) renamed once `renamed` is set: the user
+// edited the profile on the website.
+test::Handler renamingWorkspace(test::DemoService& demo, const std::atomic<bool>& renamed) {
+    return [&demo, &renamed](const test::RecordedRequest& request) {
+        auto reply = demo.handle(request);
+        if (!reply || !renamed)
+            return reply;
+        QJsonObject answer = QJsonDocument::fromJson(reply->body).object();
+        for (const char* part : {"profile", "team"}) {
+            QJsonObject named = answer.value(part).toObject();
+            if (named.isEmpty())
+                continue;
+            named.insert("name", QStringLiteral("Renamed on the website"));
+            answer.insert(part, named);
+        }
+        reply->body = QJsonDocument(answer).toJson();
+        return reply;
+    };
 }
 
 } // namespace
@@ -328,6 +351,70 @@ private Q_SLOTS:
         fixture.store->setShowOnboarding(false);
         QVERIFY(sheet->isDismissed());
         QVERIFY(!app.root()->onboardingSheet());
+    }
+
+    // The window refreshes whenever it becomes active: coming back to it (with the profile
+    // edited on the website meanwhile) leaves the keyboard on the section's control, not on the
+    // language picker in the corner.
+    void comingBackKeepsTheKeyboardInTheSection_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("control");
+        QTest::newRow("athlete's report") << 0 << "My report" << "report-edit";
+        QTest::newRow("athlete's account") << 0 << "Account" << "account-profile";
+        QTest::newRow("coach's account") << 1 << "Account" << "account-profile";
+        QTest::newRow("team leader's profile") << 2 << "Account" << "account-profile";
+    }
+    void comingBackKeepsTheKeyboardInTheSection() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, control);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach, &test::teamLeader};
+        std::atomic<bool> renamed = false;
+        test::StoreFixture fixture;
+        fixture.service.onRequest("GET", "/api/workspace",
+                                  renamingWorkspace(fixture.demo, renamed));
+        fixture.service.on("GET", "/api/onboarding",
+                           test::Reply::json(QJsonObject{
+                               {"role", "athlete"},
+                               {"name", "Giulia"},
+                               {"report", QJsonObject{{"role", "athlete"},
+                                                      {"answers", QJsonObject{{"nation", "ITA"}}},
+                                                      {"updatedAt", 1.0}}}}));
+        fixture.signIn(*accounts[who]);
+        App app(fixture);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(section);
+        QVERIFY(test::waitUntil([&] {
+            return test::lookup(app.root(), control) && !fixture.store->refreshing() &&
+                   !fixture.store->busy();
+        }));
+        test::flushEvents();
+        QPointer<QWidget> target = test::lookup(app.root(), control);
+        auto* picker = app.root()->languageControl()->picker();
+        activate(&app.window);
+        picker->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 120 && QApplication::focusWidget() != target; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), target.data());
+
+        QWidget other;
+        other.show();
+        activate(&other);
+        renamed = true;
+        fixture.service.clearRequests();
+        activate(&app.window);
+        QVERIFY(test::waitUntil(
+            [&] { return app.workspaceLoads() >= 1 && !fixture.store->refreshing(); }));
+        test::flushEvents();
+        if (section == u"Account")
+            QCOMPARE(find<QLabel>(app.root(), "account-name")->text(),
+                     QString("Renamed on the website"));
+        else
+            QVERIFY(!fixture.service.requests("GET", "/api/onboarding").isEmpty());
+        QVERIFY(target && test::isLive(target));
+        QCOMPARE(QApplication::focusWidget(), target.data());
+        QVERIFY(QApplication::focusWidget() != picker);
     }
 
     void becomingActiveRefreshesOnlyWhileSignedIn() {
