@@ -125,17 +125,22 @@ void collect(QWidget* parent, QList<Entry>& entries, const TabChain& chain,
     }
 }
 
-// Chains the entries after `previous` (none: the first stays where it is).
+// Chains the entries after `previous` (none: the first stays where it is). The controls already
+// in place from the start stay; the rest are put after the last of them from the end backwards,
+// each right after the same control, which keeps Qt's own setTabOrder cheap however many move
+// (bench/FocusOrderBench.cpp).
 void chainAfter(QWidget* previous, const QList<Entry>& entries, TabChain& chain) {
+    QList<QWidget*> flat;
     for (const Entry& entry : entries) {
-        if (previous)
-            chain.place(previous, entry.control);
-        previous = entry.control;
-        for (QWidget* inside : entry.inside) {
-            chain.place(previous, inside);
-            previous = inside;
-        }
+        flat.append(entry.control);
+        flat.append(entry.inside);
     }
+    qsizetype kept = 0;
+    QWidget* at = previous;
+    while (kept < flat.size() && (!at || chain.next(at) == flat[kept]))
+        at = flat[kept++];
+    for (qsizetype i = flat.size() - 1; i >= kept; --i)
+        chain.place(at, flat[i]);
 }
 
 } // namespace
