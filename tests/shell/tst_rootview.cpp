@@ -289,7 +289,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("menu-logout"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() != nullptr; }));
-        QCOMPARE(QApplication::focusWidget(), find<Field>(app.root(), "login-email")->input());
+        // The window's own: another window may be in front by now.
+        QCOMPARE(app.window.focusWidget(), find<Field>(app.root(), "login-email")->input());
     }
 
     void minimumWindowSize() {
