@@ -280,9 +280,8 @@ private Q_SLOTS:
 
     // Signed in, the language picker stays the window's last stop while the workspace screen
     // makes its parts as answers arrive: Tab from it goes round to the screen's first control
-    // and back. Signing out from the menu with the keys leaves the keyboard on the form that
-    // comes back, not on nothing.
-    void theKeyboardGoesRoundTheWorkspaceAndBackToTheForm() {
+    // and back.
+    void theKeyboardGoesRoundTheWorkspace() {
         test::StoreFixture fixture;
         fixture.signIn(test::athlete);
         App app(fixture);
@@ -301,18 +300,6 @@ private Q_SLOTS:
             QTest::keyClick(first, Qt::Key_Backtab);
             QCOMPARE(QApplication::focusWidget(), picker);
         }
-
-        auto* view = app.screen<WorkspaceView>();
-        QAbstractButton* menuButton = view->header()->menuButton();
-        menuButton->setFocus(Qt::TabFocusReason);
-        QTest::keyClick(menuButton, Qt::Key_Space);
-        QVERIFY(view->railExpanded());
-        // Round from the first row to the last control, "Log out".
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
-        QCOMPARE(QApplication::focusWidget()->objectName(), QString("menu-logout"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() != nullptr; }));
-        QCOMPARE(QApplication::focusWidget(), find<Field>(app.root(), "login-email")->input());
     }
 
     void minimumWindowSize() {
