@@ -319,18 +319,15 @@ void AthleteComparisonMenu::renderComparison() {
         comparisonView->setSeason(state->year());
         return;
     }
-    // The old one may be the one whose season picker called here: the kit retires it later. The
-    // keyboard stays at the same place in the new one.
-    replaceContent(modeBlock, comparisonView, [this] {
-        comparisonView = new PerformanceComparisonView(store, state->scope(), modeBlock);
-        const QPointer<ComparisonMenuController> menu(state);
-        comparisonView->setOnSeasonChange([menu](int year) {
-            if (menu)
-                menu->setYear(year);
-        });
-        comparisonColumn->addWidget(comparisonView);
-        return comparisonView.data();
+    // The old one may be the one whose season picker called here: the kit deletes it later.
+    retireWidget(comparisonView);
+    comparisonView = new PerformanceComparisonView(store, state->scope(), modeBlock);
+    const QPointer<ComparisonMenuController> menu(state);
+    comparisonView->setOnSeasonChange([menu](int year) {
+        if (menu)
+            menu->setYear(year);
     });
+    comparisonColumn->addWidget(comparisonView);
     comparisonIdentity = identity;
 }
 
