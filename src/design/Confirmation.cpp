@@ -35,10 +35,10 @@ Sheet* confirm(QWidget* host, const QString& title, const QString& message, cons
     column->addStretch(1);
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
-    auto* cancel = new LiquidButton(L("Cancel"), false, false, content);
+    auto* cancel = new LiquidButton(L("Cancel"), content);
     cancel->setObjectName(QStringLiteral("confirmation-cancel"));
     auto* accept = destructive ? LiquidButton::destructive(action, content)
-                               : new LiquidButton(action, true, false, content);
+                               : new LiquidButton(action, LiquidButton::Prominent, content);
     accept->setObjectName(QStringLiteral("confirmation-accept"));
     buttons->addWidget(cancel);
     buttons->addWidget(accept);

@@ -88,7 +88,7 @@ class DisclosureSwitch : public LiquidButton {
 public:
     DisclosureSwitch(const QString& closedSymbol, const QString& openSymbol, bool compact,
                      QWidget* parent)
-        : LiquidButton(QString(), false, compact, parent), closedSymbol(closedSymbol),
+        : LiquidButton(QString(), compact ? Compact : Plain, parent), closedSymbol(closedSymbol),
           openSymbol(openSymbol) {
         setCheckable(true);
         markExpandable(this);

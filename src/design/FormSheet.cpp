@@ -58,9 +58,9 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     column->addLayout(footRows);
 
     buttonRow = new QHBoxLayout;
-    cancel = new LiquidButton(QString(), false, false, body);
+    cancel = new LiquidButton(QString(), body);
     cancel->setObjectName(QStringLiteral("form-sheet-cancel"));
-    save = new LiquidButton(QString(), true, false, body);
+    save = new LiquidButton(QString(), LiquidButton::Prominent, body);
     save->setObjectName(QStringLiteral("form-sheet-save"));
     buttonRow->addWidget(cancel);
     buttonRow->addStretch(1);

@@ -32,17 +32,21 @@ QPainterPath capsule(const QRectF& rect) {
 } // namespace
 
 LiquidButton::LiquidButton(const QString& text, QWidget* parent)
-    : LiquidButton(text, false, false, parent) {}
+    : LiquidButton(text, Plain, parent) {}
 
-LiquidButton::LiquidButton(const QString& text, bool prominent, bool compact, QWidget* parent)
-    : TextButton(parent), prominent(prominent), compact(compact), backdrop(nullptr),
-      press(new Spring(0.25, 0.75, this)) {
+LiquidButton::LiquidButton(const QString& text, Styles style, QWidget* parent)
+    : TextButton(parent), prominent(style.testFlag(Prominent)), compact(style.testFlag(Compact)),
+      backdrop(nullptr), press(new Spring(0.25, 0.75, this)) {
     setUp();
     setLabel(text);
 }
 
-LiquidButton* LiquidButton::destructive(const QString& text, QWidget* parent, bool compact) {
-    auto* made = new LiquidButton(text, false, compact, parent);
+LiquidButton* LiquidButton::destructive(const QString& text, QWidget* parent) {
+    return destructive(text, Plain, parent);
+}
+
+LiquidButton* LiquidButton::destructive(const QString& text, Styles style, QWidget* parent) {
+    auto* made = new LiquidButton(text, style, parent);
     // The capsule stays the kit's; its title is drawn by a label in the destructive red.
     auto* title = new QLabel(text, made);
     title->setObjectName(QStringLiteral("destructive-title"));

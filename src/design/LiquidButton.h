@@ -2,6 +2,8 @@
 
 #include "design/TextButton.h"
 
+#include <type_traits>
+
 class QHBoxLayout;
 
 namespace kestrin {
@@ -10,7 +12,7 @@ class Backdrop;
 class Spring;
 
 // The kit's capsule button: a 13 pt semibold label (translated by the caller) on a translucent
-// capsule with a thin rim and a soft accent shadow; `prominent` adds the accent layers, `compact`
+// capsule with a thin rim and a soft accent shadow; `Prominent` adds the accent layers, `Compact`
 // the smaller padding. Pressed it shrinks slightly (not under Reduce Motion); disabled it is
 // drawn at 45% opacity; under Reduce Transparency the capsule is opaque.
 //
@@ -18,13 +20,33 @@ class Spring;
 class LiquidButton : public TextButton {
     Q_OBJECT
 public:
-    explicit LiquidButton(const QString& text = {}, QWidget* parent = nullptr);
-    LiquidButton(const QString& text, bool prominent, bool compact = false,
-                 QWidget* parent = nullptr);
+    enum Style {
+        Plain = 0x0,
+        // The accent layers: the main action of its screen or sheet.
+        Prominent = 0x1,
+        // The smaller padding: a button inside a row, a list or a toolbar.
+        Compact = 0x2,
+    };
+    Q_DECLARE_FLAGS(Styles, Style)
+    Q_FLAG(Styles)
 
-    // A plain button whose title is drawn in the destructive red (deleting, forgetting).
-    static LiquidButton* destructive(const QString& text, QWidget* parent = nullptr,
-                                     bool compact = false);
+    explicit LiquidButton(const QString& text = {}, QWidget* parent = nullptr);
+    LiquidButton(const QString& text, Styles style, QWidget* parent = nullptr);
+    // The former form with two booleans, while the screens move to the styles. Only a real bool
+    // reaches it: a Style would otherwise convert to bool and pick it over the form above.
+    template <typename Bool, typename = std::enable_if_t<std::is_same_v<Bool, bool>>>
+    LiquidButton(const QString& text, Bool prominent, bool compact = false,
+                 QWidget* parent = nullptr)
+        : LiquidButton(text, stylesOf(prominent, compact), parent) {}
+
+    // A button whose title is drawn in the destructive red (deleting, forgetting); Plain or
+    // Compact.
+    static LiquidButton* destructive(const QString& text, QWidget* parent = nullptr);
+    static LiquidButton* destructive(const QString& text, Styles style, QWidget* parent = nullptr);
+    // The former form with a boolean, while the screens move to the styles.
+    static LiquidButton* destructive(const QString& text, QWidget* parent, bool compact) {
+        return destructive(text, stylesOf(false, compact), parent);
+    }
 
     // A symbol before the text ("plus", "arrow.clockwise"…), none when empty.
     QString symbol() const { return symbolName; }
@@ -53,6 +75,9 @@ protected:
     void labelChanged() override;
 
 private:
+    static Styles stylesOf(bool prominent, bool compact) {
+        return Styles().setFlag(Prominent, prominent).setFlag(Compact, compact);
+    }
     void setUp();
     void applyMargins();
     void refresh();
@@ -67,5 +92,7 @@ private:
     Backdrop* backdrop;
     Spring* press;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(LiquidButton::Styles)
 
 } // namespace kestrin

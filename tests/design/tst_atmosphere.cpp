@@ -128,7 +128,8 @@ private Q_SLOTS:
         layout->setSpacing(80);
         LiquidButton* buttons[4];
         for (int i = 0; i < 4; ++i) {
-            buttons[i] = new LiquidButton(QStringLiteral("Save"), i % 2 == 1);
+            buttons[i] = new LiquidButton(
+                QStringLiteral("Save"), i % 2 == 1 ? LiquidButton::Prominent : LiquidButton::Plain);
             buttons[i]->setEnabled(i < 2);
             layout->addWidget(buttons[i]);
         }

@@ -157,7 +157,7 @@ private Q_SLOTS:
     void buttonShrinksWhilePressed() {
         QWidget window;
         auto* layout = new QVBoxLayout(&window);
-        auto* button = new LiquidButton(QStringLiteral("Save"), true);
+        auto* button = new LiquidButton(QStringLiteral("Save"), LiquidButton::Prominent);
         layout->addWidget(button);
         window.show();
         QVERIFY(QTest::qWaitForWindowExposed(&window));
@@ -173,6 +173,35 @@ private Q_SLOTS:
         QTest::mousePress(button, Qt::LeftButton);
         QCOMPARE(button->currentScale(), 1.0);
         QTest::mouseRelease(button, Qt::LeftButton);
+    }
+
+    // Each style reaches the look it names, alone or together, and a destructive button keeps
+    // the plain capsule unless it is told to be compact.
+    void buttonStylesSetTheLook_data() {
+        QTest::addColumn<LiquidButton::Styles>("style");
+        QTest::addColumn<bool>("prominent");
+        QTest::addColumn<bool>("compact");
+        QTest::newRow("plain") << LiquidButton::Styles(LiquidButton::Plain) << false << false;
+        QTest::newRow("prominent")
+            << LiquidButton::Styles(LiquidButton::Prominent) << true << false;
+        QTest::newRow("compact") << LiquidButton::Styles(LiquidButton::Compact) << false << true;
+        QTest::newRow("both") << (LiquidButton::Prominent | LiquidButton::Compact) << true << true;
+    }
+    void buttonStylesSetTheLook() {
+        QFETCH(LiquidButton::Styles, style);
+        QFETCH(bool, prominent);
+        QFETCH(bool, compact);
+        QWidget parent;
+        auto* button = new LiquidButton(QStringLiteral("Save"), style, &parent);
+        QCOMPARE(button->parentWidget(), &parent);
+        QCOMPARE(button->isProminent(), prominent);
+        QCOMPARE(button->isCompact(), compact);
+        auto* destructive = LiquidButton::destructive(QStringLiteral("Delete"),
+                                                      style & LiquidButton::Compact, &parent);
+        QCOMPARE(destructive->parentWidget(), &parent);
+        QCOMPARE(destructive->isProminent(), false);
+        QCOMPARE(destructive->isCompact(), compact);
+        QCOMPARE(destructive->label(), QStringLiteral("Delete"));
     }
 
     void buttonTextIsNoMnemonic() {

@@ -176,7 +176,8 @@ private Q_SLOTS:
             return Made{button, button, counting(button, &QAbstractButton::clicked)};
         });
         row("LiquidButton relabelled", true, [](QWidget* parent, const QString& text) {
-            auto* button = new LiquidButton(QStringLiteral("Before"), true, true, parent);
+            auto* button = new LiquidButton(
+                QStringLiteral("Before"), LiquidButton::Prominent | LiquidButton::Compact, parent);
             button->setLabel(text);
             return Made{button, button, counting(button, &QAbstractButton::clicked)};
         });

@@ -183,7 +183,7 @@ Glass* samplePanel(const QString& title, const QString& body) {
     auto* detail = caption(QStringLiteral("Athlete-session total · 2025/26"));
     panel->column()->addWidget(detail);
     auto* row = new QHBoxLayout;
-    row->addWidget(new LiquidButton(QStringLiteral("Open"), false, true));
+    row->addWidget(new LiquidButton(QStringLiteral("Open"), LiquidButton::Compact));
     row->addStretch(1);
     panel->column()->addLayout(row);
     return panel;
@@ -223,20 +223,19 @@ QWidget* buttons() {
         grid->addWidget(caption(states[i]), 0, i + 1);
     struct Kind {
         const char* name;
-        bool prominent;
-        bool compact;
+        LiquidButton::Styles style;
     };
-    const Kind kinds[] = {{"Normal", false, false},
-                          {"Prominent", true, false},
-                          {"Compact", false, true},
-                          {"Compact prominent", true, true}};
+    const Kind kinds[] = {{"Normal", LiquidButton::Plain},
+                          {"Prominent", LiquidButton::Prominent},
+                          {"Compact", LiquidButton::Compact},
+                          {"Compact prominent", LiquidButton::Prominent | LiquidButton::Compact}};
     int row = 1;
     for (const auto& kind : kinds) {
         grid->addWidget(caption(QString::fromLatin1(kind.name)), row, 0);
         for (int state = 0; state < 4; ++state) {
             auto* button = new LiquidButton(state == 3 ? QStringLiteral("Plan session")
                                                        : QStringLiteral("Save changes"),
-                                            kind.prominent, kind.compact);
+                                            kind.style);
             if (state == 1)
                 button->setObjectName(QStringLiteral("pressed"));
             if (state == 2)
@@ -248,7 +247,7 @@ QWidget* buttons() {
         ++row;
     }
     column->addLayout(grid);
-    auto* rich = new LiquidButton(QString(), false, true);
+    auto* rich = new LiquidButton(QString(), LiquidButton::Compact);
     rich->setAccessibleName(QStringLiteral("Alpine Club Bormio"));
     rich->setMinimumWidth(360);
     rich->contentLayout()->addWidget(text(QStringLiteral("Alpine Club Bormio"),
@@ -372,7 +371,7 @@ QWidget* windowScene() {
     password->setValue(QStringLiteral("secret-pass"));
     form->column()->addWidget(password);
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new LiquidButton(QStringLiteral("Log in"), true));
+    buttons->addWidget(new LiquidButton(QStringLiteral("Log in"), LiquidButton::Prominent));
     buttons->addWidget(new LiquidButton(QStringLiteral("Create account")));
     buttons->addStretch(1);
     form->column()->addLayout(buttons);
