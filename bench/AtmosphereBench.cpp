@@ -34,7 +34,7 @@ Glass* card(const QString& title, const QString& value) {
     label->setFont(font);
     panel->column()->addWidget(label);
     auto* row = new QHBoxLayout;
-    row->addWidget(new LiquidButton(QStringLiteral("Open"), false, true));
+    row->addWidget(new LiquidButton(QStringLiteral("Open"), LiquidButton::Compact));
     row->addStretch(1);
     panel->column()->addLayout(row);
     return panel;
@@ -75,7 +75,7 @@ int main(int argc, char** argv) {
     form->column()->addWidget(email);
     form->column()->addWidget(new Field(QStringLiteral("Password"), true));
     auto* buttons = new QHBoxLayout;
-    buttons->addWidget(new LiquidButton(QStringLiteral("Log in"), true));
+    buttons->addWidget(new LiquidButton(QStringLiteral("Log in"), LiquidButton::Prominent));
     buttons->addWidget(new LiquidButton(QStringLiteral("Create account")));
     buttons->addStretch(1);
     form->column()->addLayout(buttons);

@@ -50,7 +50,7 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
 
     cancel = new LiquidButton(QString(), this);
     cancel->setObjectName(QStringLiteral("export-cancel"));
-    saveButton = new LiquidButton(QString(), true, false, this);
+    saveButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
     saveButton->setObjectName(QStringLiteral("export-save"));
     addButtons(cancel, saveButton);
 

@@ -28,7 +28,7 @@ namespace {
 constexpr int cardWidth = 520;
 
 LiquidButton* compactButton(const QString& name, QWidget* parent) {
-    auto* button = new LiquidButton(QString(), false, true, parent);
+    auto* button = new LiquidButton(QString(), LiquidButton::Compact, parent);
     button->setObjectName(name);
     return button;
 }
@@ -125,7 +125,7 @@ void AccountView::build() {
     contactLabel->setTextInteractionFlags(Qt::TextSelectableByMouse);
     column->addWidget(contactLabel);
 
-    forgetButton = LiquidButton::destructive(QString(), content, true);
+    forgetButton = LiquidButton::destructive(QString(), LiquidButton::Compact, content);
     forgetButton->setObjectName(QStringLiteral("account-forget"));
     column->addWidget(forgetButton, 0, Qt::AlignLeft);
 

@@ -39,7 +39,7 @@ PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
 
     cancel = new LiquidButton(QString(), this);
     cancel->setObjectName(QStringLiteral("password-cancel"));
-    saveButton = new LiquidButton(QString(), true, false, this);
+    saveButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
     saveButton->setObjectName(QStringLiteral("password-save"));
     addButtons(cancel, saveButton);
 

@@ -120,7 +120,7 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     selectedNames->setObjectName(QStringLiteral("comparison-selected-names"));
     selectedNames->setWordWrap(true);
     inside->addWidget(selectedNames);
-    clear = new LiquidButton(QString(), false, false, body);
+    clear = new LiquidButton(QString(), body);
     clear->setObjectName(QStringLiteral("comparison-clear"));
     inside->addWidget(clear, 0, Qt::AlignLeft);
 

@@ -321,7 +321,7 @@ void AthleteHome::present(const Recording& record) {
     scroll->setWidget(laps);
     laps->setAutoFillBackground(false);
     column->addWidget(scroll, 1);
-    auto* done = new LiquidButton(QString(), false, false, content);
+    auto* done = new LiquidButton(QString(), content);
     done->setObjectName(QStringLiteral("overview-session-done"));
     connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);

@@ -59,7 +59,7 @@ AthleteWorkspaceProfile::AthleteWorkspaceProfile(AppStore* store, const Profile&
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::pageSpacing);
 
-    backButton = new LiquidButton(QString(), false, false, this);
+    backButton = new LiquidButton(QString(), this);
     backButton->setObjectName(QStringLiteral("profile-back"));
     backButton->setSymbol(QStringLiteral("chevron.left"));
     column->addWidget(backButton, 0, Qt::AlignLeft);

@@ -69,8 +69,9 @@ CalendarDayRow::CalendarDayRow(int room, QWidget* parent) : QWidget(parent), roo
 
     // The buttons in their order: made once, placed on as many lines as they need.
     const auto action = [this](const char* name, bool destructive = false) {
-        auto* button = destructive ? LiquidButton::destructive(QString(), this, true)
-                                   : new LiquidButton(QString(), false, true, this);
+        auto* button = destructive
+                           ? LiquidButton::destructive(QString(), LiquidButton::Compact, this)
+                           : new LiquidButton(QString(), LiquidButton::Compact, this);
         button->setObjectName(QString::fromLatin1(name));
         return button;
     };

@@ -56,7 +56,7 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportControlle
     datesHint = textLabel(QString(), TextRole::detail, this);
     column->addWidget(datesHint);
 
-    chooseButton = new LiquidButton(QString(), true, false, this);
+    chooseButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
     chooseButton->setObjectName(QStringLiteral("import-choose"));
     chooseButton->setSymbol(QStringLiteral("doc.badge.plus"));
     connect(chooseButton, &QAbstractButton::clicked, this,
@@ -130,7 +130,7 @@ void CalendarImportDocumentStage::refreshImports() {
         auto* count = styled(new QLabel(model->importCountText(entry), line), TextRole::detail);
         count->setObjectName(QStringLiteral("import-entry-count"));
         row->addWidget(count);
-        auto* remove = new LiquidButton(QString(), false, true, line);
+        auto* remove = new LiquidButton(QString(), LiquidButton::Compact, line);
         remove->setObjectName(QStringLiteral("import-remove"));
         nameRemoveButton(remove, entry.sourceName);
         const QString id = entry.id;

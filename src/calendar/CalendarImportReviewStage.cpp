@@ -64,7 +64,7 @@ void CalendarImportReviewStage::buildSummary(QVBoxLayout* column) {
     selectionCount = styled(new QLabel(this), TextRole::secondary);
     selectionCount->setObjectName(QStringLiteral("import-selection-count"));
     summary->addWidget(selectionCount);
-    discardButton = new LiquidButton(QString(), false, true, this);
+    discardButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     discardButton->setObjectName(QStringLiteral("import-discard"));
     connect(discardButton, &QAbstractButton::clicked, this, [this] {
         if (!model->busy())
@@ -99,7 +99,7 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
     recipientsHeading = styled(new QLabel(recipientsBox), TextRole::heading);
     recipientsHeading->setWordWrap(true);
     recipients->addWidget(recipientsHeading);
-    allMembersButton = new LiquidButton(QString(), false, true, recipientsBox);
+    allMembersButton = new LiquidButton(QString(), LiquidButton::Compact, recipientsBox);
     allMembersButton->setObjectName(QStringLiteral("import-all-members"));
     connect(allMembersButton, &QAbstractButton::clicked, model,
             &CalendarImportController::selectAllRecipients);
@@ -150,12 +150,12 @@ void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
 
     auto* selection = new QHBoxLayout;
     selection->setSpacing(Metrics::controlSpacing);
-    allMatchingButton = new LiquidButton(QString(), false, true, this);
+    allMatchingButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     allMatchingButton->setObjectName(QStringLiteral("import-all-matching"));
     connect(allMatchingButton, &QAbstractButton::clicked, model,
             &CalendarImportController::selectAllMatching);
     selection->addWidget(allMatchingButton);
-    clearButton = new LiquidButton(QString(), false, true, this);
+    clearButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     clearButton->setObjectName(QStringLiteral("import-clear-selection"));
     connect(clearButton, &QAbstractButton::clicked, model,
             &CalendarImportController::clearSelection);
@@ -173,7 +173,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
     column->addWidget(cardsBox);
 
     auto* paging = new QHBoxLayout;
-    previousButton = new LiquidButton(QString(), false, true, this);
+    previousButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     previousButton->setObjectName(QStringLiteral("import-previous"));
     paging->addWidget(previousButton);
     paging->addStretch(1);
@@ -181,7 +181,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
     pagingLabel->setObjectName(QStringLiteral("import-paging"));
     paging->addWidget(pagingLabel);
     paging->addStretch(1);
-    nextButton = new LiquidButton(QString(), false, true, this);
+    nextButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     nextButton->setObjectName(QStringLiteral("import-next"));
     paging->addWidget(nextButton);
     column->addLayout(paging);
@@ -198,7 +198,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
         toCards();
     });
 
-    addButton = new LiquidButton(QString(), false, true, this);
+    addButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     addButton->setObjectName(QStringLiteral("import-add-row"));
     addButton->setSymbol(QStringLiteral("plus"));
     connect(addButton, &QAbstractButton::clicked, this, [this] {
@@ -217,7 +217,7 @@ void CalendarImportReviewStage::buildConfirmation(QVBoxLayout* column) {
     connect(reviewedBox, &QCheckBox::toggled, model, &CalendarImportController::setReviewed);
     column->addWidget(reviewedBox);
 
-    importButton = new LiquidButton(QString(), true, false, this);
+    importButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
     importButton->setObjectName(QStringLiteral("import-commit"));
     importButton->setSymbol(QStringLiteral("checkmark"));
     connect(importButton, &QAbstractButton::clicked, this, [this] {

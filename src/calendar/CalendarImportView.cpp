@@ -67,7 +67,7 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     title->setObjectName(QStringLiteral("import-title"));
     header->addWidget(title);
     header->addStretch(1);
-    closeButton = new LiquidButton(QString(), false, true, this);
+    closeButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     closeButton->setObjectName(QStringLiteral("import-close"));
     connect(closeButton, &QAbstractButton::clicked, this, [this] {
         if (!state->busy())

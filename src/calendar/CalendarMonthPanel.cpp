@@ -188,7 +188,7 @@ QWidget* monthPanelBlank(QWidget* parent) {
 }
 
 LiquidButton* monthPanelChevron(const QString& symbol, const QString& name, QWidget* parent) {
-    auto* button = new LiquidButton(QString(), false, true, parent);
+    auto* button = new LiquidButton(QString(), LiquidButton::Compact, parent);
     button->setSymbol(symbol);
     button->setObjectName(name);
     return button;
@@ -214,7 +214,7 @@ CalendarMonthPanel::CalendarMonthPanel(PersonalCalendarController* controller, Q
     title = styled(new QLabel(this), TextRole::cardTitle);
     title->setObjectName(QStringLiteral("calendar-month-title"));
     title->setAlignment(Qt::AlignCenter);
-    todayButton = new LiquidButton(QString(), false, true, this);
+    todayButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     todayButton->setObjectName(QStringLiteral("calendar-today"));
     header->addWidget(previous);
     header->addStretch(1);

@@ -148,13 +148,13 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     lead->setWordWrap(true);
     titles->addWidget(lead);
     header->addLayout(titles, 1);
-    addButton = new LiquidButton(QString(), true, false, this);
+    addButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
     addButton->setSymbol(QStringLiteral("plus"));
     addButton->setObjectName(QStringLiteral("calendar-add"));
     header->addWidget(addButton, 0, Qt::AlignTop);
     column->addLayout(header);
 
-    importButton = new LiquidButton(QString(), false, false, this);
+    importButton = new LiquidButton(QString(), this);
     importButton->setSymbol(QStringLiteral("doc.badge.plus"));
     importButton->setObjectName(QStringLiteral("calendar-import"));
     column->addWidget(importButton, 0, Qt::AlignLeft);
@@ -175,7 +175,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     notice = new Notice(QString(), errorBlock);
     notice->setObjectName(QStringLiteral("calendar-error"));
     errorColumn->addWidget(notice);
-    retryButton = new LiquidButton(QString(), false, true, errorBlock);
+    retryButton = new LiquidButton(QString(), LiquidButton::Compact, errorBlock);
     retryButton->setSymbol(QStringLiteral("arrow.clockwise"));
     retryButton->setObjectName(QStringLiteral("calendar-retry"));
     errorColumn->addWidget(retryButton, 0, Qt::AlignLeft);
@@ -241,7 +241,7 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
                                 TextRole::secondary);
     reminderText->setWordWrap(true);
     reminderRow->addWidget(reminderText, 1);
-    enableButton = new LiquidButton(QString(), false, false, reminders);
+    enableButton = new LiquidButton(QString(), reminders);
     enableButton->setSymbol(QStringLiteral("bell"));
     enableButton->setObjectName(QStringLiteral("calendar-enable-reminders"));
     reminderRow->addWidget(enableButton);

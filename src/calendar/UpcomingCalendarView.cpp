@@ -48,7 +48,7 @@ UpcomingCalendarView::UpcomingCalendarView(AppStore* store, QWidget* parent)
     header->addWidget(symbol);
     header->addWidget(styled(new LText("Coming up", this), TextRole::groupTitle));
     header->addStretch(1);
-    openButton = new LiquidButton(QString(), false, false, this);
+    openButton = new LiquidButton(QString(), this);
     openButton->setSymbol(QStringLiteral("arrow.up.right"));
     openButton->setObjectName(QStringLiteral("upcoming-open-calendar"));
     header->addWidget(openButton);

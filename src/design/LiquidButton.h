@@ -2,8 +2,6 @@
 
 #include "design/TextButton.h"
 
-#include <type_traits>
-
 class QHBoxLayout;
 
 namespace kestrin {
@@ -32,21 +30,11 @@ public:
 
     explicit LiquidButton(const QString& text = {}, QWidget* parent = nullptr);
     LiquidButton(const QString& text, Styles style, QWidget* parent = nullptr);
-    // The former form with two booleans, while the screens move to the styles. Only a real bool
-    // reaches it: a Style would otherwise convert to bool and pick it over the form above.
-    template <typename Bool, typename = std::enable_if_t<std::is_same_v<Bool, bool>>>
-    LiquidButton(const QString& text, Bool prominent, bool compact = false,
-                 QWidget* parent = nullptr)
-        : LiquidButton(text, stylesOf(prominent, compact), parent) {}
 
     // A button whose title is drawn in the destructive red (deleting, forgetting); Plain or
     // Compact.
     static LiquidButton* destructive(const QString& text, QWidget* parent = nullptr);
     static LiquidButton* destructive(const QString& text, Styles style, QWidget* parent = nullptr);
-    // The former form with a boolean, while the screens move to the styles.
-    static LiquidButton* destructive(const QString& text, QWidget* parent, bool compact) {
-        return destructive(text, stylesOf(false, compact), parent);
-    }
 
     // A symbol before the text ("plus", "arrow.clockwise"…), none when empty.
     QString symbol() const { return symbolName; }
@@ -75,9 +63,6 @@ protected:
     void labelChanged() override;
 
 private:
-    static Styles stylesOf(bool prominent, bool compact) {
-        return Styles().setFlag(Prominent, prominent).setFlag(Compact, compact);
-    }
     void setUp();
     void applyMargins();
     void refresh();

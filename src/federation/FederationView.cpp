@@ -109,7 +109,7 @@ void FederationView::buildHeader(QVBoxLayout* column) {
     name->setObjectName(QStringLiteral("federation-name"));
     heading->addWidget(name);
     header->addLayout(heading, 1);
-    refreshButton = new LiquidButton(QString(), false, true, this);
+    refreshButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     refreshButton->setObjectName(QStringLiteral("federation-refresh"));
     refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(refreshButton, &QAbstractButton::clicked, state, &FederationController::reload);
@@ -169,7 +169,7 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
                 appendingPathComponent(this->store->api().origin, QStringLiteral("profile")));
     });
     actions->addWidget(manageProfile, 0, Qt::AlignLeft);
-    findRecord = new LiquidButton(QString(), false, false, linkActions);
+    findRecord = new LiquidButton(QString(), linkActions);
     findRecord->setObjectName(QStringLiteral("federation-find-fis"));
     findRecord->setSymbol(QStringLiteral("magnifyingglass"));
     connect(findRecord, &QAbstractButton::clicked, this, [this] {
@@ -186,7 +186,7 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     codeField->setMaximumWidth(federationCodeWidth);
     connect(codeField, &Field::valueChanged, state, &FederationController::setLinkCode);
     form->addWidget(codeField);
-    saveCode = new LiquidButton(QString(), false, false, codeForm);
+    saveCode = new LiquidButton(QString(), codeForm);
     saveCode->setObjectName(QStringLiteral("federation-save-fisi"));
     connect(saveCode, &QAbstractButton::clicked, this, [this] {
         if (state->canSaveCode())
@@ -306,7 +306,7 @@ void FederationView::buildErrorPanel(QVBoxLayout* blocks) {
     errorText->setObjectName(QStringLiteral("federation-error"));
     errorText->setWordWrap(true);
     errorPanel->column()->addWidget(errorText);
-    retryButton = new LiquidButton(QString(), false, false, errorPanel);
+    retryButton = new LiquidButton(QString(), errorPanel);
     retryButton->setObjectName(QStringLiteral("federation-retry"));
     connect(retryButton, &QAbstractButton::clicked, state, &FederationController::reload);
     errorPanel->column()->addWidget(retryButton, 0, Qt::AlignLeft);

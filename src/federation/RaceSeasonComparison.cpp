@@ -210,7 +210,7 @@ RaceSeasonComparison::RaceSeasonComparison(AppStore* store, const Profile& profi
     connect(secondSeason, &ChoicePicker::chosen, this,
             [this](const QString& value) { state->setSecond(value.toInt()); });
 
-    compareButton = new LiquidButton(QString(), false, false, glass);
+    compareButton = new LiquidButton(QString(), glass);
     compareButton->setObjectName(QStringLiteral("race-season-compare"));
     connect(compareButton, &QAbstractButton::clicked, state,
             &RaceSeasonComparisonController::compare);

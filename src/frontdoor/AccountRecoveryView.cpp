@@ -100,7 +100,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
         LKey("Recovery links expire after 15 minutes and can be used once. A successful password "
              "change invalidates outstanding recovery links."),
         TextRole::caption, acceptedBlock));
-    anotherButton = new LiquidButton(QString(), false, false, acceptedBlock);
+    anotherButton = new LiquidButton(QString(), acceptedBlock);
     anotherButton->setObjectName(QStringLiteral("recovery-another"));
     acceptedColumn->addWidget(anotherButton, 0, Qt::AlignLeft);
     connect(anotherButton, &QAbstractButton::clicked, this, &AccountRecoveryView::requestAnother);
@@ -141,7 +141,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     notice->setObjectName(QStringLiteral("recovery-notice"));
     enteringColumn->addWidget(notice);
 
-    sendButton = new LiquidButton(QString(), true, false, enteringBlock);
+    sendButton = new LiquidButton(QString(), LiquidButton::Prominent, enteringBlock);
     sendButton->setObjectName(QStringLiteral("recovery-send"));
     sendButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     sendTitle = styled(new LText(QString(), sendButton), TextRole::button);
@@ -157,7 +157,7 @@ AccountRecoveryView::AccountRecoveryView(QString initialEmail, AccountRecoveryCl
     column->addStretch(1);
     auto* bottom = new QHBoxLayout;
     bottom->setSpacing(Metrics::formSpacing);
-    backButton = new LiquidButton(QString(), false, false, this);
+    backButton = new LiquidButton(QString(), this);
     backButton->setObjectName(QStringLiteral("recovery-back"));
     bottom->addWidget(backButton, 0, Qt::AlignVCenter);
     bottom->addStretch(1);

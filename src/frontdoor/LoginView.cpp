@@ -207,7 +207,7 @@ QWidget* LoginView::buildForm() {
     messageNotice = new Notice(QString(), form);
     messageNotice->setObjectName(QStringLiteral("login-message"));
     column->addWidget(messageNotice);
-    retryButton = new LiquidButton(QString(), false, true, form);
+    retryButton = new LiquidButton(QString(), LiquidButton::Compact, form);
     retryButton->setObjectName(QStringLiteral("login-retry-forget"));
     column->addWidget(retryButton, 0, Qt::AlignLeft);
     connect(retryButton, &QAbstractButton::clicked, this, [this] {
@@ -215,7 +215,7 @@ QWidget* LoginView::buildForm() {
             this->store->forget();
     });
 
-    submitButton = new LiquidButton(QString(), true, false, form);
+    submitButton = new LiquidButton(QString(), LiquidButton::Prominent, form);
     submitButton->setObjectName(QStringLiteral("login-submit"));
     submitButton->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     submitTitle = styled(new QLabel(submitButton), TextRole::button);
@@ -235,7 +235,7 @@ QWidget* LoginView::buildForm() {
     connect(submitButton, &QAbstractButton::clicked, this, &LoginView::submit);
 
     column->addWidget(new Divider(form));
-    modeSwitch = new LiquidButton(QString(), false, true, form);
+    modeSwitch = new LiquidButton(QString(), LiquidButton::Compact, form);
     modeSwitch->setObjectName(QStringLiteral("login-mode"));
     column->addWidget(modeSwitch, 0, Qt::AlignLeft);
     connect(modeSwitch, &QAbstractButton::clicked, this, &LoginView::switchMode);

@@ -62,7 +62,7 @@ TeamSearchView::TeamSearchView(AppStore* store, std::optional<TeamChoice> select
         render();
     });
 
-    searchButton = new LiquidButton(QString(), false, true, this);
+    searchButton = new LiquidButton(QString(), LiquidButton::Compact, this);
     searchButton->setObjectName(QStringLiteral("team-search-button"));
     column->addWidget(searchButton, 0, Qt::AlignLeft);
     connect(searchButton, &QAbstractButton::clicked, this, &TeamSearchView::search);
@@ -139,7 +139,7 @@ void TeamSearchView::renderResults() {
     const FocusPlace focus = FocusPlace::of(this);
     clearLayout(resultRows);
     for (const TeamChoice& team : found) {
-        auto* row = new LiquidButton(QString(), false, true, resultList);
+        auto* row = new LiquidButton(QString(), LiquidButton::Compact, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);
         row->setProperty(teamIdProperty, team.id);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);

@@ -87,7 +87,7 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     header->insertLayout(0, titles, 1);
     connect(section, &Disclosure::openChanged, state,
             [this](bool open) { state->setCollapsed(!open); });
-    refreshButton = new LiquidButton(QString(), false, true, section);
+    refreshButton = new LiquidButton(QString(), LiquidButton::Compact, section);
     refreshButton->setObjectName(QStringLiteral("insights-refresh"));
     refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
     connect(refreshButton, &QAbstractButton::clicked, state, &InsightsController::refresh);
@@ -124,7 +124,7 @@ InsightsView::InsightsView(std::optional<QString> athleteId, bool initiallyExpan
     tabBar = new QBoxLayout(QBoxLayout::LeftToRight);
     tabBar->setSpacing(Metrics::captionSpacing);
     for (const auto& name : insights::tabs()) {
-        auto* button = new LiquidButton(QString(), false, true);
+        auto* button = new LiquidButton(QString(), LiquidButton::Compact);
         button->setObjectName(QStringLiteral("insights-tab-") + QString(name).replace(u' ', u'-'));
         auto* content = button->contentLayout();
         content->setSpacing(Metrics::labelSpacing);

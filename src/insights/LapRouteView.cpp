@@ -239,7 +239,7 @@ LapRouteView::LapRouteView(const QList<InsightSpeedPoint>& samples, QWidget* par
 
     auto* controls = new QHBoxLayout;
     controls->setSpacing(Metrics::controlSpacing);
-    play = new LiquidButton(QString(), false, false, this);
+    play = new LiquidButton(QString(), this);
     play->setObjectName(QStringLiteral("lap-route-play"));
     connect(play, &QAbstractButton::clicked, this, &LapRouteView::pressPlay);
     controls->addWidget(play, 0, Qt::AlignVCenter);

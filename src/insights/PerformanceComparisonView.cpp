@@ -104,7 +104,7 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     controlRow->addWidget(disciplineBox, 0, Qt::AlignBottom);
     connect(disciplinePicker, &ChoicePicker::chosen, state,
             &PerformanceComparisonController::setDiscipline);
-    refreshButton = new LiquidButton(QString(), false, true);
+    refreshButton = new LiquidButton(QString(), LiquidButton::Compact);
     refreshButton->setSymbol(QStringLiteral("arrow.clockwise"));
     refreshButton->setObjectName(QStringLiteral("comparison-refresh"));
     refreshButton->setToolTip(L("Refresh comparison"));
@@ -144,7 +144,7 @@ PerformanceComparisonView::PerformanceComparisonView(AppStore* store, Performanc
     errorLabel->hide();
     column->addWidget(errorLabel);
 
-    actionButton = new LiquidButton(QString(), true, true);
+    actionButton = new LiquidButton(QString(), LiquidButton::Prominent | LiquidButton::Compact);
     actionButton->setObjectName(QStringLiteral("comparison-retry"));
     actionButton->hide();
     connect(actionButton, &QAbstractButton::clicked, state,

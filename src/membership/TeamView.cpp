@@ -55,7 +55,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     ownRequest = new Notice(QString(), this);
     ownRequest->setObjectName(QStringLiteral("team-own-request"));
     column->addWidget(ownRequest);
-    cancelJoin = new LiquidButton(QString(), false, false, this);
+    cancelJoin = new LiquidButton(QString(), this);
     cancelJoin->setObjectName(QStringLiteral("team-cancel-join"));
     column->addWidget(cancelJoin, 0, Qt::AlignLeft);
     connect(cancelJoin, &QAbstractButton::clicked, this, [this] {
@@ -71,7 +71,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
         styled(new LText("Find your team", joinPanel), TextRole::groupTitle));
     search = new TeamSearchView(store, std::nullopt, joinPanel);
     joinPanel->column()->addWidget(search);
-    requestJoin = new LiquidButton(QString(), false, false, joinPanel);
+    requestJoin = new LiquidButton(QString(), joinPanel);
     requestJoin->setObjectName(QStringLiteral("team-request-join"));
     joinPanel->column()->addWidget(requestJoin, 0, Qt::AlignLeft);
     auto* reviewNote =
@@ -194,11 +194,11 @@ void TeamView::rebuildApplicants() {
             TextRole::secondary));
         line->addLayout(texts, 1);
         const QString applicant = request.name ? *request.name : L("Applicant");
-        auto* declineButton = new LiquidButton(L("Decline"), false, false, row);
+        auto* declineButton = new LiquidButton(L("Decline"), row);
         declineButton->setObjectName(QStringLiteral("team-decline-") + request.id);
         // Every request has the two buttons: their names say whose request they answer.
         declineButton->setAccessibleName(L("Decline the request of %1").arg(applicant));
-        auto* approveButton = new LiquidButton(L("Approve"), true, false, row);
+        auto* approveButton = new LiquidButton(L("Approve"), LiquidButton::Prominent, row);
         approveButton->setObjectName(QStringLiteral("team-approve-") + request.id);
         approveButton->setAccessibleName(L("Approve the request of %1").arg(applicant));
         line->addWidget(declineButton, 0, Qt::AlignVCenter);

@@ -155,7 +155,7 @@ QWidget* ReportView::buildBody() {
         notice = new Notice(QString(), part);
         notice->setObjectName(QStringLiteral("report-unavailable"));
         stack->addWidget(notice);
-        action = new LiquidButton(QString(), false, false, part);
+        action = new LiquidButton(QString(), part);
         action->setObjectName(QStringLiteral("report-retry"));
         connect(action, &QAbstractButton::clicked, this, [this] {
             if (store)
@@ -177,7 +177,7 @@ QWidget* ReportView::buildBody() {
             styled(new LText("Set your training base, focus, and goals.", part), TextRole::body);
         invitation->setWordWrap(true);
         stack->addWidget(invitation);
-        action = new LiquidButton(QString(), true, false, part);
+        action = new LiquidButton(QString(), LiquidButton::Prominent, part);
         action->setObjectName(QStringLiteral("report-complete"));
         connect(action, &QAbstractButton::clicked, this, [this] {
             if (store)

@@ -173,7 +173,7 @@ QWidget* CoachProfileCard::build() {
     role->setObjectName(QStringLiteral("coach-team"));
     texts->addWidget(role);
     row->addLayout(texts, 1);
-    auto* edit = new LiquidButton(shown.at(2), false, false, content);
+    auto* edit = new LiquidButton(shown.at(2), content);
     edit->setObjectName(QStringLiteral("coach-edit-profile"));
     connect(edit, &QAbstractButton::clicked, this, [this] {
         if (store)

@@ -110,19 +110,19 @@ QWidget* DashboardHeader::build() {
     buttons->setSpacing(Metrics::rowSpacing);
     const Qt::Alignment side = teamAccount ? Qt::AlignLeft : Qt::AlignRight;
     if (teamAccount) {
-        auto* requests = new LiquidButton(shown.requests, false, false, made);
+        auto* requests = new LiquidButton(shown.requests, made);
         requests->setObjectName(QStringLiteral("header-requests"));
         requests->setSymbol(QStringLiteral("bell"));
         connect(requests, &QAbstractButton::clicked, this, &DashboardHeader::requestsRequested);
         buttons->addWidget(requests, 0, side);
-        auto* settings = new LiquidButton(shown.settings, false, false, made);
+        auto* settings = new LiquidButton(shown.settings, made);
         settings->setObjectName(QStringLiteral("header-settings"));
         settings->setSymbol(QStringLiteral("slider.horizontal.3"));
         connect(settings, &QAbstractButton::clicked, this, &DashboardHeader::settingsRequested);
         buttons->addWidget(settings, 0, side);
     }
     if (!shown.create.isEmpty()) {
-        auto* create = new LiquidButton(shown.create, true, false, made);
+        auto* create = new LiquidButton(shown.create, LiquidButton::Prominent, made);
         create->setObjectName(QStringLiteral("header-create"));
         create->setSymbol(QStringLiteral("plus"));
         connect(create, &QAbstractButton::clicked, this, &DashboardHeader::planningRequested);

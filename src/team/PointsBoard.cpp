@@ -130,8 +130,7 @@ struct PointsBoardTasks {
     }
 };
 
-RaceRefreshButton::RaceRefreshButton(QWidget* parent)
-    : LiquidButton(QString(), false, false, parent) {
+RaceRefreshButton::RaceRefreshButton(QWidget* parent) : LiquidButton(QString(), parent) {
     setObjectName(QStringLiteral("race-refresh"));
     setSymbol(QStringLiteral("arrow.clockwise"));
     refreshTitle();
@@ -380,8 +379,8 @@ QWidget* PointsBoard::buildFind() {
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(Metrics::groupSpacing);
     for (const auto& member : std::as_const(shown.missing)) {
-        auto* find = new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name,
-                                      false, false, made);
+        auto* find =
+            new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name, made);
         find->setObjectName(QStringLiteral("find-fis-record"));
         find->setAccessibleName(find->label());
         const QString id = member.user_id;

@@ -136,9 +136,9 @@ QWidget* TeamDashboard::buildPanel() {
     inside->addLayout(categoryRow);
 
     auto* buttons = new QHBoxLayout;
-    auto* manage = new LiquidButton(L("Manage team request"), true, false, glass);
+    auto* manage = new LiquidButton(L("Manage team request"), LiquidButton::Prominent, glass);
     manage->setObjectName(QStringLiteral("manage-team-request"));
-    auto* check = new LiquidButton(L("Check approval status"), false, false, glass);
+    auto* check = new LiquidButton(L("Check approval status"), glass);
     check->setObjectName(QStringLiteral("check-approval-status"));
     buttons->addWidget(manage);
     buttons->addWidget(check);

@@ -64,7 +64,7 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     title->setObjectName(QStringLiteral("requests-title"));
     header->addWidget(title);
     header->addStretch(1);
-    done = new LiquidButton(QString(), false, false, body);
+    done = new LiquidButton(QString(), body);
     done->setObjectName(QStringLiteral("requests-done"));
     header->addWidget(done);
     column->addLayout(header);
@@ -145,9 +145,9 @@ TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
     card.role->setTextFormat(Qt::PlainText);
     cardColumn->addWidget(card.role);
     auto* row = new QHBoxLayout;
-    card.decline = new LiquidButton(QString(), false, false, content);
+    card.decline = new LiquidButton(QString(), content);
     card.decline->setObjectName(QStringLiteral("requests-decline-") + request.id);
-    card.approve = new LiquidButton(QString(), false, false, content);
+    card.approve = new LiquidButton(QString(), content);
     card.approve->setObjectName(QStringLiteral("requests-approve-") + request.id);
     row->addWidget(card.decline);
     row->addStretch(1);

@@ -562,7 +562,7 @@ QWidget* TeamRoster::build() {
     column->addWidget(rowBox);
 
     if (shown.selecting) {
-        plan = new LiquidButton(QString(), false, false, made);
+        plan = new LiquidButton(QString(), made);
         plan->setObjectName(QStringLiteral("roster-plan"));
         connect(plan, &QAbstractButton::clicked, this, &TeamRoster::planningRequested);
         refreshPlan();

@@ -89,7 +89,7 @@ QWidget* TeamScheduleCard::build() {
     titles->addWidget(teamLabel(L("Upcoming sessions · all categories"), TextRole::detail, made));
     header->addLayout(titles, 1);
     if (workspace.canManage()) {
-        auto* planning = new LiquidButton(L("New session"), false, false, made);
+        auto* planning = new LiquidButton(L("New session"), made);
         planning->setObjectName(QStringLiteral("schedule-new-session"));
         planning->setSymbol(QStringLiteral("plus"));
         connect(planning, &QAbstractButton::clicked, this, &TeamScheduleCard::planningRequested);
@@ -183,7 +183,7 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
             inner->addWidget(video, 0, Qt::AlignLeft);
         }
     }
-    auto* write = new LiquidButton(L("Write coach note"), false, true, content);
+    auto* write = new LiquidButton(L("Write coach note"), LiquidButton::Compact, content);
     write->setObjectName(QStringLiteral("schedule-write-note"));
     write->setAccessibleName(L("Write coach note") + QStringLiteral(" · ") + session);
     connect(write, &QAbstractButton::clicked, this,

@@ -166,7 +166,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     formColumn->addWidget(categoryWarning);
     timeWarning = teamLabel(QString(), TextRole::detail, form);
     formColumn->addWidget(timeWarning);
-    createButton = new LiquidButton(QString(), true, false, form);
+    createButton = new LiquidButton(QString(), LiquidButton::Prominent, form);
     createButton->setObjectName(QStringLiteral("visibility-create"));
     formColumn->addWidget(createButton, 0, Qt::AlignLeft);
 
@@ -429,7 +429,7 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
                                    TextRole::caption, entry));
         row->addLayout(texts, 1);
         if (teamAccount || group.grantedBy == workspace.userId) {
-            auto* revoke = new LiquidButton(L("Revoke"), false, true, entry);
+            auto* revoke = new LiquidButton(L("Revoke"), LiquidButton::Compact, entry);
             revoke->setObjectName(QStringLiteral("visibility-revoke-") + group.id);
             const QString id = group.id;
             connect(revoke, &QAbstractButton::clicked, this, [this, id] { askRevoke(id); });

@@ -35,11 +35,11 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     if (plan.canManage.value_or(false)) {
-        auto* editButton = new LiquidButton(L("Edit session"), false, true, this);
+        auto* editButton = new LiquidButton(L("Edit session"), LiquidButton::Compact, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
         // The rows of a list repeat the buttons: their names say which session they act on.
         editButton->setAccessibleName(L("Edit session %1").arg(plan.name));
-        auto* deleteButton = new LiquidButton(L("Delete session"), false, true, this);
+        auto* deleteButton = new LiquidButton(L("Delete session"), LiquidButton::Compact, this);
         deleteButton->setObjectName(QStringLiteral("plan-delete-") + plan.id);
         deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
@@ -50,8 +50,7 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
     if (athlete && listsUser(plan.athletes, workspace.userId)) {
         const bool confirmed = listsUser(plan.applied, workspace.userId);
-        auto* attend = new LiquidButton(confirmed ? L("Confirmed") : L("Confirm attendance"), false,
-                                        false, this);
+        auto* attend = new LiquidButton(confirmed ? L("Confirmed") : L("Confirm attendance"), this);
         attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
         attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
                                             : L("Confirm attendance at %1").arg(plan.name));

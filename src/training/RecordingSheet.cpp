@@ -92,7 +92,7 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     laps->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
     column->addWidget(scroll, 1);
 
-    auto* done = new LiquidButton(QString(), false, false, content);
+    auto* done = new LiquidButton(QString(), content);
     done->setObjectName(QStringLiteral("recording-done"));
     QObject::connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);

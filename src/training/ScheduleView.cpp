@@ -26,7 +26,7 @@ ScheduleView::ScheduleView(AppStore* store, const Workspace& workspace, QWidget*
     header->addWidget(styled(new LText("Training schedule", this), TextRole::largeTitle), 0,
                       Qt::AlignVCenter);
     header->addStretch(1);
-    planButton = new LiquidButton(L("Plan session"), true, false, this);
+    planButton = new LiquidButton(L("Plan session"), LiquidButton::Prominent, this);
     planButton->setObjectName(QStringLiteral("schedule-plan-session"));
     planButton->setSymbol(QStringLiteral("plus"));
     planButton->setVisible(workspace.canManage());

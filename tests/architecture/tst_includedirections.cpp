@@ -1645,6 +1645,43 @@ QStringList focusHandlingProblems(const Source& source, const Context& context) 
     return problems;
 }
 
+// ---- The kit's button styles ----
+
+// A LiquidButton says how it looks by name (LiquidButton::Prominent, LiquidButton::Compact): a
+// call outside the kit that hands it a bare true or false, the constructor or destructive, over
+// one line or several, is the former boolean form.
+QStringList buttonStyleProblems(const Source& source) {
+    const auto unit = unitOf(source.path);
+    if (unit && unit->layer == Layer::kit)
+        return {};
+    const QString code = source.code.join(u'\n');
+    static const QRegularExpression call(
+        QStringLiteral("\\b(?:make_(?:unique|shared)\\s*<\\s*(?:kestrin::)?LiquidButton\\s*>|"
+                       "LiquidButton(?:\\s*::\\s*destructive|\\s+\\w+)?)\\s*(?=[({])"));
+    static const QRegularExpression base(
+        QStringLiteral("\\b(?:public|protected|private|class|struct)\\s*$"));
+    QStringList problems;
+    for (auto it = call.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (base.match(code.left(match.capturedStart())).hasMatch())
+            continue;
+        qsizetype end = 0;
+        const auto spans = argumentsAt(code, match.capturedEnd(), &end);
+        for (qsizetype i = 1; i < spans.size(); ++i) {
+            const QString argument =
+                code.mid(spans[i].first, spans[i].second - spans[i].first).trimmed();
+            if (argument == u"true" || argument == u"false") {
+                problems.append(at(source, int(code.left(match.capturedStart()).count(u'\n')) + 1) +
+                                QStringLiteral(": a LiquidButton given a bare %1: name its style "
+                                               "(LiquidButton::Prominent, LiquidButton::Compact)")
+                                    .arg(argument));
+                break;
+            }
+        }
+    }
+    return problems;
+}
+
 QStringList problemsOf(const Source& source, const Context& context) {
     return includeProblems(source, context) + colourProblems(source) +
            flowProblems(source, context) + sizeProblems(source) +
@@ -1652,7 +1689,8 @@ QStringList problemsOf(const Source& source, const Context& context) {
            kitPieceProblems(source, context) + disclosureProblems(source) +
            keyedLoadProblems(source, context) + focusPenProblems(source) +
            wheelProblems(source, context) + layoutClearingProblems(source, context) +
-           valueAxisProblems(source) + focusHandlingProblems(source, context);
+           valueAxisProblems(source) + focusHandlingProblems(source, context) +
+           buttonStyleProblems(source);
 }
 
 // ---- The tree ----
@@ -2282,6 +2320,24 @@ private Q_SLOTS:
             "QWidget::setTabOrder(a, b);\nwidget->deleteLater();\n", "");
         row("a load's reply in a controller", "src/team/controller/A.cpp",
             "reply->deleteLater();\n", "");
+        // The kit's button styles.
+        row("a LiquidButton given booleans over two lines", "src/team/A.cpp",
+            "auto* save = new LiquidButton(L(\"Save\"),\n    true, false, this);\n",
+            "src/team/A.cpp:1: a LiquidButton given a bare true");
+        row("a destructive button made compact with a boolean", "src/account/A.cpp",
+            "forget = LiquidButton::destructive(L(\"Forget\"), content, true);\n",
+            "a LiquidButton given a bare true");
+        row("a LiquidButton of a screen's own given booleans", "src/team/A.cpp",
+            "Refresh::Refresh(QWidget* parent)\n    : LiquidButton(QString(), false, false, "
+            "parent) {}\n",
+            "src/team/A.cpp:2: a LiquidButton given a bare false");
+        row("named styles, and booleans elsewhere", "src/team/A.cpp",
+            "auto* b = new LiquidButton(text, LiquidButton::Prominent | LiquidButton::Compact, "
+            "this);\nb->setEnabled(false);\nauto* d = LiquidButton::destructive(text, "
+            "LiquidButton::Compact, this);\nclass R : public LiquidButton {\n    bool a = "
+            "true;\n};\n"
+            "auto* e = find<LiquidButton>(view, true);\n",
+            "");
         // The wheel.
         row("a slider that turns on the wheel", "src/insights/A.cpp",
             "slider = new QSlider(Qt::Horizontal, this);\n",
