@@ -453,7 +453,8 @@ private Q_SLOTS:
         panel->setEnds(starts);
         QVERIFY(labelTexts(panel).contains(u"The end time must be after the start time."_s));
         QVERIFY(!create->isEnabled());
-        panel->setEnds(starts.addDays(2));
+        // The stand-in refuses a group that ended by its own (real) clock: an end far ahead.
+        panel->setEnds(starts.addYears(30));
         QVERIFY(create->isEnabled());
         QStringList expectedIds;
         for (const auto& a : athletes) {
