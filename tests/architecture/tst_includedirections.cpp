@@ -319,7 +319,6 @@ struct Context {
     // The code of another file (a .cpp's header, a header's .cpp), if the tree has it.
     std::function<QString(const QString&)> codeOf;
     bool buttonRuleAllowsTheListed = true;
-    bool focusRuleAllowsTheListed = true;
 };
 
 QString at(const Source& source, int line) {
@@ -772,10 +771,6 @@ struct Listed {
     const char* reason;
 };
 const QList<Listed> buttonRuleListed = {};
-
-// Focus handling written outside the kit, while each screen moves onto its pieces.
-const QList<Listed> focusRuleListed = {
-};
 
 bool listedIn(const QList<Listed>& list, const QString& path) {
     return std::any_of(list.cbegin(), list.cend(),
@@ -1609,12 +1604,10 @@ QStringList wheelProblems(const Source& source, const Context& context) {
 // (retireWidget, clearLayout, replaceContent). Outside it no screen asks a focus policy, calls
 // setTabOrder, has an orderFocus of its own or takes a widget out by hand (setParent(nullptr),
 // deleteLater).
-QStringList focusHandlingProblems(const Source& source, const Context& context) {
+QStringList focusHandlingProblems(const Source& source) {
     const auto unit = unitOf(source.path);
     if (!unit || unit->layer == Layer::kit || widgetFree.contains(unit->layer) ||
         !source.path.startsWith(u"src/"))
-        return {};
-    if (context.focusRuleAllowsTheListed && listedIn(focusRuleListed, source.path))
         return {};
     const QString code = source.code.join(u'\n');
     const auto lineOf = [&](qsizetype at) {
@@ -1689,7 +1682,7 @@ QStringList problemsOf(const Source& source, const Context& context) {
            kitPieceProblems(source, context) + disclosureProblems(source) +
            keyedLoadProblems(source, context) + focusPenProblems(source) +
            wheelProblems(source, context) + layoutClearingProblems(source, context) +
-           valueAxisProblems(source) + focusHandlingProblems(source, context) +
+           valueAxisProblems(source) + focusHandlingProblems(source) +
            buttonStyleProblems(source);
 }
 
@@ -2367,7 +2360,6 @@ private Q_SLOTS:
         };
         context.flowRuleAllowsTheListed = false;
         context.buttonRuleAllowsTheListed = false;
-        context.focusRuleAllowsTheListed = false;
         context.codeOf = [](const QString&) {
             return QString();
         };
@@ -2606,27 +2598,8 @@ private Q_SLOTS:
     // The keyboard's focus is handled by the kit's pieces.
     void focusIsHandledByTheKit() {
         QStringList problems;
-        QStringList unseen;
-        for (const auto& listed : focusRuleListed)
-            unseen.append(listed.path);
-        for (const auto& source : sources()) {
-            problems += focusHandlingProblems(source, treeContext());
-            if (listedIn(focusRuleListed, source.path)) {
-                unseen.removeAll(source.path);
-                Context strict = treeContext();
-                strict.focusRuleAllowsTheListed = false;
-                const QStringList own = focusHandlingProblems(source, strict);
-                if (own.isEmpty())
-                    problems.append(source.path + QStringLiteral(": listed, but handles no focus "
-                                                                 "of its own: remove it from the "
-                                                                 "list"));
-                else
-                    qInfo("let through while listed:\n%s", qPrintable(own.join(u'\n')));
-            }
-        }
-        for (const auto& path : unseen)
-            problems.append(path + QStringLiteral(": listed, but there is no such file: remove "
-                                                  "it from the list"));
+        for (const auto& source : sources())
+            problems += focusHandlingProblems(source);
         failWith(QStringLiteral("focus handled outside the kit:"), problems);
     }
 
