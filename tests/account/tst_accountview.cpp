@@ -2,6 +2,7 @@
 #include "BuildConfig.h"
 #include "SessionMain.h"
 #include "ShellHost.h"
+#include "TabRound.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "account/AccountView.h"
@@ -41,24 +42,6 @@ Profile profileOf(Role role) {
     profile.requested_role = role;
     profile.role = role.rawValue();
     return profile;
-}
-
-// A control after the screen, where the window's language picker stands: the keyboard went
-// there when the screen made its controls anew.
-QPushButton* addCorner(QWidget* window) {
-    auto* corner = new QPushButton(QStringLiteral("Italiano"), window);
-    corner->setObjectName(QStringLiteral("corner-language"));
-    window->layout()->addWidget(corner);
-    corner->show();
-    return corner;
-}
-
-// Presses Tab from `from` until `target` has the keyboard (a few presses at most).
-bool tabTo(QWidget* from, QWidget* target) {
-    from->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 12 && QApplication::focusWidget() != target; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    return QApplication::focusWidget() == target;
 }
 
 // The portrait's pixels alone, without any background.
@@ -177,10 +160,10 @@ private Q_SLOTS:
         fixture->signIn(*accounts[who]);
         AppLanguage::selection().setCode("en");
         auto* view = show(*store().workspace());
-        QPushButton* corner = addCorner(host->window.get());
+        QPushButton* corner = test::addCorner(host->window.get());
         QPointer<LiquidButton> link = find<LiquidButton>("account-profile");
         QPointer<QLabel> name = find<QLabel>("account-name");
-        QVERIFY(tabTo(corner, link));
+        QVERIFY(test::tabTo(corner, link, 12));
         Browser browser;
         QDesktopServices::setUrlHandler("https", &browser, "open");
         QTest::keyClick(link, Qt::Key_Space);

@@ -1,6 +1,7 @@
 // The season report section and the questionnaire editor, offscreen against the stand-in.
 #include "SessionMain.h"
 #include "ShellHost.h"
+#include "TabRound.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "client/Questionnaire.h"
@@ -61,24 +62,6 @@ private:
     std::mutex mutex;
     QJsonObject current;
 };
-
-// A control after the section, where the window's language picker stands: the keyboard went
-// there when the section made its controls anew.
-QPushButton* addCorner(QWidget* window) {
-    auto* corner = new QPushButton(QStringLiteral("Italiano"), window);
-    corner->setObjectName(QStringLiteral("corner-language"));
-    window->layout()->addWidget(corner);
-    corner->show();
-    return corner;
-}
-
-// Presses Tab from `from` until `target` has the keyboard (a few presses at most).
-bool tabTo(QWidget* from, QWidget* target) {
-    from->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 10 && QApplication::focusWidget() != target; ++i)
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-    return QApplication::focusWidget() == target;
-}
 
 // Chooses an option with the keyboard, as a user does.
 void choose(QComboBox* picker, const QString& option) {
@@ -256,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), picker("experience"));
 
         auto* back = find<LiquidButton>("report-back");
-        QVERIFY(tabTo(picker("experience"), back));
+        QVERIFY(test::tabTo(picker("experience"), back, 10));
         QTest::keyClick(back, Qt::Key_Space);
         QCOMPARE(editor->step(), 0);
         QCOMPARE(QApplication::focusWidget(), input("nation"));
@@ -449,13 +432,13 @@ private Q_SLOTS:
         answer.set(reportAnswer("athlete", {{"nation", "ITA"}, {"discipline", "Slalom"}}));
         service().onRequest("GET", "/api/onboarding", answer.handler());
         host->show(new ReportView(&store()));
-        QPushButton* corner = addCorner(host->window.get());
+        QPushButton* corner = test::addCorner(host->window.get());
         QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-edit") != nullptr; }));
         QPointer<LiquidButton> edit = find<LiquidButton>("report-edit");
         QPointer<QWidget> rows = find<QWidget>("report-rows");
         QPointer<QLabel> nation =
             find<QWidget>("report-row-nation")->findChild<QLabel*>("report-answer");
-        QVERIFY(tabTo(corner, edit));
+        QVERIFY(test::tabTo(corner, edit, 10));
         const auto loads = [&] { return service().requests("GET", "/api/onboarding").size(); };
 
         // The same report with a newer workspace.
@@ -510,10 +493,10 @@ private Q_SLOTS:
             service().on("GET", "/api/onboarding",
                          Reply::json(reportAnswer("athlete", athleteAnswers())));
         host->show(new ReportView(&store()));
-        QPushButton* corner = addCorner(host->window.get());
+        QPushButton* corner = test::addCorner(host->window.get());
         QVERIFY(test::waitUntil([&] { return find<LiquidButton>("report-retry") != nullptr; }));
         auto* retry = find<LiquidButton>("report-retry");
-        QVERIFY(tabTo(corner, retry));
+        QVERIFY(test::tabTo(corner, retry, 10));
 
         QTest::keyClick(retry, Qt::Key_Space);
         QVERIFY(test::waitUntil([&] { return !store().reportUnavailable(); }));

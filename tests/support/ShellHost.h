@@ -4,7 +4,9 @@
 #include "TestSupport.h"
 #include "design/Sheet.h"
 
+#include <QLayout>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
@@ -34,6 +36,16 @@ struct ShellHost {
     // The live control of that name (the open sheet's first), or nothing.
     template <class T> T* find(const QString& name) const { return lookup<T>(window.get(), name); }
 };
+
+// A control after the screen in `window`, where the window's language picker stands: the
+// keyboard went there when a screen made its controls anew.
+inline QPushButton* addCorner(QWidget* window) {
+    auto* corner = new QPushButton(QStringLiteral("Italiano"), window);
+    corner->setObjectName(QStringLiteral("corner-language"));
+    window->layout()->addWidget(corner);
+    corner->show();
+    return corner;
+}
 
 // Whether a sheet was dismissed (it deletes itself soon after).
 inline bool closed(const QPointer<Sheet>& sheet) {

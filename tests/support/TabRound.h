@@ -24,6 +24,14 @@ inline QList<QWidget*> tabWalkFrom(QWidget* from, int limit = 200) {
     return stops;
 }
 
+// Presses Tab from `from` until `target` has the keyboard, at most `presses` times.
+inline bool tabTo(QWidget* from, QWidget* target, int presses) {
+    from->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < presses && QApplication::focusWidget() != target; ++i)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    return QApplication::focusWidget() == target;
+}
+
 // The steps of a Tab round that go up the screen: to a control wholly above the one before,
 // anywhere or only in the same column.
 inline QStringList stepsGoingUp(const QList<QWidget*>& stops, bool inItsColumn) {
