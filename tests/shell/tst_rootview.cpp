@@ -1,3 +1,4 @@
+#include "AppHost.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -36,22 +37,9 @@ namespace {
 const QByteArray workspacePath = "/api/workspace?history=1";
 
 // The application's window with its root view, on a store of the fixture.
-struct App {
-    test::StoreFixture& fixture;
-    AppWindow window;
+struct App : test::AppHost {
+    using AppHost::AppHost;
 
-    explicit App(test::StoreFixture& fixture)
-        : fixture(fixture),
-          window(fixture.store.get(), [](AppStore* store, QWidget* parent) -> QWidget* {
-              return new RootView(store, parent);
-          }) {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window, test::watchdogMs))
-            qFatal("the window was not exposed");
-    }
-
-    RootView* root() { return window.findChild<RootView*>(); }
-    template <class T> T* screen() { return qobject_cast<T*>(root()->screen()); }
     int workspaceLoads() { return int(fixture.service.requests("GET", workspacePath).size()); }
 };
 

@@ -1,5 +1,6 @@
 // The remembered session after the desktop's keyring daemon was replaced while the client runs.
 #include "PrivateBus.h"
+#include "AppHost.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -70,22 +71,9 @@ QString ownerAsThisProcessSeesIt() {
 }
 
 // The application's window with its root view, on a store of the fixture.
-struct App {
-    test::StoreFixture& fixture;
-    AppWindow window;
+struct App : test::AppHost {
+    using AppHost::AppHost;
 
-    explicit App(test::StoreFixture& fixture)
-        : fixture(fixture),
-          window(fixture.store.get(), [](AppStore* store, QWidget* parent) -> QWidget* {
-              return new RootView(store, parent);
-          }) {
-        window.show();
-        if (!QTest::qWaitForWindowExposed(&window, test::watchdogMs))
-            qFatal("the window was not exposed");
-    }
-
-    RootView* root() { return window.findChild<RootView*>(); }
-    template <class T> T* screen() { return qobject_cast<T*>(root()->screen()); }
     bool idle() {
         return test::waitUntil([this] { return !fixture.store->busy(); });
     }
