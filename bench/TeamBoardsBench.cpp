@@ -1,9 +1,9 @@
 // The team dashboard shown in a window the size of the app's, with its boards: the time from a
 // user's action (a tab, a filter, a class, the federation data arriving) to the painted frame of
 // the visible area, deferred deletions included. Teams of 30, 60, 120, 240 and 480 athletes with a
-// season of about 83 recordings each and every athlete's federation data (races, FIS lists). Each run
-// ends with an athlete's profile opened and closed, so the next run's choices also meet the board
-// as it comes back from a profile.
+// season of about 83 recordings each and every athlete's federation data (races, FIS lists). Each
+// run ends with an athlete's profile opened and closed, so the next run's choices also meet the
+// board as it comes back from a profile.
 //
 //   QT_QPA_PLATFORM=offscreen teamboards_bench [runs]   (Release build)
 //
@@ -284,8 +284,8 @@ void boardsRun(int athletes, int runs) {
     BoardsWindow shown(team.workspace);
     TeamFederationLoader* loader = shown.board->controller()->loader();
     TeamDashboardController* controller = shown.board->controller();
-    Figures first, ahead, tab, tabLater, tabData, standingsFilter, firstClass, classChosen, classData,
-        classFilter, back;
+    Figures first, ahead, tab, tabLater, tabData, standingsFilter, firstClass, classChosen,
+        classData, classFilter, back;
     first.add(shown.firstFrame);
     ahead.add(shown.waitingTurn);
     for (int run = 0; run < runs; ++run) {

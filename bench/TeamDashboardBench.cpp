@@ -1,7 +1,8 @@
 // The team dashboard, shown on its race standings, loading the federation data of 60, 30, 120, 240
-// and 480 athletes (points lists and race histories, the FISI histories page by page) from the loopback
-// stand-in: the time of the whole load, the most requests outstanding at once, and the longest
-// stall of the GUI thread meanwhile, while the shown boards follow every page and are painted.
+// and 480 athletes (points lists and race histories, the FISI histories page by page) from the
+// loopback stand-in: the time of the whole load, the most requests outstanding at once, and the
+// longest stall of the GUI thread meanwhile, while the shown boards follow every page and are
+// painted.
 //
 //   team-dashboard-bench [runs]   (Release build; offscreen platform)
 

@@ -32,7 +32,8 @@ struct TransportError : std::exception {
 
 namespace messages {
 inline const QString insecureAddress = QStringLiteral("kestrin requires a secure service address.");
-inline const QString tooLarge = QStringLiteral("The server response is too large to display safely.");
+inline const QString tooLarge =
+    QStringLiteral("The server response is too large to display safely.");
 inline const QString noResponse = QStringLiteral("The server did not respond.");
 inline const QString notAvailable =
     QStringLiteral("This feature is not available on the connected server yet.");

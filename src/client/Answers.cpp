@@ -30,5 +30,4 @@ KESTRIN_RECORD_DECODER(TeamResults, resultsFields)
 KESTRIN_RECORD_DECODER(Report, reportFields)
 KESTRIN_RECORD_DECODER(ReportResponse, responseFields)
 
-
 } // namespace kestrin

@@ -13,7 +13,9 @@ const QUrl& serviceOrigin() {
     return origin;
 }
 
-bool isLocalDevelopmentBuild() { return serviceOrigin() != productionOrigin(); }
+bool isLocalDevelopmentBuild() {
+    return serviceOrigin() != productionOrigin();
+}
 
 std::optional<SessionConfiguration> buildSessionConfiguration() {
     const QString extraCA = QString::fromUtf8(build::extraCA);

@@ -38,8 +38,8 @@ bool domainMatches(const QString& domain, const QString& host) {
 } // namespace
 
 QList<Cookie> select(const QList<Cookie>& jar, const QUrl& url, const QDateTime& now) {
-    const QString path = url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/")
-                                                                : url.path(QUrl::FullyEncoded);
+    const QString path =
+        url.path(QUrl::FullyEncoded).isEmpty() ? QStringLiteral("/") : url.path(QUrl::FullyEncoded);
     const bool https = url.scheme() == u"https";
     const QString host = url.host();
     QList<Cookie> result;
@@ -169,7 +169,8 @@ std::optional<QList<Cookie>> decode(const QByteArray& payload) {
             const double seconds = expires.toDouble();
             if (!std::isfinite(seconds) || std::abs(seconds) > 1e12)
                 continue; // no valid cookie can be made from it
-            cookie.expires = referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000)));
+            cookie.expires =
+                referenceDate().addMSecs(static_cast<qint64>(std::llround(seconds * 1000)));
         }
         if (validCookie(cookie))
             result.append(cookie);

@@ -102,5 +102,4 @@ KESTRIN_RECORD_DECODER(TeammateVisibilityCandidate, candidateFields)
 KESTRIN_RECORD_DECODER(WorkspaceHistory, historyFields)
 KESTRIN_RECORD_DECODER(Workspace, workspaceFields)
 
-
 } // namespace kestrin

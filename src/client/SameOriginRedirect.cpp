@@ -74,7 +74,9 @@ SameOriginRedirect::SameOriginRedirect(QUrl origin, const SessionConfiguration& 
     manager->setStrictTransportSecurityEnabled(false);
 }
 
-SameOriginRedirect::~SameOriginRedirect() { invalidateAndCancel(); }
+SameOriginRedirect::~SameOriginRedirect() {
+    invalidateAndCancel();
+}
 
 void SameOriginRedirect::invalidateAndCancel() {
     invalidated = true;
@@ -110,9 +112,8 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
     request.setTransferTimeout(0);
 
     auto pending = std::make_shared<Pending>();
-    QPointer<QNetworkReply> reply =
-        body ? manager->sendCustomRequest(request, method, *body)
-             : manager->sendCustomRequest(request, method);
+    QPointer<QNetworkReply> reply = body ? manager->sendCustomRequest(request, method, *body)
+                                         : manager->sendCustomRequest(request, method);
 
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply] {
         if (pending->ended || pending->head || !reply)
@@ -127,7 +128,8 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
             pending->end();
             // Aborted from the event loop: Qt's own 401 handling is still running here.
             QMetaObject::invokeMethod(
-                reply, [reply] {
+                reply,
+                [reply] {
                     if (reply && reply->isRunning())
                         reply->abort();
                 },
@@ -165,11 +167,12 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
         }
         const auto code = reply->error();
         if (pending->timedOut) {
-            pending->end(std::make_exception_ptr(
-                TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))));
+            pending->end(std::make_exception_ptr(TransportError(
+                QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))));
         } else if (isTransportFailure(code)) {
             pending->end(std::make_exception_ptr(TransportError(code, reply->errorString())));
-        } else if (!pending->head && reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
+        } else if (!pending->head &&
+                   reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             pending->head = headOf(reply);
             pending->end();
         } else if (pending->head) {
@@ -201,7 +204,9 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
     idle.setSingleShot(true);
     idle.setInterval(idleMs);
     QObject::connect(&idle, &QTimer::timeout, reply, timeOut);
-    const auto progressed = [&idle] { idle.start(); };
+    const auto progressed = [&idle] {
+        idle.start();
+    };
     QObject::connect(reply, &QNetworkReply::uploadProgress, &idle, progressed);
     QObject::connect(reply, &QNetworkReply::downloadProgress, &idle, progressed);
     QObject::connect(reply, &QNetworkReply::metaDataChanged, &idle, progressed);

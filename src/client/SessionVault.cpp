@@ -9,9 +9,13 @@ SessionVault SessionVault::of(const QUrl& origin) {
     return SessionVault{origin.toString(QUrl::FullyEncoded)};
 }
 
-bool SessionVault::canStore() const { return SecretStore::available(); }
+bool SessionVault::canStore() const {
+    return SecretStore::available();
+}
 
-std::optional<QByteArray> SessionVault::read() const { return SecretStore::read(service, account); }
+std::optional<QByteArray> SessionVault::read() const {
+    return SecretStore::read(service, account);
+}
 
 void SessionVault::save(const std::optional<QByteArray>& bytes) const {
     if (bytes) {

@@ -10,8 +10,8 @@
 namespace kestrin {
 
 bool takesTabFocus(const QWidget* widget) {
-    return widget && !widget->isWindow() && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus &&
-           !widget->focusProxy();
+    return widget && !widget->isWindow() &&
+           (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
 }
 
 bool takesTabFocusNow(const QWidget* widget) {

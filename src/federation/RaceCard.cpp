@@ -97,8 +97,8 @@ void RaceCard::fill(const FederationRace& race, bool fisi) {
     setObjectName(QStringLiteral("federation-race-") + race.id);
     venue->setText(race.venue);
     venue->setAccessibleName(race.venue);
-    const QString when = race.date + QStringLiteral(" · ") + race.discipline +
-                         QStringLiteral(" · ") + race.category;
+    const QString when =
+        race.date + QStringLiteral(" · ") + race.discipline + QStringLiteral(" · ") + race.category;
     detail->setText(when);
     detail->setAccessibleName(when);
     placing->setText(race.placing.isEmpty() ? QStringLiteral("—") : race.placing);

@@ -15,7 +15,9 @@ struct CancelToken::State {
 
 CancelToken::CancelToken() : state(std::make_shared<State>()) {}
 
-bool CancelToken::isCancelled() const { return state->cancelled; }
+bool CancelToken::isCancelled() const {
+    return state->cancelled;
+}
 
 void CancelToken::cancel() const {
     if (state->cancelled)
@@ -72,7 +74,9 @@ CancelRegistration& CancelRegistration::operator=(CancelRegistration&& other) no
     return *this;
 }
 
-CancelRegistration::~CancelRegistration() { release(); }
+CancelRegistration::~CancelRegistration() {
+    release();
+}
 
 void CancelRegistration::release() {
     if (auto locked = state.lock()) {

@@ -23,6 +23,8 @@ ContinuousInstant Clock::continuousNow() {
     return std::chrono::seconds(spec.tv_sec) + std::chrono::nanoseconds(spec.tv_nsec);
 }
 
-void Clock::setNowOverride(std::function<QDateTime()> now) { nowOverride() = std::move(now); }
+void Clock::setNowOverride(std::function<QDateTime()> now) {
+    nowOverride() = std::move(now);
+}
 
 } // namespace kestrin

@@ -30,9 +30,13 @@ void OneShot::fire() const {
         resumeLater(handle);
 }
 
-bool OneShot::fired() const { return state->fired; }
+bool OneShot::fired() const {
+    return state->fired;
+}
 
-bool OneShot::await_ready() const noexcept { return state->fired; }
+bool OneShot::await_ready() const noexcept {
+    return state->fired;
+}
 
 void OneShot::await_suspend(std::coroutine_handle<> handle) const {
     state->waiters.push_back(handle);

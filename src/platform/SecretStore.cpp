@@ -7,15 +7,21 @@ namespace kestrin {
 namespace {
 
 const SecretSchema* schema() {
-    static const SecretSchema value = {
-        "org.kestrin.GenericPassword",
-        SECRET_SCHEMA_NONE,
-        {
-            {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
-            {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
-        },
-        0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+    static const SecretSchema value = {"org.kestrin.GenericPassword",
+                                       SECRET_SCHEMA_NONE,
+                                       {
+                                           {"service", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {"account", SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                           {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING},
+                                       },
+                                       0,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr,
+                                       nullptr};
     return &value;
 }
 
@@ -96,14 +102,16 @@ SecretService* connect(int* code, bool openSession = true) {
 GList* search(SecretService* service, const Attributes& attributes, bool withSecrets, int* code) {
     ErrorHolder error;
     const int flags = SECRET_SEARCH_ALL | (withSecrets ? SECRET_SEARCH_LOAD_SECRETS : 0);
-    GList* items = secret_service_search_sync(service, schema(), attributes.table,
-                                              static_cast<SecretSearchFlags>(flags), nullptr,
-                                              &error.error);
+    GList* items =
+        secret_service_search_sync(service, schema(), attributes.table,
+                                   static_cast<SecretSearchFlags>(flags), nullptr, &error.error);
     *code = error.error ? SecretStore::otherError : SecretStore::success;
     return items;
 }
 
-void freeItems(GList* items) { g_list_free_full(items, g_object_unref); }
+void freeItems(GList* items) {
+    g_list_free_full(items, g_object_unref);
+}
 
 } // namespace
 
@@ -149,13 +157,15 @@ std::optional<QByteArray> SecretStore::read(const QString& serviceName, const QS
     return result;
 }
 
-int SecretStore::write(const QString& serviceName, const QString& account, const QByteArray& secret) {
+int SecretStore::write(const QString& serviceName, const QString& account,
+                       const QByteArray& secret) {
     int connected = success;
     SecretService* service = connect(&connected);
     if (!service)
         return connected;
     Attributes attributes(serviceName, account);
-    SecretValue* value = secret_value_new(secret.constData(), secret.size(), "application/octet-stream");
+    SecretValue* value =
+        secret_value_new(secret.constData(), secret.size(), "application/octet-stream");
     int code = success;
     GList* items = search(service, attributes, false, &code);
     if (code == success && items) {

@@ -12,12 +12,13 @@
 namespace kestrin {
 
 namespace accountMessages {
-const QString verifyEmail = QStringLiteral("Check your email to verify your account, then sign in.");
+const QString verifyEmail =
+    QStringLiteral("Check your email to verify your account, then sign in.");
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
-const QString notRemembered = QString::fromUtf8(
-    LKey("No system keyring is available, so this session will not be remembered on this computer."));
+const QString notRemembered = QString::fromUtf8(LKey(
+    "No system keyring is available, so this session will not be remembered on this computer."));
 } // namespace accountMessages
 
 namespace {

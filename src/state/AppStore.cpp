@@ -18,7 +18,9 @@ const QString timedOut = QStringLiteral("The server took too long to answer. Ple
 const QString insecure = QStringLiteral("A secure connection to the server could not be made.");
 } // namespace storeMessages
 
-double nowInMilliseconds() { return double(Clock::now().toMSecsSinceEpoch()); }
+double nowInMilliseconds() {
+    return double(Clock::now().toMSecsSinceEpoch());
+}
 
 AppStore::AppStore(API* api, QSettings* languageDefaults, std::function<void()> clearNotifications,
                    std::shared_ptr<PersonalReminderCenter> reminderCenter, QObject* parent)
@@ -34,7 +36,8 @@ AppStore::AppStore(API* api, QSettings* languageDefaults, std::function<void()> 
     }
     languageCode = AppLanguage::initialLanguage(*languageDefaults, QLocale::system().uiLanguages());
     QString code = normalizedLanguageCode(languageCode);
-    AppLanguage::selection().setCode(supportedLanguages.contains(code) ? code : QStringLiteral("en"));
+    AppLanguage::selection().setCode(supportedLanguages.contains(code) ? code
+                                                                       : QStringLiteral("en"));
     QPointer<AppStore> self(this);
     client->onUnauthorized = [self] {
         if (self)

@@ -46,7 +46,8 @@ class AppStore : public QObject {
     Q_PROPERTY(QString language READ language NOTIFY languageChanged)
     Q_PROPERTY(QString languageError READ languageError NOTIFY languageErrorChanged)
     Q_PROPERTY(QString selection READ selection WRITE setSelection NOTIFY selectionChanged)
-    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY showOnboardingChanged)
+    Q_PROPERTY(bool showOnboarding READ showOnboarding WRITE setShowOnboarding NOTIFY
+                   showOnboardingChanged)
     Q_PROPERTY(bool authenticated READ authenticated NOTIFY authenticatedChanged)
     Q_PROPERTY(bool reportUnavailable READ reportUnavailable NOTIFY reportUnavailableChanged)
     Q_PROPERTY(QString portraitError READ portraitError NOTIFY portraitErrorChanged)
@@ -55,7 +56,8 @@ public:
     // Without a reminder center the system's is used; the default hook removes every pending and
     // delivered notification of the application through the reminder center.
     AppStore(API* api, QSettings* languageDefaults, std::function<void()> clearNotifications = {},
-             std::shared_ptr<PersonalReminderCenter> reminderCenter = {}, QObject* parent = nullptr);
+             std::shared_ptr<PersonalReminderCenter> reminderCenter = {},
+             QObject* parent = nullptr);
     ~AppStore() override;
 
     // Observable state.

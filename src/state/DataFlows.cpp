@@ -12,7 +12,8 @@
 namespace kestrin {
 
 namespace dataMessages {
-const QString accountChanged = QStringLiteral("Your account changed. Refresh to open its workspace.");
+const QString accountChanged =
+    QStringLiteral("Your account changed. Refresh to open its workspace.");
 const QString photoUnreadable = QStringLiteral("Your saved photo could not be displayed.");
 } // namespace dataMessages
 
@@ -50,7 +51,9 @@ QCoro::Task<> AppStore::refresh() {
         co_return;
     setRefreshing(true);
     QPointer<AppStore> self(this);
-    FlagGuard guard{self, [self] { self->setRefreshing(false); }};
+    FlagGuard guard{self, [self] {
+                        self->setRefreshing(false);
+                    }};
     // A write meanwhile reloads the workspace itself; the loads after it need only the account.
     const StoreTicket account(this);
     const StoreTicket ticket = StoreTicket(account).untilWrite();
@@ -91,7 +94,9 @@ QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
     const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
-    FlagGuard guard{self, [self] { self->setBusy(false); }};
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
     auto sent = co_await settle(client->request<EmptyResponse>(endpoints::workspace, change));
     if (!ticket.holds())
         co_return MutationOutcome::dropped;
@@ -193,7 +198,9 @@ QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
     const StoreTicket ticket(this);
     setBusy(true);
     QPointer<AppStore> self(this);
-    FlagGuard guard{self, [self] { self->setBusy(false); }};
+    FlagGuard guard{self, [self] {
+                        self->setBusy(false);
+                    }};
     QJsonObject body;
     for (auto it = answers.cbegin(); it != answers.cend(); ++it)
         body.insert(it.key(), it.value());

@@ -12,8 +12,8 @@
 namespace kestrin {
 
 namespace languageMessages {
-const QString syncFailed =
-    QStringLiteral("Saved on this device. Account sync failed; choose the language again to retry.");
+const QString syncFailed = QStringLiteral(
+    "Saved on this device. Account sync failed; choose the language again to retry.");
 } // namespace languageMessages
 
 namespace {
@@ -37,7 +37,8 @@ template <> struct json::Decoder<Preference> {
 
 void AppStore::setLocalLanguage(const QString& code) {
     const QString normalized = normalizedLanguageCode(code);
-    AppLanguage::selection().setCode(supportedLanguages.contains(normalized) ? normalized : QStringLiteral("en"));
+    AppLanguage::selection().setCode(
+        supportedLanguages.contains(normalized) ? normalized : QStringLiteral("en"));
     languageDefaults->setValue(AppLanguage::defaultsKey, code);
     if (languageCode != code) {
         languageCode = code;
@@ -54,7 +55,8 @@ std::optional<QString> AppStore::pendingLanguage(const QString& userId) const {
 
 void AppStore::setPendingLanguage(const std::optional<QString>& code, const QString& userId) {
     const QVariant stored = languageDefaults->value(pendingLanguagesKey);
-    QVariantMap pending = stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
+    QVariantMap pending =
+        stored.typeId() == QMetaType::QVariantMap ? stored.toMap() : QVariantMap();
     if (code)
         pending.insert(userId, *code);
     else

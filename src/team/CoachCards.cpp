@@ -1,6 +1,7 @@
 #include "team/CoachCards.h"
 
 #include "athlete/controller/TeammatesController.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
@@ -11,7 +12,6 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 
 #include <QBoxLayout>

@@ -73,9 +73,8 @@ int DashboardFiltersGrid::arrange(const QRect& rect, bool place) const {
         const qsizetype end = std::min<qsizetype>(items.size(), start + columns);
         for (qsizetype i = start; i < end; ++i) {
             const QLayoutItem* item = items.at(i);
-            rowHeight = std::max(rowHeight, item->hasHeightForWidth()
-                                                ? item->heightForWidth(column)
-                                                : item->sizeHint().height());
+            rowHeight = std::max(rowHeight, item->hasHeightForWidth() ? item->heightForWidth(column)
+                                                                      : item->sizeHint().height());
         }
         if (place) {
             for (qsizetype i = start; i < end; ++i) {

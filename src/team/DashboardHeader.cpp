@@ -2,12 +2,12 @@
 
 #include "client/Formats.h"
 #include "design/Eyebrow.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 
 #include <QBoxLayout>

@@ -1,13 +1,13 @@
 #include "team/DashboardMetrics.h"
 
 #include "client/Formats.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 

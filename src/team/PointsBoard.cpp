@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
@@ -14,7 +15,6 @@
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
 #include "team/DashboardGlass.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamFederation.h"
 

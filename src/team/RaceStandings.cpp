@@ -1,6 +1,7 @@
 #include "team/RaceStandings.h"
 
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
@@ -8,7 +9,6 @@
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"

@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Eyebrow.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -13,7 +14,6 @@
 #include "team/DashboardGlass.h"
 #include "team/DashboardMenu.h"
 #include "team/PointsBoard.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamPodium.h"

@@ -1,12 +1,12 @@
 #include "team/SessionPodium.h"
 
+#include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "team/DashboardMenu.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/TeamPodium.h"
 #include "team/model/TeamRules.h"

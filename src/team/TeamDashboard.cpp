@@ -1,13 +1,13 @@
 #include "team/TeamDashboard.h"
 
 #include "design/Eyebrow.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/TeamManagementDashboard.h"
 

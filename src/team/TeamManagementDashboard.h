@@ -2,9 +2,9 @@
 
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
+#include "design/FocusKeeping.h"
 #include "design/SectionScreen.h"
 #include "design/Sheet.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamManagementBoard.h"
 #include "team/TeamScheduleCard.h"
 #include "team/TeammateAccessManagement.h"

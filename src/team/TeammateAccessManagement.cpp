@@ -7,6 +7,7 @@
 #include "design/DatePicker.h"
 #include "design/Disclosure.h"
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -23,7 +24,6 @@
 #include "state/AppStore.h"
 #include "state/StoreFlow.h"
 #include "team/TeamChanges.h"
-#include "design/FocusKeeping.h"
 #include "team/TeamLabel.h"
 #include "team/model/VisibilityGrants.h"
 

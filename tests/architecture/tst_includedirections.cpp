@@ -1682,8 +1682,7 @@ QStringList problemsOf(const Source& source, const Context& context) {
            kitPieceProblems(source, context) + disclosureProblems(source) +
            keyedLoadProblems(source, context) + focusPenProblems(source) +
            wheelProblems(source, context) + layoutClearingProblems(source, context) +
-           valueAxisProblems(source) + focusHandlingProblems(source) +
-           buttonStyleProblems(source);
+           valueAxisProblems(source) + focusHandlingProblems(source) + buttonStyleProblems(source);
 }
 
 // ---- The tree ----

@@ -17,7 +17,9 @@ std::unique_ptr<API> clientFor(const QUrl& origin, bool restore = false) {
     return std::make_unique<API>(origin, restore, test::StandIn::sessionConfiguration());
 }
 
-std::optional<APIError> apiError(std::exception_ptr failure) { return test::as<APIError>(failure); }
+std::optional<APIError> apiError(std::exception_ptr failure) {
+    return test::as<APIError>(failure);
+}
 
 bool isCancellation(std::exception_ptr failure) {
     if (test::as<CancellationError>(failure))
@@ -166,7 +168,8 @@ private Q_SLOTS:
     }
 
     void unauthorizedDropsTheSession() {
-        service->on("GET", "/api/login", Reply::json(QByteArray("{}")).cookie("sid=1; Secure; HttpOnly; Path=/"));
+        service->on("GET", "/api/login",
+                    Reply::json(QByteArray("{}")).cookie("sid=1; Secure; HttpOnly; Path=/"));
         api->remember = true;
         test::await(api->data("/api/login"));
         QCOMPARE(api->cookies.size(), 1);
@@ -177,7 +180,9 @@ private Q_SLOTS:
         rejected.generatedSize = 2 * limit; // never read
         service->on("GET", "/api/workspace", rejected);
         int calls = 0;
-        api->onUnauthorized = [&calls] { ++calls; };
+        api->onUnauthorized = [&calls] {
+            ++calls;
+        };
         const qint64 generation = api->generation;
         const auto error = apiError(test::failureOf(api->data("/api/workspace"), 60000));
         QVERIFY(error);
@@ -209,7 +214,8 @@ private Q_SLOTS:
     void cancellation() {
         CancelToken before;
         before.cancel();
-        QVERIFY(test::as<CancellationError>(test::failureOf(api->data("/api/x", {}, {}, {}, {}, {}, before))));
+        QVERIFY(test::as<CancellationError>(
+            test::failureOf(api->data("/api/x", {}, {}, {}, {}, {}, before))));
         QVERIFY(service->requests().isEmpty());
 
         // The answer is held until the test ends: only the cancellation can end the wait.
@@ -275,16 +281,19 @@ private Q_SLOTS:
         service->on("GET", "/api/workspace", Reply::json(QByteArray("{}")));
         test::await(api->data("/api/auth/session"));
         test::await(api->data("/api/workspace"));
-        QCOMPARE(service->requests("GET", "/api/workspace").first().header("Cookie"), QByteArray("sid=abc"));
+        QCOMPARE(service->requests("GET", "/api/workspace").first().header("Cookie"),
+                 QByteArray("sid=abc"));
         test::await(api->data("/api/auth/session"));
         QCOMPARE(service->requests("GET", "/api/auth/session").last().header("Cookie"),
                  QByteArray("sid=abc; scoped=2"));
     }
 
     void vaultFollowsEverySuccessWhileRemembered() {
-        service->on("GET", "/api/login", Reply::json(QByteArray("{}")).cookie("sid=1; Secure; Path=/"));
+        service->on("GET", "/api/login",
+                    Reply::json(QByteArray("{}")).cookie("sid=1; Secure; Path=/"));
         service->on("GET", "/api/plain", Reply::json(QByteArray("{}")));
-        service->on("GET", "/api/fails", Reply::json(QByteArray("{}"), 500).cookie("extra=1; Secure; Path=/"));
+        service->on("GET", "/api/fails",
+                    Reply::json(QByteArray("{}"), 500).cookie("extra=1; Secure; Path=/"));
         test::await(api->data("/api/login"));
         QCOMPARE(vaultItem(*api), QByteArray("<none>")); // not remembered: never written
 
@@ -311,21 +320,40 @@ private Q_SLOTS:
         const auto restoredClient = [&] {
             if (!readAhead)
                 return clientFor(service->origin(), true);
-            return std::make_unique<API>(service->origin(),
-                                         API::readRemembered(service->origin()),
+            return std::make_unique<API>(service->origin(), API::readRemembered(service->origin()),
                                          test::StandIn::sessionConfiguration());
         };
         const QString host = QStringLiteral("127.0.0.1");
         const double future = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
                                   .secsTo(QDateTime::currentDateTimeUtc().addDays(30));
         const QJsonArray saved = {
-            QJsonObject{{"name", "session"}, {"value", "1"}, {"domain", host}, {"path", "/"}, {"secure", true}},
-            QJsonObject{{"name", "dotted"}, {"value", "2"}, {"domain", QString("." + host)}, {"path", "/"},
-                        {"secure", true}, {"expires", future}},
-            QJsonObject{{"name", "expired"}, {"value", "3"}, {"domain", host}, {"path", "/"},
-                        {"secure", true}, {"expires", 100.0}},
-            QJsonObject{{"name", "other"}, {"value", "4"}, {"domain", "example.com"}, {"path", "/"}, {"secure", true}},
-            QJsonObject{{"name", "insecure"}, {"value", "5"}, {"domain", host}, {"path", "/"}, {"secure", false}},
+            QJsonObject{{"name", "session"},
+                        {"value", "1"},
+                        {"domain", host},
+                        {"path", "/"},
+                        {"secure", true}},
+            QJsonObject{{"name", "dotted"},
+                        {"value", "2"},
+                        {"domain", QString("." + host)},
+                        {"path", "/"},
+                        {"secure", true},
+                        {"expires", future}},
+            QJsonObject{{"name", "expired"},
+                        {"value", "3"},
+                        {"domain", host},
+                        {"path", "/"},
+                        {"secure", true},
+                        {"expires", 100.0}},
+            QJsonObject{{"name", "other"},
+                        {"value", "4"},
+                        {"domain", "example.com"},
+                        {"path", "/"},
+                        {"secure", true}},
+            QJsonObject{{"name", "insecure"},
+                        {"value", "5"},
+                        {"domain", host},
+                        {"path", "/"},
+                        {"secure", false}},
         };
         QCOMPARE(SecretStore::write(api->vault.service, api->vault.account,
                                     QJsonDocument(saved).toJson(QJsonDocument::Compact)),
@@ -354,13 +382,17 @@ private Q_SLOTS:
         QTest::addColumn<int>("status");
         QTest::addColumn<QByteArray>("body");
         QTest::addColumn<QString>("message");
-        QTest::newRow("404 empty") << 404 << QByteArray() << "This feature is not available on the connected server yet.";
+        QTest::newRow("404 empty")
+            << 404 << QByteArray() << "This feature is not available on the connected server yet.";
         QTest::newRow("500 error text") << 500 << QByteArray(R"({"error":"Boom"})") << "Boom";
-        QTest::newRow("400 message number") << 400 << QByteArray(R"({"message":5,"error":"Bad"})") << "Bad";
-        QTest::newRow("409 array") << 409 << QByteArray("[1]") << "kestrin could not complete the request. Please retry.";
+        QTest::newRow("400 message number")
+            << 400 << QByteArray(R"({"message":5,"error":"Bad"})") << "Bad";
+        QTest::newRow("409 array")
+            << 409 << QByteArray("[1]") << "kestrin could not complete the request. Please retry.";
         QTest::newRow("message wins") << 422 << QByteArray(R"({"message":"M","error":"E"})") << "M";
         QTest::newRow("empty message counts") << 403 << QByteArray(R"({"message":""})") << "";
-        QTest::newRow("404 with message") << 404 << QByteArray(R"({"message":"No such athlete"})") << "No such athlete";
+        QTest::newRow("404 with message")
+            << 404 << QByteArray(R"({"message":"No such athlete"})") << "No such athlete";
     }
     void errorMessages() {
         QFETCH(int, status);
@@ -380,7 +412,8 @@ private Q_SLOTS:
         service->on("POST", "/api/object", Reply::json(QByteArray("{}")));
         const auto error = apiError(test::failureOf(api->request<QJsonObject>("/api/empty")));
         QVERIFY(error);
-        QCOMPARE(error->message, QString("kestrin returned an unexpected response. Please try again."));
+        QCOMPARE(error->message,
+                 QString("kestrin returned an unexpected response. Please try again."));
         QCOMPARE(test::await(api->request<QJsonObject>("/api/object")).value("a").toInt(), 1);
         QCOMPARE(test::await(api->request<std::optional<QJsonObject>>("/api/null")), std::nullopt);
         QVERIFY(apiError(test::failureOf(api->request<QJsonObject>("/api/null"))));

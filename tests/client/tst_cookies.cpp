@@ -29,12 +29,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("cookiePath");
         QTest::addColumn<QString>("requestPath");
         QTest::addColumn<bool>("matches");
-        QTest::newRow("equal") << "/api" << "/api" << true;
-        QTest::newRow("below") << "/api" << "/api/workspace" << true;
-        QTest::newRow("sibling prefix") << "/api" << "/apix" << false;
-        QTest::newRow("slash-terminated") << "/api/" << "/api/workspace" << true;
-        QTest::newRow("slash-terminated, parent") << "/api/" << "/api" << false;
-        QTest::newRow("root") << "/" << "/anything" << true;
+        QTest::newRow("equal") << "/api"
+                               << "/api" << true;
+        QTest::newRow("below") << "/api"
+                               << "/api/workspace" << true;
+        QTest::newRow("sibling prefix") << "/api"
+                                        << "/apix" << false;
+        QTest::newRow("slash-terminated") << "/api/"
+                                          << "/api/workspace" << true;
+        QTest::newRow("slash-terminated, parent") << "/api/"
+                                                  << "/api" << false;
+        QTest::newRow("root") << "/"
+                              << "/anything" << true;
     }
     void pathMatch() {
         QFETCH(QString, cookiePath);
@@ -46,10 +52,14 @@ private Q_SLOTS:
     void defaultPath_data() {
         QTest::addColumn<QString>("requestPath");
         QTest::addColumn<QString>("expected");
-        QTest::newRow("nested") << "/api/auth/sign-in" << "/api/auth";
-        QTest::newRow("one segment") << "/api" << "/";
-        QTest::newRow("empty") << "" << "/";
-        QTest::newRow("trailing slash") << "/api/" << "/api";
+        QTest::newRow("nested") << "/api/auth/sign-in"
+                                << "/api/auth";
+        QTest::newRow("one segment") << "/api"
+                                     << "/";
+        QTest::newRow("empty") << ""
+                               << "/";
+        QTest::newRow("trailing slash") << "/api/"
+                                        << "/api";
     }
     void defaultPath() {
         QFETCH(QString, requestPath);
@@ -107,20 +117,23 @@ private Q_SLOTS:
                          {"Set-Cookie", "past=1; Secure; Expires=Wed, 01 Jan 2020 00:00:00 GMT"}},
                         url, QDateTime::currentDateTimeUtc());
         QCOMPARE(names(jar), QStringList({"m", "e"}));
-        QVERIFY(jar.at(0).expires && *jar.at(0).expires > QDateTime::currentDateTimeUtc().addSecs(3500));
+        QVERIFY(jar.at(0).expires &&
+                *jar.at(0).expires > QDateTime::currentDateTimeUtc().addSecs(3500));
         QCOMPARE(jar.at(1).expires->date(), QDate(2099, 1, 1));
     }
 
     void savedFormRoundTrip() {
-        const QList<Cookie> jar = {cookie("s"), cookie("e", ".app.example", "/api", true,
-                                                       QDateTime(QDate(2030, 5, 1), QTime(8, 30, 15, 250), Qt::UTC))};
+        const QList<Cookie> jar = {
+            cookie("s"), cookie("e", ".app.example", "/api", true,
+                                QDateTime(QDate(2030, 5, 1), QTime(8, 30, 15, 250), Qt::UTC))};
         const auto bytes = savedCookies::encode(jar);
         const auto document = QJsonDocument::fromJson(bytes).array();
         QVERIFY(!document.at(0).toObject().contains("expires"));
         // Seconds since 2001-01-01 00:00:00 UTC.
         const double seconds = document.at(1).toObject().value("expires").toDouble();
-        QCOMPARE(seconds, QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
-                                  .msecsTo(*jar.at(1).expires) / 1000.0);
+        QCOMPARE(seconds,
+                 QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC).msecsTo(*jar.at(1).expires) /
+                     1000.0);
         QCOMPARE(savedCookies::decode(bytes), std::optional<QList<Cookie>>(jar));
     }
 
@@ -142,8 +155,8 @@ private Q_SLOTS:
             << QByteArray(R"([{"name":"a","value":"1","domain":"h","path":"/"}])");
         QTest::newRow("secure not bool")
             << QByteArray(R"([{"name":"a","value":"1","domain":"h","path":"/","secure":1}])");
-        QTest::newRow("expires text")
-            << QByteArray(R"([{"name":"a","value":"1","domain":"h","path":"/","secure":true,"expires":"x"}])");
+        QTest::newRow("expires text") << QByteArray(
+            R"([{"name":"a","value":"1","domain":"h","path":"/","secure":true,"expires":"x"}])");
         QTest::newRow("garbage") << QByteArray("[{");
     }
     void unusableSavedForms() {

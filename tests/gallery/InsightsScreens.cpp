@@ -42,7 +42,8 @@ QWidget* insightsWindowWith(bool expanded = true, const QString& code = QStringL
     column->setAutoFillBackground(false);
     auto* inner = new QVBoxLayout(column);
     inner->setContentsMargins(36, 32, 36, 32);
-    inner->addWidget(new InsightsView(std::nullopt, expanded, std::nullopt, demo.store.get(), column));
+    inner->addWidget(
+        new InsightsView(std::nullopt, expanded, std::nullopt, demo.store.get(), column));
     inner->addStretch(1);
     scroll->setWidget(column);
     layout->addWidget(scroll);
@@ -114,29 +115,76 @@ void consistencyOpen(QWidget* window) {
 void raceTab(QWidget* window) {
     onTab(window, 1);
     auto* panel = panelIn(window);
-    (void)QTest::qWaitFor([panel] { return panel->controller()->currentRaceResult() &&
-                                     !panel->controller()->raceLoading(); }, 8000);
+    (void)QTest::qWaitFor(
+        [panel] {
+            return panel->controller()->currentRaceResult() && !panel->controller()->raceLoading();
+        },
+        8000);
     openSections(window);
 }
 
 const bool registered = gallery::add({
-    {QStringLiteral("insights-speed"), insightsWindow, [] { return insightsWindowWith(); }, 120,
-     {}, {}, speedMidReplay},
-    {QStringLiteral("insights-training"), insightsWindow, [] { return insightsWindowWith(); }, 120,
-     {}, {}, trainingOpen},
-    {QStringLiteral("insights-consistency"), insightsWindow, [] { return insightsWindowWith(); },
-     120, {}, {}, consistencyOpen},
-    {QStringLiteral("insights-race"), insightsWindow, [] { return insightsWindowWith(); }, 120, {},
-     {}, raceTab},
-    {QStringLiteral("insights-collapsed"), {1180, 300}, [] { return insightsWindowWith(false); }},
-    {QStringLiteral("insights-speed-de"), insightsWindow,
-     [] { return insightsWindowWith(true, QStringLiteral("de")); }, 120, {}, {}, speedMidReplay},
-    {QStringLiteral("insights-training-de"), insightsWindow,
-     [] { return insightsWindowWith(true, QStringLiteral("de")); }, 120, {}, {}, trainingOpen},
-    {QStringLiteral("insights-race-de"), insightsWindow,
-     [] { return insightsWindowWith(true, QStringLiteral("de")); }, 120, {}, {}, raceTab},
-    {QStringLiteral("insights-narrow-de"), {520, 1200},
-     [] { return insightsWindowWith(true, QStringLiteral("de")); }, 120, {}, {}, speedMidReplay},
+    {QStringLiteral("insights-speed"),
+     insightsWindow,
+     [] { return insightsWindowWith(); },
+     120,
+     {},
+     {},
+     speedMidReplay},
+    {QStringLiteral("insights-training"),
+     insightsWindow,
+     [] { return insightsWindowWith(); },
+     120,
+     {},
+     {},
+     trainingOpen},
+    {QStringLiteral("insights-consistency"),
+     insightsWindow,
+     [] { return insightsWindowWith(); },
+     120,
+     {},
+     {},
+     consistencyOpen},
+    {QStringLiteral("insights-race"),
+     insightsWindow,
+     [] { return insightsWindowWith(); },
+     120,
+     {},
+     {},
+     raceTab},
+    {QStringLiteral("insights-collapsed"),
+     {1180, 300},
+     [] {
+         return insightsWindowWith(false);
+     }},
+    {QStringLiteral("insights-speed-de"),
+     insightsWindow,
+     [] { return insightsWindowWith(true, QStringLiteral("de")); },
+     120,
+     {},
+     {},
+     speedMidReplay},
+    {QStringLiteral("insights-training-de"),
+     insightsWindow,
+     [] { return insightsWindowWith(true, QStringLiteral("de")); },
+     120,
+     {},
+     {},
+     trainingOpen},
+    {QStringLiteral("insights-race-de"),
+     insightsWindow,
+     [] { return insightsWindowWith(true, QStringLiteral("de")); },
+     120,
+     {},
+     {},
+     raceTab},
+    {QStringLiteral("insights-narrow-de"),
+     {520, 1200},
+     [] { return insightsWindowWith(true, QStringLiteral("de")); },
+     120,
+     {},
+     {},
+     speedMidReplay},
 });
 
 } // namespace

@@ -74,8 +74,8 @@ QWidget* teamDashboardBoard(const test::DemoAccount& account, const QString& lan
                             const QString& target, const QString& age) {
     auto& fixture = gallery::demo(&account);
     AppLanguage::selection().setCode(language);
-    auto* board = new TeamManagementDashboard(fixture.store.get(), *fixture.store->workspace(),
-                                              target, 0);
+    auto* board =
+        new TeamManagementDashboard(fixture.store.get(), *fixture.store->workspace(), target, 0);
     auto* window = teamDashboardWindow(board, language);
     board->controller()->start();
     board->controller()->setAge(age);
@@ -85,9 +85,13 @@ QWidget* teamDashboardBoard(const test::DemoAccount& account, const QString& lan
 
 const bool registered = gallery::add({
     {QStringLiteral("team-coach-panel"), teamDashboardWindowSize,
-     [] { return teamDashboardCoachPanel(QStringLiteral("en")); }},
+     [] {
+         return teamDashboardCoachPanel(QStringLiteral("en"));
+     }},
     {QStringLiteral("team-coach-panel-de"), teamDashboardWindowSize,
-     [] { return teamDashboardCoachPanel(QStringLiteral("de")); }},
+     [] {
+         return teamDashboardCoachPanel(QStringLiteral("de"));
+     }},
     {QStringLiteral("team-dashboard-coach"), teamDashboardWindowSize,
      [] {
          return teamDashboardBoard(teamDashboardCoach, QStringLiteral("en"),

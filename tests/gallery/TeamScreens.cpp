@@ -66,8 +66,8 @@ QWidget* schedule(const QString& language = {}) {
     auto& fixture = teamStore(test::coach);
     if (!language.isEmpty())
         AppLanguage::selection().setCode(language);
-    auto* window = teamSection(
-        new TeamScheduleCard(fixture.store.get(), *fixture.store->workspace(), 2026));
+    auto* window =
+        teamSection(new TeamScheduleCard(fixture.store.get(), *fixture.store->workspace(), 2026));
     if (!language.isEmpty())
         teamSpeak(window, language);
     return window;
@@ -115,11 +115,21 @@ QWidget* visibility(const QString& language = {}) {
     for (const auto& candidate :
          workspace.teammateVisibilityCandidates.value_or(QList<TeammateVisibilityCandidate>{}))
         ids.append(candidate.id);
-    workspace.teammateVisibilityGroups = QList<TeammateVisibilityGroup>{
-        {QStringLiteral("g1"), {}, workspace.userId, now - 86400000, now + 5 * 86400000,
-         ids.mid(0, 3), true},
-        {QStringLiteral("g2"), {}, QStringLiteral("u-valbruna"), now + 86400000,
-         now + 3 * 86400000, ids.mid(1, 2), false}};
+    workspace.teammateVisibilityGroups =
+        QList<TeammateVisibilityGroup>{{QStringLiteral("g1"),
+                                        {},
+                                        workspace.userId,
+                                        now - 86400000,
+                                        now + 5 * 86400000,
+                                        ids.mid(0, 3),
+                                        true},
+                                       {QStringLiteral("g2"),
+                                        {},
+                                        QStringLiteral("u-valbruna"),
+                                        now + 86400000,
+                                        now + 3 * 86400000,
+                                        ids.mid(1, 2),
+                                        false}};
     auto* panel = new TeammateAccessManagement(fixture.store.get(), workspace);
     auto* window = teamSection(panel);
     if (!language.isEmpty())
@@ -136,22 +146,62 @@ void expandVisibility(QWidget* window) {
 }
 
 const bool registered = gallery::add({
-    {QStringLiteral("team-schedule-card"), teamWindowSize, [] { return schedule(); }, 0, {}, {},
+    {QStringLiteral("team-schedule-card"),
+     teamWindowSize,
+     [] { return schedule(); },
+     0,
+     {},
+     {},
      openAthletes},
-    {QStringLiteral("team-note-editor"), teamWindowSize, [] { return schedule(); }, 300, {}, {},
+    {QStringLiteral("team-note-editor"),
+     teamWindowSize,
+     [] { return schedule(); },
+     300,
+     {},
+     {},
      writeNote},
-    {QStringLiteral("team-note-editor-de"), teamWindowSize,
-     [] { return schedule(QStringLiteral("de")); }, 300, {}, {}, writeNote},
-    {QStringLiteral("team-settings-editor"), teamWindowSize, [] { return settingsHost(); }, 300,
-     {}, {}, openSettings},
-    {QStringLiteral("team-settings-editor-de"), teamWindowSize,
-     [] { return settingsHost(QStringLiteral("de")); }, 300, {}, {}, openSettings},
-    {QStringLiteral("team-join-requests"), teamWindowSize, [] { return settingsHost(); }, 300, {},
-     {}, openRequests},
-    {QStringLiteral("team-visibility"), teamWindowSize, [] { return visibility(); }, 0, {}, {},
+    {QStringLiteral("team-note-editor-de"),
+     teamWindowSize,
+     [] { return schedule(QStringLiteral("de")); },
+     300,
+     {},
+     {},
+     writeNote},
+    {QStringLiteral("team-settings-editor"),
+     teamWindowSize,
+     [] { return settingsHost(); },
+     300,
+     {},
+     {},
+     openSettings},
+    {QStringLiteral("team-settings-editor-de"),
+     teamWindowSize,
+     [] { return settingsHost(QStringLiteral("de")); },
+     300,
+     {},
+     {},
+     openSettings},
+    {QStringLiteral("team-join-requests"),
+     teamWindowSize,
+     [] { return settingsHost(); },
+     300,
+     {},
+     {},
+     openRequests},
+    {QStringLiteral("team-visibility"),
+     teamWindowSize,
+     [] { return visibility(); },
+     0,
+     {},
+     {},
      expandVisibility},
-    {QStringLiteral("team-visibility-de"), teamWindowSize,
-     [] { return visibility(QStringLiteral("de")); }, 0, {}, {}, expandVisibility},
+    {QStringLiteral("team-visibility-de"),
+     teamWindowSize,
+     [] { return visibility(QStringLiteral("de")); },
+     0,
+     {},
+     {},
+     expandVisibility},
 });
 
 } // namespace

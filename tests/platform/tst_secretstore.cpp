@@ -13,10 +13,14 @@
 using namespace kestrin;
 
 namespace {
-QString uniqueAccount() { return QStringLiteral("https://test-") + QUuid::createUuid().toString(QUuid::Id128); }
+QString uniqueAccount() {
+    return QStringLiteral("https://test-") + QUuid::createUuid().toString(QUuid::Id128);
+}
 const QString service = QStringLiteral("org.kestrin.test");
 
-bool inChild() { return qEnvironmentVariableIsSet("KESTRIN_SECRET_CHILD"); }
+bool inChild() {
+    return qEnvironmentVariableIsSet("KESTRIN_SECRET_CHILD");
+}
 
 // Locks the default collection through the Secret Service's own interface.
 bool lockDefaultCollection() {
@@ -40,8 +44,10 @@ private Q_SLOTS:
         QCOMPARE(SecretStore::read(service, account), std::nullopt);
         QCOMPARE(SecretStore::write(service, account, "first"), SecretStore::success);
         QCOMPARE(SecretStore::read(service, account), std::optional<QByteArray>("first"));
-        QCOMPARE(SecretStore::write(service, account, QByteArray("sec\0ond", 7)), SecretStore::success);
-        QCOMPARE(SecretStore::read(service, account), std::optional<QByteArray>(QByteArray("sec\0ond", 7)));
+        QCOMPARE(SecretStore::write(service, account, QByteArray("sec\0ond", 7)),
+                 SecretStore::success);
+        QCOMPARE(SecretStore::read(service, account),
+                 std::optional<QByteArray>(QByteArray("sec\0ond", 7)));
         // Items are keyed by service and account: another account is a separate item.
         QCOMPARE(SecretStore::read(service, account + QStringLiteral("/")), std::nullopt);
         QCOMPARE(SecretStore::remove(service, account), SecretStore::success);
@@ -88,8 +94,8 @@ private Q_SLOTS:
         QVERIFY(bare.isRunning());
         QString output;
         // No Secret Service on the bus at all.
-        QCOMPARE(bare.run(QCoreApplication::applicationFilePath(), {QStringLiteral("noServiceChild")},
-                          60000, &output),
+        QCOMPARE(bare.run(QCoreApplication::applicationFilePath(),
+                          {QStringLiteral("noServiceChild")}, 60000, &output),
                  0);
         test::PrivateBus withKeyring;
         QVERIFY(withKeyring.startKeyring());

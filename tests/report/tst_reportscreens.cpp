@@ -1,8 +1,8 @@
 // The season report section and the questionnaire editor, offscreen against the stand-in.
 #include "SessionMain.h"
 #include "ShellHost.h"
-#include "TabRound.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "client/Questionnaire.h"
 #include "design/Eyebrow.h"
@@ -439,7 +439,9 @@ private Q_SLOTS:
         QPointer<QLabel> nation =
             find<QWidget>("report-row-nation")->findChild<QLabel*>("report-answer");
         QVERIFY(test::tabTo(corner, edit, 10));
-        const auto loads = [&] { return service().requests("GET", "/api/onboarding").size(); };
+        const auto loads = [&] {
+            return service().requests("GET", "/api/onboarding").size();
+        };
 
         // The same report with a newer workspace.
         store().setSelection("My report");
@@ -457,9 +459,8 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), edit.data());
 
         // Another question answered: the rows are made anew, the button stays.
-        answer.set(reportAnswer("athlete", {{"nation", "AUT"},
-                                            {"discipline", "Slalom"},
-                                            {"seasonGoal", "Top ten"}}));
+        answer.set(reportAnswer(
+            "athlete", {{"nation", "AUT"}, {"discipline", "Slalom"}, {"seasonGoal", "Top ten"}}));
         test::await(store().loadReport());
         QVERIFY(find<QWidget>("report-row-seasonGoal"));
         QVERIFY(edit && test::isLive(edit));

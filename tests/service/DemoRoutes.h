@@ -31,7 +31,7 @@ struct DemoState {
     QJsonArray joinRequests; // each with "user" and "team"
     QJsonArray sessions;
     QJsonArray notes;
-    QJsonArray visibilityGroups; // temporary teammate visibility, each with its "teamId"
+    QJsonArray visibilityGroups;           // temporary teammate visibility, each with its "teamId"
     QHash<QString, QJsonArray> recordings; // athlete id -> recordings, newest first
     QHash<QString, QJsonArray> calendars;  // user id -> events
     QHash<QString, QString> preferences;   // user id -> language

@@ -106,7 +106,9 @@ DemoService::DemoService(const QString& fixtureFile, int pageSize) : families(de
 }
 
 Handler DemoService::handler() {
-    return [this](const RecordedRequest& request) { return handle(request); };
+    return [this](const RecordedRequest& request) {
+        return handle(request);
+    };
 }
 
 QList<QJsonObject> DemoService::changes() const {
@@ -161,10 +163,12 @@ void DemoService::load(const QString& fixtureFile) {
 }
 
 void DemoService::generateRecordings(const QJsonObject& season) {
-    static const QStringList disciplines = {"Slalom", "Giant Slalom", "Super-G", "Downhill", "Free skiing"};
-    static const QStringList venues = {"Sella Nevea", "Tarvisio", "Piancavallo", "Stelvio", "Val Senales",
-                                       "Zoncolan"};
-    static const QStringList courses = {"Canin", "Di Prampero", "Nazionale", "Livrio", "Grawand", ""};
+    static const QStringList disciplines = {"Slalom", "Giant Slalom", "Super-G", "Downhill",
+                                            "Free skiing"};
+    static const QStringList venues = {"Sella Nevea", "Tarvisio",    "Piancavallo",
+                                       "Stelvio",     "Val Senales", "Zoncolan"};
+    static const QStringList courses = {"Canin",  "Di Prampero", "Nazionale",
+                                        "Livrio", "Grawand",     ""};
     const QDate from = QDate::fromString(season.value("from").toString(), Qt::ISODate);
     const QDate to = QDate::fromString(season.value("to").toString(), Qt::ISODate);
     const int count = season.value("recordingsPerAthlete").toInt(30);
@@ -177,7 +181,9 @@ void DemoService::generateRecordings(const QJsonObject& season) {
         for (int n = 0; n < count; ++n) {
             const QDate day = from.addDays(span * n / std::max(count - 1, 1));
             const QString discipline = disciplines.at(random.below(disciplines.size()));
-            const QString block = day.month() <= 8 ? "Summer" : (day < QDate(day.year(), 11, 16) ? "Autumn" : "Winter");
+            const QString block = day.month() <= 8
+                                      ? "Summer"
+                                      : (day < QDate(day.year(), 11, 16) ? "Autumn" : "Winter");
             QJsonArray laps;
             const int lapCount = 3 + random.below(7);
             const int base = discipline == "Slalom" ? 4200 : discipline == "Downhill" ? 8800 : 6100;
@@ -188,16 +194,17 @@ void DemoService::generateRecordings(const QJsonObject& season) {
                     laps.append(QJsonObject{{"time", double(base + random.below(900) - lap * 12)},
                                             {"status", "Finished"}});
             }
-            QJsonObject recording{{"id", QString("rec-%1-%2").arg(it.key()).arg(n + 1, 3, 10, QChar('0'))},
-                                  {"name", discipline + " training"},
-                                  {"date", day.toString(Qt::ISODate)},
-                                  {"discipline", discipline},
-                                  {"venue", venues.at(random.below(venues.size()))},
-                                  {"minutes", 60.0 + random.below(95)},
-                                  {"laps", laps},
-                                  {"source", random.below(10) == 0 ? "simulation" : "phone-gps"},
-                                  {"block", block},
-                                  {"algorithmVersion", "2.3"}};
+            QJsonObject recording{
+                {"id", QString("rec-%1-%2").arg(it.key()).arg(n + 1, 3, 10, QChar('0'))},
+                {"name", discipline + " training"},
+                {"date", day.toString(Qt::ISODate)},
+                {"discipline", discipline},
+                {"venue", venues.at(random.below(venues.size()))},
+                {"minutes", 60.0 + random.below(95)},
+                {"laps", laps},
+                {"source", random.below(10) == 0 ? "simulation" : "phone-gps"},
+                {"block", block},
+                {"algorithmVersion", "2.3"}};
             const QString course = courses.at(random.below(courses.size()));
             if (!course.isEmpty())
                 recording.insert("course", course);
@@ -320,11 +327,12 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     }
     if (staff)
         result.insert("joinRequests", incoming);
-    const QString scope =
-        QString::fromLatin1(QCryptographicHash::hash("history:" + userId.toUtf8(), QCryptographicHash::Sha256).toHex());
+    const QString scope = QString::fromLatin1(
+        QCryptographicHash::hash("history:" + userId.toUtf8(), QCryptographicHash::Sha256).toHex());
     QJsonObject paging{{"complete", page >= *pages}, {"scope", scope}};
     if (page < *pages)
-        paging.insert("next", QString("/api/workspace?history=1&historyCursor=page-%1").arg(page + 1));
+        paging.insert("next",
+                      QString("/api/workspace?history=1&historyCursor=page-%1").arg(page + 1));
     result.insert("history", paging);
     return result;
 }
@@ -333,7 +341,8 @@ Reply DemoService::session(const QString& userId) {
     const QByteArray token = QUuid::createUuid().toString(QUuid::Id128).toLatin1();
     state.tokens.insert(token, userId);
     return ok({{"token", QString::fromLatin1(token)}})
-        .cookie(cookieName + '=' + token + "; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age=2592000");
+        .cookie(cookieName + '=' + token +
+                "; Path=/; Secure; HttpOnly; SameSite=Lax; Max-Age=2592000");
 }
 
 Reply DemoService::signIn(const QJsonObject& fields) {
@@ -405,8 +414,8 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
         }
         return -1;
     };
-    static const QStringList planKeys = {"name", "venue", "course", "focus", "date", "time",
-                                         "discipline", "block", "athletes", "timeZone"};
+    static const QStringList planKeys = {"name", "venue",      "course", "focus",    "date",
+                                         "time", "discipline", "block",  "athletes", "timeZone"};
     if (action == "createSession" || action == "updateSession" || action == "deleteSession") {
         if (!staff)
             return failure(403, QStringLiteral("Only coaches and team leaders can plan sessions."));
@@ -418,7 +427,9 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
                 return failure(404, QStringLiteral("This session no longer exists."));
             plan = state.sessions[index].toObject();
             if (plan.value("updatedAt").toDouble() != change.value("expectedUpdatedAt").toDouble())
-                return failure(409, QStringLiteral("This session was changed meanwhile. Refresh and try again."));
+                return failure(
+                    409,
+                    QStringLiteral("This session was changed meanwhile. Refresh and try again."));
         }
         if (action == "deleteSession") {
             state.sessions.removeAt(index);
@@ -523,7 +534,8 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
                 continue;
             if (team.value("name").toString().contains(needle, Qt::CaseInsensitive) ||
                 team.value("location").toString().contains(needle, Qt::CaseInsensitive))
-                found.append(QJsonObject{{"id", team.value("id")}, {"name", team.value("name")},
+                found.append(QJsonObject{{"id", team.value("id")},
+                                         {"name", team.value("name")},
                                          {"location", team.value("location")}});
         }
         return ok({{"teams", found}});
@@ -606,7 +618,8 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
             state.reports.insert(userId, report);
             return ok({{"report", report}});
         }
-        QJsonObject answer{{"role", profile.value("requested_role")}, {"name", profile.value("name")}};
+        QJsonObject answer{{"role", profile.value("requested_role")},
+                           {"name", profile.value("name")}};
         if (state.reports.contains(userId))
             answer.insert("report", state.reports.value(userId));
         return ok(answer);
@@ -616,7 +629,10 @@ std::optional<Reply> DemoService::handle(const RecordedRequest& request) {
         if (query.hasQueryItem("metadata")) {
             QJsonObject metadata{{"hasPhoto", !bytes.isEmpty()}};
             if (!bytes.isEmpty())
-                metadata.insert("version", QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+                metadata.insert(
+                    "version",
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
             return ok(metadata);
         }
         if (bytes.isEmpty())

@@ -335,10 +335,14 @@ private Q_SLOTS:
         QTest::addColumn<int>("who");
         QTest::addColumn<QString>("section");
         QTest::addColumn<QString>("control");
-        QTest::newRow("athlete's report") << 0 << "My report" << "report-edit";
-        QTest::newRow("athlete's account") << 0 << "Account" << "account-profile";
-        QTest::newRow("coach's account") << 1 << "Account" << "account-profile";
-        QTest::newRow("team leader's profile") << 2 << "Account" << "account-profile";
+        QTest::newRow("athlete's report") << 0 << "My report"
+                                          << "report-edit";
+        QTest::newRow("athlete's account") << 0 << "Account"
+                                           << "account-profile";
+        QTest::newRow("coach's account") << 1 << "Account"
+                                         << "account-profile";
+        QTest::newRow("team leader's profile") << 2 << "Account"
+                                               << "account-profile";
     }
     void comingBackKeepsTheKeyboardInTheSection() {
         QFETCH(int, who);

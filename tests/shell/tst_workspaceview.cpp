@@ -571,13 +571,12 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return bar->value() == regionTop(); }));
         // Another region is scrolled to in the same way, once the board it opens is built.
         QTest::mouseClick(window.row("Team tools"), Qt::LeftButton);
-        QVERIFY(
-            test::waitUntil([&] {
-                auto* tools = dashboard->findChild<QWidget*>("team-workspace");
-                return tools && tools->isVisibleTo(dashboard) &&
-                       bar->value() ==
-                           tools->mapTo(window.view->scrollArea()->widget(), QPoint(0, 0)).y();
-            }));
+        QVERIFY(test::waitUntil([&] {
+            auto* tools = dashboard->findChild<QWidget*>("team-workspace");
+            return tools && tools->isVisibleTo(dashboard) &&
+                   bar->value() ==
+                       tools->mapTo(window.view->scrollArea()->widget(), QPoint(0, 0)).y();
+        }));
         QCOMPARE(dashboard->navigationTarget(), QStringLiteral("Team tools"));
     }
 };

@@ -10,7 +10,9 @@ using namespace kestrin;
 using test::Reply;
 
 namespace {
-std::optional<QByteArray> vaultItem(const API& api) { return SecretStore::read(api.vault.service, api.vault.account); }
+std::optional<QByteArray> vaultItem(const API& api) {
+    return SecretStore::read(api.vault.service, api.vault.account);
+}
 
 QJsonObject athleteSignUp(const QString& email) {
     return {{"email", email},
@@ -71,7 +73,8 @@ private Q_SLOTS:
 
         // Answered without a token: verify by e-mail first, nothing loaded.
         test::await(store().authenticate(athleteSignUp("nora+verify@kestrin.test"), true));
-        QCOMPARE(store().message(), QString("Check your email to verify your account, then sign in."));
+        QCOMPARE(store().message(),
+                 QString("Check your email to verify your account, then sign in."));
         QVERIFY(!store().authenticated());
         QCOMPARE(service().requests("GET", "/api/workspace?history=1").size(), 0);
 
@@ -79,18 +82,25 @@ private Q_SLOTS:
         test::await(store().authenticate(athleteSignUp("nora@kestrin.test"), true));
         QVERIFY(store().authenticated());
         QVERIFY(store().showOnboarding());
-        QCOMPARE(service().requests("POST", "/api/auth/sign-up/email").last().json().value("name").toString(),
+        QCOMPARE(service()
+                     .requests("POST", "/api/auth/sign-up/email")
+                     .last()
+                     .json()
+                     .value("name")
+                     .toString(),
                  QString("Nora Valle"));
     }
 
     void signOutOnlyWhenTheServiceConfirms() {
         fixture->signIn(test::athlete, true);
-        service().on("POST", "/api/auth/sign-out", Reply::json(QByteArray(R"({"message":"Service unavailable"})"), 503), 1);
+        service().on("POST", "/api/auth/sign-out",
+                     Reply::json(QByteArray(R"({"message":"Service unavailable"})"), 503), 1);
         test::await(store().logout());
         QVERIFY(store().authenticated());
         QVERIFY(store().workspace());
-        QCOMPARE(store().message(), QString("Sign-out could not reach kestrin. Retry to revoke the server session, "
-                                            "or use Forget local session. Service unavailable"));
+        QCOMPARE(store().message(),
+                 QString("Sign-out could not reach kestrin. Retry to revoke the server session, "
+                         "or use Forget local session. Service unavailable"));
         test::await(store().logout());
         QVERIFY(!store().authenticated());
         QVERIFY(!store().workspace());
@@ -105,7 +115,9 @@ private Q_SLOTS:
         store().forget();
         QCOMPARE(int(service().requests().size()), requests);
         QVERIFY(!store().authenticated());
-        QCOMPARE(store().message(), QString("The local session was removed. The server session will expire normally."));
+        QCOMPARE(
+            store().message(),
+            QString("The local session was removed. The server session will expire normally."));
         QVERIFY(!vaultItem(*fixture->api));
     }
 
@@ -125,21 +137,29 @@ private Q_SLOTS:
         QVERIFY(test::as<CancellationError>(test::failureOf(store().exportAccount("x"))));
         fixture->signIn(test::athlete);
         const QByteArray bytes = test::await(store().exportAccount(test::athlete.password));
-        QCOMPARE(QJsonDocument::fromJson(bytes).object().value("account").toObject().value("id").toString(),
+        QCOMPARE(QJsonDocument::fromJson(bytes)
+                     .object()
+                     .value("account")
+                     .toObject()
+                     .value("id")
+                     .toString(),
                  QString("u-giulia"));
         QCOMPARE(service().requests("POST", "/api/account-export").last().json(),
                  QJsonObject({{"password", test::athlete.password}}));
 
         store().setMessage("unchanged");
-        const QByteArray otherUser = R"({"format":"lirmane-account-export-v1","account":{"id":"u-elena"}})";
+        const QByteArray otherUser =
+            R"({"format":"lirmane-account-export-v1","account":{"id":"u-elena"}})";
         const QByteArray wrongFormat = R"({"format":"something-else","account":{"id":"u-giulia"}})";
         for (const auto& body : {otherUser, wrongFormat}) {
             service().on("POST", "/api/account-export", Reply::json(body), 1);
-            const auto error = test::as<APIError>(test::failureOf(store().exportAccount(test::athlete.password)));
+            const auto error =
+                test::as<APIError>(test::failureOf(store().exportAccount(test::athlete.password)));
             QVERIFY(error);
             QCOMPARE(error->status, 0);
         }
-        service().on("POST", "/api/account-export", Reply::json(QByteArray(R"({"message":"Wrong password"})"), 400), 1);
+        service().on("POST", "/api/account-export",
+                     Reply::json(QByteArray(R"({"message":"Wrong password"})"), 400), 1);
         const auto refused = test::as<APIError>(test::failureOf(store().exportAccount("nope")));
         QVERIFY(refused && refused->message == "Wrong password");
         QCOMPARE(store().message(), QString("unchanged"));

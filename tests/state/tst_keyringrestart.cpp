@@ -1,6 +1,6 @@
 // The remembered session after the desktop's keyring daemon was replaced while the client runs.
-#include "PrivateBus.h"
 #include "AppHost.h"
+#include "PrivateBus.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"

@@ -15,7 +15,8 @@ using test::Reply;
 
 namespace {
 const QString expired = QStringLiteral("Your session expired. Sign in again.");
-const QString notAccepted = QStringLiteral("Authentication was not accepted. Check your details and try again.");
+const QString notAccepted =
+    QStringLiteral("Authentication was not accepted. Check your details and try again.");
 
 // Requests with exactly this method and target (path and query).
 int count(const test::StandIn& service, const QByteArray& method, const QByteArray& target) {
@@ -96,9 +97,12 @@ private Q_SLOTS:
         QStringList paths;
         for (const auto& request : service().requests())
             paths << QString::fromUtf8(request.method + " " + request.target);
-        const QStringList expected = {"POST /api/auth/sign-in/email", "GET /api/workspace?history=1",
-                                      "GET /api/profile-photo?metadata=1", "GET /api/profile-photo",
-                                      "GET /api/preferences", "GET /api/calendar"};
+        const QStringList expected = {"POST /api/auth/sign-in/email",
+                                      "GET /api/workspace?history=1",
+                                      "GET /api/profile-photo?metadata=1",
+                                      "GET /api/profile-photo",
+                                      "GET /api/preferences",
+                                      "GET /api/calendar"};
         QCOMPARE(paths.first(), expected.first());
         QStringList withoutPages = paths;
         withoutPages.removeIf([](const QString& p) { return p.contains("historyCursor"); });
@@ -130,9 +134,11 @@ private Q_SLOTS:
         quick.idleTimeoutSeconds = 1;
         fixture->store.reset();
         fixture->api = std::make_unique<API>(service().origin(), false, quick);
-        fixture->store = std::make_unique<AppStore>(fixture->api.get(), fixture->settings.get(), [] {});
+        fixture->store =
+            std::make_unique<AppStore>(fixture->api.get(), fixture->settings.get(), [] {});
         fixture->signIn(test::teamLeader);
-        const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
+        const QString timedOut =
+            QStringLiteral("The server took too long to answer. Please retry.");
         // The head held until the test ends, or the body never sent.
         test::HeldReply stalledHead(Reply::json(QByteArray("{}")));
         Reply stalledBody = Reply::json(QByteArray("{}"));
@@ -153,7 +159,8 @@ private Q_SLOTS:
 
             script("POST", "/api/workspace", head);
             store().setMessage(QString());
-            const auto outcome = test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
+            const auto outcome =
+                test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
             QCOMPARE(outcome, MutationOutcome::failed);
             QCOMPARE(store().message(), timedOut);
             QVERIFY(!store().busy());
@@ -164,13 +171,16 @@ private Q_SLOTS:
     void refreshOfAnotherUserResetsTheAccount() {
         fixture->signIn(test::athlete);
         service().on("GET", "/api/workspace?history=1",
-                     Reply::json(QJsonValue(QJsonObject{{"userId", "someone-else"}, {"members", QJsonArray()},
-                                                        {"sessions", QJsonArray()}, {"recordings", QJsonObject()}})),
+                     Reply::json(QJsonValue(QJsonObject{{"userId", "someone-else"},
+                                                        {"members", QJsonArray()},
+                                                        {"sessions", QJsonArray()},
+                                                        {"recordings", QJsonObject()}})),
                      2);
         test::await(store().refresh());
         QVERIFY(!store().authenticated());
         QVERIFY(!store().workspace());
-        QCOMPARE(store().message(), QString("Your account changed. Refresh to open its workspace."));
+        QCOMPARE(store().message(),
+                 QString("Your account changed. Refresh to open its workspace."));
         test::await(store().refresh()); // nothing shown now: accepted
         QCOMPARE(store().workspace()->userId, QString("someone-else"));
         QVERIFY(store().authenticated());
@@ -186,17 +196,25 @@ private Q_SLOTS:
         service().onRequest("GET", "/api/workspace?history=1", stale.handler());
         auto refreshing = store().refresh();
         QVERIFY(stale.arrived());
-        const auto outcome = test::await(store().mutate({{"action", "createSession"}, {"id", ""}, {"expectedUpdatedAt", 0},
-                                                          {"timeZone", "Europe/Rome"}, {"name", "Race prep"},
-                                                          {"venue", "Tarvisio"}, {"course", ""}, {"focus", ""},
-                                                          {"date", "2026-12-28"}, {"time", "09:00"},
-                                                          {"discipline", "Slalom"}, {"block", "Winter"},
-                                                          {"athletes", QJsonArray{"u-giulia"}}}));
+        const auto outcome = test::await(store().mutate({{"action", "createSession"},
+                                                         {"id", ""},
+                                                         {"expectedUpdatedAt", 0},
+                                                         {"timeZone", "Europe/Rome"},
+                                                         {"name", "Race prep"},
+                                                         {"venue", "Tarvisio"},
+                                                         {"course", ""},
+                                                         {"focus", ""},
+                                                         {"date", "2026-12-28"},
+                                                         {"time", "09:00"},
+                                                         {"discipline", "Slalom"},
+                                                         {"block", "Winter"},
+                                                         {"athletes", QJsonArray{"u-giulia"}}}));
         QCOMPARE(outcome, MutationOutcome::published);
         stale.release();
         test::await(std::move(refreshing));
         const auto& sessions = store().workspace()->sessions;
-        QVERIFY(std::any_of(sessions.begin(), sessions.end(), [](const Plan& p) { return p.name == "Race prep"; }));
+        QVERIFY(std::any_of(sessions.begin(), sessions.end(),
+                            [](const Plan& p) { return p.name == "Race prep"; }));
         QCOMPARE(store().message(), QString());
     }
 
@@ -224,7 +242,8 @@ private Q_SLOTS:
     void handleReportsWhatUsersShouldSee() {
         store().setMessage("before");
         store().handle(std::make_exception_ptr(CancellationError()));
-        store().handle(std::make_exception_ptr(TransportError(QNetworkReply::OperationCanceledError, "x")));
+        store().handle(
+            std::make_exception_ptr(TransportError(QNetworkReply::OperationCanceledError, "x")));
         QCOMPARE(store().message(), QString("before"));
         store().handle(std::make_exception_ptr(APIError(500, "Boom")));
         QCOMPARE(store().message(), QString("Boom"));
@@ -263,15 +282,21 @@ private Q_SLOTS:
     void languageSaveFailureKeepsThePendingChoice() {
         fixture->signIn(test::athlete);
         auto pending = [this] {
-            return fixture->settings->value(AppStore::pendingLanguagesKey).toMap().value("u-giulia").toString();
+            return fixture->settings->value(AppStore::pendingLanguagesKey)
+                .toMap()
+                .value("u-giulia")
+                .toString();
         };
-        service().on("POST", "/api/preferences", Reply::json(QByteArray(R"({"message":"down"})"), 503), 1);
+        service().on("POST", "/api/preferences",
+                     Reply::json(QByteArray(R"({"message":"down"})"), 503), 1);
         test::await(store().setLanguage("de"));
         QCOMPARE(store().language(), QString("de"));
         QCOMPARE(AppLanguage::selection().code(), QString("de"));
         QCOMPARE(fixture->settings->value("ombru-language").toString(), QString("de"));
-        QCOMPARE(store().languageError(),
-                 QString("Saved on this device. Account sync failed; choose the language again to retry."));
+        QCOMPARE(
+            store().languageError(),
+            QString(
+                "Saved on this device. Account sync failed; choose the language again to retry."));
         QCOMPARE(pending(), QString("de"));
         // The pending choice wins over the service's without asking it.
         service().clearRequests();
@@ -282,7 +307,13 @@ private Q_SLOTS:
         test::await(store().setLanguage("fr"));
         QCOMPARE(store().languageError(), QString());
         QCOMPARE(pending(), QString());
-        QCOMPARE(service().requests("POST", "/api/preferences").last().json().value("language").toString(), QString("fr"));
+        QCOMPARE(service()
+                     .requests("POST", "/api/preferences")
+                     .last()
+                     .json()
+                     .value("language")
+                     .toString(),
+                 QString("fr"));
     }
 
     void supersededSavesStillPostInOrder() {
@@ -314,7 +345,8 @@ private Q_SLOTS:
         QVERIFY(runOf(afterRefresh.first()) != runOf(afterSignIn.first()));
 
         // Signed out: refused.
-        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
+        const auto events =
+            test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
         store().forget();
         QVERIFY(test::as<CancellationError>(test::failureOf(store().scheduleReminders(events))));
     }
@@ -327,7 +359,8 @@ private Q_SLOTS:
         AppStore own(fixture->api.get(), fixture->settings.get(), {}, center);
         test::await(own.authenticate(test::StoreFixture::signInFields(test::athlete), false));
         QVERIFY(own.authenticated());
-        const auto events = test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
+        const auto events =
+            test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
 
         center->gate.emplace();
         auto older = own.scheduleReminders(events);
@@ -373,7 +406,8 @@ private Q_SLOTS:
         fixture->signIn(test::athlete);
         QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::published);
 
-        service().on("POST", "/api/workspace", Reply::json(QByteArray(R"({"message":"Changed meanwhile."})"), 409), 1);
+        service().on("POST", "/api/workspace",
+                     Reply::json(QByteArray(R"({"message":"Changed meanwhile."})"), 409), 1);
         QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::failed);
         QCOMPARE(store().message(), QString("Changed meanwhile."));
         QVERIFY(store().authenticated()); // a 409 on a write is not a session drop
@@ -390,13 +424,15 @@ private Q_SLOTS:
 
     void reportLoadAndSave() {
         fixture->signIn(test::athlete);
-        service().on("GET", "/api/onboarding", Reply::json(QByteArray(R"({"message":"none"})"), 404), 1);
+        service().on("GET", "/api/onboarding",
+                     Reply::json(QByteArray(R"({"message":"none"})"), 404), 1);
         store().setMessage("kept");
         test::await(store().loadReport());
         QVERIFY(store().reportUnavailable());
         QCOMPARE(store().message(), QString("kept"));
         store().setShowOnboarding(true);
-        QVERIFY(test::await(store().saveReport({{"nation", "Italy"}, {"trainingBase", "Tarvisio"}})));
+        QVERIFY(
+            test::await(store().saveReport({{"nation", "Italy"}, {"trainingBase", "Tarvisio"}})));
         QVERIFY(!store().showOnboarding());
         QCOMPARE(store().report()->answers.value("nation"), QString("Italy"));
         test::await(store().loadReport());

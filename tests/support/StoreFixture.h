@@ -19,13 +19,16 @@ struct DemoAccount {
     QString userId;
 };
 inline const DemoAccount athlete{QStringLiteral("giulia.rossi@kestrin.test"),
-                                 QStringLiteral("snowline-athlete-2026"), QStringLiteral("u-giulia")};
+                                 QStringLiteral("snowline-athlete-2026"),
+                                 QStringLiteral("u-giulia")};
 inline const DemoAccount coach{QStringLiteral("marco.bianchi@kestrin.test"),
                                QStringLiteral("snowline-coach-2026"), QStringLiteral("u-marco")};
 inline const DemoAccount teamLeader{QStringLiteral("valbruna.team@kestrin.test"),
-                                    QStringLiteral("snowline-team-2026"), QStringLiteral("u-valbruna")};
+                                    QStringLiteral("snowline-team-2026"),
+                                    QStringLiteral("u-valbruna")};
 inline const DemoAccount applicant{QStringLiteral("luca.ferri@kestrin.test"),
-                                   QStringLiteral("snowline-applicant-2026"), QStringLiteral("u-luca")};
+                                   QStringLiteral("snowline-applicant-2026"),
+                                   QStringLiteral("u-luca")};
 
 // A store wired to the stand-in in demo mode: a real client, real user defaults in a temporary
 // file, and a counter of notification clears. Scripts on `service` win over the demo answers.

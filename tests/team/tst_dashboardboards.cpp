@@ -22,8 +22,8 @@
 #include <QAccessible>
 #include <QLabel>
 #include <QScrollArea>
-#include <QVBoxLayout>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 #include <QtTest>
 
 #include <limits>

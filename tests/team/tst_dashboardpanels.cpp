@@ -552,8 +552,7 @@ private Q_SLOTS:
         QCOMPARE(boxOf(u"u-dora"_s), dora);
         QCOMPARE(QApplication::focusWidget(), dora);
         QCOMPARE(shownBoxes(), (QStringList{u"Dora Villa ✓"_s, u"Anna Conti"_s, u"Cloe"_s}));
-        QCOMPARE(roster->findChild<QLabel*>(u"roster-count"_s)->text().section(u' ', 0, 0),
-                 u"3"_s);
+        QCOMPARE(roster->findChild<QLabel*>(u"roster-count"_s)->text().section(u' ', 0, 0), u"3"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget()->objectName(), u"roster-open"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);

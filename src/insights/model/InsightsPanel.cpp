@@ -80,8 +80,8 @@ QString refreshKeyText(const std::optional<QDateTime>& refreshed) {
         return QStringLiteral("0.0");
     const double seconds = double(refreshed->toMSecsSinceEpoch()) / 1000.0;
     char buffer[64];
-    const auto written = std::to_chars(buffer, buffer + sizeof buffer, seconds,
-                                       std::chars_format::fixed);
+    const auto written =
+        std::to_chars(buffer, buffer + sizeof buffer, seconds, std::chars_format::fixed);
     QString text = QString::fromLatin1(buffer, written.ptr - buffer);
     if (!text.contains(u'.'))
         text += QStringLiteral(".0");

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "client/Profile.h"
 #include "federation/model/FederationRecords.h"
 #include "federation/model/InsightRaceProfile.h"
-#include "client/Profile.h"
 #include "insights/model/AthleteInsightData.h"
 
 #include <QDateTime>
@@ -36,7 +36,8 @@ QList<InsightSession> sessionsOf(const AthleteInsightData* data, const QString& 
 std::optional<InsightSession> currentSession(const QList<InsightSession>& sessions,
                                              const QString& sessionID);
 // The lap of that number, else the first lap; none without a session or laps.
-std::optional<InsightLap> currentLap(const std::optional<InsightSession>& session, qint64 lapNumber);
+std::optional<InsightLap> currentLap(const std::optional<InsightSession>& session,
+                                     qint64 lapNumber);
 // The disciplines of every session of the document, each once however it is spelt in Unicode
 // (as it first came), ascending.
 QStringList sessionDisciplines(const AthleteInsightData* data);

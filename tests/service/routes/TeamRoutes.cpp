@@ -101,7 +101,8 @@ public:
         if (!isFIS && request.path != "/api/fisi")
             return std::nullopt;
         const qsizetype mark = request.target.indexOf('?');
-        const QUrlQuery query(mark < 0 ? QString() : QString::fromUtf8(request.target.mid(mark + 1)));
+        const QUrlQuery query(mark < 0 ? QString()
+                                       : QString::fromUtf8(request.target.mid(mark + 1)));
         const QString id = query.queryItemValue("athlete", QUrl::FullyDecoded);
         const auto athlete = (isFIS ? fis : fisi).value(id);
         if (request.method != "GET")
@@ -133,12 +134,9 @@ public:
         for (qint64 i = from; i < to; ++i)
             page.append(races.at(i));
         const bool last = to >= total;
-        QJsonObject body{{"races", page},
-                         {"fetchedAt", "2026-12-14T06:30:00Z"},
-                         {"cumulative", false},
-                         {"checked", to},
-                         {"total", total},
-                         {"unavailable", 0},
+        QJsonObject body{{"races", page},       {"fetchedAt", "2026-12-14T06:30:00Z"},
+                         {"cumulative", false}, {"checked", to},
+                         {"total", total},      {"unavailable", 0},
                          {"complete", last}};
         if (last) {
             body.insert("coverage", record.value("coverage"));
@@ -172,7 +170,8 @@ private:
 
     static Reply note(const QJsonObject& change, const QString& userId, DemoState& state) {
         if (!staffOfATeam(userId, state))
-            return demo::failure(403, QStringLiteral("Only coaches and team leaders can write notes."));
+            return demo::failure(403,
+                                 QStringLiteral("Only coaches and team leaders can write notes."));
         const QString body = change.value("body").toString();
         const QString video = change.value("videoUrl").toString();
         if (text::characterCount(body) > 4000 || !validTeamVideo(video))
@@ -199,7 +198,8 @@ private:
 
     static Reply settings(const QJsonObject& change, const QString& userId, DemoState& state) {
         if (!staffOfATeam(userId, state))
-            return demo::failure(403, QStringLiteral("Only coaches and team leaders can change the team."));
+            return demo::failure(
+                403, QStringLiteral("Only coaches and team leaders can change the team."));
         const QString name = change.value("name").toString();
         const QString location = change.value("location").toString();
         QList<TeamPeriod> periods;
@@ -229,7 +229,8 @@ private:
     static Reply createVisibility(const QJsonObject& change, const QString& userId,
                                   DemoState& state) {
         if (!staffOfATeam(userId, state))
-            return demo::failure(403, QStringLiteral("Only coaches and team leaders can share visibility."));
+            return demo::failure(
+                403, QStringLiteral("Only coaches and team leaders can share visibility."));
         const QString teamId = state.memberships.value(userId);
         const QJsonArray ids = change.value("athleteIds").toArray();
         QSet<QString> classes;
@@ -244,14 +245,14 @@ private:
         if (ids.size() < 2 || ids.size() > 50 || classes.size() < 2 || !(ends > starts) ||
             !(ends > demo::nowMs()))
             return demo::failure(400, QStringLiteral("The visibility group is not valid."));
-        state.visibilityGroups.append(QJsonObject{
-            {"id", "vis-" + QUuid::createUuid().toString(QUuid::Id128).left(10)},
-            {"teamId", teamId},
-            {"grantedBy", userId},
-            {"startsAt", starts},
-            {"endsAt", ends},
-            {"athleteIds", ids},
-            {"active", starts <= demo::nowMs()}});
+        state.visibilityGroups.append(
+            QJsonObject{{"id", "vis-" + QUuid::createUuid().toString(QUuid::Id128).left(10)},
+                        {"teamId", teamId},
+                        {"grantedBy", userId},
+                        {"startsAt", starts},
+                        {"endsAt", ends},
+                        {"athleteIds", ids},
+                        {"active", starts <= demo::nowMs()}});
         return demo::ok();
     }
 
@@ -267,7 +268,8 @@ private:
                 continue;
             if (group.value("teamId").toString() != teamId ||
                 !(teamAccount || group.value("grantedBy").toString() == userId))
-                return demo::failure(403, QStringLiteral("Only the team or the coach who shared it can revoke it."));
+                return demo::failure(
+                    403, QStringLiteral("Only the team or the coach who shared it can revoke it."));
             state.visibilityGroups.removeAt(i);
             return demo::ok();
         }
