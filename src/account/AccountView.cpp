@@ -255,8 +255,9 @@ void AccountView::retranslate() {
 
 void AccountView::refreshState() {
     const bool busy = store && store->busy();
+    // The keyboard on one of them keeps its place while the store works.
     for (auto* button : {logoutButton, exportButton, deleteButton})
-        button->setEnabled(!busy);
+        setPartBusy(button, busy);
     // The way out that a failed sign-out points to; shown for any status line.
     forgetButton->setVisible(store && !store->message().isEmpty());
 }

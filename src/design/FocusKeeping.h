@@ -5,6 +5,7 @@
 #include <QList>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 #include <functional>
@@ -12,13 +13,35 @@
 
 namespace kestrin {
 
-// The one way the screens keep the keyboard across a rebuild and retire a part: the focus is
-// taken off a part before it goes, and given back to the same place, or the nearest that still
-// stands, once the new part is built.
+// The one way the keyboard keeps its place. The place of the keyboard is the item it stands on
+// (its key) and the control's role within the item; one nearest rule finds it again after the
+// control was disabled, remade or removed: the same control of the same item; else another
+// control of that item; else that control of the next item still standing, else of the one
+// before; else the first control of the nearest part that still stands. Never nothing, never a
+// part that keeps the keyboard off (the language picker).
+//
+// The keeper watches every window of the application: when the control that had the keyboard is
+// deleted, hidden or disabled (a rebuild by newer data, an action that removes its own item, a
+// busy state) it gives the keyboard back by that rule once the screen has settled. A screen only
+// says what its items are (`setFocusItem`) and which parts wait for work (`setPartBusy`).
+
+// Marks `item` as the item `key` of the list its parent holds (a row, a card). A control inside it
+// is known by its key and its way down from the item (object names, where the item's key in a
+// name counts as any key: "team-approve-<id>" in one row is the same role as in the next).
+void setFocusItem(QWidget* item, const QString& key);
+
+// Keeps the keyboard's fallback off `part`: the keeper never gives it the keyboard on its own (a
+// control laid over every screen, the language picker). Tab and clicks still reach it.
+void keepFocusFallbackOff(QWidget* part);
+
+// Disables `part` while work it waits for is under way, and enables it again after. A keyboard
+// inside it keeps its place: it waits on the nearest enabled part around (Qt would hand it to the
+// next control of the window) and comes back by the one rule once the part is enabled again.
+void setPartBusy(QWidget* part, bool busy);
 
 // Hides `part`, taking the focus off first when it is inside: hiding the focused control would
 // hand the focus to whatever follows it in the window, which the part's owner then could not
-// tell from a user's move.
+// tell from a user's move. The keeper gives the keyboard back by its rule.
 void hideWithoutHandingFocus(QWidget* part);
 
 // Takes `widget` out of the screen at once (hidden, the focus taken off it first, without a
@@ -26,31 +49,45 @@ void hideWithoutHandingFocus(QWidget* part);
 // in from inside its own signal, and nothing that searches the screen finds the old part meanwhile.
 void retireWidget(QWidget* widget);
 
-// Where the keyboard focus is inside a part of the screen, noted as the way to the focused
-// control: at each step the child's object name (its class name when it has none) and its
-// position among the siblings of that name. After the part was built anew, restore() gives the
-// focus to the control at the same place.
+// Where the keyboard focus is: the control, its item and role in its list when it stands in one,
+// the items of that list in the order they show, and the way down to it from the window.
 class FocusPlace {
 public:
-    // The place of the focus inside `root`; empty when the focus is elsewhere.
+    // The place of the focus inside `root` (the window's focus, also while the window is not
+    // active); empty when the focus is elsewhere.
     static FocusPlace of(const QWidget* root);
 
-    bool isEmpty() const { return steps.isEmpty(); }
+    bool isEmpty() const { return path.isEmpty(); }
     // The control that had the focus, while it exists.
     QWidget* control() const { return focused; }
 
     // Gives the focus back when it was lost (no control has it, or Qt handed it on from the
-    // noted control as that was disabled): to the control at the same place under `root`, else
-    // to the first control of the nearest part on the way that still stands (the one nearest
-    // rule of the screens). Nothing happens while the focus is outside `root` and its window (a
-    // sheet took it), when the noted control still has it, or when it was moved on purpose to
-    // another control under `root` that still stands (shown and enabled). The focus ring shows
-    // as it did before.
+    // noted control as that was disabled or hidden) by the one rule, inside `root`. Nothing
+    // happens while the focus is outside `root` and its window (a sheet took it), when the noted
+    // control still has it, or when it was moved on purpose to another control under `root` that
+    // still stands (shown and enabled). The focus ring shows as it did before.
     void restore(QWidget* root) const;
 
+    // Gives the focus to this place in its window by the one rule, whatever has it now: a sheet
+    // that closes gives it back to its opener. While the place waits on a busy part, the keyboard
+    // waits beside it and comes back when the part is enabled.
+    void giveBack() const;
+
 private:
-    QList<std::pair<QString, int>> steps;
+    friend class FocusKeeper;
     QPointer<QWidget> focused;
+    QPointer<QWidget> window;
+    // From the window down to the control: each step's name and its index among the siblings of
+    // that name.
+    QList<std::pair<QString, int>> path;
+    // The parts around the control, the nearest first.
+    QList<QPointer<QWidget>> around;
+    // The list the control's item stands in, the item's key, the control's way down from the
+    // item, and the keys of the list's items in the order they showed.
+    QPointer<QWidget> list;
+    QString item;
+    QList<std::pair<QString, int>> role;
+    QStringList order;
     bool keyboard = false;
 };
 
@@ -58,5 +95,9 @@ private:
 // it into `owner`'s layout), then the focus goes back to the control at the same place and the
 // new controls take their place in the tab order. Returns what `build` made.
 QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build);
+
+// Starts the keeper for every window of the application (the kit starts it by itself once the
+// application runs; a test that moves the focus before the event loop ran calls it first).
+void keepKeyboardFocus();
 
 } // namespace kestrin

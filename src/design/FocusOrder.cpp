@@ -185,9 +185,17 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
 
 void orderFocusAs(const QList<QWidget*>& controls) {
     QList<Entry> entries;
-    for (QWidget* control : controls)
-        if (takesTabFocus(control))
+    const QWidget* window = nullptr;
+    for (QWidget* control : controls) {
+        if (!takesTabFocus(control))
+            continue;
+        // Tab goes round one window: a control of another (a picker's open list) has no place
+        // in this one's order.
+        if (!window)
+            window = control->window();
+        if (control->window() == window)
             entries.append(Entry{control, {}});
+    }
     if (entries.isEmpty())
         return;
     TabChain chain(entries.first().control->window());

@@ -33,7 +33,8 @@ void orderFocus(QWidget* root, const std::function<bool(const QWidget*)>& keepsI
 // Puts `controls` (of one window) in the Tab order one after the other, in the order given,
 // starting where the first of them stands: for a part whose eye order is not its tree order (a
 // form whose buttons float over it, a menu drawn in layers). Controls that do not take Tab focus
-// are skipped; the rest of the chain keeps its order.
+// are skipped, and so are those of another window than the first's (a picker's open list); the
+// rest of the chain keeps its order.
 void orderFocusAs(const QList<QWidget*>& controls);
 
 } // namespace kestrin

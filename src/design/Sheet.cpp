@@ -94,7 +94,7 @@ void Sheet::followLocaleOf(QWidget* host) {
 }
 
 void Sheet::present() {
-    focusBefore = QApplication::focusWidget();
+    opener = FocusPlace::of(window());
     place();
     show();
     raise();
@@ -128,13 +128,16 @@ void Sheet::dismiss() {
     hide();
     QAccessibleEvent event(this, QAccessible::DialogEnd);
     QAccessible::updateAccessibility(&event);
-    if (focusBefore)
-        focusBefore->setFocus();
+    if (!goingAway)
+        opener.giveBack();
     Q_EMIT dismissed();
     deleteLater();
 }
 
 Sheet::~Sheet() {
+    // Content that dismisses its sheet as it goes hands no keyboard back from a sheet (and
+    // perhaps a window) being taken down.
+    goingAway = true;
     keepInput(false);
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/FocusKeeping.h"
+
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -73,7 +75,10 @@ private:
     QSize panelSize;
     bool escapeDismisses = true;
     bool dismissedOnce = false;
-    QPointer<QWidget> focusBefore;
+    bool goingAway = false;
+    // Where the keyboard was when the sheet came: it goes back there, or to the nearest control
+    // that stands, when the sheet goes.
+    FocusPlace opener;
     QPointer<QWidget> focusInside;
     QPointer<QWidget> localeHost;
     bool keepingInput = false;

@@ -405,8 +405,8 @@ void LoginView::render() {
     retryButton->setLabel(L("Retry removing saved session"));
     retryButton->setVisible(message.contains(QString::fromUtf8(statusText::storageNotCleared)));
 
-    panel->setEnabled(!busy);
-    submitButton->setEnabled(!busy);
+    // The form waits while the store works; the keyboard keeps its place in it.
+    setPartBusy(panel, busy);
     const QString submitText =
         busy ? L("Connecting…") : (signup ? L("Create account") : L("Log in"));
     submitTitle->setText(submitText);

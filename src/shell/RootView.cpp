@@ -37,6 +37,9 @@ RootView::RootView(AppStore* store, QWidget* parent)
     // Above the screens (made after the stack), below any sheet.
     picker = new LanguageControl(store, this);
     picker->installEventFilter(this);
+    // The keyboard reaches the picker by Tab or a click only: a control that goes never hands
+    // it there (a key typed next would switch the language).
+    keepFocusFallbackOff(picker);
 
     applyLanguage();
     showScreen();

@@ -82,6 +82,7 @@ QWidget* GroupedTrainingCard::build() {
         for (const auto& plan : group.plans) {
             auto* entry = new QWidget(made);
             entry->setObjectName(QStringLiteral("plan-") + plan.id);
+            setFocusItem(entry, plan.id);
             auto* lines = new QVBoxLayout(entry);
             lines->setContentsMargins(0, 0, 0, 0);
             lines->setSpacing(Metrics::cardRowSpacing);

@@ -2,6 +2,7 @@
 
 #include "client/Text.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Sheet.h"
@@ -70,7 +71,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
 
 void PlannedSessionActions::refreshBusy() {
     const bool busy = store && store->busy();
-    setEnabled(!busy);
+    // The keyboard on an action keeps its place while the change it sent is under way.
+    setPartBusy(this, busy);
     // A confirmed attendance stays shown, and cannot be sent again.
     for (auto* button : findChildren<QAbstractButton*>()) {
         if (button->property("confirmed").toBool())

@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Decorative.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
@@ -109,8 +110,14 @@ int RecordingList::builtRows() const {
 }
 
 void RecordingList::setRecords(QList<Recording> records) {
+    // An identical answer changes nothing: the rows, the keyboard and the hover stay.
+    if (records == shown && !rows.isEmpty())
+        return;
+    // The keyboard stays on the same recording, else on its neighbour (the kit's rule): the rows
+    // near the view are made at once, so that the rule finds them.
+    const FocusPlace focus = FocusPlace::of(this);
     for (auto& row : rows)
-        delete row.data();
+        retireWidget(row.data());
     rows.clear();
     shown = std::move(records);
     rows.resize(shown.size());
@@ -122,7 +129,12 @@ void RecordingList::setRecords(QList<Recording> records) {
     }
     const qsizetype count = shown.size();
     setFixedHeight(count == 0 ? 0 : int(count * rowHeight + (count - 1) * Metrics::sectionSpacing));
-    scheduleBuild();
+    if (focus.isEmpty()) {
+        scheduleBuild();
+        return;
+    }
+    buildVisible();
+    focus.restore(this);
 }
 
 QRect RecordingList::rowRect(int index) const {
@@ -132,6 +144,7 @@ QRect RecordingList::rowRect(int index) const {
 QWidget* RecordingList::makeRow(int index) {
     auto* row = new RecordingRow(shown.at(index), this);
     const Recording recording = shown.at(index);
+    setFocusItem(row, recording.id);
     connect(row->button, &QAbstractButton::clicked, this,
             [this, recording] { Q_EMIT opened(recording); });
     rows[index] = row;

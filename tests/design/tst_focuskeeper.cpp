@@ -1,0 +1,297 @@
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "design/FocusKeeping.h"
+#include "design/FocusOrder.h"
+#include "design/LiquidButton.h"
+#include "design/Sheet.h"
+#include "design/Theme.h"
+
+#include <QApplication>
+#include <QPointer>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <QtTest>
+
+using namespace kestrin;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A window with a control that keeps the fallback off (as the language picker), made first so
+// that it is the window's first control, a list of keyed items with a "decline" and an
+// "approve" each, and a control after the list.
+struct Board {
+    QWidget window;
+    QVBoxLayout* column = new QVBoxLayout(&window);
+    QPushButton* corner = new QPushButton(u"corner"_s);
+    QWidget* part = new QWidget;
+    QWidget* list = new QWidget(part);
+    QVBoxLayout* rows = new QVBoxLayout(list);
+    QPushButton* after = new QPushButton(u"after"_s, part);
+
+    Board() {
+        column->addWidget(corner);
+        column->addWidget(part);
+        keepFocusFallbackOff(corner);
+        auto* partColumn = new QVBoxLayout(part);
+        partColumn->addWidget(list);
+        partColumn->addWidget(after);
+    }
+
+    QWidget* add(const QString& key, int at = -1) {
+        auto* item = new QWidget;
+        auto* line = new QHBoxLayout(item);
+        auto* decline = new QPushButton;
+        decline->setObjectName(u"decline"_s);
+        auto* approve = new QPushButton;
+        approve->setObjectName(u"approve"_s);
+        line->addWidget(decline);
+        line->addWidget(approve);
+        show(item, key);
+        rows->insertWidget(at < 0 ? rows->count() : at, item);
+        item->show();
+        return item;
+    }
+    // A row shows the item `key` (rows are kept and given other items, as long lists do).
+    void show(QWidget* item, const QString& key) {
+        item->setObjectName(u"request-"_s + key);
+        for (const QString& role : {u"decline"_s, u"approve"_s}) {
+            auto* button = item->findChild<QPushButton*>(role);
+            button->setText(role + u' ' + key);
+        }
+        setFocusItem(item, key);
+    }
+    // Tab from the window's start to the control shown as `text`, as a keyboard user does.
+    bool focusByKeys(const QString& text) {
+        for (int presses = 0; presses < 20; ++presses) {
+            QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &window,
+                            Qt::Key_Tab);
+            if (focused() == text)
+                return true;
+        }
+        return false;
+    }
+    QWidget* item(const QString& key) { return list->findChild<QWidget*>(u"request-"_s + key); }
+    QPushButton* control(const QString& role, const QString& key) {
+        return item(key)->findChild<QPushButton*>(role);
+    }
+    bool show() {
+        window.resize(500, 400);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        orderFocus(&window);
+        return true;
+    }
+    QString focused() const {
+        auto* button = qobject_cast<QPushButton*>(window.focusWidget());
+        return button ? button->text() : u"nothing"_s;
+    }
+};
+
+// Lets the keeper settle: it looks once the screen's own work of this turn is done.
+void settle() {
+    test::flushEvents();
+}
+
+} // namespace
+
+class FocusKeeperTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        applyTheme(*qApp);
+        keepKeyboardFocus();
+    }
+
+    // One nearest rule for whatever took the control away: the same control of the same item,
+    // another control of it, that control of the next item still standing, of the one before,
+    // else the first control of the part; never nothing, never the part that keeps it off.
+    void theKeyboardTakesTheNearestPlace_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the item remade") << u"remake b"_s << u"approve b"_s;
+        QTest::newRow("the item went") << u"remove b"_s << u"approve c"_s;
+        QTest::newRow("the item and the next went") << u"remove b, remove c"_s << u"approve a"_s;
+        QTest::newRow("the item went, the next cannot approve")
+            << u"disable approve c, remove b"_s << u"approve a"_s;
+        QTest::newRow("the control went, the item stays") << u"drop approve b"_s << u"decline b"_s;
+        QTest::newRow("the control disabled, the item stays")
+            << u"disable approve b"_s << u"decline b"_s;
+        QTest::newRow("the control hidden, the item stays")
+            << u"hide approve b"_s << u"decline b"_s;
+        QTest::newRow("every item went") << u"remove a, remove b, remove c"_s << u"after"_s;
+        QTest::newRow("the whole list remade")
+            << u"remove a, remove b, remove c, add a, add b, add c"_s << u"approve b"_s;
+        QTest::newRow("the list remade without it")
+            << u"remove a, remove b, remove c, add a, add c"_s << u"approve c"_s;
+        QTest::newRow("its row shows another item, it shows in another row")
+            << u"swap b c"_s << u"approve b"_s;
+        QTest::newRow("its row shows another item, it went") << u"reuse b z"_s << u"approve c"_s;
+        QTest::newRow("a new item before it, then it went")
+            << u"add z 0, remove b"_s << u"approve c"_s;
+    }
+    void theKeyboardTakesTheNearestPlace() {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        Board board;
+        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
+            board.add(key);
+        QVERIFY(board.show());
+        QVERIFY(board.focusByKeys(u"approve b"_s));
+        settle();
+        // All the changes of one answer come in one turn, as a screen makes them.
+        for (const QString& step : change.split(u", "_s)) {
+            const QStringList words = step.split(u' ');
+            if (words.at(0) == u"remake"_s) {
+                const int at = board.rows->indexOf(board.item(words.at(1)));
+                delete board.item(words.at(1));
+                board.add(words.at(1), at);
+            } else if (words.at(0) == u"remove"_s) {
+                delete board.item(words.at(1));
+            } else if (words.at(0) == u"add"_s) {
+                board.add(words.at(1), words.size() > 2 ? words.at(2).toInt() : -1);
+            } else if (words.at(0) == u"drop"_s) {
+                delete board.control(words.at(1), words.at(2));
+            } else if (words.at(0) == u"swap"_s) {
+                QWidget* one = board.item(words.at(1));
+                QWidget* other = board.item(words.at(2));
+                board.show(one, words.at(2));
+                board.show(other, words.at(1));
+            } else if (words.at(0) == u"reuse"_s) {
+                board.show(board.item(words.at(1)), words.at(2));
+            } else if (words.at(0) == u"disable"_s) {
+                board.control(words.at(1), words.at(2))->setEnabled(false);
+            } else if (words.at(0) == u"hide"_s) {
+                board.control(words.at(1), words.at(2))->hide();
+            }
+        }
+        settle();
+        QCOMPARE(board.focused(), focused);
+        QVERIFY(board.window.testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+
+    // A part that waits for work keeps the keyboard's place: nothing else takes it meanwhile,
+    // nor the part that keeps it off, and it comes back when the work ends, to the control, or to
+    // its neighbour when the work took the item away.
+    void aBusyPartKeepsThePlace_data() {
+        QTest::addColumn<bool>("removed");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the work left the item") << false << u"approve b"_s;
+        QTest::newRow("the work took the item") << true << u"approve c"_s;
+    }
+    void aBusyPartKeepsThePlace() {
+        QFETCH(bool, removed);
+        QFETCH(QString, focused);
+        Board board;
+        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
+            board.add(key);
+        QVERIFY(board.show());
+        QVERIFY(board.focusByKeys(u"approve b"_s));
+        settle();
+        setPartBusy(board.list, true);
+        settle();
+        QVERIFY(!board.list->isEnabled());
+        QWidget* waiting = board.window.focusWidget();
+        QVERIFY(waiting);
+        QVERIFY(waiting != board.corner);
+        QVERIFY(!board.list->isAncestorOf(waiting));
+        // A key typed meanwhile reaches no control.
+        if (removed)
+            delete board.item(u"b"_s);
+        settle();
+        QCOMPARE(board.window.focusWidget(), waiting);
+        setPartBusy(board.list, false);
+        QCOMPARE(board.focused(), focused);
+    }
+
+    // A sheet gives the keyboard back to its opener, or to the opener's neighbour when the
+    // opener went or waits for work while the sheet was open.
+    void aSheetGivesTheKeyboardBack_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the opener stands") << u""_s << u"approve b"_s;
+        QTest::newRow("the opener went") << u"remove b"_s << u"approve c"_s;
+        QTest::newRow("the opener was remade") << u"remake b"_s << u"approve b"_s;
+        QTest::newRow("the opener waits") << u"busy"_s << u"approve b"_s;
+        QTest::newRow("the opener waits and goes") << u"busy, remove b"_s << u"approve c"_s;
+    }
+    void aSheetGivesTheKeyboardBack() {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        Board board;
+        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
+            board.add(key);
+        QVERIFY(board.show());
+        QVERIFY(board.focusByKeys(u"approve b"_s));
+        settle();
+        auto* sheet = new Sheet(&board.window, {200, 120}, u"Sheet"_s);
+        auto* column = new QVBoxLayout(sheet->content());
+        auto* save = new QPushButton(u"save"_s);
+        column->addWidget(save);
+        sheet->present();
+        settle();
+        QCOMPARE(board.focused(), u"save"_s);
+        const bool busy = change.contains(u"busy"_s);
+        if (busy)
+            setPartBusy(board.list, true);
+        if (change.contains(u"remove b"_s))
+            delete board.item(u"b"_s);
+        if (change.contains(u"remake b"_s)) {
+            delete board.item(u"b"_s);
+            board.add(u"b"_s, 1);
+        }
+        QTest::keyClick(save, Qt::Key_Escape);
+        settle();
+        if (busy) {
+            QVERIFY(board.window.focusWidget() != board.corner);
+            setPartBusy(board.list, false);
+        }
+        QCOMPARE(board.focused(), focused);
+    }
+
+    // The window's own control went while the window was away: it comes back with the keyboard
+    // on the item made anew, not on the first control Qt would choose.
+    void aWindowComesBackToItsPlace() {
+        Board board;
+        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
+            board.add(key);
+        QVERIFY(board.show());
+        QVERIFY(board.focusByKeys(u"approve b"_s));
+        settle();
+        QWidget other;
+        other.show();
+        other.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&other));
+        delete board.item(u"b"_s);
+        board.add(u"b"_s, 1);
+        settle();
+        board.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&board.window));
+        settle();
+        QCOMPARE(board.focused(), u"approve b"_s);
+        QCOMPARE(QApplication::focusWidget(), board.window.focusWidget());
+    }
+
+    // The user's own moves stand: Tab away, a click, a control the screen chose on purpose.
+    void theUsersMoveStands() {
+        Board board;
+        for (const QString& key : {u"a"_s, u"b"_s})
+            board.add(key);
+        QVERIFY(board.show());
+        QVERIFY(board.focusByKeys(u"approve b"_s));
+        settle();
+        QTest::keyClick(&board.window, Qt::Key_Tab);
+        settle();
+        QCOMPARE(board.focused(), u"after"_s);
+        // Hidden by the screen after it moved the keyboard on purpose: the move stands.
+        board.control(u"decline"_s, u"a"_s)->setFocus(Qt::OtherFocusReason);
+        board.item(u"b"_s)->hide();
+        settle();
+        QCOMPARE(board.focused(), u"decline a"_s);
+    }
+};
+
+KESTRIN_TEST_MAIN(FocusKeeperTest)
+#include "tst_focuskeeper.moc"
