@@ -226,8 +226,11 @@ public:
             return search.found;
         // The same control of the same item, another control of it, that control of the next
         // item still standing, of the one before, then any control of those.
-        if (!place.item.isEmpty() && place.list && place.list->window() == window) {
-            const QList<QWidget*> items = keptItemsOf(place.list);
+        QWidget* list = place.list && place.list->window() == window
+                            ? place.list.data()
+                            : keptFollow(window, place.listPath, QString());
+        if (!place.item.isEmpty() && list) {
+            const QList<QWidget*> items = keptItemsOf(list);
             const auto itemFor = [&items](const QString& key) -> QWidget* {
                 for (QWidget* item : items) {
                     if (keptItemKey(item) == key)
@@ -320,6 +323,20 @@ public:
                 park(window, found.waitFor);
             watch();
         }
+    }
+
+    // The place a window waits to give the keyboard back to, while it waits: the focus is on
+    // nothing, beside a busy part or where Qt handed it meanwhile.
+    const FocusPlace* waiting(QWidget* window) const {
+        for (const Kept& each : windows) {
+            if (each.window != window || !each.pending)
+                continue;
+            QWidget* focused = window->focusWidget();
+            if (!focused || focused == each.parkedOn.data() || focused == each.handedTo.data() ||
+                focused == each.place.focused.data())
+                return &each.place;
+        }
+        return nullptr;
     }
 
     void want(const FocusPlace& place) {
@@ -588,6 +605,14 @@ FocusPlace FocusPlace::of(const QWidget* root) {
     if (!root)
         return place;
     QWidget* window = root->window();
+    // The keyboard waits to go back to a place (beside a busy part, or lost this turn): that
+    // place is where it is, when it lies inside `root`.
+    if (const FocusPlace* waited = FocusKeeper::instance().waiting(window)) {
+        const auto rootPath = keptStepsDown(window, root, QString());
+        if (waited->path.size() > rootPath.size() &&
+            std::equal(rootPath.cbegin(), rootPath.cend(), waited->path.cbegin()))
+            return *waited;
+    }
     QWidget* focus = window->focusWidget();
     if (!focus || !keptInside(root, focus) || focus->window() != window)
         return place;
@@ -600,6 +625,7 @@ FocusPlace FocusPlace::of(const QWidget* root) {
     if (QWidget* item = keptItemOf(focus); item && item->parentWidget()) {
         place.item = keptItemKey(item);
         place.list = item->parentWidget();
+        place.listPath = keptStepsDown(window, place.list, QString());
         place.role = keptStepsDown(item, focus, place.item);
         for (const QWidget* each : keptItemsOf(item->parentWidget()))
             place.order.append(keptItemKey(each));

@@ -85,6 +85,8 @@ private:
     // The list the control's item stands in, the item's key, the control's way down from the
     // item, and the keys of the list's items in the order they showed.
     QPointer<QWidget> list;
+    // The way down to the list, to find it again when it was built anew.
+    QList<std::pair<QString, int>> listPath;
     QString item;
     QList<std::pair<QString, int>> role;
     QStringList order;

@@ -71,6 +71,17 @@ struct Board {
         }
         return false;
     }
+    // The list made anew as a whole (a card built again), with the items `keys`.
+    void renew(const QStringList& keys) {
+        auto* partColumn = static_cast<QVBoxLayout*>(part->layout());
+        retireWidget(list);
+        list = new QWidget;
+        rows = new QVBoxLayout(list);
+        partColumn->insertWidget(0, list);
+        for (const QString& key : keys)
+            add(key);
+        list->show();
+    }
     QWidget* item(const QString& key) { return list->findChild<QWidget*>(u"request-"_s + key); }
     QPushButton* control(const QString& role, const QString& key) {
         return item(key)->findChild<QPushButton*>(role);
@@ -126,6 +137,8 @@ private Q_SLOTS:
             << u"remove a, remove b, remove c, add a, add b, add c"_s << u"approve b"_s;
         QTest::newRow("the list remade without it")
             << u"remove a, remove b, remove c, add a, add c"_s << u"approve c"_s;
+        QTest::newRow("the list built anew with it") << u"renew a b c"_s << u"approve b"_s;
+        QTest::newRow("the list built anew without it") << u"renew a c"_s << u"approve c"_s;
         QTest::newRow("its row shows another item, it shows in another row")
             << u"swap b c"_s << u"approve b"_s;
         QTest::newRow("its row shows another item, it went") << u"reuse b z"_s << u"approve c"_s;
@@ -159,6 +172,8 @@ private Q_SLOTS:
                 QWidget* other = board.item(words.at(2));
                 board.show(one, words.at(2));
                 board.show(other, words.at(1));
+            } else if (words.at(0) == u"renew"_s) {
+                board.renew(words.mid(1));
             } else if (words.at(0) == u"reuse"_s) {
                 board.show(board.item(words.at(1)), words.at(2));
             } else if (words.at(0) == u"disable"_s) {

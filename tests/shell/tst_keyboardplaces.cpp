@@ -1,0 +1,300 @@
+#include "AppHost.h"
+#include "ScreenDriver.h"
+#include "StoreFixture.h"
+#include "TestMain.h"
+#include "TestSupport.h"
+#include "design/Field.h"
+#include "design/FocusOrder.h"
+#include "frontdoor/LoginView.h"
+#include "shell/LanguageControl.h"
+#include "shell/RootView.h"
+#include "shell/WorkspaceView.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QPointer>
+#include <QtTest>
+
+#include <atomic>
+
+using namespace kestrin;
+using test::find;
+
+namespace {
+
+void activate(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
+        qFatal("the window did not become active");
+}
+
+QString describe(const QWidget* widget) {
+    if (!widget)
+        return QStringLiteral("nothing");
+    return QStringLiteral("%1 \"%2\" (%3)")
+        .arg(QString::fromLatin1(widget->metaObject()->className()), widget->objectName(),
+             widget->accessibleName());
+}
+
+// The keyboard is on a control a user can use, inside `part`.
+bool keyboardIn(const QWidget* part) {
+    QWidget* focused = QApplication::focusWidget();
+    return focused && takesTabFocusNow(focused) && part->isAncestorOf(focused);
+}
+
+// Whether the keyboard is on the control named `name` (a field's own input included).
+bool focusIsOn(const QString& name) {
+    for (QWidget* up = QApplication::focusWidget(); up && !up->isWindow();
+         up = up->parentWidget()) {
+        if (up->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+// Presses Tab until the keyboard is on the control named `name`, at most `presses` times.
+bool tabTo(QWidget* root, const QString& name, int presses = 150) {
+    for (int i = 0; i < presses; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        if (focused && root->isAncestorOf(focused) && focusIsOn(name))
+            return true;
+        QTest::keyClick(focused ? focused : root->window(), Qt::Key_Tab);
+    }
+    return false;
+}
+
+void typeKeys(const QString& text) {
+    QTest::keyClicks(QApplication::focusWidget(), text);
+}
+
+// The demo's workspace with the athlete's own recordings changed while the window was away: one
+// more (recorded now), or the one named `gone` taken out.
+test::Handler changingRecordings(test::DemoService& demo, const std::atomic<int>& change,
+                                 const QString& gone) {
+    return [&demo, &change, gone](const test::RecordedRequest& request) {
+        auto reply = demo.handle(request);
+        if (!reply || change == 0)
+            return reply;
+        QJsonObject answer = QJsonDocument::fromJson(reply->body).object();
+        const QString user = answer.value("userId").toString();
+        QJsonObject byUser = answer.value("recordings").toObject();
+        QJsonArray own = byUser.value(user).toArray();
+        const bool firstPage = !request.target.contains("historyCursor");
+        if (change == 1 && firstPage && !own.isEmpty()) {
+            QJsonObject fresh = own.first().toObject();
+            fresh.insert("id", QStringLiteral("rec-new-one"));
+            fresh.insert("name", QStringLiteral("Fresh gates"));
+            own.prepend(fresh);
+        } else if (change == 2) {
+            for (qsizetype i = 0; i < own.size(); ++i) {
+                if (own.at(i).toObject().value("id").toString() == gone) {
+                    own.removeAt(i);
+                    break;
+                }
+            }
+        }
+        byUser.insert(user, own);
+        answer.insert("recordings", byUser);
+        reply->body = QJsonDocument(answer).toJson();
+        return reply;
+    };
+}
+
+} // namespace
+
+class KeyboardPlacesTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { AppLanguage::selection().setCode(QStringLiteral("en")); }
+
+    // Signing in by keys: a refused sign-in leaves the keyboard in the form (on the control
+    // that was pressed), an accepted one puts it in the workspace; signing out by keys (from the
+    // account screen or the menu) puts it on the sign-in form's first field, where the next
+    // e-mail typed goes, not on the language picker.
+    void signingInAndOutByKeys_data() {
+        QTest::addColumn<bool>("fromMenu");
+        QTest::newRow("log out on the account screen") << false;
+        QTest::newRow("log out from the menu") << true;
+    }
+    void signingInAndOutByKeys() {
+        QFETCH(bool, fromMenu);
+        test::StoreFixture fixture;
+        test::AppHost app(fixture);
+        activate(&app.window);
+        auto* login = app.screen<LoginView>();
+        QVERIFY(login);
+        QVERIFY(tabTo(login, "login-email"));
+        typeKeys(test::athlete.email);
+        QVERIFY(tabTo(login, "login-password"));
+        typeKeys(QStringLiteral("not-the-password"));
+        QVERIFY(tabTo(login, "login-submit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(fixture.store->busy());
+        QVERIFY2(QApplication::focusWidget() != app.root()->languageControl()->picker(),
+                 qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        QVERIFY(!fixture.store->message().isEmpty());
+        QVERIFY2(focusIsOn(QStringLiteral("login-submit")),
+                 qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(keyboardIn(login));
+
+        QVERIFY(tabTo(login, "login-password"));
+        find<Field>(login, "login-password")->setValue(QString());
+        typeKeys(test::athlete.password);
+        QVERIFY(tabTo(login, "login-submit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] {
+            return app.screen<WorkspaceView>() && !fixture.store->busy() &&
+                   !fixture.store->refreshing();
+        }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY2(keyboardIn(workspace), qPrintable(describe(QApplication::focusWidget())));
+
+        if (fromMenu) {
+            QVERIFY(tabTo(workspace, "menu-button"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            QVERIFY(test::waitUntil([&] { return test::lookup(app.root(), "menu-logout"); }));
+            test::flushEvents();
+            QVERIFY(tabTo(app.root(), "menu-logout", 40));
+        } else {
+            fixture.store->setSelection(QStringLiteral("Account"));
+            QVERIFY(test::waitUntil([&] { return test::lookup(workspace, "account-logout"); }));
+            test::flushEvents();
+            QVERIFY(tabTo(workspace, "account-logout"));
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY2(QApplication::focusWidget() != app.root()->languageControl()->picker(),
+                 qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() && !fixture.store->busy(); }));
+        test::flushEvents();
+        auto* again = app.screen<LoginView>();
+        QVERIFY2(focusIsOn(QStringLiteral("login-email")),
+                 qPrintable(describe(QApplication::focusWidget())));
+        typeKeys(QStringLiteral("i"));
+        QCOMPARE(find<Field>(again, "login-email")->value(), QStringLiteral("i"));
+        QCOMPARE(fixture.store->language(), QStringLiteral("en"));
+    }
+
+    // A change made with the keys on a planned session leaves the keyboard on the same session's
+    // control, else on the same control of the next session (the confirmed attendance, the
+    // deleted session), through the sheet that confirms it too.
+    void aSessionActionKeepsTheKeyboard_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("confirm");
+        QTest::addColumn<bool>("staysOnItsSession");
+        QTest::newRow("confirm attendance, overview") << 0 << "Overview"
+                                                      << "plan-attend-"
+                                                      << "" << false;
+        QTest::newRow("confirm attendance, schedule") << 0 << "Schedule"
+                                                      << "plan-attend-"
+                                                      << "" << false;
+        QTest::newRow("delete session, schedule") << 1 << "Schedule"
+                                                  << "plan-delete-"
+                                                  << "confirmation-accept" << false;
+        QTest::newRow("edit and save session, schedule") << 1 << "Schedule"
+                                                         << "plan-edit-"
+                                                         << "plan-save" << true;
+    }
+    void aSessionActionKeepsTheKeyboard() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, action);
+        QFETCH(QString, confirm);
+        QFETCH(bool, staysOnItsSession);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach};
+        test::StoreFixture fixture;
+        fixture.signIn(*accounts[who]);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(section);
+        // The first two sessions that offer the action, in the order the card shows them.
+        const auto sessions = fixture.store->workspace()->upcoming();
+        QStringList offering;
+        QVERIFY(test::waitUntil([&] {
+            offering.clear();
+            for (const auto& plan : sessions) {
+                auto* control = test::lookup(app.root(), action + plan.id);
+                if (control && control->isEnabled())
+                    offering.append(plan.id);
+            }
+            return offering.size() >= 2 && !fixture.store->refreshing() && !fixture.store->busy();
+        }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, action + offering.at(0)));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (!confirm.isEmpty()) {
+            // A sheet stands over the whole window.
+            QVERIFY(test::waitUntil([&] { return test::lookup(&app.window, confirm); }));
+            test::flushEvents();
+            QVERIFY(tabTo(&app.window, confirm, 40));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        QVERIFY2(QApplication::focusWidget() != app.root()->languageControl()->picker(),
+                 qPrintable(describe(QApplication::focusWidget())));
+        QVERIFY(test::waitUntil(
+            [&] { return !fixture.store->busy() && !fixture.store->refreshing(); }));
+        test::flushEvents();
+        QVERIFY2(confirm.isEmpty() || !test::lookup(&app.window, confirm),
+                 qPrintable(QStringLiteral("the sheet stayed open: ") + fixture.store->message()));
+        const QString expected = action + offering.at(staysOnItsSession ? 0 : 1);
+        QVERIFY2(focusIsOn(expected) && keyboardIn(workspace),
+                 qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // The training history follows a newer answer with the keyboard on the same recording, or
+    // on its neighbour when the recording went, as the window comes back.
+    void theHistoryKeepsTheKeyboardOnItsRecording() {
+        std::atomic<int> change = 0;
+        test::StoreFixture fixture;
+        QString focusedId;
+        QString nextId;
+        fixture.signIn(test::athlete);
+        const auto own = fixture.store->workspace()->allRecords();
+        QVERIFY(own.size() >= 3);
+        focusedId = own.at(1).id;
+        nextId = own.at(2).id;
+        fixture.service.onRequest("GET", "/api/workspace",
+                                  changingRecordings(fixture.demo, change, focusedId));
+        test::AppHost app(fixture);
+        activate(&app.window);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(QStringLiteral("Training"));
+        QVERIFY(test::waitUntil([&] {
+            return test::lookup(app.root(), QStringLiteral("recording-") + focusedId) &&
+                   !fixture.store->refreshing() && !fixture.store->busy();
+        }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, QStringLiteral("recording-") + focusedId));
+
+        QWidget other;
+        for (const int step : {1, 2}) {
+            other.show();
+            activate(&other);
+            change = step;
+            activate(&app.window);
+            QVERIFY(test::waitUntil([&] { return !fixture.store->refreshing(); }));
+            test::flushEvents();
+            const QString expected =
+                QStringLiteral("recording-") + (step == 1 ? focusedId : nextId);
+            QVERIFY2(focusIsOn(expected), qPrintable(describe(QApplication::focusWidget()) +
+                                                     " in step " + QString::number(step)));
+            QVERIFY(app.window.testAttribute(Qt::WA_KeyboardFocusChange));
+        }
+    }
+};
+
+KESTRIN_TEST_MAIN(KeyboardPlacesTest)
+#include "tst_keyboardplaces.moc"
