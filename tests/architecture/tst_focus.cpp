@@ -1,6 +1,7 @@
 // The keyboard's focus: drawn with the kit's ring, and handled by the kit, which holds the one
-// Tab-stop rule, the one ordering and the one way to retire a widget, the focus taken off it
-// first (design/FocusOrder.h, design/FocusKeeping.h).
+// Tab-stop rule (design/FocusOrder.cpp), the one ordering, the one Tab trap of a part laid over
+// the window (design/FocusTrap.h) and the one way to retire a widget, the focus taken off it
+// first (design/FocusKeeping.h: retireWidget, clearLayout, replaceContent).
 
 #include "SourceTree.h"
 
@@ -76,15 +77,84 @@ QStringList focusPenProblems(const Source& source) {
 
 // ---- The keyboard's focus ----
 
+// The kit's own Tab-stop rule is written once, in FocusOrder.cpp (takesTabFocus,
+// takesTabFocusNow): elsewhere in the kit no statement asks a focus policy for Tab focus (a
+// read for the wheel's focus is no Tab stop).
+const QString tabStopFile = QStringLiteral("src/design/FocusOrder.cpp");
+
+QStringList kitTabStopProblems(const Source& source) {
+    if (source.path == tabStopFile)
+        return {};
+    const QString code = source.code.join(u'\n');
+    static const QRegularExpression policy(QStringLiteral("\\bfocusPolicy\\s*\\(\\s*\\)"));
+    static const QRegularExpression tab(QStringLiteral("\\bQt::(?:TabFocus|StrongFocus)\\b"));
+    static const QRegularExpression guard(
+        QStringLiteral("^(?:else\\s+)?(?:if|while|for|switch)\\s*\\("));
+    QMap<int, QString> found;
+    for (auto it = policy.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        // The statement that reads it: a condition alone, not the branch it guards.
+        qsizetype from = statementStart(code, match.capturedStart());
+        qsizetype to = -1;
+        if (const auto condition = guard.match(code.mid(from, 40)); condition.hasMatch()) {
+            const qsizetype close = pastMatching(code, from + condition.capturedEnd() - 1);
+            if (match.capturedStart() < close)
+                to = close;
+            else
+                from = close;
+        }
+        if (to < 0)
+            to = code.indexOf(u';', match.capturedEnd());
+        if (to < 0)
+            to = code.size();
+        if (code.mid(from, to - from).contains(tab))
+            found.insert(lineAt(code, match.capturedStart()),
+                         QStringLiteral("a Tab-stop check written again in the kit: ask "
+                                        "takesTabFocus or takesTabFocusNow (design/FocusOrder.h)"));
+    }
+    return problemsAt(source, found);
+}
+
+// A part laid over the window that keeps Tab inside itself while it is open (a sheet, the
+// navigation menu) goes round its controls with the kit's keepTabWithin (design/FocusTrap.h).
+// Outside the kit a focusNextPrevChild that goes round by itself, an index taken modulo the
+// count or a list's first control chosen past its last and its last before its first, is a Tab
+// trap written again. One that moves within its own list and hands Tab on at the list's ends
+// (the race list) traps nothing.
+QStringList tabTrapProblems(const Source& source) {
+    const QString code = source.code.join(u'\n');
+    static const QRegularExpression handler(
+        QStringLiteral("\\bfocusNextPrevChild\\s*\\(\\s*bool\\b[^)]*\\)\\s*"
+                       "(?:(?:const|override|final|noexcept)\\s*)*\\{"));
+    static const QRegularExpression first(QStringLiteral(
+        "\\b(?:first|constFirst|front)\\s*\\(\\s*\\)|\\bat\\s*\\(\\s*0\\s*\\)|\\[\\s*0\\s*\\]"));
+    static const QRegularExpression last(
+        QStringLiteral("\\b(?:last|constLast|back)\\s*\\(\\s*\\)|"
+                       "\\b(?:count|size|length)\\b(?:\\s*\\(\\s*\\))?\\s*-\\s*1\\b"));
+    QMap<int, QString> found;
+    for (auto it = handler.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        const qsizetype open = match.capturedEnd() - 1;
+        const QString body = code.mid(open, pastMatching(code, open) - open);
+        if (body.contains(u'%') || (body.contains(first) && body.contains(last)))
+            found.insert(lineAt(code, match.capturedStart()),
+                         QStringLiteral("a Tab trap written again: go round the controls with "
+                                        "the kit's keepTabWithin"));
+    }
+    return problemsAt(source, found);
+}
+
 // The kit holds the one Tab-stop rule (takesTabFocus, takesTabFocusNow), the one ordering
-// (orderFocus, orderFocusAs) and the one way to retire a part that hands the focus on
-// (retireWidget, clearLayout, replaceContent). Outside it no screen asks a focus policy, calls
-// setTabOrder, has an orderFocus of its own or takes a widget out by hand (setParent(nullptr),
-// deleteLater).
+// (orderFocus, orderFocusAs), the one Tab trap (keepTabWithin) and the one way to retire a part
+// that hands the focus on (retireWidget, clearLayout, replaceContent). Outside it no screen asks
+// a focus policy, calls setTabOrder, has an orderFocus of its own, keeps Tab inside itself by
+// hand or takes a widget out by hand (setParent(nullptr), deleteLater); inside it the Tab-stop
+// rule is written once.
 QStringList focusHandlingProblems(const Source& source) {
     const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || widgetFree.contains(unit->layer) ||
-        !source.path.startsWith(u"src/"))
+    if (unit && unit->layer == Layer::kit)
+        return kitTabStopProblems(source);
+    if (!unit || widgetFree.contains(unit->layer) || !source.path.startsWith(u"src/"))
         return {};
     const QString code = source.code.join(u'\n');
     const auto lineOf = [&](qsizetype at) {
@@ -109,10 +179,7 @@ QStringList focusHandlingProblems(const Source& source) {
     for (const auto& [pattern, text] : kinds)
         for (auto it = pattern.globalMatch(code); it.hasNext();)
             found.insert(lineOf(it.next().capturedStart()), text);
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found) + tabTrapProblems(source);
 }
 
 } // namespace
@@ -173,6 +240,59 @@ private Q_SLOTS:
             "QWidget::setTabOrder(a, b);\nwidget->deleteLater();\n", "");
         row("a load's reply in a controller", "src/team/controller/A.cpp",
             "reply->deleteLater();\n", "");
+        // The kit's one Tab-stop rule.
+        row("a Tab-stop check written again in the kit", "src/design/A.cpp",
+            "for (QWidget* next = panel->nextInFocusChain(); next;\n"
+            "     next = next->nextInFocusChain()) {\n"
+            "    if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&\n"
+            "        next->isVisibleTo(panel))\n        return next;\n}\n",
+            "src/design/A.cpp:3: a Tab-stop check written again in the kit");
+        row("a strong focus asked in the kit", "src/design/chart/A.cpp",
+            "const bool stop = widget->isEnabled() &&\n"
+            "                  widget->focusPolicy() == Qt::StrongFocus;\n",
+            "src/design/chart/A.cpp:2: a Tab-stop check written again in the kit");
+        row("the kit's one Tab-stop rule", "src/design/FocusOrder.cpp",
+            "return widget && (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus;\n", "");
+        row("other focus reads in the kit, and the rule asked", "src/design/A.cpp",
+            "if (control->focusPolicy() == Qt::WheelFocus)\n"
+            "    control->setFocusPolicy(Qt::StrongFocus);\n"
+            "if (takesTabFocusNow(next))\n    first = next;\nsetFocusPolicy(Qt::TabFocus);\n",
+            "");
+        // The Tab trap.
+        row("a Tab trap that goes round by its index", "src/shell/A.cpp",
+            "bool A::focusNextPrevChild(bool next) {\n    if (!open)\n"
+            "        return QWidget::focusNextPrevChild(next);\n"
+            "    const qsizetype at = controls.indexOf(QApplication::focusWidget());\n"
+            "    const qsizetype count = controls.size();\n"
+            "    controls.at((at + (next ? 1 : count - 1)) % count)->setFocus();\n"
+            "    return true;\n}\n",
+            "src/shell/A.cpp:1: a Tab trap written again");
+        row("a Tab trap that goes round by its ends", "src/team/A.h",
+            "class A : public QWidget {\n    bool focusNextPrevChild(bool next) override {\n"
+            "        const qsizetype at = stops.indexOf(focusWidget());\n"
+            "        QWidget* target = next ? (at + 1 < stops.size() ? stops.at(at + 1)\n"
+            "                                                        : stops.first())\n"
+            "                               : (at > 0 ? stops.at(at - 1) : stops.last());\n"
+            "        target->setFocus();\n        return true;\n    }\n};\n",
+            "src/team/A.h:2: a Tab trap written again");
+        row("Tab handed on at a list's ends, and the kit's trap", "src/federation/A.cpp",
+            "bool List::focusNextPrevChild(bool next) {\n"
+            "    const int index = indexOfRow(QApplication::focusWidget());\n"
+            "    for (int i = index + (next ? 1 : -1); i >= 0 && i < shown.size(); "
+            "i += next ? 1 : -1) {\n"
+            "        if (hasLink(shown.at(i))) {\n            focusRow(i, next);\n"
+            "            return true;\n        }\n    }\n"
+            "    return QWidget::focusNextPrevChild(next);\n}\n"
+            "bool Layer::focusNextPrevChild(bool next) {\n    if (!open)\n"
+            "        return QWidget::focusNextPrevChild(next);\n"
+            "    keepTabWithin(this, menu->controls(), next);\n    return true;\n}\n"
+            "bool focusNextPrevChild(bool next) override;\n"
+            "int page = (first() + count - 1) % count;\n",
+            "");
+        row("a Tab trap in the kit", "src/design/A.cpp",
+            "bool A::focusNextPrevChild(bool next) {\n"
+            "    stops.at((at + 1) % stops.size())->setFocus();\n    return true;\n}\n",
+            "");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
