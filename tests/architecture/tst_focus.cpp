@@ -5,6 +5,8 @@
 
 #include "SourceTree.h"
 
+#include <QLibraryInfo>
+
 using namespace kestrin::architecture;
 
 namespace {
@@ -148,8 +150,8 @@ QStringList tabTrapProblems(const Source& source) {
 // (orderFocus, orderFocusAs), the one Tab trap (keepTabWithin) and the one way to retire a part
 // that hands the focus on (retireWidget, clearLayout, replaceContent). Outside it no screen asks
 // a focus policy, calls setTabOrder, has an orderFocus of its own, keeps Tab inside itself by
-// hand or takes a widget out by hand (setParent(nullptr), deleteLater); inside it the Tab-stop
-// rule is written once.
+// hand or takes a widget out by hand (setParent(nullptr), deleteLater, a deleteLater handed to a
+// signal or a timer); inside it the Tab-stop rule is written once.
 QStringList focusHandlingProblems(const Source& source) {
     const auto unit = unitOf(source.path);
     if (unit && unit->layer == Layer::kit)
@@ -174,12 +176,297 @@ QStringList focusHandlingProblems(const Source& source) {
              QStringLiteral("\\bsetParent\\s*\\(\\s*nullptr\\s*\\)|\\bdeleteLater\\s*\\(")),
          QStringLiteral("a widget retired by hand: use the kit's retireWidget, clearLayout or "
                         "replaceContent (the focus handed on first)")},
+        {QRegularExpression(QStringLiteral("&\\s*(?:\\w+\\s*::\\s*)+deleteLater\\b")),
+         QStringLiteral("a deleteLater handed to a signal or a timer: retire the widget with the "
+                        "kit's retireWidget, clearLayout or replaceContent (the focus handed on "
+                        "first)")},
     };
     QMap<int, QString> found;
     for (const auto& [pattern, text] : kinds)
         for (auto it = pattern.globalMatch(code); it.hasNext();)
             found.insert(lineOf(it.next().capturedStart()), text);
     return problemsAt(source, found) + tabTrapProblems(source);
+}
+
+// ---- Widgets deleted ----
+
+// A widget goes with the kit's retireWidget (or clearLayout, replaceContent): the focus is taken
+// off it first, and it is deleted later, never inside its own signal. Outside the kit no widget
+// is deleted at once: `delete` or qDeleteAll of what the file declares as a widget (Qt's widgets
+// and every class of the code that derives from one; a name's class read from its nearest
+// declaration, in the file or its header, through QPointer, smart pointers and containers). What
+// the file does not say is a widget (a layout item, a chart's axis, an `auto` from a call) is
+// not judged. Files let through while a change elsewhere moves them onto the kit are listed with
+// their reason; the test fails on an entry whose file deletes no widget any more.
+const QList<Listed> deleteRuleListed = {
+    {"src/training/RecordingList.cpp",
+     "the training history deletes its rows while its keyboard moves onto the kit's keeper"},
+};
+
+// Which class derives from which, every base of each ("class A : public B, public C"), in Qt's
+// headers too ("class Q_WIDGETS_EXPORT QLabel : public QFrame").
+QList<std::pair<QString, QString>> derivationsIn(const QString& code) {
+    static const QRegularExpression declared(
+        QStringLiteral("\\b(?:class|struct)\\s+(?:[A-Z][A-Z0-9_]*_EXPORT\\s+)?(\\w+)\\s*"
+                       "(?:final\\s*)?:(?!:)([^{;]*)\\{"));
+    static const QRegularExpression base(QStringLiteral(
+        "^\\s*(?:(?:public|protected|private|virtual)\\s+)*(?:\\w+::)*(\\w+)\\s*(?:<.*)?$"));
+    QList<std::pair<QString, QString>> pairs;
+    for (auto it = declared.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        for (const QString& each : match.captured(2).split(u',')) {
+            if (const auto named = base.match(each); named.hasMatch())
+                pairs.append({match.captured(1), named.captured(1)});
+        }
+    }
+    return pairs;
+}
+
+// `classes` and every class that derives from one of them, through any number of steps.
+QSet<QString> withDescendants(QSet<QString> classes,
+                              const QList<std::pair<QString, QString>>& derivations) {
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const auto& [derived, base] : derivations) {
+            if (classes.contains(base) && !classes.contains(derived)) {
+                classes.insert(derived);
+                grew = true;
+            }
+        }
+    }
+    return classes;
+}
+
+// QWidget and every class of Qt's widget and chart modules that derives from it.
+QList<std::pair<QString, QString>> qtDerivations() {
+    QList<std::pair<QString, QString>> pairs;
+    const QDir headers(QLibraryInfo::path(QLibraryInfo::HeadersPath));
+    for (const char* module : {"QtWidgets", "QtCharts", "QtSvgWidgets", "QtPrintSupport",
+                               "QtOpenGLWidgets", "QtQuickWidgets"}) {
+        const QDir folder(headers.filePath(QString::fromLatin1(module)));
+        for (const QString& name : folder.entryList({QStringLiteral("*.h")}, QDir::Files)) {
+            QFile file(folder.filePath(name));
+            if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+                pairs += derivationsIn(QString::fromUtf8(file.readAll()));
+        }
+    }
+    return pairs;
+}
+
+// What the widget rule knows beyond one file.
+struct Context {
+    QSet<QString> widgetClasses; // Qt's and the code's
+    CodeOf codeOf;
+    bool deleteRuleAllowsTheListed = true;
+};
+
+const Context& treeContext() {
+    static const Context context = [] {
+        Context made;
+        auto derivations = qtDerivations();
+        for (const auto& source : sources())
+            derivations += derivationsIn(source.code.join(u'\n'));
+        made.widgetClasses = withDescendants({QStringLiteral("QWidget")}, derivations);
+        made.codeOf = treeCode();
+        return made;
+    }();
+    return context;
+}
+
+// The class a pointer of `type` points to: "Row" for "Row*", "QPointer<Row>",
+// "std::unique_ptr<ns::Row>".
+QString pointee(const QString& type) {
+    static const QRegularExpression smart(
+        QStringLiteral("^(?:const\\s+)?(?:std::)?(?:QPointer|QScopedPointer|QSharedPointer|"
+                       "QWeakPointer|unique_ptr|shared_ptr|weak_ptr)\\s*<(.*)>[\\s*&]*$"));
+    static const QRegularExpression plain(
+        QStringLiteral("^(?:const\\s+)?(?:\\w+::)*(\\w+)(?:\\s*<.*>)?[\\s*&]*(?:const)?[\\s*&]*$"));
+    if (const auto inner = smart.match(type.trimmed()); inner.hasMatch())
+        return pointee(inner.captured(1));
+    const auto named = plain.match(type.trimmed());
+    return named.hasMatch() ? named.captured(1) : QString();
+}
+
+// The element of a container `type` ("QPointer<Row>" for "QList<QPointer<Row>>", a map's
+// value), or nothing for a type that holds no elements.
+QString elementOf(const QString& type) {
+    static const QRegularExpression container(
+        QStringLiteral("^(?:const\\s+)?(?:std::)?(QList|QVector|QVarLengthArray|QSet|QHash|QMap|"
+                       "QMultiHash|QMultiMap|vector|deque|list|array|set|map|unordered_map|"
+                       "unordered_set)\\s*<(.*)>[\\s*&]*$"));
+    const auto match = container.match(type.trimmed());
+    if (!match.hasMatch())
+        return {};
+    QStringList arguments; // at the top level of the brackets
+    int depth = 0;
+    QString argument;
+    for (const QChar c : match.captured(2)) {
+        if (c == u'<')
+            ++depth;
+        else if (c == u'>')
+            --depth;
+        if (c == u',' && depth == 0) {
+            arguments.append(argument);
+            argument.clear();
+        } else {
+            argument += c;
+        }
+    }
+    arguments.append(argument);
+    static const QStringList keyed = {"QHash",     "QMap", "QMultiHash",
+                                      "QMultiMap", "map",  "unordered_map"};
+    return (keyed.contains(match.captured(1)) ? arguments.last() : arguments.first()).trimmed();
+}
+
+// The type `name` is declared with, as `code` writes it: its nearest declaration before `before`,
+// else any in `code`, else any in `other` (the file's header or .cpp). An `auto` is read from
+// its initializer: a `new`, a cast or findChild gives the class, a range-for the element of its
+// container. Empty when the code does not say.
+QString declaredType(const QString& code, qsizetype before, const QString& other,
+                     const QString& name, int depth = 0) {
+    if (depth > 3 || name.isEmpty())
+        return {};
+    static const QStringList keywords = {"return",   "delete",   "new",    "else",      "case",
+                                         "throw",    "goto",     "sizeof", "co_return", "co_yield",
+                                         "co_await", "typename", "using",  "emit",      "Q_EMIT"};
+    const QRegularExpression declaration(
+        QStringLiteral("(?<![\\w.>:])((?:\\w+::)*\\w+(?:\\s*<[^;{}()=]*>)?)\\s*(?:[*&]\\s*)*"
+                       "(?:const\\s+)?\\b%1\\b\\s*(?=[;={(,)\\[]|:(?!:))")
+            .arg(QRegularExpression::escape(name)));
+    static const QRegularExpression made(QStringLiteral(
+        "^\\s*(?:=\\s*|\\(\\s*|\\{\\s*)(?:new\\s+(?:\\w+::)*(\\w+)|(?:qobject_cast|static_cast|"
+        "dynamic_cast|reinterpret_cast)\\s*<\\s*(?:const\\s+)?(?:\\w+::)*(\\w+)\\s*\\*|"
+        "[^;]*?\\bfindChild\\s*<\\s*(?:\\w+::)*(\\w+)\\s*\\*)"));
+    static const QRegularExpression ranged(
+        QStringLiteral("^\\s*:\\s*(?:std::as_const\\s*\\(\\s*|qAsConst\\s*\\(\\s*)?(\\w+)\\s*\\)"));
+    const auto typeOf = [&](const QString& text, const QRegularExpressionMatch& match,
+                            bool inOther) -> QString {
+        const QString type = match.captured(1);
+        if (keywords.contains(type))
+            return {};
+        if (type != u"auto")
+            return type;
+        const QString after = text.mid(match.capturedEnd(), 300);
+        if (const auto initial = made.match(after); initial.hasMatch()) {
+            for (int group = 1; group <= 3; ++group) {
+                if (!initial.captured(group).isEmpty())
+                    return initial.captured(group);
+            }
+        }
+        if (const auto over = ranged.match(after); over.hasMatch()) {
+            const QString container =
+                inOther
+                    ? declaredType(other, other.size(), QString(), over.captured(1), depth + 1)
+                    : declaredType(code, match.capturedStart(), other, over.captured(1), depth + 1);
+            return elementOf(container);
+        }
+        return {};
+    };
+    std::optional<QRegularExpressionMatch> nearest;
+    std::optional<QRegularExpressionMatch> any;
+    for (auto it = declaration.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (keywords.contains(match.captured(1)))
+            continue;
+        if (match.capturedStart() < before)
+            nearest = match;
+        else if (!any)
+            any = match;
+    }
+    if (nearest)
+        return typeOf(code, *nearest, false);
+    if (any)
+        return typeOf(code, *any, false);
+    for (auto it = declaration.globalMatch(other); it.hasNext();) {
+        const auto match = it.next();
+        if (!keywords.contains(match.captured(1)))
+            return typeOf(other, match, true);
+    }
+    return {};
+}
+
+// The class of what `expression` points to, as the file says: a name ("row", "d->row"), a
+// smart pointer's pointer ("row.data()"), a container's element ("rows.takeLast()",
+// "rows[i]"), a cast, a layout item's widget(). Empty when the code does not say.
+QString classOf(const QString& expression, const QString& code, qsizetype at,
+                const QString& other) {
+    QString text = expression.trimmed();
+    while (text.startsWith(u'(') && pastMatching(text, 0) == text.size())
+        text = text.mid(1, text.size() - 2).trimmed();
+    static const QRegularExpression cast(
+        QStringLiteral("^(?:qobject_cast|static_cast|dynamic_cast|reinterpret_cast)\\s*<\\s*"
+                       "(?:const\\s+)?(?:\\w+::)*(\\w+)\\s*\\*\\s*>"));
+    if (const auto match = cast.match(text); match.hasMatch())
+        return match.captured(1);
+    static const QRegularExpression widgetOf(
+        QStringLiteral("(?:->|\\.)\\s*(?:widget|parentWidget)\\s*\\(\\s*\\)$"));
+    if (widgetOf.match(text).hasMatch())
+        return QStringLiteral("QWidget");
+    static const QRegularExpression chain(
+        QStringLiteral("^(?:this\\s*->\\s*)?(?:\\w+\\s*(?:->|\\.)\\s*)*(\\w+)\\s*"
+                       "(?:(?:->|\\.)\\s*(\\w+)\\s*\\([^()]*\\)|(\\[)[^\\]]*\\])?$"));
+    const auto match = chain.match(text);
+    if (!match.hasMatch())
+        return {};
+    const QString type = declaredType(code, at, other, match.captured(1));
+    const QString accessor = match.captured(3).isEmpty() ? match.captured(2) : match.captured(3);
+    if (accessor.isEmpty())
+        return pointee(type);
+    static const QStringList ofPointers = {"data", "get", "release", "take"};
+    static const QStringList ofContainers = {"takeAt",     "takeFirst", "takeLast", "take",  "at",
+                                             "first",      "last",      "value",    "front", "back",
+                                             "constFirst", "constLast", "["};
+    if (const QString element = elementOf(type); !element.isEmpty())
+        return ofContainers.contains(accessor) ? pointee(element) : QString();
+    return ofPointers.contains(accessor) ? pointee(type) : QString();
+}
+
+QStringList widgetDeleteProblems(const Source& source, const Context& context) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->layer == Layer::kit || widgetFree.contains(unit->layer) ||
+        !source.path.startsWith(u"src/"))
+        return {};
+    if (context.deleteRuleAllowsTheListed && listedIn(deleteRuleListed, source.path))
+        return {};
+    const QString code = source.code.join(u'\n');
+    const QString other = context.codeOf ? context.codeOf(siblingOf(source.path)) : QString();
+    const QSet<QString> widgets =
+        withDescendants(context.widgetClasses, derivationsIn(code + u'\n' + other));
+    const QString retire = QStringLiteral("a widget deleted at once: retire it with the kit's "
+                                          "retireWidget or clearLayout (the focus handed on "
+                                          "first, deleted later)");
+    QMap<int, QString> found;
+    static const QRegularExpression deleted(
+        QStringLiteral("\\bdelete\\b(?:\\s*\\[\\s*\\])?([^;]*);"));
+    for (auto it = deleted.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        if (widgets.contains(classOf(match.captured(1), code, match.capturedStart(), other)))
+            found.insert(lineAt(code, match.capturedStart()), retire);
+    }
+    static const QRegularExpression all(QStringLiteral("\\bqDeleteAll\\s*\\("));
+    static const QRegularExpression children(
+        QStringLiteral("\\bfindChildren\\s*<\\s*(?:\\w+::)*(\\w+)\\s*\\*"));
+    static const QRegularExpression range(
+        QStringLiteral("^\\s*(?:\\w+\\s*(?:->|\\.)\\s*)*(\\w+)\\s*(?:(?:->|\\.)\\s*c?begin\\s*"
+                       "\\(\\s*\\))?\\s*$"));
+    for (auto it = all.globalMatch(code); it.hasNext();) {
+        const auto match = it.next();
+        qsizetype end = 0;
+        const auto spans = argumentsAt(code, match.capturedEnd() - 1, &end);
+        if (spans.isEmpty())
+            continue;
+        const QString first =
+            code.mid(spans.first().first, spans.first().second - spans.first().first);
+        QString kind;
+        if (const auto listed = children.match(first); listed.hasMatch())
+            kind = listed.captured(1);
+        else if (const auto named = range.match(first); named.hasMatch())
+            kind = pointee(
+                elementOf(declaredType(code, match.capturedStart(), other, named.captured(1))));
+        if (widgets.contains(kind))
+            found.insert(lineAt(code, match.capturedStart()), retire);
+    }
+    return problemsAt(source, found);
 }
 
 } // namespace
@@ -240,6 +527,14 @@ private Q_SLOTS:
             "QWidget::setTabOrder(a, b);\nwidget->deleteLater();\n", "");
         row("a load's reply in a controller", "src/team/controller/A.cpp",
             "reply->deleteLater();\n", "");
+        row("a deleteLater handed to a signal", "src/team/A.cpp",
+            "connect(sheet, &Sheet::dismissed, row, &QObject::deleteLater);\n",
+            "src/team/A.cpp:1: a deleteLater handed to a signal or a timer");
+        row("a deleteLater handed to a timer", "src/insights/A.cpp",
+            "QTimer::singleShot(0, old,\n                   &QWidget::deleteLater);\n",
+            "src/insights/A.cpp:2: a deleteLater handed to a signal or a timer");
+        row("deleteLater handed on in the kit", "src/design/A.cpp",
+            "connect(this, &Sheet::dismissed, this, &QObject::deleteLater);\n", "");
         // The kit's one Tab-stop rule.
         row("a Tab-stop check written again in the kit", "src/design/A.cpp",
             "for (QWidget* next = panel->nextInFocusChain(); next;\n"
@@ -293,13 +588,68 @@ private Q_SLOTS:
             "bool A::focusNextPrevChild(bool next) {\n"
             "    stops.at((at + 1) % stops.size())->setFocus();\n    return true;\n}\n",
             "");
+        // Widgets deleted at once.
+        row("a widget of the file's class deleted", "src/insights/A.cpp",
+            "class Route : public QWidget {\n};\nRoute* route = nullptr;\n"
+            "void A::rebuild() {\n    delete route;\n    route = new Route(this);\n}\n",
+            "src/insights/A.cpp:5: a widget deleted at once");
+        row("a list's rows deleted through their pointers", "src/training/A.cpp",
+            "QList<QPointer<QWidget>> rows;\nvoid A::clear() {\n    for (auto& row : rows)\n"
+            "        delete row.data();\n}\n",
+            "src/training/A.cpp:4: a widget deleted at once");
+        row("a chart view deleted", "src/federation/A.cpp",
+            "class Trend : public QChartView {\n};\nstruct A {\n    Trend* trend;\n};\n"
+            "void A::swap(Trend* fresh) {\n    delete trend;\n    trend = fresh;\n}\n",
+            "src/federation/A.cpp:7: a widget deleted at once");
+        row("a widget cast and deleted", "src/team/A.cpp",
+            "delete qobject_cast<QLabel*>(children.first());\n",
+            "src/team/A.cpp:1: a widget deleted at once");
+        row("a layout item's widget deleted", "src/athlete/A.cpp",
+            "delete column->itemAt(2)->widget();\n",
+            "src/athlete/A.cpp:1: a widget deleted at once");
+        row("a widget taken from a list and deleted", "src/calendar/A.cpp",
+            "std::vector<QPointer<QFrame>> cards;\nvoid A::drop() {\n"
+            "    delete cards.back();\n    cards.pop_back();\n}\n",
+            "src/calendar/A.cpp:3: a widget deleted at once");
+        row("widgets deleted all at once", "src/team/A.cpp",
+            "QList<QFrame*> cards;\nvoid A::clear() {\n    qDeleteAll(cards);\n}\n",
+            "src/team/A.cpp:3: a widget deleted at once");
+        row("a widget's children deleted all at once", "src/shell/A.cpp",
+            "qDeleteAll(panel->findChildren<QLabel*>(Qt::FindDirectChildrenOnly));\n",
+            "src/shell/A.cpp:1: a widget deleted at once");
+        row("what is no widget, deleted", "src/team/A.cpp",
+            "QList<QLayoutItem*> items;\nQList<QGraphicsSimpleTextItem*> figures;\n"
+            "std::unique_ptr<Model> model;\nA(const A&) = delete;\n"
+            "void A::f() {\n    delete column->replaceWidget(trend, fresh);\n"
+            "    while (QLayoutItem* inner = line->takeAt(0))\n        delete inner;\n"
+            "    for (auto* axis : plot->axes())\n        plot->removeAxis(axis), delete axis;\n"
+            "    delete items.takeLast();\n    qDeleteAll(figures);\n    delete model.release();\n"
+            "    auto* deleteButton = new LiquidButton(text, this);\n}\n",
+            "");
+        row("the nearest declaration names the class", "src/team/A.cpp",
+            "void A::a() {\n    QWidget* item = make();\n    show(item);\n}\n"
+            "void A::b() {\n    QLayoutItem* item = rows->takeAt(3);\n    delete item;\n}\n",
+            "");
+        row("widgets retired by the kit", "src/insights/A.cpp",
+            "LapRouteView* route = nullptr;\nretireWidget(route);\nclearLayout(rows);\n"
+            "replaceContent(this, old, [this] { return build(); });\n",
+            "");
+        row("a widget deleted in the kit", "src/design/A.cpp",
+            "QLabel* label = new QLabel(this);\ndelete "
+            "label;\nqDeleteAll(findChildren<QLabel*>());\n",
+            "");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
         QFETCH(QString, text);
         QFETCH(QString, found);
         const Source source = read(path, text);
-        expectProblems(focusPenProblems(source) + focusHandlingProblems(source), path, found);
+        Context context = treeContext();
+        context.deleteRuleAllowsTheListed = false;
+        context.codeOf = noCode();
+        expectProblems(focusPenProblems(source) + focusHandlingProblems(source) +
+                           widgetDeleteProblems(source, context),
+                       path, found);
     }
 
     // Every control draws its focus with the kit's ring.
@@ -316,6 +666,21 @@ private Q_SLOTS:
         for (const auto& source : sources())
             problems += focusHandlingProblems(source);
         failWith(QStringLiteral("focus handled outside the kit:"), problems);
+    }
+
+    // Widgets go with the kit's retireWidget: none is deleted at once outside the kit. A listed
+    // file still needs its place on the list.
+    void widgetsAreRetiredByTheKit() {
+        Context strict = treeContext();
+        strict.deleteRuleAllowsTheListed = false;
+        const QStringList problems =
+            overTheTree(
+                [](const Source& source) { return widgetDeleteProblems(source, treeContext()); }) +
+            listProblems(
+                deleteRuleListed,
+                [&](const Source& source) { return widgetDeleteProblems(source, strict); },
+                QStringLiteral("deletes no widget"));
+        failWith(QStringLiteral("widgets deleted at once outside the kit:"), problems);
     }
 };
 
