@@ -281,6 +281,12 @@ private Q_SLOTS:
                 QStringLiteral("sets no button's text"));
         failWith(QStringLiteral("button texts that may become keyboard shortcuts:"), problems);
     }
+
+    // Every LiquidButton outside the kit names its style.
+    void buttonStylesAreNamed() {
+        failWith(QStringLiteral("LiquidButtons given a bare boolean:"),
+                 overTheTree([](const Source& source) { return buttonStyleProblems(source); }));
+    }
 };
 
 QTEST_GUILESS_MAIN(ButtonsTest)

@@ -72,8 +72,9 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
 
 // A value axis is the kit's chart::ValueAxis: its range, its round ticks and the one number form
 // of every chart (huge values in the short exponent form). Outside the kit no value axis is made
-// (new, make_unique, on the stack or as a class of its own) and no axis's ticks or number form
-// are set by hand.
+// (new, make_unique, on the stack, as a class of its own, or by the chart's createDefaultAxes)
+// and no axis's ticks or number form are set by hand (a tick count, Qt's round numbers
+// included).
 QStringList valueAxisProblems(const Source& source) {
     const auto unit = unitOf(source.path);
     if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
@@ -98,6 +99,18 @@ QStringList valueAxisProblems(const Source& source) {
         found.insert(lineOf(it.next().capturedStart()),
                      QStringLiteral("a value axis's ticks or number form set by hand: use the "
                                     "kit's chart::ValueAxis::fit"));
+    // Qt's own axes and ticks, asked of a chart or an axis by name or inside a class of its own.
+    static const QRegularExpression defaultAxes(QStringLiteral("\\bcreateDefaultAxes\\s*\\("));
+    for (auto it = defaultAxes.globalMatch(code); it.hasNext();)
+        found.insert(lineOf(it.next().capturedStart()),
+                     QStringLiteral("axes made by the chart itself (createDefaultAxes): add the "
+                                    "kit's chart::ValueAxis"));
+    static const QRegularExpression ticks(
+        QStringLiteral("\\b(?:setTickCount|applyNiceNumbers)\\s*\\("));
+    for (auto it = ticks.globalMatch(code); it.hasNext();)
+        found.insert(lineOf(it.next().capturedStart()),
+                     QStringLiteral("an axis's ticks set by hand: the kit's chart::ValueAxis::fit "
+                                    "owns the ticks"));
     QStringList problems;
     for (auto it = found.cbegin(); it != found.cend(); ++it)
         problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
@@ -163,6 +176,27 @@ private Q_SLOTS:
         row("value axes in the kit", "src/design/chart/A.cpp",
             "auto* axis = new QValueAxis(this);\naxis->setTickInterval(step);\n"
             "class ValueAxis : public QValueAxis {\n};\n",
+            "");
+        row("axes made by the chart", "src/insights/A.cpp",
+            "plot->addSeries(line);\nplot->createDefaultAxes();\n",
+            "src/insights/A.cpp:2: axes made by the chart itself");
+        row("axes made by a chart of a screen's own", "src/team/A.cpp",
+            "class A : public QChart {\n    A() {\n        createDefaultAxes();\n    }\n};\n",
+            "src/team/A.cpp:3: axes made by the chart itself");
+        row("a tick count set by hand", "src/federation/A.cpp",
+            "for (auto* axis : chart()->axes(Qt::Vertical))\n    static_cast<QValueAxis*>(axis)"
+            "->setTickCount(5);\n",
+            "src/federation/A.cpp:2: an axis's ticks set by hand");
+        row("Qt's round numbers asked of an axis", "src/athlete/A.cpp",
+            "hours->setRange(0, top);\nhours->applyNiceNumbers();\n",
+            "src/athlete/A.cpp:2: an axis's ticks set by hand");
+        row("the kit's ticks, and counts of other things", "src/insights/A.cpp",
+            "values->fit(0, top, 4);\nconst int ticks = values->scale().tickCount;\n"
+            "chart->addAxis(values, Qt::AlignLeft);\nint tickCount = rows.size();\n"
+            "// plot->createDefaultAxes();\nlabel(\"setTickCount(5)\");\n",
+            "");
+        row("Qt's ticks in the kit", "src/design/chart/A.cpp",
+            "plot->createDefaultAxes();\naxis->setTickCount(count);\naxis->applyNiceNumbers();\n",
             "");
     }
     void checksFindEachKind() {
