@@ -2,6 +2,8 @@
 
 #include "design/AccessibleControls.h"
 #include "design/Atmosphere.h"
+#include "design/FocusOrder.h"
+#include "design/FocusTrap.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 
@@ -105,8 +107,7 @@ void Sheet::present() {
         QWidget* first = nullptr;
         for (QWidget* next = panel->nextInFocusChain(); next && panel->isAncestorOf(next);
              next = next->nextInFocusChain()) {
-            if ((next->focusPolicy() & Qt::TabFocus) && next->isEnabled() &&
-                next->isVisibleTo(panel)) {
+            if (takesTabFocusNow(next)) {
                 first = next;
                 break;
             }
@@ -237,29 +238,14 @@ QList<QWidget*> Sheet::focusableControls() const {
     // panel's controls in the order Tab visits them.
     for (QWidget* next = panel->nextInFocusChain(); next && next != panel;
          next = next->nextInFocusChain()) {
-        if (panel->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
-            next->isEnabled() && next->isVisibleTo(panel) && !next->focusProxy())
+        if (panel->isAncestorOf(next) && takesTabFocusNow(next))
             controls.append(next);
     }
     return controls;
 }
 
 bool Sheet::focusNextPrevChild(bool next) {
-    const auto controls = focusableControls();
-    if (controls.isEmpty()) {
-        setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
-        return true;
-    }
-    QWidget* focused = QApplication::focusWidget();
-    qsizetype at = controls.indexOf(focused);
-    for (qsizetype i = 0; at < 0 && focused && i < controls.size(); ++i) {
-        if (controls.at(i)->isAncestorOf(focused))
-            at = i;
-    }
-    const qsizetype count = controls.size();
-    QWidget* target = at < 0 ? (next ? controls.first() : controls.last())
-                             : controls.at((at + (next ? 1 : count - 1)) % count);
-    target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    keepTabWithin(this, focusableControls(), next);
     return true;
 }
 

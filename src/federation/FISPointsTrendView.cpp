@@ -3,6 +3,7 @@
 #include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -119,7 +120,7 @@ void FISPointsTrendView::rebuildChart() {
                                           chosenDiscipline, this);
     if (trend) {
         delete column->replaceWidget(trend, fresh); // the old chart's layout item is ours
-        delete trend;
+        retireWidget(trend);
     } else {
         column->addWidget(fresh);
     }

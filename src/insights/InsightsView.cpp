@@ -5,6 +5,7 @@
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
 #include "design/Eyebrow.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -481,7 +482,7 @@ void InsightsView::refreshSpeed() {
         QWidget* focused = QApplication::focusWidget();
         const QString focusedName =
             route && focused && route->isAncestorOf(focused) ? focused->objectName() : QString();
-        delete route;
+        retireWidget(route);
         route = new LapRouteView(samples, routeHost->parentWidget());
         routeHost->addWidget(route);
         route->show(); // at once, not when the layout gets round to it

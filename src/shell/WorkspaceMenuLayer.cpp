@@ -1,6 +1,7 @@
 #include "shell/WorkspaceMenuLayer.h"
 
 #include "design/FocusKeeping.h"
+#include "design/FocusTrap.h"
 #include "platform/AccessibilitySettings.h"
 #include "shell/WorkspaceMenu.h"
 #include "shell/WorkspaceMenuPanel.h"
@@ -164,18 +165,7 @@ bool WorkspaceMenuLayer::focusNextPrevChild(bool next) {
     // under the backdrop.
     if (!open || !content)
         return QWidget::focusNextPrevChild(next);
-    QList<QWidget*> controls;
-    for (QWidget* control : content->controls()) {
-        if (takesTabFocusNow(control))
-            controls.append(control);
-    }
-    if (controls.isEmpty())
-        return true;
-    const qsizetype at = controls.indexOf(QApplication::focusWidget());
-    const qsizetype count = controls.size();
-    const qsizetype target =
-        at < 0 ? (next ? 0 : count - 1) : (at + (next ? 1 : count - 1)) % count;
-    controls.at(target)->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    keepTabWithin(this, content->controls(), next);
     return true;
 }
 
