@@ -76,6 +76,7 @@ bool API::permits(const QUrl& origin) {
 void API::restoreFrom(const std::optional<QByteArray>& payload) {
     if (!payload)
         return;
+    stored = true;
     const auto saved = savedCookies::decode(*payload);
     if (!saved)
         return;
@@ -138,7 +139,7 @@ std::exception_ptr API::endSession() {
     return clearFailure;
 }
 
-void API::clear() {
+void API::dropSession() {
     ++generation;
     currentRedirect->invalidateAndCancel();
     currentRedirect->deleteLater();
@@ -146,7 +147,70 @@ void API::clear() {
         new SameOriginRedirect(origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
     cookies.clear();
     remember = false;
-    vault.save(std::nullopt);
+}
+
+void API::clear() {
+    dropSession();
+    bool gone = false;
+    try {
+        gone = vault.remove();
+    } catch (const APIError&) {
+        // The keyring holds the item and would not let it go (locked).
+        stored = true;
+        setOwed(true);
+        throw;
+    }
+    if (gone) {
+        stored = false;
+        setOwed(false);
+    } else {
+        // No keyring answered: an item it holds of ours stays until it is back.
+        setOwed(owed || stored);
+    }
+}
+
+void API::oweRemoval() {
+    dropSession();
+    stored = true;
+    setOwed(true);
+    settleRemoval();
+}
+
+void API::setOwed(bool value) {
+    if (owed == value)
+        return;
+    owed = value;
+    if (onRemovalOwedChanged)
+        onRemovalOwedChanged();
+}
+
+void API::saveSession() {
+    try {
+        vault.save(savedCookies::encode(cookies));
+    } catch (const APIError& failure) {
+        // The service has acted on the request: its answer stands. The session is kept for this
+        // run only, and an older copy in the vault goes once the keyring takes orders again.
+        remember = false;
+        setOwed(stored);
+        if (owed)
+            settleRemoval();
+        if (onRememberingStopped)
+            onRememberingStopped(failure);
+        return;
+    }
+    stored = true;
+    setOwed(false);
+}
+
+void API::settleRemoval() {
+    try {
+        if (!vault.remove())
+            return;
+    } catch (const APIError&) {
+        return; // still locked: the next use tries again
+    }
+    stored = false;
+    setOwed(false);
 }
 
 QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
@@ -195,7 +259,9 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
         throw APIError(reply.head.status, messageFromBody(reply.body, reply.head.status));
 
     if (self->remember)
-        self->vault.save(savedCookies::encode(self->cookies));
+        self->saveSession();
+    else if (self->owed)
+        self->settleRemoval();
     co_return reply.body;
 }
 

@@ -26,7 +26,8 @@ namespace kestrin {
 // The one client of the training service: HTTPS with JSON bodies, one origin, every path under
 // "/api/". It keeps its own cookie jar, drops the whole session on a rejected one (401), discards
 // replies that arrive after the session was dropped (the generation) and, when the user asked to
-// be remembered, saves the jar to the session vault after every success. Main thread only.
+// be remembered, saves the jar to the session vault after every success. A keyring that fails
+// never turns a success into a failure: the client then stops remembering. Main thread only.
 class API : public QObject {
     Q_OBJECT
 public:
@@ -51,12 +52,27 @@ public:
     bool remember = false;
     const SessionVault vault;
     std::function<void()> onUnauthorized;
+    // Called when saving the session after a success failed (the keyring is locked or gone):
+    // the answer stands, and the client keeps the session for this run only (remember is false
+    // from then on). The vault's error says why.
+    std::function<void(const APIError&)> onRememberingStopped;
+    // Called whenever removalOwed() changes.
+    std::function<void()> onRemovalOwedChanged;
     qint64 generation = 0;
 
     SameOriginRedirect* redirect() const { return currentRedirect; }
 
     // Drops the session; throws only the vault's deletion error, after the rest is done.
     void clear();
+
+    // Whether the vault may still hold a session that has to go: dropping the session found no
+    // keyring or a locked one, or saving stopped while an older copy was stored. The removal is
+    // carried out at the vault's next use that finds the keyring back (after a success, or
+    // when the session is dropped).
+    bool removalOwed() const { return owed; }
+    // Owes the removal of a session that an earlier run could not remove: a session restored
+    // from it is dropped, and the removal is tried at once.
+    void oweRemoval();
 
     // Sends one request and returns the body of a 2xx reply.
     QCoro::Task<QByteArray> data(QString path, std::optional<QJsonObject> body = {},
@@ -84,8 +100,19 @@ public:
 private:
     std::optional<SessionConfiguration> sessionConfiguration;
     SameOriginRedirect* currentRedirect = nullptr;
+    // Whether the vault may hold an item of this client's: one was read at start or written
+    // since, and not removed after.
+    bool stored = false;
+    bool owed = false;
 
     void restoreFrom(const std::optional<QByteArray>& payload);
+    // The new generation's session, with an empty jar and remember off.
+    void dropSession();
+    void setOwed(bool value);
+    // Writes the jar to the vault after a success; a failure stops remembering.
+    void saveSession();
+    // Carries out an owed removal when the keyring takes it now.
+    void settleRemoval();
     QNetworkRequest buildRequest(const QUrl& url) const;
     // Drops a session the service rejected and tells the store (onUnauthorized); the vault's
     // deletion error, if there was one, which then is what the request throws.

@@ -43,6 +43,8 @@ inline const QString unexpectedResponse =
     QStringLiteral("kestrin returned an unexpected response. Please try again.");
 inline const QString vaultSaveFailed =
     QStringLiteral("Unlock your keyring to save protected account data.");
+inline const QString noKeyring =
+    QStringLiteral("No system keyring is available to save protected account data.");
 inline const QString vaultDeleteFailed =
     QStringLiteral("The device could not remove its protected account data.");
 } // namespace messages

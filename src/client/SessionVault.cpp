@@ -18,17 +18,28 @@ std::optional<QByteArray> SessionVault::read() const {
 }
 
 void SessionVault::save(const std::optional<QByteArray>& bytes) const {
-    if (bytes) {
-        const int code = SecretStore::write(service, account, *bytes);
-        if (code != SecretStore::success)
-            throw APIError(code, messages::vaultSaveFailed);
+    if (!bytes) {
+        remove();
         return;
     }
-    // Without a Secret Service nothing was ever stored, so there is nothing to remove.
+    const int code = SecretStore::write(service, account, *bytes);
+    if (code == SecretStore::noService)
+        throw APIError(code, messages::noKeyring);
+    if (code != SecretStore::success)
+        throw APIError(code, messages::vaultSaveFailed);
+}
+
+bool SessionVault::remove() const {
     const int code = SecretStore::remove(service, account);
-    if (code != SecretStore::success && code != SecretStore::itemNotFound &&
-        code != SecretStore::noService)
+    if (code == SecretStore::noService)
+        return false;
+    if (code != SecretStore::success && code != SecretStore::itemNotFound)
         throw APIError(code, messages::vaultDeleteFailed);
+    return true;
+}
+
+bool SessionVault::meansNoKeyring(qint64 status) {
+    return status == SecretStore::noService;
 }
 
 } // namespace kestrin

@@ -403,7 +403,7 @@ void LoginView::render() {
     messageNotice->setVisible(!message.isEmpty());
     messageNotice->setText(L(message));
     retryButton->setLabel(L("Retry removing saved session"));
-    retryButton->setVisible(message.contains(QString::fromUtf8(statusText::storageNotCleared)));
+    retryButton->setVisible(statusText::savedSessionLeftBehind(message));
 
     // The form waits while the store works; the keyboard keeps its place in it.
     setPartBusy(panel, busy);

@@ -2,7 +2,6 @@
 #include "client/AuthResponse.h"
 #include "client/Endpoints.h"
 #include "client/Formats.h"
-#include "client/TextKey.h"
 #include "state/AppStore.h"
 #include "state/StatusText.h"
 #include "state/StoreFlow.h"
@@ -17,8 +16,6 @@ const QString verifyEmail =
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
-const QString notRemembered = QString::fromUtf8(LKey(
-    "No system keyring is available, so this session will not be remembered on this computer."));
 } // namespace accountMessages
 
 namespace {
@@ -51,7 +48,9 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
                     }};
     setMessage(QString());
     if (auto failure = clearClient(*client)) {
-        handle(failure);
+        // A saved session that the keyring will not let go of (it is locked): the way on is to
+        // unlock it and remove that session, which the sign-in screen offers.
+        setMessage(statusText::composed(statusText::signInBlocked, describe(failure)));
         co_return;
     }
     const auto remember = fields.value(QStringLiteral("rememberMe"));
@@ -76,7 +75,7 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     setAuthenticated(true);
     setLastRefresh(Clock::now());
     if (keyringMissing)
-        setMessage(accountMessages::notRemembered);
+        showKeyringNotice(true);
 
     if (!co_await loadFollowUps(ticket))
         co_return;
@@ -94,8 +93,14 @@ QCoro::Task<> AppStore::logout() {
     FlagGuard guard{self, [self] {
                         self->setBusy(false);
                     }};
+    // The answer that ends the session is not saved: the session it would keep is over.
+    const bool remembered = client->remember;
+    const qint64 generation = client->generation;
+    client->remember = false;
     auto answer =
         co_await settle(client->request<EmptyResponse>(endpoints::signOut, QJsonObject()));
+    if (self && answer.failed() && client->generation == generation)
+        client->remember = remembered;
     if (!ticket.holds())
         co_return;
     if (answer.failed()) {

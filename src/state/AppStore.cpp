@@ -1,10 +1,13 @@
 #include "state/AppStore.h"
 
 #include "client/Failure.h"
+#include "client/TextKey.h"
 #include "state/AppLanguage.h"
 
 #include <QLocale>
 #include <QPointer>
+
+#include <utility>
 
 namespace kestrin {
 
@@ -16,6 +19,11 @@ const QString unreachable =
     QStringLiteral("kestrin could not reach the server. Check your connection and try again.");
 const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
 const QString insecure = QStringLiteral("A secure connection to the server could not be made.");
+const QString notRemembered = QString::fromUtf8(LKey(
+    "No system keyring is available, so this session will not be remembered on this computer."));
+const QString notStored = QString::fromUtf8(LKey("The system keyring could not store this "
+                                                 "session, so it will not be remembered on this "
+                                                 "computer."));
 } // namespace storeMessages
 
 double nowInMilliseconds() {
@@ -43,15 +51,32 @@ AppStore::AppStore(API* api, QSettings* languageDefaults, std::function<void()> 
         if (self)
             self->onRejectedSession();
     };
+    client->onRememberingStopped = [self](const APIError& failure) {
+        if (self)
+            self->showKeyringNotice(SessionVault::meansNoKeyring(failure.status));
+    };
+    client->onRemovalOwedChanged = [self] {
+        if (self)
+            self->noteOwedRemoval();
+    };
+    // A session that an earlier run signed out of or forgot while the keyring could not remove
+    // it is not taken up again.
+    if (languageDefaults->value(owedRemovalsKey).toStringList().contains(client->vault.account))
+        client->oweRemoval();
+    restoredSession = !client->cookies.isEmpty();
 }
 
 AppStore::~AppStore() {
     if (languageSaveTask)
         languageSaveTask->token.cancel();
     client->onUnauthorized = nullptr;
+    client->onRememberingStopped = nullptr;
+    client->onRemovalOwedChanged = nullptr;
 }
 
 void AppStore::setMessage(const QString& text) {
+    if (text != keyringNotice)
+        keyringNotice.clear();
     if (statusLine == text)
         return;
     statusLine = text;
@@ -167,14 +192,45 @@ void AppStore::handle(std::exception_ptr error) {
 }
 
 void AppStore::onRejectedSession() {
-    const QString text =
-        (signedIn || currentWorkspace) ? storeMessages::sessionExpired : storeMessages::notAccepted;
+    // A remembered session taken up at start has ended as well: no details were entered that
+    // the service could have refused.
+    const QString text = (signedIn || currentWorkspace || restoredSession)
+                             ? storeMessages::sessionExpired
+                             : storeMessages::notAccepted;
     clearAccountPresentation();
     setMessage(text);
 }
 
+void AppStore::clearMessage() {
+    // The flow that raised the notice would otherwise wipe it at once; the next success does.
+    setMessage(std::exchange(keyringNotice, QString()));
+}
+
+void AppStore::showKeyringNotice(bool noKeyring) {
+    keyringNotice = noKeyring ? storeMessages::notRemembered : storeMessages::notStored;
+    setMessage(keyringNotice);
+}
+
+void AppStore::noteOwedRemoval() {
+    QStringList owed = languageDefaults->value(owedRemovalsKey).toStringList();
+    const QString account = client->vault.account;
+    if (client->removalOwed() == owed.contains(account))
+        return;
+    if (client->removalOwed())
+        owed.append(account);
+    else
+        owed.removeAll(account);
+    if (owed.isEmpty())
+        languageDefaults->remove(owedRemovalsKey);
+    else
+        languageDefaults->setValue(owedRemovalsKey, owed);
+    // Read at the next start, however this run ends.
+    languageDefaults->sync();
+}
+
 void AppStore::clearAccountPresentation() {
     ++epoch;
+    restoredSession = false;
     ++reminderRev;
     ++languageRev;
     lastReminderEvents.reset();
@@ -202,6 +258,7 @@ void AppStore::clearPortrait() {
 }
 
 void AppStore::publish(Workspace loaded) {
+    restoredSession = false;
     setWorkspace(loaded.restrictingExpiredVisibility(nowInMilliseconds()));
 }
 

@@ -121,6 +121,9 @@ public:
     QCoro::Task<> loadLanguage();
 
     inline static const QString pendingLanguagesKey = QStringLiteral("ombru-pending-languages");
+    // The origins whose saved session an earlier run could not remove (the user defaults keep
+    // them, so that the next start removes it rather than taking the session up again).
+    inline static const QString owedRemovalsKey = QStringLiteral("kestrin-owed-session-removals");
 
 Q_SIGNALS:
     void workspaceChanged();
@@ -163,6 +166,10 @@ private:
     std::optional<QDateTime> refreshedAt;
     std::optional<QImage> portraitImage;
     QString portraitFailure;
+    // A notice about the keyring on the status line, which the next success leaves there once.
+    QString keyringNotice;
+    // The client's session was restored at start and no workspace has come with it yet.
+    bool restoredSession = false;
 
     std::optional<QString> photoVersion;
     std::optional<QString> photoOwner;
@@ -191,6 +198,13 @@ private:
     void setPortraitError(const QString& text);
 
     void clearAccountPresentation();
+    // Empties the status line after a success, unless a keyring notice has just been put there.
+    void clearMessage();
+    // Says that this session will not be remembered on this computer: there is no keyring, or
+    // it could not store the session.
+    void showKeyringNotice(bool noKeyring);
+    // Keeps the client's owed removal of the saved session in the user defaults.
+    void noteOwedRemoval();
     void clearPortrait();
     void onRejectedSession();
     void publish(Workspace loaded);

@@ -68,7 +68,7 @@ QCoro::Task<> AppStore::refresh() {
     publish(std::move(*loaded));
     setAuthenticated(true);
     setLastRefresh(Clock::now());
-    setMessage(QString());
+    clearMessage();
 
     if (!co_await loadFollowUps(account))
         co_return;
@@ -114,7 +114,7 @@ QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
     if (!sameUser(loaded->userId))
         co_return MutationOutcome::dropped;
     publish(std::move(*loaded));
-    setMessage(QString());
+    clearMessage();
     setLastRefresh(Clock::now());
     co_return MutationOutcome::published;
 }
@@ -189,7 +189,7 @@ QCoro::Task<> AppStore::loadReport() {
     }
     setReport(answer->report);
     setReportUnavailable(false);
-    setMessage(QString());
+    clearMessage();
 }
 
 QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
@@ -210,7 +210,7 @@ QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
         co_return false;
     setReport(saved->report);
     setShowOnboarding(false);
-    setMessage(QString());
+    clearMessage();
     co_return true;
 }
 

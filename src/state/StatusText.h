@@ -16,13 +16,25 @@ inline constexpr const char* signOutFailed = LKey(
 inline constexpr const char* storageNotCleared =
     LKey("The workspace was closed, but protected storage could not be cleared. Unlock your "
          "keyring and retry removing the saved session.");
+// A sign-in that a saved session in the way held back: the keyring would not remove it.
+inline constexpr const char* signInBlocked =
+    LKey("A saved session could not be removed, so kestrin did not sign in. Unlock your keyring "
+         "and retry removing the saved session.");
 inline constexpr const char* deletedOnService = LKey("Your account was deleted on kestrin.");
 // A file the user chose could not be written; the system's reason follows.
 inline constexpr const char* fileNotSaved = LKey("The file could not be saved.");
 
 inline QStringList composedOpenings() {
     return {QString::fromUtf8(signOutFailed), QString::fromUtf8(storageNotCleared),
-            QString::fromUtf8(deletedOnService), QString::fromUtf8(fileNotSaved)};
+            QString::fromUtf8(signInBlocked), QString::fromUtf8(deletedOnService),
+            QString::fromUtf8(fileNotSaved)};
+}
+
+// Whether a status line says that a saved session is still in the keyring, which the sign-in
+// screen then offers to remove again.
+inline bool savedSessionLeftBehind(const QString& line) {
+    return line.contains(QString::fromUtf8(storageNotCleared)) ||
+           line.contains(QString::fromUtf8(signInBlocked));
 }
 
 // An opening followed by the text it introduces (the opening alone without one).

@@ -90,6 +90,21 @@ private Q_SLOTS:
         fixture.restart(true);
         QVERIFY(fixture.api->cookies.isEmpty());
         QVERIFY(!fixture.api->remember);
+        // Nothing was ever stored, so no removal is owed.
+        QVERIFY(!fixture.api->removalOwed());
+        QVERIFY(!fixture.settings->contains(AppStore::owedRemovalsKey));
+
+        // The vault's own failure says that there is no keyring, not to unlock one.
+        try {
+            fixture.api->vault.save(QByteArray("[]"));
+            QFAIL("saved without a keyring");
+        } catch (const APIError& failure) {
+            QCOMPARE(failure.status, qint64(SecretStore::noService));
+            QCOMPARE(
+                failure.message,
+                QStringLiteral("No system keyring is available to save protected account data."));
+        }
+        QVERIFY(!fixture.api->vault.remove());
     }
 
     void lockedKeyringChild() {
@@ -102,19 +117,19 @@ private Q_SLOTS:
         QVERIFY(SecretStore::read(fixture.api->vault.service, fixture.api->vault.account));
         QVERIFY(lockDefaultCollection());
 
-        // Signing out cannot keep the jar's copy current: it says so and stays signed in.
-        test::await(store.logout());
-        QVERIFY(store.authenticated());
-        QVERIFY(store.message().startsWith(QStringLiteral("Sign-out could not reach kestrin.")));
-        QVERIFY(store.message().endsWith(
-            QStringLiteral("Unlock your keyring to save protected account data.")));
+        const QString notRemoved =
+            notCleared + QStringLiteral("The device could not remove its protected account data.");
 
-        // Forgetting closes the workspace and reports the item it could not remove.
+        // Signing out, which the service carried out, closes the workspace and reports the item
+        // it could not remove.
+        test::await(store.logout());
+        QVERIFY(!store.authenticated());
+        QCOMPARE(store.message(), notRemoved);
+
+        // So does forgetting, signed in or not.
         store.forget();
         QVERIFY(!store.authenticated());
-        QCOMPARE(store.message(),
-                 notCleared +
-                     QStringLiteral("The device could not remove its protected account data."));
+        QCOMPARE(store.message(), notRemoved);
     }
 };
 

@@ -174,6 +174,25 @@ bool PrivateBus::restartKeyring() {
     return launchKeyring({}, previous);
 }
 
+bool PrivateBus::stopKeyring() {
+    if (!keyring || keyring->state() != QProcess::Running)
+        return false;
+    const qint64 id = keyring->processId();
+    keyring->kill();
+    if (!keyring->waitForFinished(startLimitMs))
+        return false;
+    release(id);
+    keyring.reset();
+    // Gone once the bus has seen its connection close.
+    const QDeadlineTimer deadline(startLimitMs);
+    while (!deadline.hasExpired()) {
+        if (keyringOwner().isEmpty())
+            return true;
+        QThread::msleep(50);
+    }
+    return false;
+}
+
 QString PrivateBus::keyringOwner() const {
     QProcess probe;
     probe.setProcessEnvironment(environment());

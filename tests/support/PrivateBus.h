@@ -36,6 +36,9 @@ public:
     // Kills the running keyring daemon, as a crash would, and starts a new one on the same
     // keyring.
     bool restartKeyring();
+    // Ends the running keyring daemon, as a crash would, and leaves the bus without a Secret
+    // Service (nothing can start one here) until startKeyring() opens the same keyring again.
+    bool stopKeyring();
     // The unique bus name that owns the Secret Service's name now, or nothing.
     QString keyringOwner() const;
 
