@@ -198,10 +198,7 @@ QStringList focusHandlingProblems(const Source& source) {
 // the file does not say is a widget (a layout item, a chart's axis, an `auto` from a call) is
 // not judged. Files let through while a change elsewhere moves them onto the kit are listed with
 // their reason; the test fails on an entry whose file deletes no widget any more.
-const QList<Listed> deleteRuleListed = {
-    {"src/training/RecordingList.cpp",
-     "the training history deletes its rows while its keyboard moves onto the kit's keeper"},
-};
+const QList<Listed> deleteRuleListed = {};
 
 // Which class derives from which, every base of each ("class A : public B, public C"), in Qt's
 // headers too ("class Q_WIDGETS_EXPORT QLabel : public QFrame").
