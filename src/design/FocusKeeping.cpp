@@ -87,6 +87,13 @@ bool keptInside(const QWidget* part, const QWidget* widget) {
     return part && widget && (part == widget || part->isAncestorOf(widget));
 }
 
+// Whether the way down `path` (from the window) passes through `part`.
+bool keptPathUnder(const QList<std::pair<QString, int>>& path, const QWidget* part) {
+    const auto partPath = keptStepsDown(part->window(), part, QString());
+    return path.size() > partPath.size() &&
+           std::equal(partPath.cbegin(), partPath.cend(), path.cbegin());
+}
+
 // The nearest item around `widget` (itself included), below its window.
 QWidget* keptItemOf(QWidget* widget) {
     for (QWidget* up = widget; up && !up->isWindow(); up = up->parentWidget()) {
@@ -459,9 +466,8 @@ private:
         kept.scheduled = false;
         if (!kept.pending || !window->isVisible())
             return;
-        // A sheet over the window keeps the keyboard itself.
-        if (Sheet* sheet = Sheet::current(window);
-            sheet && !keptInside(sheet, kept.place.focused)) {
+        // A sheet over the window keeps the keyboard itself, but for a place inside it.
+        if (Sheet* sheet = Sheet::current(window); sheet && !placeInside(kept.place, sheet)) {
             kept.pending = false;
             return;
         }
@@ -478,6 +484,13 @@ private:
             return;
         }
         settle(kept.place, nullptr);
+    }
+
+    // Whether `place` lies inside `part`, also when its control and its list went.
+    static bool placeInside(const FocusPlace& place, QWidget* part) {
+        if (keptInside(part, place.focused) || keptInside(part, place.list))
+            return true;
+        return keptPathUnder(place.path, part);
     }
 
     // While a window waits for its keyboard's place, every change that may bring it (a control
@@ -607,12 +620,9 @@ FocusPlace FocusPlace::of(const QWidget* root) {
     QWidget* window = root->window();
     // The keyboard waits to go back to a place (beside a busy part, or lost this turn): that
     // place is where it is, when it lies inside `root`.
-    if (const FocusPlace* waited = FocusKeeper::instance().waiting(window)) {
-        const auto rootPath = keptStepsDown(window, root, QString());
-        if (waited->path.size() > rootPath.size() &&
-            std::equal(rootPath.cbegin(), rootPath.cend(), waited->path.cbegin()))
-            return *waited;
-    }
+    if (const FocusPlace* waited = FocusKeeper::instance().waiting(window);
+        waited && keptPathUnder(waited->path, root))
+        return *waited;
     QWidget* focus = window->focusWidget();
     if (!focus || !keptInside(root, focus) || focus->window() != window)
         return place;

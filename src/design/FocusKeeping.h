@@ -80,8 +80,6 @@ private:
     // From the window down to the control: each step's name and its index among the siblings of
     // that name.
     QList<std::pair<QString, int>> path;
-    // The parts around the control, the nearest first.
-    QList<QPointer<QWidget>> around;
     // The list the control's item stands in, the item's key, the control's way down from the
     // item, and the keys of the list's items in the order they showed.
     QPointer<QWidget> list;
