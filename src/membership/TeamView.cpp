@@ -162,14 +162,20 @@ void TeamView::refreshTexts() {
 }
 
 void TeamView::refreshRequestButton() {
-    requestJoin->setEnabled(search->selected().has_value() && store && !store->busy());
+    // The request waits while the store works (the keyboard on it with it); then it goes only
+    // with a team chosen.
+    const bool busy = store && store->busy();
+    setPartBusy(requestJoin, busy);
+    if (!busy)
+        requestJoin->setEnabled(store && search->selected().has_value());
 }
 
 void TeamView::rebuildApplicants() {
     shownRequests = workspace.joinRequests;
     shownProfile = workspace.profile;
-    // The keyboard stays on the same applicant's button through a newer list or a language; an
-    // answered request hands it to the nearest control that stays.
+    // Each row is its request's item: the keyboard stays on the same applicant's button through
+    // a newer list or a language, and an answered request hands it to the same button of the
+    // next request still listed (else of the one before).
     const FocusPlace focus = FocusPlace::of(this);
     clearLayout(applicantRows);
     if (!isTeamAccount(workspace) || !workspace.joinRequests) {
@@ -181,6 +187,7 @@ void TeamView::rebuildApplicants() {
             continue;
         auto* row = new Glass(applicants);
         row->setObjectName(QStringLiteral("team-applicant-") + request.id);
+        setFocusItem(row, request.id);
         auto* line = new QHBoxLayout;
         line->setSpacing(Metrics::controlSpacing);
         auto* texts = new QVBoxLayout;

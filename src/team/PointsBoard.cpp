@@ -153,7 +153,8 @@ void RaceRefreshButton::changeEvent(QEvent* event) {
 void RaceRefreshButton::refreshTitle() {
     setLabel(loading ? L("Loading…") : L("Refresh federation results"));
     setAccessibleName(label());
-    setEnabled(!loading);
+    // Pressed by keys, the keyboard waits on the button and has it again when the load ends.
+    setPartBusy(this, loading);
 }
 
 PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), store(store) {
@@ -181,6 +182,7 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
     column->addWidget(caption);
     if (store)
         connect(store, &AppStore::busyChanged, this, &PointsBoard::applyBusy);
+    applyBusy();
     follow();
 }
 
@@ -364,15 +366,11 @@ void PointsBoard::showWaitingLines() {
 }
 
 void PointsBoard::applyBusy() {
-    const bool busy = store && store->busy();
-    for (const auto& button : std::as_const(findButtons)) {
-        if (button)
-            button->setEnabled(!busy);
-    }
+    // The buttons wait while the store works, the keyboard on one of them with them.
+    setPartBusy(findHost, store && store->busy());
 }
 
 QWidget* PointsBoard::buildFind() {
-    findButtons.clear();
     auto* made = new QWidget(findHost);
     findHost->layout()->addWidget(made);
     auto* column = new QVBoxLayout(made);
@@ -389,10 +387,8 @@ QWidget* PointsBoard::buildFind() {
                 return;
             PointsBoardTasks::resolve(this, store, id);
         });
-        findButtons.append(find);
         column->addWidget(find, 0, Qt::AlignLeft);
     }
-    applyBusy();
     return made;
 }
 

@@ -121,7 +121,6 @@ private:
     QTimer* linesLater;
     QWidget* findHost;
     QWidget* findBody = nullptr;
-    QList<QPointer<QWidget>> findButtons;
     QWidget* boardHost;
     QWidget* boardBody = nullptr;
     QList<CellWidgets> cells; // in the order of the view's boards and cells

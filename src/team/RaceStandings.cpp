@@ -75,6 +75,10 @@ public:
         if (name) {
             athlete = shown.athlete;
             name->setName(shown.title);
+            // The row is its athlete's item: the keyboard on it stays with the athlete when the
+            // row shows another one.
+            if (athlete)
+                setFocusItem(this, athlete->user_id);
         } else {
             raceStandingsText(title, shown.title);
         }
@@ -256,14 +260,14 @@ RaceStandings::View RaceStandings::view() {
 }
 
 // The rows follow what they show in place: rows are added or taken away only where their number
-// changed, and the keyboard stays on the control it was on.
+// changed, and the keyboard stays with the athlete it was on (the kit's keeper follows the rows'
+// items).
 void RaceStandings::followRows() {
     View wanted = view();
     if (rowsBuilt && wanted == shown)
         return;
     rowsBuilt = true;
     shown = std::move(wanted);
-    const FocusPlace focus = FocusPlace::of(rowHost);
     const bool added = syncRows(classRows, classHost, shown.classes, false, shown.classes.size()) |
                        syncRows(athleteRows, athleteHost, shown.athletes, true, rowsPerTurn());
     followReserve();
@@ -275,7 +279,6 @@ void RaceStandings::followRows() {
     none->setVisible(!any);
     if (added)
         orderFocus(rowHost);
-    focus.restore(rowHost);
 }
 
 // Each answer of the federation load writes one athlete's entry: the athlete's row and its class's
@@ -368,12 +371,10 @@ void RaceStandings::followReserve() {
 
 void RaceStandings::makeMoreRows() {
     morePending = false;
-    const FocusPlace focus = FocusPlace::of(rowHost);
     const bool added = syncRows(athleteRows, athleteHost, shown.athletes, true, rowsPerTurn());
     followReserve();
     if (added)
         orderFocus(rowHost);
-    focus.restore(rowHost);
 }
 
 } // namespace kestrin

@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -18,7 +19,6 @@
 #include "team/DashboardGlass.h"
 #include "team/TeamChanges.h"
 
-#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QScrollArea>
@@ -68,9 +68,14 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     done->setObjectName(QStringLiteral("requests-done"));
     header->addWidget(done);
     column->addLayout(header);
-    cards = new QVBoxLayout;
+    // The cards stand in a list of their own: each is the item of its request, and the list
+    // waits, with the keyboard on it, while the store works.
+    cardList = new QWidget(body);
+    cardList->setObjectName(QStringLiteral("requests-cards"));
+    cards = new QVBoxLayout(cardList);
+    cards->setContentsMargins(0, 0, 0, 0);
     cards->setSpacing(Metrics::formSpacing);
-    column->addLayout(cards);
+    column->addWidget(cardList);
     notice = new Notice(QString(), body);
     notice->setObjectName(QStringLiteral("requests-notice"));
     column->addWidget(notice);
@@ -167,6 +172,7 @@ TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
     connect(card.approve, &QAbstractButton::clicked, this, [decide] { decide(false); });
     card.panel = dashboardGlass(content);
     card.panel->setObjectName(QStringLiteral("requests-card-") + request.id);
+    setFocusItem(card.panel, request.id);
     return card;
 }
 
@@ -182,26 +188,6 @@ void TeamRequests::showRequest(Card& card, const JoinRequest& request) {
     card.approve->setAccessibleName(L("Approve the request of %1").arg(who));
     // Only a request for one of the seven age classes can be approved.
     card.approve->setProperty("approvable", categories.contains(request.category));
-}
-
-QWidget* TeamRequests::focusAfterRemoval(int gone, bool approves, const QList<Card>& kept) const {
-    const auto survivor = [&kept](const Card& card) -> const Card* {
-        for (const Card& candidate : kept) {
-            if (candidate.request.id == card.request.id)
-                return &candidate;
-        }
-        return nullptr;
-    };
-    const Card* next = nullptr;
-    for (qsizetype i = gone + 1; !next && i < shownCards.size(); ++i)
-        next = survivor(shownCards.at(i));
-    for (qsizetype i = gone - 1; !next && i >= 0; --i)
-        next = survivor(shownCards.at(i));
-    if (!next)
-        return done;
-    // An approval that cannot be given leaves the keyboard on the request's other button.
-    const bool approvable = next->approve->property("approvable").toBool();
-    return approves && approvable ? next->approve : next->decline;
 }
 
 void TeamRequests::rebuild() {
@@ -220,35 +206,6 @@ void TeamRequests::rebuild() {
             kept.append(makeCard(request));
         }
         showRequest(kept.last(), request);
-    }
-    const auto gone = [&kept](const QString& id) {
-        return std::none_of(kept.cbegin(), kept.cend(),
-                            [&id](const Card& card) { return card.request.id == id; });
-    };
-    // The keyboard's place, if its request goes: the decision just sent, else the decision
-    // button it is on.
-    int place = -1;
-    bool placeApproves = false;
-    const QWidget* focused = QApplication::focusWidget();
-    for (qsizetype i = 0; i < shownCards.size(); ++i) {
-        const Card& card = shownCards.at(i);
-        if (!gone(card.request.id))
-            continue;
-        if (card.request.id == decidedId) {
-            place = int(i);
-            placeApproves = decidedApproves;
-            decidedId.clear();
-            break;
-        }
-        if (focused && (focused == card.decline || focused == card.approve)) {
-            place = int(i);
-            placeApproves = focused == card.approve;
-        }
-    }
-    if (place >= 0) {
-        keyboardGoesTo = focusAfterRemoval(place, placeApproves, kept);
-        // Moved before the card goes, so that the focus never falls to whatever follows it.
-        placeKeyboard();
     }
     // What stays leaves the column first; clearLayout() takes out the rest (the cards of the
     // requests no longer listed, a "none" line no longer true) and deletes it later. Everything
@@ -279,24 +236,13 @@ void TeamRequests::rebuild() {
 }
 
 void TeamRequests::refresh() {
-    const bool busy = !store || store->busy();
     // Both decisions wait while the store is busy: a write confirmed then would not be sent.
-    for (const Card& card : std::as_const(shownCards)) {
-        card.decline->setEnabled(!busy);
-        card.approve->setEnabled(!busy && card.approve->property("approvable").toBool());
-    }
+    // The keyboard on a card waits with them, and goes on from its request once they act again
+    // (to the same button of the next request still listed when its own was decided).
+    for (const Card& card : std::as_const(shownCards))
+        card.approve->setEnabled(card.approve->property("approvable").toBool());
+    setPartBusy(cardList, !store || store->busy());
     showChangeNotice(notice, store, refusal);
-    placeKeyboard();
-}
-
-void TeamRequests::placeKeyboard() {
-    if (!keyboardGoesTo || !keyboardGoesTo->isEnabled())
-        return;
-    // Never beneath another sheet: a confirmation open over the review keeps the keyboard.
-    Sheet* own = Sheet::enclosing(this);
-    if (own && Sheet::current(own) == own)
-        keyboardGoesTo->setFocus(Qt::OtherFocusReason);
-    keyboardGoesTo.clear();
 }
 
 void TeamRequests::openReview(const JoinRequest& request, bool decline) {
@@ -308,23 +254,19 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
                              {QStringLiteral("decision"),
                               decline ? QStringLiteral("decline") : QStringLiteral("accept")}};
     const QPointer<TeamRequests> self(this);
-    confirmation =
-        confirm(this, decline ? L("Decline this request?") : L("Approve this membership?"),
-                QString(), decline ? L("Decline request") : L("Approve membership"), decline,
-                [self, change, id = request.id, decline] {
-                    if (!self)
-                        return;
-                    self->refusal.clear();
-                    self->decidedId = id;
-                    self->decidedApproves = !decline;
-                    sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
-                        // A failure is on the store's status line; a refusal sent nothing.
-                        self->refusal = unsentChangeText(outcome);
-                        // Published, the newer list was shown already; else the request stays.
-                        self->decidedId.clear();
-                        self->refresh();
-                    });
-                });
+    confirmation = confirm(
+        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
+        decline ? L("Decline request") : L("Approve membership"), decline, [self, change] {
+            if (!self)
+                return;
+            self->refusal.clear();
+            sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
+                // A failure is on the store's status line; a refusal sent nothing.
+                // Published, the newer list was shown already; else the request stays.
+                self->refusal = unsentChangeText(outcome);
+                self->refresh();
+            });
+        });
 }
 
 } // namespace kestrin

@@ -42,6 +42,8 @@ private:
     QString refusal;
     QLabel* title;
     LiquidButton* done;
+    // The cards' list: each card is the item of its request.
+    QWidget* cardList;
     QVBoxLayout* cards;
     Notice* notice;
     // One card a request: kept while the request is listed, so that the keyboard stays on its
@@ -56,22 +58,11 @@ private:
     };
     QList<Card> shownCards;
     QLabel* none = nullptr;
-    // The request of the decision sent last, until it leaves the list: the keyboard then goes on
-    // from its card, wherever the busy store had moved the focus meanwhile.
-    QString decidedId;
-    bool decidedApproves = false;
-    // Where the keyboard goes once the store lets the buttons act again.
-    QPointer<QWidget> keyboardGoesTo;
-
     void retranslate();
     static QString roleLine(const JoinRequest& request);
     Card makeCard(const JoinRequest& request);
     void showRequest(Card& card, const JoinRequest& request);
-    // Where the keyboard goes when the request whose button it was on is gone: the same button
-    // of the next request still listed, else of the one before, else "Done".
-    QWidget* focusAfterRemoval(int gone, bool approves, const QList<Card>& kept) const;
     void rebuild();
-    void placeKeyboard();
     void refresh();
     void openReview(const JoinRequest& request, bool decline);
 };

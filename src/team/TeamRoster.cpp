@@ -16,7 +16,6 @@
 #include "team/TeamLabel.h"
 #include "team/model/TeamRules.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QCheckBox>
 #include <QHelpEvent>
@@ -204,6 +203,8 @@ public:
     void setRow(const Row& row, const QString& openText, bool ticked) {
         setObjectName(QStringLiteral("roster-row-") + row.athlete.user_id);
         athlete = row.athlete;
+        // The keyboard on this row stays with the athlete it showed, not with the row.
+        setFocusItem(this, athlete.user_id);
         if (const QString initials = teammateInitials(athlete.name); initials != badge->initials) {
             badge->initials = initials;
             badge->update();
@@ -328,7 +329,6 @@ void TeamRoster::follow() {
     View wanted = view();
     if (body && wanted == shown) {
         setSelected(chosen);
-        settleLeftRow();
         return;
     }
     auto frame = [](const View& view) {
@@ -340,75 +340,13 @@ void TeamRoster::follow() {
     shown = std::move(wanted);
     if (!sameFrame) {
         body = replaceContent(this, body, [this] { return build(); });
-        settleLeftRow();
         return;
     }
-    QSet<QString> listed;
-    for (const auto& row : std::as_const(shown.rows))
-        listed.insert(row.athlete.user_id);
-    leaveGoneAthletesRow(listed);
-    const FocusPlace focus = FocusPlace::of(this);
     count->setText(shown.texts.at(1));
     none->setVisible(shown.rows.isEmpty());
     rowBox->setVisible(!shown.rows.isEmpty());
     followRows();
-    focus.restore(this);
-    settleLeftRow();
     refreshPlan();
-}
-
-// A row whose athlete left the list is given to another athlete: the keyboard does not stay on
-// it, where Space would act for the newcomer and screen readers would hear of no change. It goes
-// to the same control of the nearest athlete still listed, the next one, else the one before;
-// with nobody left of the list it showed, to the row at the same place once that shows its new
-// athlete (screen readers hear the focus arrive).
-void TeamRoster::leaveGoneAthletesRow(const QSet<QString>& listed) {
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused || !rowBox || !rowBox->isAncestorOf(focused))
-        return;
-    // The rows shown stand first, in the order of the list they show.
-    qsizetype at = 0;
-    while (at < rowWidgets.size() && !rowWidgets.at(at)->isHidden() &&
-           !rowWidgets.at(at)->isAncestorOf(focused))
-        ++at;
-    if (at == rowWidgets.size() || rowWidgets.at(at)->isHidden() ||
-        listed.contains(rowWidgets.at(at)->shows().user_id))
-        return;
-    const LeftRow left{at, focused->objectName(),
-                       window()->testAttribute(Qt::WA_KeyboardFocusChange)};
-    RowWidget* neighbour = nullptr;
-    for (qsizetype i = at + 1; !neighbour && i < rowWidgets.size() && !rowWidgets.at(i)->isHidden();
-         ++i) {
-        if (listed.contains(rowWidgets.at(i)->shows().user_id))
-            neighbour = rowWidgets.at(i);
-    }
-    for (qsizetype i = at - 1; !neighbour && i >= 0; --i) {
-        if (listed.contains(rowWidgets.at(i)->shows().user_id))
-            neighbour = rowWidgets.at(i);
-    }
-    if (neighbour) {
-        giveFocus(neighbour, left);
-        return;
-    }
-    focused->clearFocus();
-    leftRow = left;
-}
-
-void TeamRoster::settleLeftRow() {
-    const LeftRow left = std::exchange(leftRow, LeftRow());
-    if (left.at < 0 || shown.rows.isEmpty() || QApplication::focusWidget())
-        return;
-    giveFocus(rowWidgets.at(std::min(left.at, shown.rows.size() - 1)), left);
-}
-
-void TeamRoster::giveFocus(RowWidget* row, const LeftRow& left) {
-    QWidget* control = row->findChild<QWidget*>(left.control, Qt::FindDirectChildrenOnly);
-    if (!control)
-        return;
-    control->setFocus(Qt::OtherFocusReason);
-    // Given on by the screen, not moved by the user: the ring shows as it did.
-    window()->setAttribute(Qt::WA_KeyboardFocusChange, left.keyboard);
-    control->update();
 }
 
 TeamRoster::RowWidget* TeamRoster::makeRow() {
@@ -487,7 +425,12 @@ void TeamRoster::refreshPlan() {
         return;
     plan->setLabel(L("Plan with selected athletes") + QStringLiteral(" (") +
                    QString::number(chosen.size()) + QStringLiteral(")"));
-    plan->setEnabled(!chosen.isEmpty() && !(store && store->busy()));
+    // While the store works the button waits (and the keyboard on it with it); then it acts
+    // only with athletes chosen.
+    const bool busy = store && store->busy();
+    setPartBusy(plan, busy);
+    if (!busy)
+        plan->setEnabled(!chosen.isEmpty());
 }
 
 QWidget* TeamRoster::build() {

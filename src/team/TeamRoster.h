@@ -62,13 +62,6 @@ private:
     };
 
     class RowWidget;
-    // Where the keyboard was on a row whose athlete left the list: the row's place, the control's
-    // name, and whether the window showed the focus ring.
-    struct LeftRow {
-        qsizetype at = -1;
-        QString control;
-        bool keyboard = false;
-    };
 
     QPointer<AppStore> store;
     Workspace workspace;
@@ -89,23 +82,16 @@ private:
     int classWidth = 0;
     int sessionsWidth = 0;
     int timeWidth = 0;
-    // The keyboard left a row with nobody of its list to go to: it goes to the row at that place
-    // once the rows show the new list.
-    LeftRow leftRow;
 
     View view() const;
     void follow();
     QWidget* build();
     // Gives the rows of `shown` to the row widgets: an athlete keeps the widget that showed them
-    // (and with it the keyboard), the others take free ones; only missing ones are made.
+    // (and with it the keyboard), the others take free ones; only missing ones are made. A row
+    // given to another athlete is that athlete's item: the kit's keeper takes the keyboard on with
+    // the athlete it stood on (to the nearest athlete still listed when they left).
     void followRows();
     RowWidget* makeRow();
-    // Takes the keyboard off a row whose athlete is not in `listed`, before the row is given to
-    // another athlete.
-    void leaveGoneAthletesRow(const QSet<QString>& listed);
-    // The row at the place the keyboard left takes it, once the rows show the new list.
-    void settleLeftRow();
-    void giveFocus(RowWidget* row, const LeftRow& left);
     void refreshPlan();
 };
 

@@ -345,6 +345,7 @@ void TeammateAccessManagement::rebuildCandidates() {
         list->setSpacing(Metrics::tileSpacing);
         for (const auto& participant : std::as_const(athletes)) {
             auto* row = new QWidget(made);
+            setFocusItem(row, participant.id);
             auto* line = new QHBoxLayout(row);
             line->setContentsMargins(0, 0, 0, 0);
             auto* box = new CheckBox(participant.name, row);
@@ -389,7 +390,6 @@ void TeammateAccessManagement::rebuildGroups() {
         return;
     }
     groupsShown = wanted;
-    revokeButtons.clear();
     groupBody =
         replaceContent(groupHost, groupBody, [&] { return buildGroups(listed, teamAccount, now); });
     refresh();
@@ -405,6 +405,7 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
     for (const auto& group : listed) {
         auto* entry = new QWidget(made);
         entry->setObjectName(QStringLiteral("visibility-group-") + group.id);
+        setFocusItem(entry, group.id);
         auto* entryColumn = new QVBoxLayout(entry);
         entryColumn->setContentsMargins(0, 0, 0, 0);
         entryColumn->setSpacing(Metrics::controlSpacing);
@@ -433,7 +434,6 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
             revoke->setObjectName(QStringLiteral("visibility-revoke-") + group.id);
             const QString id = group.id;
             connect(revoke, &QAbstractButton::clicked, this, [this, id] { askRevoke(id); });
-            revokeButtons.append(revoke);
             row->addWidget(revoke, 0, Qt::AlignTop);
         }
         entryColumn->addLayout(row);
@@ -445,6 +445,8 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
 void TeammateAccessManagement::refresh() {
     // Nothing at all for someone who cannot manage the team.
     setVisible(workspace.canManage());
+    // The choices, the button that sends them and the revocations wait while the store works;
+    // the keyboard on one of them waits with it.
     const bool busy = !store || store->busy();
     section->setOpen(expanded);
     const auto picked = chosen();
@@ -454,19 +456,21 @@ void TeammateAccessManagement::refresh() {
             const QSignalBlocker quiet(box);
             box->setChecked(ticked);
         }
-        box->setEnabled(!busy && (ticked || picked.size() < groupLimit));
+        box->setEnabled(ticked || picked.size() < groupLimit);
     }
+    setPartBusy(candidateHost, busy);
     emptyNote->setVisible(athletes.isEmpty());
     countLine->setText(QString::number(picked.size()) + QStringLiteral("/50 ") +
                        L("Selected athletes"));
     categoryWarning->setVisible(!selected.isEmpty() && !crossesCategories(picked, selected.size()));
     timeWarning->setVisible(!(until > from));
-    createButton->setEnabled(valid() && !busy);
+    setPartBusy(createButton, busy);
+    if (!busy)
+        createButton->setEnabled(valid());
     savedNote->setVisible(submitted);
     refusalNotice->setText(refusal);
     refusalNotice->setVisible(!refusal.isEmpty());
-    for (auto* revoke : std::as_const(revokeButtons))
-        revoke->setEnabled(!busy);
+    setPartBusy(groupHost, busy);
 }
 
 void TeammateAccessManagement::create() {

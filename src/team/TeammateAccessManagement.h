@@ -109,7 +109,6 @@ private:
     QWidget* groupBody = nullptr;
     QStringList groupsShown;
     QList<QCheckBox*> boxes;
-    QList<LiquidButton*> revokeButtons;
 
     void retranslate();
     void rebuildCandidates();

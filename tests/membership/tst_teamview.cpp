@@ -1,5 +1,6 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/TeammatesView.h"
@@ -385,6 +386,54 @@ private Q_SLOTS:
         QCOMPARE(stage.applicants(), QStringList({u"jr-new"_s, u"jr-a"_s}));
         QVERIFY(QApplication::focusWidget());
         QVERIFY(stage.find(u"team-applicants"_s)->isAncestorOf(QApplication::focusWidget()));
+    }
+
+    // A team leader approves the middle one of three requests with the keys alone: Tab to its
+    // "Approve", Space, Tab to the confirmation's "Approve membership", Space. Once the newer list
+    // is in, the keyboard is on the next request's "Approve", and Space there answers that one.
+    void approvingByKeysGoesOnToTheNextRequest() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        // An athlete and a coach of the team ask to join it too: listed after the first request.
+        test::OtherUser athlete(fixture, test::athlete);
+        QVERIFY(athlete.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
+        test::OtherUser coach(fixture, test::coach);
+        QVERIFY(coach.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
+        AppLanguage::selection().setCode(u"en"_s);
+        test::await(fixture.store->refresh());
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        const QStringList listed = stage.applicants();
+        QCOMPARE(listed.size(), 3);
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+
+        QVERIFY(test::tabTo(stage.button(u"team-decline-"_s + listed.at(0)),
+                            stage.button(u"team-approve-"_s + listed.at(1)), 4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        Sheet* confirmation = Sheet::current(&stage.window);
+        QVERIFY(confirmation);
+        QVERIFY(test::tabTo(QApplication::focusWidget(),
+                            confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                            4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] {
+            return stage.applicants() == QStringList({listed.at(0), listed.at(2)}) &&
+                   !fixture.store->busy();
+        }));
+        test::flushEvents();
+        QAbstractButton* next = stage.button(u"team-approve-"_s + listed.at(2));
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(FocusRing::shows(next));
+
+        QTest::keyClick(next, Qt::Key_Space);
+        QVERIFY(Sheet::current(&stage.window));
+        QCOMPARE(stage.view->reviewing()->id, listed.at(2));
+        QVERIFY(!stage.view->declining());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&stage.window); }));
+        QCOMPARE(posted(fixture).last(), QJsonObject({{"action", "reviewJoin"},
+                                                      {"requestId", listed.at(1)},
+                                                      {"decision", "accept"}}));
     }
 
     void declineSendsTheDecision() {

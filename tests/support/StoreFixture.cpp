@@ -41,4 +41,17 @@ void StoreFixture::signIn(const DemoAccount& account, bool remember) {
         qFatal("sign-in as %s failed: %s", qPrintable(account.email), qPrintable(store->message()));
 }
 
+OtherUser::OtherUser(StoreFixture& fixture, const DemoAccount& account)
+    : defaults(folder.filePath(QStringLiteral("other.ini")), QSettings::IniFormat),
+      api(fixture.service.origin(), false, StandIn::sessionConfiguration()),
+      store(&api, &defaults, [] {}) {
+    await(store.authenticate(StoreFixture::signInFields(account), false));
+    if (!store.authenticated())
+        qFatal("sign-in as %s failed: %s", qPrintable(account.email), qPrintable(store.message()));
+}
+
+bool OtherUser::change(const QJsonObject& change) {
+    return await(store.mutate(change)) == MutationOutcome::published;
+}
+
 } // namespace kestrin::test

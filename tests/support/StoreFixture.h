@@ -51,4 +51,16 @@ struct StoreFixture {
     static QJsonObject signInFields(const DemoAccount& account, bool remember = false);
 };
 
+// Another user of the fixture's service, signed in on a client of their own: a change made
+// elsewhere (a request to join, a request withdrawn).
+struct OtherUser {
+    QTemporaryDir folder;
+    QSettings defaults;
+    API api;
+    AppStore store;
+    OtherUser(StoreFixture& fixture, const DemoAccount& account);
+    // Sends `change`; whether the service took it.
+    bool change(const QJsonObject& change);
+};
+
 } // namespace kestrin::test

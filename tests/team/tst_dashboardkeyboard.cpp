@@ -2,6 +2,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "StrayWindows.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/ChoicePicker.h"
@@ -594,6 +595,8 @@ private Q_SLOTS:
         // Qt tells assistive technologies of every change of the focus widget.
         QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
         screen.board->setWorkspace(newer);
+        // The kit's keeper takes the keyboard on once the list has settled.
+        test::flushEvents();
 
         // The row that had the keyboard shows the newcomer now, or is gone, without it.
         if (newcomerComes)
@@ -615,6 +618,123 @@ private Q_SLOTS:
             QCOMPARE(screen.state()->picked()->user_id, neighbour);
         }
         QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QCOMPARE(screen.stray.shown(), QStringList());
+    }
+
+    // A team leader approves the middle one of three requests in the dashboard's request sheet
+    // with the keys alone: the sheet opened with Space, Tab to the request's "Approve", Space,
+    // Tab to the confirmation's "Approve membership", Space. The buttons wait while the store
+    // works; once the newer list is in, the keyboard is on the next request's "Approve", and
+    // Space there answers that one.
+    void approvingByKeysGoesOnToTheNextRequest() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::teamLeader);
+        // An athlete and a coach of the team ask to join it too: listed after the first request.
+        test::OtherUser athlete(fixture, test::athlete);
+        QVERIFY(athlete.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
+        test::OtherUser coach(fixture, test::coach);
+        QVERIFY(coach.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
+        AppLanguage::selection().setCode(u"en"_s);
+        test::await(fixture.store->refresh());
+        const QList<JoinRequest> listed = TeamRequests::pending(*fixture.store->workspace());
+        QCOMPARE(listed.size(), 3);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+
+        auto* open = screen.find<QAbstractButton>(u"header-requests"_s);
+        open->setFocus(Qt::TabFocusReason);
+        screen.window->setAttribute(Qt::WA_KeyboardFocusChange); // as after a Tab
+        QTest::keyClick(open, Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return screen.board->requestsSheet() != nullptr; }));
+        Sheet* sheet = screen.board->requestsSheet();
+        auto* review = sheet->findChild<TeamRequests*>();
+        const auto button = [&](const QString& name) {
+            return review->findChild<QAbstractButton*>(name);
+        };
+        QVERIFY(test::tabTo(QApplication::focusWidget(),
+                            button(u"requests-approve-"_s + listed.at(1).id), 10));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        Sheet* confirmation = Sheet::current(screen.window.get());
+        QVERIFY(confirmation && confirmation != sheet);
+        QVERIFY(test::tabTo(QApplication::focusWidget(),
+                            confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                            4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] {
+            return !button(u"requests-approve-"_s + listed.at(1).id) && !fixture.store->busy();
+        }));
+        test::flushEvents();
+        QAbstractButton* next = button(u"requests-approve-"_s + listed.at(2).id);
+        QVERIFY(next);
+        QCOMPARE(QApplication::focusWidget(), next);
+        QVERIFY(screen.window->testAttribute(Qt::WA_KeyboardFocusChange));
+
+        fixture.service.clearRequests();
+        QTest::keyClick(next, Qt::Key_Space);
+        confirmation = Sheet::current(screen.window.get());
+        QVERIFY(confirmation && confirmation != sheet);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return Sheet::current(screen.window.get()) == sheet; }));
+        QVERIFY(fixture.service.requests("POST", "/api/workspace").isEmpty());
+        QCOMPARE(screen.stray.shown(), QStringList());
+    }
+
+    // A change saved by keys in a sheet leaves the keyboard on the part that opened it (the
+    // opener, or its neighbour where the newer workspace took it away), never on nothing: a
+    // coach's note on a session's athlete, the team's settings.
+    void aSheetSavedByKeysLeavesTheKeyboardOnItsPart_data() {
+        QTest::addColumn<QString>("sheet");
+        QTest::newRow("write coach note") << u"note"_s;
+        QTest::newRow("team settings") << u"settings"_s;
+    }
+    void aSheetSavedByKeysLeavesTheKeyboardOnItsPart() {
+        QFETCH(QString, sheet);
+        const bool note = sheet == u"note"_s;
+        test::StoreFixture fixture;
+        signIn(fixture, note ? test::coach : test::teamLeader);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        QWidget* window = screen.window.get();
+        QAbstractButton* opener = nullptr;
+        QWidget* part = nullptr;
+        if (note) {
+            // The athlete's row opened with Space, then Tab to its "Write coach note".
+            auto* row = screen.find<Disclosure>(u"schedule-athlete-plan-gs-1-u-giulia"_s);
+            row->header()->setFocus(Qt::TabFocusReason);
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            QTest::keyClick(row->header(), Qt::Key_Space);
+            QVERIFY(row->isOpen());
+            opener = row->findChild<QAbstractButton*>(u"schedule-write-note"_s);
+            QVERIFY(test::tabTo(row->header(), opener, 6));
+            part = screen.board->schedule();
+        } else {
+            opener = screen.find<QAbstractButton>(u"header-settings"_s);
+            opener->setFocus(Qt::TabFocusReason);
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            part = screen.find(u"DashboardHeader"_s);
+        }
+        const QString openerName = opener->objectName();
+        QTest::keyClick(opener, Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return Sheet::current(window) != nullptr; }));
+        Sheet* open = Sheet::current(window);
+        // A change typed, then Tab to "Save changes" and Space.
+        auto* input =
+            open->findChild<QWidget*>(note ? u"note-body-input"_s : u"settings-location"_s);
+        QVERIFY(input);
+        input->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(input, Qt::Key_End);
+        QTest::keyClicks(input, u" 2"_s);
+        auto* save = open->findChild<QAbstractButton*>(note ? u"note-save"_s : u"settings-save"_s);
+        QVERIFY(test::tabTo(input, save, 40));
+        QVERIFY(save->isEnabled());
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(window) && !fixture.store->busy(); }));
+        test::flushEvents();
+
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now, "nothing has the keyboard");
+        QVERIFY2(now->isVisible() && now->isEnabled(), qPrintable(placeOf(now, window)));
+        QVERIFY2(part->isAncestorOf(now), qPrintable(placeOf(now, window)));
+        QCOMPARE(now->objectName(), openerName);
+        QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
         QCOMPARE(screen.stray.shown(), QStringList());
     }
 

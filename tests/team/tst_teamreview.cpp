@@ -16,8 +16,6 @@
 #include <QCheckBox>
 #include <QJsonArray>
 #include <QLabel>
-#include <QSettings>
-#include <QTemporaryDir>
 #include <QtTest>
 
 #include <algorithm>
@@ -78,23 +76,6 @@ TeammateVisibilityCandidate candidate(const QString& id, const QString& name,
                                       const QString& category) {
     return {id, name, category, std::nullopt};
 }
-
-// Another user of the service, signed in on a client of their own.
-struct OtherUser {
-    QTemporaryDir folder;
-    QSettings defaults;
-    API api;
-    AppStore store;
-    OtherUser(test::StoreFixture& fixture, const test::DemoAccount& account)
-        : defaults(folder.filePath(u"other.ini"_s), QSettings::IniFormat),
-          api(fixture.service.origin(), false, test::StandIn::sessionConfiguration()),
-          store(&api, &defaults, [] {}) {
-        test::await(store.authenticate(test::StoreFixture::signInFields(account), false));
-    }
-    void change(const QJsonObject& change) {
-        QCOMPARE(test::await(store.mutate(change)), MutationOutcome::published);
-    }
-};
 
 // Presses Tab until the keyboard is on `target` (once round the sheet at most).
 void tabTo(QWidget* target) {
@@ -290,8 +271,8 @@ private Q_SLOTS:
         QAbstractButton* luca = button(review, u"requests-approve-jr-luca"_s);
         tabTo(luca);
 
-        OtherUser giulia(fixture, test::athlete);
-        giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}});
+        test::OtherUser giulia(fixture, test::athlete);
+        QVERIFY(giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
         test::await(fixture.store->refresh());
         const auto requests = TeamRequests::pending(*fixture.store->workspace());
         QCOMPARE(requests.size(), 2);
@@ -304,15 +285,17 @@ private Q_SLOTS:
         QAbstractButton* giuliaApprove = button(review, u"requests-approve-"_s + added);
         tabTo(giuliaApprove);
 
-        giulia.change({{"action", "cancelJoin"}, {"requestId", added}});
+        QVERIFY(giulia.change({{"action", "cancelJoin"}, {"requestId", added}}));
         test::await(fixture.store->refresh());
         QCOMPARE(TeamRequests::pending(*fixture.store->workspace()).size(), 1);
+        // The kit's keeper takes the keyboard on once the list has settled.
+        test::flushEvents();
         QCOMPARE(QApplication::focusWidget(), luca);
         QVERIFY(test::waitUntil([&] { return !button(review, u"requests-approve-"_s + added); }));
 
         // Decided by the keyboard, the request goes and the keyboard goes on to the next one,
         // whose press decides that one.
-        giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}});
+        QVERIFY(giulia.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
         test::await(fixture.store->refresh());
         const QString again = TeamRequests::pending(*fixture.store->workspace()).last().id;
         QCOMPARE(QApplication::focusWidget(), luca);
