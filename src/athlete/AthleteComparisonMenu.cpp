@@ -216,10 +216,10 @@ bool AthleteComparisonMenu::eventFilter(QObject* watched, QEvent* event) {
 
 void AthleteComparisonMenu::renderGroups() {
     // The groups and toggles stay while their class and athletes are listed: a toggle is never
-    // made anew from its own signal, and the keyboard focus stays where it was. A toggle that
-    // goes with the focus hands it to the nearest control that stays.
+    // made anew from its own signal, and the keyboard focus stays where it was. Each group and
+    // each toggle is an item (its class, its athlete): the kit gives the keyboard of one that
+    // goes to its neighbour.
     auto* holder = groupsColumn->parentWidget();
-    const FocusPlace focus = FocusPlace::of(holder);
     QHash<QString, Group> kept;
     int position = 0;
     for (const auto& name : state->shownGroups()) {
@@ -230,6 +230,7 @@ void AthleteComparisonMenu::renderGroups() {
         if (!group.disclosure) {
             group.disclosure = new Disclosure(QString(), holder, TextRole::notice);
             group.disclosure->setObjectName(QStringLiteral("comparison-group-") + name);
+            setFocusItem(group.disclosure, name);
             group.disclosure->body()->setContentsMargins(
                 0, Metrics::symbolSpacing + Metrics::lineSpacing, 0, Metrics::lineSpacing);
             group.disclosure->body()->setSpacing(Metrics::controlSpacing);
@@ -247,6 +248,7 @@ void AthleteComparisonMenu::renderGroups() {
             if (!toggle) {
                 toggle = new CheckBox(disclosure->bodyWidget());
                 toggle->setObjectName(QStringLiteral("comparison-athlete-") + id);
+                setFocusItem(toggle, id);
                 connect(toggle, &QAbstractButton::toggled, state,
                         [this, id](bool on) { state->setTicked(id, on); });
             }
@@ -273,7 +275,6 @@ void AthleteComparisonMenu::renderGroups() {
     // Tab goes through the list as it shows, after the age class: each group's title, then its
     // athletes, however late a group or a row was made and wherever it moved.
     orderFocus(holder);
-    focus.restore(holder);
     fitList();
 }
 

@@ -8,6 +8,7 @@
 #include "client/Formats.h"
 #include "design/Decorative.h"
 #include "design/Divider.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -23,7 +24,6 @@
 #include "training/GroupedTrainingCard.h"
 #include "training/RecordingSheet.h"
 
-#include <QApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -42,6 +42,33 @@ QLabel* homeCell(const QString& text, TextRole role, QWidget* parent) {
     auto* label = textLabel(text, role, parent);
     label->setTextFormat(Qt::PlainText);
     return label;
+}
+
+constexpr int recentColumns = 5;
+
+// A line of the recent sessions (the headings, or one session): the date, the discipline and
+// the duration share the width, the laps and the button take what they need.
+QGridLayout* recentLine(QWidget* line) {
+    auto* grid = new QGridLayout(line);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(Metrics::pageSpacing);
+    for (int c = 0; c < 3; ++c)
+        grid->setColumnStretch(c, 1);
+    return grid;
+}
+
+// The lines' columns line up as one table's: each column as wide as its widest cell at least,
+// in every line alike.
+void alignRecentColumns(const QList<QGridLayout*>& lines) {
+    for (int c = 0; c < recentColumns; ++c) {
+        int widest = 0;
+        for (QGridLayout* grid : lines) {
+            if (QLayoutItem* cell = grid->itemAtPosition(0, c))
+                widest = std::max(widest, cell->sizeHint().width());
+        }
+        for (QGridLayout* grid : lines)
+            grid->setColumnMinimumWidth(c, widest);
+    }
 }
 
 } // namespace
@@ -89,6 +116,7 @@ AthleteHome::AthleteHome(AppStore* store, const Workspace& workspace, QWidget* p
     auto* recentHolder = new QWidget(recentCard);
     recentBody = new QVBoxLayout(recentHolder);
     recentBody->setContentsMargins(0, 0, 0, 0);
+    recentBody->setSpacing(Metrics::tileSpacing);
     recentCard->column()->addWidget(recentHolder);
     column->addWidget(recentCard);
 
@@ -174,42 +202,10 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         return;
     recentShown = overview.recent;
     recentLanguage = shown;
-    // A row's control that has the focus hands it to the same control of the new rows: the
-    // same session's, else the one at its place in the list.
+    // Each session's line is its item: the kit keeps the keyboard on the same control of the
+    // same session in the new lines, else of its neighbour, else on "View history".
     auto* holder = recentBody->parentWidget();
-    const QWidget* focused = QApplication::focusWidget();
-    const bool hadFocus = focused && holder->isAncestorOf(focused);
-    const bool keyboard = hadFocus && window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    const QString focusedName = hadFocus ? focused->objectName() : QString();
-    QString focusedKind;
-    qsizetype focusedRow = 0;
-    for (const QString& kind :
-         {QStringLiteral("overview-recent-date-"), QStringLiteral("overview-recent-open-")}) {
-        if (hadFocus && recentRowIds && focusedName.startsWith(kind)) {
-            focusedKind = kind;
-            focusedRow = recentRowIds->indexOf(focusedName.mid(kind.size()));
-        }
-    }
-    // Not handed along the rows while they go.
-    if (hadFocus)
-        QApplication::focusWidget()->clearFocus();
     athlete::clearLayout(recentBody);
-    recentRowIds.reset();
-    const auto giveFocusBack = [&] {
-        if (!hadFocus)
-            return;
-        QWidget* again = focusedName.isEmpty() ? nullptr : holder->findChild<QWidget*>(focusedName);
-        if (!again && !focusedKind.isEmpty() && recentRowIds && !recentRowIds->isEmpty()) {
-            const qsizetype row = std::clamp<qsizetype>(focusedRow, 0, recentRowIds->size() - 1);
-            again = holder->findChild<QWidget*>(focusedKind + recentRowIds->at(row));
-        }
-        if (!again)
-            again = viewHistory;
-        again->setFocus(Qt::OtherFocusReason);
-        // Given back by the screen, not moved by the user: the ring shows as it did.
-        window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
-        again->update();
-    };
     if (overview.recent.isEmpty()) {
         auto* empty =
             homeCell(L("Your recorded sessions will appear here when your recorder syncs."),
@@ -218,58 +214,62 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         empty->setWordWrap(true);
         empty->setContentsMargins(0, Metrics::controlSpacing, 0, Metrics::controlSpacing);
         recentBody->addWidget(empty);
-        giveFocusBack();
         return;
     }
-    auto* table = new QWidget(holder);
-    table->setObjectName(QStringLiteral("overview-recent-table"));
-    auto* grid = new QGridLayout(table);
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(Metrics::pageSpacing);
-    grid->setVerticalSpacing(Metrics::tileSpacing);
+    QList<QWidget*> made;
+    QList<QGridLayout*> lines;
+    auto* headingLine = new QWidget(holder);
+    headingLine->setObjectName(QStringLiteral("overview-recent-headings"));
+    auto* headingGrid = recentLine(headingLine);
     const QStringList headings{L("Date"), L("Discipline"), L("Duration"), L("Finished laps"),
                                QString()};
     for (qsizetype c = 0; c < headings.size(); ++c)
-        grid->addWidget(homeCell(headings.at(c), TextRole::detail, table), 0, int(c));
-    for (int c = 0; c < 3; ++c)
-        grid->setColumnStretch(c, 1);
-    int row = 1;
-    recentRowIds.emplace();
+        headingGrid->addWidget(homeCell(headings.at(c), TextRole::detail, headingLine), 0, int(c));
+    recentBody->addWidget(headingLine);
+    made.append(headingLine);
+    lines.append(headingGrid);
     for (const auto& record : overview.recent) {
-        recentRowIds->append(record.id);
-        auto* rule = new Divider(table);
-        grid->addWidget(rule, row++, 0, 1, 5);
-        auto* date = new athlete::PlainButton(QString(), record.date, true, table);
+        auto* rule = new Divider(holder);
+        recentBody->addWidget(rule);
+        made.append(rule);
+        auto* line = new QWidget(holder);
+        line->setObjectName(QStringLiteral("overview-recent-row-") + record.id);
+        setFocusItem(line, record.id);
+        auto* grid = recentLine(line);
+        auto* date = new athlete::PlainButton(QString(), record.date, true, line);
         date->setObjectName(QStringLiteral("overview-recent-date-") + record.id);
         date->setFont(TextRoles::font(TextRole::body));
-        grid->addWidget(date, row, 0, Qt::AlignLeft);
-        grid->addWidget(homeCell(L(record.discipline), TextRole::body, table), row, 1);
-        grid->addWidget(homeCell(duration(record.minutes), TextRole::figure, table), row, 2);
+        grid->addWidget(date, 0, 0, Qt::AlignLeft);
+        grid->addWidget(homeCell(L(record.discipline), TextRole::body, line), 0, 1);
+        grid->addWidget(homeCell(duration(record.minutes), TextRole::figure, line), 0, 2);
         const auto laps =
             std::count_if(record.laps.cbegin(), record.laps.cend(), &overviewCountsLap);
-        auto* lapCount = homeCell(QString::number(laps), TextRole::figure, table);
+        auto* lapCount = homeCell(QString::number(laps), TextRole::figure, line);
         lapCount->setObjectName(QStringLiteral("overview-recent-laps-") + record.id);
-        grid->addWidget(lapCount, row, 3);
+        grid->addWidget(lapCount, 0, 3);
         auto* open =
             new athlete::PlainButton(QStringLiteral("arrow.up.right"),
-                                     L("All session details") + u' ' + record.date, false, table);
+                                     L("All session details") + u' ' + record.date, false, line);
         open->setObjectName(QStringLiteral("overview-recent-open-") + record.id);
-        grid->addWidget(open, row, 4);
+        grid->addWidget(open, 0, 4);
         for (auto* button :
              {static_cast<QAbstractButton*>(date), static_cast<QAbstractButton*>(open)})
             connect(button, &QAbstractButton::clicked, this, [this, record] { present(record); });
-        ++row;
+        recentBody->addWidget(line);
+        made.append(line);
+        lines.append(grid);
     }
-    recentBody->addWidget(table);
-    table->show(); // now, not when the layout gets round to it: the focus can come back at once
-    giveFocusBack();
+    for (QWidget* each : std::as_const(made))
+        each->ensurePolished();
+    alignRecentColumns(lines);
+    // Shown now, not when the layout gets round to it: the keyboard can come back to a line.
+    for (QWidget* each : std::as_const(made))
+        each->show();
 }
 
 void AthleteHome::present(const Recording& record) {
     if (detailSheet())
         return;
-    const QWidget* focused = QApplication::focusWidget();
-    opener = focused && isAncestorOf(focused) ? focused->objectName() : QString();
     state->openRecord(record);
     sheet = new Sheet(this, QSize(480, 460), record.name);
     sheet->setObjectName(QStringLiteral("overview-session-sheet"));
@@ -344,24 +344,10 @@ void AthleteHome::present(const Recording& record) {
     };
     translate();
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, sheet, translate);
+    // The sheet gives the keyboard back to the session's button, also when a newer workspace
+    // made the lines anew meanwhile.
     connect(sheet, &Sheet::dismissed, state, &AthleteHomeController::closeRecord);
-    // Queued: rows made anew meanwhile are shown first.
-    connect(sheet, &Sheet::dismissed, this, &AthleteHome::returnFocus, Qt::QueuedConnection);
     sheet->present();
-}
-
-void AthleteHome::returnFocus() {
-    // The sheet gives the focus back to the control it came from; a newer workspace may have
-    // made that control anew meanwhile, so the one of the same name takes it.
-    if (opener.isEmpty())
-        return;
-    const QWidget* focused = QApplication::focusWidget();
-    if (focused && focused->objectName() == opener && isAncestorOf(focused))
-        return;
-    auto* again = findChild<QWidget*>(opener);
-    if (!again || !again->isVisible())
-        again = viewHistory;
-    again->setFocus(Qt::OtherFocusReason);
 }
 
 void AthleteHome::renderReadout() {

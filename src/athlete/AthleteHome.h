@@ -58,15 +58,10 @@ private:
     // The recent sessions shown and the language they are shown in.
     std::optional<QList<Recording>> recentShown;
     QString recentLanguage;
-    // The sessions of the recent rows, top to bottom.
-    std::optional<QStringList> recentRowIds;
-    // The control that opened the details sheet, to take the focus back when it closes.
-    QString opener;
 
     void render();
     void renderReadout();
     void renderRecent(const AthleteOverview& overview);
-    void returnFocus();
     void present(const Recording& record);
 };
 

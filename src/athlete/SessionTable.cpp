@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace kestrin {
 
@@ -449,20 +450,23 @@ int SessionTable::paintedRows() const {
 }
 
 void SessionTable::setRecords(const QList<Recording>& records) {
-    const QString currentId = current < shown.size() ? shown.at(current).id : QString();
-    shown = records;
+    const QList<Recording> before = std::exchange(shown, records);
     cells.clear();
     cells.reserve(shown.size());
     for (const auto& record : std::as_const(shown))
         cells.append({duration(record.minutes), QString::number(finishedLaps(record))});
-    int kept = 0;
-    for (qsizetype i = 0; i < shown.size() && !currentId.isEmpty(); ++i) {
-        if (shown.at(i).id == currentId) {
-            kept = int(i);
-            break;
-        }
-    }
-    current = kept;
+    // The keyboard's row stays on its session; when that left, it goes by the kit's rule for the
+    // keyboard's place: to the next session still listed, else to the one before.
+    QHash<QString, int> listed;
+    listed.reserve(shown.size());
+    for (qsizetype i = 0; i < shown.size(); ++i)
+        listed.insert(shown.at(i).id, int(i));
+    int kept = -1;
+    for (qsizetype i = current; i >= 0 && i < before.size() && kept < 0; ++i)
+        kept = listed.value(before.at(i).id, -1);
+    for (qsizetype i = current - 1; i >= 0 && i < before.size() && kept < 0; --i)
+        kept = listed.value(before.at(i).id, -1);
+    current = std::max(kept, 0);
     rows->forgetRowInterfaces();
     if (QAccessible::isActive()) {
         QAccessibleEvent event(rows, QAccessible::ObjectReorder);

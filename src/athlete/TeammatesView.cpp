@@ -79,6 +79,7 @@ protected:
 QWidget* teammateRow(const Profile& athlete, const Workspace& workspace, QWidget* parent) {
     auto* row = new TeammateRow(parent);
     row->setObjectName(QStringLiteral("teammate-") + athlete.user_id);
+    setFocusItem(row, athlete.user_id);
     row->setAccessibleName(L("View profile") + QStringLiteral(" · ") + athlete.name);
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, Metrics::headingSpacing, 0, Metrics::headingSpacing);
@@ -194,8 +195,8 @@ void TeammatesView::render() {
 }
 
 void TeammatesView::renderRows() {
-    // The row that has the keyboard focus takes it back once the rows are made again.
-    const FocusPlace focus = FocusPlace::of(list);
+    // Each row is the item of its athlete: the kit gives the keyboard back to the same
+    // athlete's row once the rows are made again, else to a neighbour's.
     athlete::clearLayout(rows);
     auto* holder = rows->parentWidget();
     const QList<Profile> shown = state->shown();
@@ -205,7 +206,6 @@ void TeammatesView::renderRows() {
         empty->setObjectName(QStringLiteral("teammates-empty"));
         empty->setContentsMargins(0, Metrics::pageSpacing, 0, Metrics::pageSpacing);
         rows->addWidget(empty);
-        focus.restore(list);
         return;
     }
     for (qsizetype i = 0; i < shown.size(); ++i) {
@@ -220,7 +220,6 @@ void TeammatesView::renderRows() {
     }
     // Made after the rest of the window: Tab takes the rows where they show.
     orderFocus(holder);
-    focus.restore(list);
 }
 
 void TeammatesView::renderProfile() {
@@ -228,15 +227,15 @@ void TeammatesView::renderProfile() {
     if (!member) {
         list->show();
         if (opened) {
-            // Back from a profile, the keyboard is on its row (the rows stayed as they were
-            // while it was open).
+            // Back from a profile, the keyboard goes back where it was in the list, as from a
+            // sheet: to the athlete's row, else a neighbour's.
             const bool hadFocus = opened->isAncestorOf(QApplication::focusWidget());
             retireWidget(opened);
             opened = nullptr;
-            if (auto* row = list->findChild<QWidget*>(QStringLiteral("teammate-") + openedId);
-                row && hadFocus)
-                row->setFocus(Qt::OtherFocusReason);
             openedId.clear();
+            if (hadFocus)
+                openedFrom.giveBack();
+            openedFrom = FocusPlace();
         }
         return;
     }
@@ -246,13 +245,18 @@ void TeammatesView::renderProfile() {
         opened->setRecords(records);
         return;
     }
+    if (!opened)
+        openedFrom = FocusPlace::of(list);
     retireWidget(opened);
-    list->hide();
+    // The keyboard on the row goes to the profile's first control (the kit's rule), not to
+    // whatever Qt would hand it to.
+    hideWithoutHandingFocus(list);
     opened = new AthleteWorkspaceProfile(
         store, *member, records, season(dayString(Clock::now())), [this] { state->clearPick(); },
         this);
     openedId = member->user_id;
     static_cast<QVBoxLayout*>(layout())->insertWidget(0, opened);
+    opened->show(); // now, not when the layout gets round to it: the keyboard can go to it
     Q_EMIT athleteOpened();
 }
 

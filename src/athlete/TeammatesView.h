@@ -1,5 +1,6 @@
 #pragma once
 
+#include "design/FocusKeeping.h"
 #include "design/SectionScreen.h"
 
 #include <QPointer>
@@ -37,6 +38,8 @@ private:
     QVBoxLayout* rows;
     QPointer<AthleteWorkspaceProfile> opened;
     QString openedId;
+    // Where the keyboard was in the list when a profile opened: it goes back there.
+    FocusPlace openedFrom;
 
     void render();
     void renderRows();

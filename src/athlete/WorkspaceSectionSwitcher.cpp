@@ -2,6 +2,7 @@
 
 #include "athlete/AthletePieces.h"
 #include "design/AccessibleControls.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
@@ -223,8 +224,12 @@ void WorkspaceSectionSwitcher::rebuild() {
     buttons.clear();
     for (const auto& title : std::as_const(titles)) {
         auto* button = new SwitcherButton(title, row->parentWidget());
+        // The section is the item: new sections keep the keyboard on its button, else on the
+        // next one's.
+        setFocusItem(button, title);
         connect(button, &QAbstractButton::clicked, this, [this, title] { Q_EMIT chosen(title); });
         row->addWidget(button);
+        button->show(); // now, not when the layout gets round to it: the keyboard can come back
         buttons.append(button);
     }
     row->addStretch(1);

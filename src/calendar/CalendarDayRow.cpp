@@ -5,6 +5,7 @@
 #include "client/TextKey.h"
 #include "design/Divider.h"
 #include "design/Eyebrow.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -106,6 +107,8 @@ void CalendarDayRow::present(const PersonalEvent& event, const QLocale& locale) 
     shownLanguage = language;
     shownLocale = locale;
     setObjectName(QStringLiteral("calendar-row-") + event.id);
+    // The row is the item of its event: the keyboard in it follows the event.
+    setFocusItem(this, event.id);
 
     kind->setSource(L(event.kind));
     setCalendarText(title, event.title);
@@ -135,7 +138,8 @@ void CalendarDayRow::present(const PersonalEvent& event, const QLocale& locale) 
 }
 
 void CalendarDayRow::retire() {
-    setVisible(false);
+    // Qt would hand the keyboard in it to the next control; the kit gives it to a neighbour.
+    hideWithoutHandingFocus(this);
     setObjectName(QStringLiteral("calendar-spare-row"));
     presented = false;
     shown = PersonalEvent();

@@ -3,6 +3,7 @@
 #include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportController.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
@@ -56,19 +57,27 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportControlle
     datesHint = textLabel(QString(), TextRole::detail, this);
     column->addWidget(datesHint);
 
-    chooseButton = new LiquidButton(QString(), LiquidButton::Prominent, this);
+    // The documents: the button that chooses one and the earlier imports, one part, so that
+    // the keyboard on the last import removed goes on to the button.
+    auto* documents = new QWidget(this);
+    documents->setObjectName(QStringLiteral("import-documents"));
+    auto* documentsColumn = new QVBoxLayout(documents);
+    documentsColumn->setContentsMargins(0, 0, 0, 0);
+    documentsColumn->setSpacing(Metrics::formSpacing);
+    chooseButton = new LiquidButton(QString(), LiquidButton::Prominent, documents);
     chooseButton->setObjectName(QStringLiteral("import-choose"));
     chooseButton->setSymbol(QStringLiteral("doc.badge.plus"));
     connect(chooseButton, &QAbstractButton::clicked, this,
             &CalendarImportDocumentStage::chooseRequested);
-    column->addWidget(chooseButton, 0, Qt::AlignLeft);
+    documentsColumn->addWidget(chooseButton, 0, Qt::AlignLeft);
 
-    importsBox = new QWidget(this);
+    importsBox = new QWidget(documents);
     importsBox->setObjectName(QStringLiteral("import-earlier"));
     importsList = new QVBoxLayout(importsBox);
     importsList->setContentsMargins(0, 0, 0, 0);
     importsList->setSpacing(Metrics::controlSpacing);
-    column->addWidget(importsBox);
+    documentsColumn->addWidget(importsBox);
+    column->addWidget(documents);
     retranslate();
 }
 
@@ -98,7 +107,8 @@ void CalendarImportDocumentStage::refresh() {
     seasonField->setValue(model->season());
     zoneField->setValue(model->zone());
     chooseButton->setLabel(model->busy() ? L("Reading document…") : L("Choose calendar document"));
-    chooseButton->setEnabled(!model->busy());
+    // The keyboard on it while a document is read waits beside it, and comes back after.
+    setPartBusy(chooseButton, model->busy());
     refreshImports();
     refreshing = false;
 }
@@ -115,13 +125,15 @@ void CalendarImportDocumentStage::refreshImports() {
     if (shownImports == context->imports)
         return;
     shownImports = context->imports;
-    const CalendarListFocus focus = CalendarListFocus::of(entryItems());
+    // Each line is the item of its import: the kit keeps the keyboard on the same import's
+    // button in the new lines, else on its neighbour's (an import removed here or elsewhere).
     clearLayout(importsList);
     entries.clear();
     QList<QWidget*> lines;
     for (const auto& entry : context->imports) {
         auto* line = new QWidget(importsBox);
         line->setObjectName(QStringLiteral("import-entry-") + entry.id);
+        setFocusItem(line, entry.id);
         auto* row = new QHBoxLayout(line);
         row->setContentsMargins(0, 0, 0, 0);
         row->setSpacing(Metrics::controlSpacing);
@@ -143,15 +155,6 @@ void CalendarImportDocumentStage::refreshImports() {
         lines.append(line);
     }
     orderCalendarTabs(importsBox, lines);
-    // An import that went (removed here or elsewhere) leaves the focus on its neighbour.
-    focus.restore(entryItems(), chooseButton);
-}
-
-QList<CalendarListItem> CalendarImportDocumentStage::entryItems() const {
-    QList<CalendarListItem> items;
-    for (const auto& entry : entries)
-        items.append({entry.id, entry.line});
-    return items;
 }
 
 } // namespace kestrin

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "calendar/CalendarWidgets.h"
 #include "calendar/model/CalendarImportRecords.h"
 
 #include <QList>
@@ -57,7 +56,6 @@ private:
     QList<Entry> entries;
 
     void refreshImports();
-    QList<CalendarListItem> entryItems() const;
 };
 
 } // namespace kestrin

@@ -165,26 +165,33 @@ void CalendarImportReviewStage::buildFilters(QVBoxLayout* column) {
 }
 
 void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
-    cardsBox = new QWidget(this);
+    // The page: its cards, the paging row and "Add a missing race", one part, so that the
+    // keyboard on the last card that goes stays on the page.
+    auto* page = new QWidget(this);
+    page->setObjectName(QStringLiteral("import-page"));
+    auto* pageColumn = new QVBoxLayout(page);
+    pageColumn->setContentsMargins(0, 0, 0, 0);
+    pageColumn->setSpacing(Metrics::formSpacing);
+    cardsBox = new QWidget(page);
     cardsBox->setObjectName(QStringLiteral("import-rows"));
     cardsList = new QVBoxLayout(cardsBox);
     cardsList->setContentsMargins(0, 0, 0, 0);
     cardsList->setSpacing(Metrics::controlSpacing);
-    column->addWidget(cardsBox);
+    pageColumn->addWidget(cardsBox);
 
     auto* paging = new QHBoxLayout;
-    previousButton = new LiquidButton(QString(), LiquidButton::Compact, this);
+    previousButton = new LiquidButton(QString(), LiquidButton::Compact, page);
     previousButton->setObjectName(QStringLiteral("import-previous"));
     paging->addWidget(previousButton);
     paging->addStretch(1);
-    pagingLabel = styled(new QLabel(this), TextRole::detail);
+    pagingLabel = styled(new QLabel(page), TextRole::detail);
     pagingLabel->setObjectName(QStringLiteral("import-paging"));
     paging->addWidget(pagingLabel);
     paging->addStretch(1);
-    nextButton = new LiquidButton(QString(), LiquidButton::Compact, this);
+    nextButton = new LiquidButton(QString(), LiquidButton::Compact, page);
     nextButton->setObjectName(QStringLiteral("import-next"));
     paging->addWidget(nextButton);
-    column->addLayout(paging);
+    pageColumn->addLayout(paging);
     // A new page starts at its first card.
     const auto toCards = [this] {
         scroll->verticalScrollBar()->setValue(cardsBox->mapTo(scroll->widget(), QPoint()).y());
@@ -198,7 +205,7 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
         toCards();
     });
 
-    addButton = new LiquidButton(QString(), LiquidButton::Compact, this);
+    addButton = new LiquidButton(QString(), LiquidButton::Compact, page);
     addButton->setObjectName(QStringLiteral("import-add-row"));
     addButton->setSymbol(QStringLiteral("plus"));
     connect(addButton, &QAbstractButton::clicked, this, [this] {
@@ -209,7 +216,8 @@ void CalendarImportReviewStage::buildPage(QVBoxLayout* column) {
                 scroll->ensureWidgetVisible(cards.last());
         });
     });
-    column->addWidget(addButton, 0, Qt::AlignLeft);
+    pageColumn->addWidget(addButton, 0, Qt::AlignLeft);
+    column->addWidget(page);
 }
 
 void CalendarImportReviewStage::buildConfirmation(QVBoxLayout* column) {
@@ -271,7 +279,8 @@ void CalendarImportReviewStage::refresh() {
         const bool busy = model->busy();
         setCalendarText(sourceName, model->preview()->sourceName);
         selectionCount->setText(model->selectionCountText());
-        discardButton->setEnabled(!busy);
+        // The keyboard on a button that waits for the work waits beside it, and comes back.
+        setPartBusy(discardButton, busy);
         refreshWarnings();
         refreshScope();
         refreshRecipients();
@@ -291,7 +300,9 @@ void CalendarImportReviewStage::refresh() {
             reviewedBox->setChecked(model->reviewed());
         }
         importButton->setLabel(busy ? L("Importing…") : L("Import selected events"));
-        importButton->setEnabled(model->canCommit());
+        setPartBusy(importButton, busy);
+        if (!busy)
+            importButton->setEnabled(model->canCommit());
     } else if (!cards.isEmpty()) {
         refreshCards(); // no rows: the cards go
     }
@@ -337,7 +348,8 @@ void CalendarImportReviewStage::refreshRecipients() {
         return;
     const auto& members = model->context()->members;
     if (shownMembers != members) {
-        const CalendarListFocus focus = CalendarListFocus::of(memberItems());
+        // Each box is the item of its member: the kit keeps the keyboard on the same member's
+        // box, else on a neighbour's, else on "Select all members".
         shownMembers = members;
         memberBoxes.clear();
         clearLayout(membersList);
@@ -345,6 +357,7 @@ void CalendarImportReviewStage::refreshRecipients() {
         for (const auto& member : members) {
             auto* box =
                 calendarCheckBox(recipientsBox, QStringLiteral("import-member-") + member.id);
+            setFocusItem(box, member.id);
             const QString id = member.id;
             connect(box, &QCheckBox::toggled, this,
                     [this, id](bool on) { model->setRecipient(id, on); });
@@ -354,7 +367,6 @@ void CalendarImportReviewStage::refreshRecipients() {
             boxes.append(box);
         }
         orderCalendarTabs(allMembersButton, boxes);
-        focus.restore(memberItems(), allMembersButton);
     }
     for (const auto& member : members) {
         if (auto* box = memberBoxes.value(member.id))
@@ -363,33 +375,15 @@ void CalendarImportReviewStage::refreshRecipients() {
     }
 }
 
-QList<CalendarListItem> CalendarImportReviewStage::memberItems() const {
-    QList<CalendarListItem> items;
-    for (const auto& member : shownMembers.value_or(QList<CalendarImportContext::Member>{})) {
-        if (auto* box = memberBoxes.value(member.id))
-            items.append({member.id, box});
-    }
-    return items;
-}
-
-QList<CalendarListItem> CalendarImportReviewStage::cardItems() const {
-    QList<CalendarListItem> items;
-    for (auto* card : cards)
-        items.append({QString::number(card->rowId()), card});
-    return items;
-}
-
 void CalendarImportReviewStage::refreshCards() {
-    // A card that goes (its row edited out of the search, or off the page) leaves the focus
-    // on its nearest neighbour; with no card left, on "Add a missing race".
-    const CalendarListFocus focus = CalendarListFocus::of(cardItems());
+    // Each card is the item of its row: the kit gives the keyboard of a card that goes (its row
+    // edited out of the search, or off the page) to a neighbour, else to the page's controls.
     const QList<qsizetype> shown = model->shownRows();
     QList<quint64> ids;
     for (const qsizetype index : shown)
         ids.append(model->rowId(index));
 
-    // Cards of rows that left the page go once the focus has left them: later, as one of them
-    // may be sending this change.
+    // Cards of rows that left the page go, later: one of them may be sending this change.
     QList<CalendarImportCard*> leaving;
     for (auto it = cards.begin(); it != cards.end();) {
         if (ids.contains((*it)->rowId())) {
@@ -412,6 +406,7 @@ void CalendarImportReviewStage::refreshCards() {
             card = *found;
         } else {
             card = new CalendarImportCard(model, id, cardsBox);
+            setFocusItem(card, QString::number(id));
             made = true;
         }
         card->present(shown.at(i));
@@ -431,7 +426,6 @@ void CalendarImportReviewStage::refreshCards() {
     if (made || !sameOrder)
         orderCalendarTabs(cardsBox, QList<QWidget*>(cards.cbegin(), cards.cend()));
     showCards();
-    focus.restore(cardItems(), addButton);
     for (auto* card : std::as_const(leaving)) {
         cardsList->removeWidget(card);
         retireWidget(card);

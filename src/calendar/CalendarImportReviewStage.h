@@ -1,6 +1,5 @@
 #pragma once
 
-#include "calendar/CalendarWidgets.h"
 #include "calendar/model/CalendarImportRecords.h"
 
 #include <QHash>
@@ -94,9 +93,6 @@ private:
     void refreshRecipients();
     void refreshCards();
     void showCards();
-    // The members' check boxes and the cards on the page, by their identities.
-    QList<CalendarListItem> memberItems() const;
-    QList<CalendarListItem> cardItems() const;
 };
 
 } // namespace kestrin

@@ -5,6 +5,7 @@
 #include "calendar/CalendarImportReviewStage.h"
 #include "calendar/controller/CalendarImportController.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -207,7 +208,7 @@ void CalendarImportView::retranslate() {
 void CalendarImportView::refresh() {
     const bool busy = state->busy();
     const bool reviewing = state->preview().has_value();
-    closeButton->setEnabled(!busy);
+    setPartBusy(closeButton, busy);
     if (auto* sheet = Sheet::enclosing(this))
         sheet->setEscapeDismisses(!busy);
     documentStage->setVisible(!reviewing);

@@ -6,9 +6,7 @@
 #include "design/Metrics.h"
 #include "design/TextButton.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QHash>
 #include <QLabel>
 #include <QLayout>
 #include <QPainter>
@@ -183,96 +181,6 @@ void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers) {
     else
         orderFocus(anchor);
     orderFocusAs(controls);
-}
-
-namespace {
-
-QString calendarFocusStep(const QWidget* widget) {
-    return widget->objectName().isEmpty()
-               ? u'#' + QString::fromLatin1(widget->metaObject()->className())
-               : widget->objectName();
-}
-
-QWidget* calendarFocusAlong(QWidget* item, const QStringList& path) {
-    QWidget* at = item;
-    for (const QString& step : path) {
-        QWidget* next = nullptr;
-        for (auto* child : at->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-            if (calendarFocusStep(child) == step && child->isVisibleTo(item)) {
-                next = child;
-                break;
-            }
-        }
-        if (!next)
-            return nullptr;
-        at = next;
-    }
-    return at != item && takesTabFocusNow(at) ? at : nullptr;
-}
-
-} // namespace
-
-CalendarListFocus CalendarListFocus::of(const QList<CalendarListItem>& items) {
-    CalendarListFocus noted;
-    QWidget* focused = QApplication::focusWidget();
-    if (!focused)
-        return noted;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        QWidget* item = items.at(i).widget;
-        noted.keys.append(items.at(i).key);
-        if (!item || !item->isAncestorOf(focused) || noted.at >= 0)
-            continue;
-        noted.at = i;
-        noted.control = focused;
-        for (QWidget* up = focused; up && up != item; up = up->parentWidget())
-            noted.path.prepend(calendarFocusStep(up));
-    }
-    if (noted.at < 0)
-        noted.keys.clear();
-    return noted;
-}
-
-void CalendarListFocus::restore(const QList<CalendarListItem>& items, QWidget* fallback) const {
-    if (at < 0)
-        return;
-    QHash<QString, QWidget*> shown;
-    for (const auto& item : items) {
-        if (item.widget && item.widget->isVisibleTo(item.widget->window()))
-            shown.insert(item.key, item.widget);
-    }
-    QList<qsizetype> nearest{at};
-    for (qsizetype i = at + 1; i < keys.size(); ++i)
-        nearest.append(i);
-    for (qsizetype i = at - 1; i >= 0; --i)
-        nearest.append(i);
-    for (const qsizetype i : std::as_const(nearest)) {
-        QWidget* item = shown.value(keys.at(i));
-        if (!item)
-            continue;
-        QWidget* target = nullptr;
-        if (i == at && control && item->isAncestorOf(control) && takesTabFocusNow(control))
-            target = control;
-        if (!target)
-            target = calendarFocusAlong(item, path);
-        if (!target) {
-            // The item's first control, in the order its controls were made (their reading
-            // order).
-            for (auto* child : item->findChildren<QWidget*>()) {
-                if (takesTabFocusNow(child)) {
-                    target = child;
-                    break;
-                }
-            }
-        }
-        if (!target)
-            continue;
-        // The reason the window was driven by: a keyboard user keeps the ring.
-        if (!target->hasFocus())
-            target->setFocus(Qt::OtherFocusReason);
-        return;
-    }
-    if (takesTabFocusNow(fallback) && !fallback->hasFocus())
-        fallback->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace kestrin

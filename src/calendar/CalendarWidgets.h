@@ -5,9 +5,7 @@
 
 #include <QCheckBox>
 #include <QList>
-#include <QPointer>
 #include <QString>
-#include <QStringList>
 
 class QLabel;
 class QLayout;
@@ -59,35 +57,5 @@ void setCalendarCheckBox(QCheckBox* box, const QString& text, bool on);
 // made after the screen takes its place in the reading order instead of the end of the window's
 // focus chain.
 void orderCalendarTabs(QWidget* anchor, const QList<QWidget*>& containers);
-
-// One item of a list whose keyboard focus CalendarListFocus keeps: its identity (an event's
-// id, a row's place on the sheet) and the widget that shows it now.
-struct CalendarListItem {
-    QString key;
-    QWidget* widget = nullptr;
-};
-
-// Where the keyboard focus is in a list of items (the day's rows, the race cards, the earlier
-// imports) before the list changes, so that it stays in the list: on the same control of the
-// same item when that item stays (also when its widget was made anew), else on the control of
-// the same name, or the first one, of the nearest item that stays, the next one first; with no
-// item left, on `fallback`.
-class CalendarListFocus {
-public:
-    // Nothing noted when the focus is outside the items.
-    static CalendarListFocus of(const QList<CalendarListItem>& items);
-    bool noted() const { return at >= 0; }
-    // After the change, with the items shown now: puts the focus where it belongs, unless it is
-    // there already.
-    void restore(const QList<CalendarListItem>& items, QWidget* fallback = nullptr) const;
-
-private:
-    QStringList keys;
-    qsizetype at = -1;
-    QPointer<QWidget> control;
-    // The steps from the item down to the control: object names, or "#" and the class name of
-    // a step without one.
-    QStringList path;
-};
 
 } // namespace kestrin

@@ -21,7 +21,6 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
-#include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -313,8 +312,9 @@ void PersonalCalendarView::refreshDay() {
 
     // The rows change in place: an event shown before keeps its row (and the focus in it),
     // rows of events that left show the new ones, and only what is still missing is made. A
-    // row may be the sender of what changed the day: nothing is deleted.
-    const CalendarListFocus focus = CalendarListFocus::of(rowItems());
+    // row may be the sender of what changed the day: nothing is deleted. Each row is the item
+    // of its event (CalendarDayRow::present): the kit gives the keyboard of a row that goes, or
+    // now shows another event, to its event's row, else to its neighbour's.
     QHash<QString, CalendarDayRow*> kept;
     QList<CalendarDayRow*> spare;
     for (auto* row : std::as_const(dayRows)) {
@@ -351,16 +351,10 @@ void PersonalCalendarView::refreshDay() {
             }
         }
     }
-    QList<CalendarListItem> items;
-    for (auto* row : std::as_const(ordered)) {
+    for (auto* row : std::as_const(ordered))
         row->setVisible(true);
-        items.append({row->event().id, row});
-    }
     if (remade)
         orderCalendarTabs(rows, QList<QWidget*>(ordered.cbegin(), ordered.cend()));
-    // A row that goes leaves the focus on its nearest neighbour (with none left, on the day),
-    // before it is hidden: so the focus never passes elsewhere on the way.
-    focus.restore(items, dayFallback());
     for (auto* row : std::as_const(spare))
         row->retire();
     // The rows and the panel take their size now, before anything reads where a row stands;
@@ -390,15 +384,6 @@ CalendarDayRow* PersonalCalendarView::makeRow() {
     return row;
 }
 
-QList<CalendarListItem> PersonalCalendarView::rowItems() const {
-    QList<CalendarListItem> items;
-    for (auto* row : dayRows) {
-        if (!row->isHidden())
-            items.append({row->event().id, row});
-    }
-    return items;
-}
-
 void PersonalCalendarView::exportEvent(const PersonalEvent& event) {
     const QString path = chooseExportFile ? chooseExportFile(this) : QString();
     if (path.isEmpty())
@@ -408,50 +393,23 @@ void PersonalCalendarView::exportEvent(const PersonalEvent& event) {
 
 void PersonalCalendarView::openEditor(std::optional<PersonalEvent> event) {
     QPointer<PersonalCalendarController> controller = state;
-    presentKeepingFocus([&] {
-        return PersonalEventEditor::present(
-            this, store, std::move(event), state->day(),
-            [controller] { return personalCalendarReload(controller); });
-    });
+    PersonalEventEditor::present(this, store, std::move(event), state->day(),
+                                 [controller] { return personalCalendarReload(controller); });
 }
 
 void PersonalCalendarView::openReminders(const PersonalEvent& event) {
     QPointer<PersonalCalendarController> controller = state;
-    presentKeepingFocus([&] {
-        return PersonalReminderEditor::present(
-            this, store, event, [controller] { return personalCalendarReload(controller); });
-    });
+    PersonalReminderEditor::present(this, store, event,
+                                    [controller] { return personalCalendarReload(controller); });
 }
 
 void PersonalCalendarView::askToRemove(const PersonalEvent& event) {
     QPointer<PersonalCalendarController> controller = state;
-    presentKeepingFocus([&] {
-        return confirm(this, L("Delete this event?"), event.title, L("Delete event"), true,
-                       [controller, event] {
-                           if (controller)
-                               controller->remove(event);
-                       });
-    });
-}
-
-void PersonalCalendarView::presentKeepingFocus(const std::function<Sheet*()>& present) {
-    // The sheet gives the focus back to the row's control it was opened from. When the change
-    // it saved took that row away (the event moved to another day), the focus goes to the
-    // nearest row instead of nowhere.
-    const CalendarListFocus focus = CalendarListFocus::of(rowItems());
-    Sheet* sheet = present();
-    if (!sheet || !focus.noted())
-        return;
-    const QPointer<PersonalCalendarView> self(this);
-    connect(sheet, &Sheet::dismissed, this, [self, focus] {
-        if (self)
-            focus.restore(self->rowItems(), self->dayFallback());
-    });
-}
-
-QWidget* PersonalCalendarView::dayFallback() const {
-    QWidget* cell = monthPanel->selectedCell();
-    return cell ? cell : addButton;
+    confirm(this, L("Delete this event?"), event.title, L("Delete event"), true,
+            [controller, event] {
+                if (controller)
+                    controller->remove(event);
+            });
 }
 
 } // namespace kestrin

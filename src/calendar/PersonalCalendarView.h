@@ -1,6 +1,5 @@
 #pragma once
 
-#include "calendar/CalendarWidgets.h"
 #include "calendar/model/PersonalEvent.h"
 #include "design/SectionScreen.h"
 
@@ -22,7 +21,6 @@ class Eyebrow;
 class LiquidButton;
 class Notice;
 class PersonalCalendarController;
-class Sheet;
 
 // The "Calendar" section: the month with the kinds of each day's events, the selected day's
 // events with their actions (reminders, edit, delete, the device calendar, the training
@@ -82,13 +80,6 @@ private:
     void refreshError();
     void refreshDay();
     CalendarDayRow* makeRow();
-    // Presents a sheet opened from a row's control; once it closes, the focus stays in the
-    // day's rows.
-    void presentKeepingFocus(const std::function<Sheet*()>& present);
-    // Where the focus goes when the day has no row left: the day's cell, else "Add event".
-    QWidget* dayFallback() const;
-    // The rows shown, by their events.
-    QList<CalendarListItem> rowItems() const;
 };
 
 } // namespace kestrin

@@ -67,8 +67,9 @@ int FederationRaceList::indexOfRow(const QWidget* widget) const {
 
 void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFisi,
                                   const QList<size_t>& raceIdentities) {
-    // Where the focus is, noted before the list changes: a card that goes hands it on.
-    QWidget* focused = QApplication::focusWidget();
+    // Where the keyboard is, noted before the list changes: the list reaches the race that takes
+    // it when its card goes, also one whose card is not built.
+    const QPointer<QWidget> focused = QApplication::focusWidget();
     const int focusedBefore = indexOfRow(focused);
     std::optional<Slot> focusedSlot;
     QList<Slot> after; // the races that followed the focused one, nearest first
@@ -126,7 +127,6 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
     if (!emptied)
         dropSpares(false);
     QList<RaceCard*> leaving;
-    relisting = true; // a link hidden below leaves the focus where it is, for now
     for (auto it = built.begin(); it != built.end();) {
         RaceCard* card = it.value();
         const int index = indexOfSlot.value(it.key(), -1);
@@ -141,7 +141,6 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
         leaving.append(card);
         it = built.erase(it);
     }
-    relisting = false;
     heights.resize(shown.size());
     for (qsizetype i = 0; i < shown.size(); ++i)
         heights[i] = estimatedHeight(int(i));
@@ -153,18 +152,23 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
     recomputeTops();
     chainStale = true; // the cards kept may stand in another order
 
-    // The focus was in a card that goes, or on a link its race no longer has: on to the nearest
-    // race with a link, before the card goes.
-    if (focusedSlot && focused == QApplication::focusWidget()) {
+    // The keyboard was in a card that goes, or on a link its race no longer has (the card took
+    // the focus off it): on to the next race with a link, else the one before, as the kit's
+    // rule goes, building its card; before the card goes. With none, the kit gives it on.
+    QWidget* now = QApplication::focusWidget();
+    if (focusedSlot && focused && (now == focused || (!now && focused->isHidden()))) {
         const int stays = indexOfSlot.value(*focusedSlot, -1);
-        const bool cardLeaves = std::any_of(leaving.cbegin(), leaving.cend(), [focused](auto* c) {
-            return c->isAncestorOf(focused);
-        });
-        if (cardLeaves || focused->isHidden()) {
-            int place = stays;
+        const bool cardLeaves = std::any_of(leaving.cbegin(), leaving.cend(),
+                                            [&](auto* c) { return c->isAncestorOf(focused); });
+        if (stays >= 0 && focused->isHidden()) {
+            focusNearest(stays + 1, stays - 1);
+        } else if (cardLeaves) {
+            int place = -1;
             for (qsizetype i = 0; place < 0 && i < after.size(); ++i)
                 place = indexOfSlot.value(after.at(i), -1);
-            focusNearest(place < 0 ? int(shown.size()) : place, stays >= 0);
+            if (place < 0)
+                place = int(shown.size());
+            focusNearest(place, place - 1);
         }
     }
     for (RaceCard* card : std::as_const(leaving)) {

@@ -18,8 +18,10 @@ class Glass;
 // widgets; the others take their place by an estimate of their height until they come near.
 // The list follows the scroll areas it sits in and moves the keyboard from card to card as if
 // every card were there. A card whose race changes (a new placing) takes the new texts in place,
-// so the focus in it stays; when a card holding the focus must go (its race left the list, or its
-// link did), the focus goes to the nearest race of the list that has a link.
+// so the focus in it stays. Each card is the item of its race for the kit's keeper of the
+// keyboard; on top of it, when a card holding the focus must go (its race left the list, or its
+// link did), the list gives the focus to the next race with a link, else the one before, also
+// where that race's card is not built yet.
 class FederationRaceList : public QWidget {
     Q_OBJECT
 public:
@@ -79,7 +81,6 @@ private:
     int estimate[2] = {0, 0}; // the height of a card without and with its line of figures
     bool updateQueued = false;
     bool placing = false;
-    bool relisting = false;
     bool chainStale = false; // cards were built, taken back or listed anew: Tab order them again
     QList<QPointer<QAbstractScrollArea>> followed;
 
@@ -112,10 +113,9 @@ private:
     // The first control of a card that Tab can stop on now, or its last.
     static QWidget* focusTarget(QWidget* row, bool first);
     void focusRow(int index, bool next, Qt::FocusReason reason);
-    // Gives the focus to the race with a link nearest to `index`, after it first on a tie:
-    // `stays`, the race at `index` lost its link; else it left, and `index` is where the race
-    // after it stands. With none, the focus goes on past the list.
-    void focusNearest(int index, bool stays);
+    // Gives the focus to the first race with a link from `next` on, else to the nearest one from
+    // `previous` back, building its card; with none, leaves the focus where it is.
+    void focusNearest(int next, int previous);
 };
 
 } // namespace kestrin

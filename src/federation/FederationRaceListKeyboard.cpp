@@ -5,9 +5,12 @@
 #include <QApplication>
 #include <QFocusEvent>
 
+#include <algorithm>
+
 // The keyboard goes from card to card as if every card were built: Tab enters the list at its
 // first race with a link and moves on race by race, building the card it comes to; when the card
-// holding the focus goes, the focus goes to the nearest race with a link.
+// holding the focus goes, the focus goes to the next race with a link, else the one before (the
+// kit's rule, over races whose cards may not be built).
 
 namespace kestrin {
 
@@ -25,9 +28,6 @@ void FederationRaceList::focusInEvent(QFocusEvent* event) {
 }
 
 bool FederationRaceList::focusNextPrevChild(bool next) {
-    // While the list takes new races a hidden link keeps the focus: setRaces hands it on.
-    if (relisting)
-        return true;
     QWidget* current = QApplication::focusWidget();
     const int index = indexOfRow(current);
     if (index >= 0) {
@@ -69,33 +69,19 @@ void FederationRaceList::focusRow(int index, bool next, Qt::FocusReason reason) 
     }
 }
 
-void FederationRaceList::focusNearest(int index, bool stays) {
-    const bool keyboard = window()->testAttribute(Qt::WA_KeyboardFocusChange);
-    // The race itself has no link now (or is gone, and `index` is where the race after it
-    // stands): its neighbours one by one outwards, the one after it first.
-    const auto candidate = [index, stays](int step) {
-        if (stays)
-            return step % 2 == 0 ? index + 1 + step / 2 : index - 1 - step / 2;
-        return step % 2 == 0 ? index + step / 2 : index - 1 - step / 2;
-    };
-    for (int step = 0; step <= 2 * shown.size() + 1; ++step) {
-        const int i = candidate(step);
-        if (i >= 0 && i < shown.size() && hasLink(shown.at(i))) {
+void FederationRaceList::focusNearest(int next, int previous) {
+    for (int i = std::max(next, 0); i < shown.size(); ++i) {
+        if (hasLink(shown.at(i))) {
             focusRow(i, true, Qt::OtherFocusReason);
-            // Given on by the list, not moved by the user: the ring shows as it did.
-            window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
             return;
         }
     }
-    // No race with a link is left: on past the list, as the keyboard would go.
-    QWidget* next = nextInFocusChain();
-    while (next && next != this && (isAncestorOf(next) || !takesTabFocusNow(next)))
-        next = next->nextInFocusChain();
-    if (next && next != this)
-        next->setFocus(Qt::OtherFocusReason);
-    else
-        setFocus(Qt::OtherFocusReason);
-    window()->setAttribute(Qt::WA_KeyboardFocusChange, keyboard);
+    for (int i = std::min(previous, int(shown.size()) - 1); i >= 0; --i) {
+        if (hasLink(shown.at(i))) {
+            focusRow(i, true, Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 } // namespace kestrin

@@ -58,6 +58,8 @@ QSize FederationRaceList::minimumSizeHint() const {
 RaceCard* FederationRaceList::buildRow(int index) {
     auto* row = new RaceCard(this);
     row->slot = slotAt(index);
+    // The card is the item of its race (and its occurrence) for the kit's keeper.
+    setFocusItem(row, QString::number(row->slot.race) + u'/' + QString::number(row->slot.repeat));
     row->fill(shown.at(index), fisi);
     row->setGeometry(0, tops.value(index), std::max(width(), 1), heights.value(index));
     row->show();

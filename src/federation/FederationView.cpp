@@ -32,7 +32,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -396,7 +395,8 @@ void FederationView::refresh() {
     const bool busy = store && store->busy();
 
     refreshTexts();
-    refreshButton->setEnabled(!state->loading());
+    // A button that waits for the work keeps the keyboard's place: it comes back after.
+    setPartBusy(refreshButton, state->loading());
     modePicker->setValue(state->federationMode());
 
     hint->setVisible(!source);
@@ -408,8 +408,10 @@ void FederationView::refresh() {
         linkActions->setVisible(state->allowLink());
         findRecord->setVisible(fis);
         codeForm->setVisible(!fis);
-        findRecord->setEnabled(!busy);
-        saveCode->setEnabled(!busy && !state->linkCode().isEmpty());
+        setPartBusy(findRecord, busy);
+        setPartBusy(saveCode, busy);
+        if (!busy)
+            saveCode->setEnabled(!state->linkCode().isEmpty());
         if (codeField->value() != state->linkCode())
             codeField->setValue(state->linkCode());
     }
@@ -528,12 +530,9 @@ void FederationView::refreshPoints() {
     pointsPanel->setVisible(state->source() == fisCode);
     const auto& points = state->points();
     const QString identity = state->profile().user_id + u'|' + state->athleteID();
-    FocusPlace focus;
-    // The keyboard in a trend that goes is given back once the points show what they show now.
-    const auto giveBack = qScopeGuard([&] { focus.restore(this); });
     if (trend && identity != pointsIdentity) {
-        // Another athlete or code: its choices start afresh, in a trend made anew.
-        focus = FocusPlace::of(this);
+        // Another athlete or code: its choices start afresh, in a trend made anew. The kit gives
+        // the keyboard in the old trend to the nearest control that stands.
         retireWidget(trend);
         trend = nullptr;
     }

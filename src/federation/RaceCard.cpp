@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "client/TextKey.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Metrics.h"
 #include "design/TextLink.h"
@@ -106,7 +107,12 @@ void RaceCard::fill(const FederationRace& race, bool fisi) {
     racePoints->setVisible(fisi);
     rankingPoints->setVisible(fisi);
     address = officialRaceURL(race.url);
-    link->setVisible(address.has_value());
+    // A link that goes with the keyboard on it is not handed to the next control by Qt: the
+    // list gives the keyboard to a neighbour's.
+    if (address)
+        link->show();
+    else
+        hideWithoutHandingFocus(link);
     retranslate();
 }
 

@@ -4,6 +4,7 @@
 #include "client/TextKey.h"
 #include "design/ChartViewSetup.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
 #include "design/LText.h"
@@ -275,7 +276,10 @@ void RaceSeasonComparison::render() {
     firstSeason->setValue(QString::number(state->first()));
     secondSeason->setValue(QString::number(state->second()));
     compareButton->setLabel(state->busy() ? L("Loading history…") : L("Compare seasons"));
-    compareButton->setEnabled(state->canCompare());
+    // The keyboard on "Compare seasons" waits beside it while the histories load.
+    setPartBusy(compareButton, state->busy());
+    if (!state->busy())
+        compareButton->setEnabled(state->canCompare());
 
     results->setVisible(state->run() >= 1);
     if (state->run() < 1)

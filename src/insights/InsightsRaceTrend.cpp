@@ -325,10 +325,9 @@ void InsightsRaceTrend::fillRows() {
     shownRows = key;
 
     // The rows stay while their race is listed: a page that arrives changes them in place, and
-    // the keyboard focus stays on the link it was on. A link that goes while it holds the focus
-    // hands it to the nearest control that stays (the link of the row now in its place, else
-    // the list's own header).
-    const FocusPlace focus = FocusPlace::of(exactValues);
+    // the keyboard focus stays on the link it was on. Each row is the item of its race: the kit
+    // gives the keyboard of a link that goes to the next race's link, else to the one before,
+    // else to the list's own header.
     QHash<QString, RaceTrendRow*> before;
     for (qsizetype i = 0; i < shownOrder.size(); ++i)
         before.insert(shownIds.at(i), shownOrder.at(i));
@@ -339,8 +338,10 @@ void InsightsRaceTrend::fillRows() {
     for (const auto& point : points) {
         const QString id = point.id() + u'\x1f' + QString::number(seen[point.id()]++);
         RaceTrendRow* row = before.take(id);
-        if (!row)
+        if (!row) {
             row = new RaceTrendRow(rows);
+            setFocusItem(row, id);
+        }
         row->showRace(point);
         row->setLink(officialRaceURL(point.race.url));
         order.append(row);
@@ -364,7 +365,6 @@ void InsightsRaceTrend::fillRows() {
         for (QWidget* row : inOrder)
             row->raise();
     orderFocus(exactValues);
-    focus.restore(exactValues);
     shownOrder = order;
     shownIds = ids;
 }

@@ -25,7 +25,6 @@
 #include "insights/model/InsightsPanel.h"
 #include "state/AppLanguage.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QLabel>
@@ -478,20 +477,17 @@ void InsightsView::refreshSpeed() {
     const QList<InsightSpeedPoint> samples = lap ? lap->speedSeries : QList<InsightSpeedPoint>();
     if (!route || samples != routeSamples) {
         routeSamples = samples;
-        // The control of the old route that had the focus hands it to its like in the new one.
-        QWidget* focused = QApplication::focusWidget();
-        const QString focusedName =
-            route && focused && route->isAncestorOf(focused) ? focused->objectName() : QString();
-        retireWidget(route);
+        // The keyboard on the old route goes to the control at its place in the new one (the
+        // kit's rule), else to the new route's first control.
+        if (route) {
+            routeHost->removeWidget(route);
+            retireWidget(route);
+        }
         route = new LapRouteView(samples, routeHost->parentWidget());
         routeHost->addWidget(route);
         route->show(); // at once, not when the layout gets round to it
         // A new route joins the window's focus chain at its end, after the charts beneath it.
         orderFocus(speedTab);
-        if (!focusedName.isEmpty()) {
-            if (auto* like = route->findChild<QWidget*>(focusedName); like && like->isVisible())
-                like->setFocus(Qt::OtherFocusReason);
-        }
     }
 
     const bool drawn = !samples.isEmpty();

@@ -249,7 +249,8 @@ void PerformanceComparisonView::retranslate() {
 
 void PerformanceComparisonView::refreshState() {
     disciplinePicker->setValue(state->discipline());
-    refreshButton->setEnabled(!state->loading());
+    // The keyboard on "Refresh" waits beside it while the comparison loads, and comes back.
+    setPartBusy(refreshButton, state->loading());
     const bool hasResult = state->result().has_value();
     progress->setVisible(!hasResult && state->loading());
 

@@ -17,6 +17,8 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QLabel>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -334,12 +336,14 @@ private Q_SLOTS:
         newer[2].minutes = 65; // today's session, listed above: the rows are made again
         recorded.recordings.insert(u"u-me"_s, newer);
         home->setWorkspace(recorded);
+        flushEvents(); // the kit gives the keyboard back once the turn is done
         QCOMPARE(labelText(home, u"overview-training-time-value"_s), u"3h 50m"_s);
         QCOMPARE(focusedName(), u"overview-recent-open-m2"_s);
-        // Its session leaves the list: the row at its place takes the keyboard.
+        // Its session leaves the list: the next row takes the keyboard.
         newer.removeAt(1);
         recorded.recordings.insert(u"u-me"_s, newer);
         home->setWorkspace(recorded);
+        flushEvents();
         QVERIFY(!home->findChild<QWidget*>(u"overview-recent-open-m2"_s));
         QCOMPARE(focusedName(), u"overview-recent-open-m1"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -350,6 +354,77 @@ private Q_SLOTS:
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedName(), u"plan-attend-p1"_s);
         QCOMPARE(stepsUp(tabWalkFrom(first, 100)), QStringList());
+    }
+
+    // The keyboard on a recent session's button while a newer workspace arrives: it stays on
+    // that button for an identical workspace, goes to the same session's button in the lines
+    // made anew, else to the next session's, else to the one before, and with no session left
+    // to "View history"; the ring shows as before. The columns of the lines stay in line.
+    void theKeyboardFollowsItsSessionThroughNewerWorkspaces_data() {
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<bool>("remade");
+        QTest::addColumn<QString>("focused");
+        const QStringList older{u"prev"_s, u"b10"_s, u"b2"_s, u"old"_s};
+        QTest::newRow("an identical workspace")
+            << u"open"_s << QStringList{} << false << u"overview-recent-open-m2"_s;
+        QTest::newRow("its line made anew")
+            << u"date"_s << QStringList{} << true << u"overview-recent-date-m2"_s;
+        QTest::newRow("its session gone")
+            << u"open"_s << QStringList{u"m2"_s} << false << u"overview-recent-open-m1"_s;
+        QTest::newRow("its session and every one after gone")
+            << u"open"_s << QStringList{u"m2"_s, u"m1"_s} + older << false
+            << u"overview-recent-open-w"_s;
+        QTest::newRow("every session gone")
+            << u"open"_s << QStringList{u"w"_s, u"m2"_s, u"m1"_s} + older << false
+            << u"overview-view-history"_s;
+    }
+    void theKeyboardFollowsItsSessionThroughNewerWorkspaces() {
+        QFETCH(QString, control);
+        QFETCH(QStringList, removed);
+        QFETCH(bool, remade);
+        QFETCH(QString, focused);
+        StoreFixture fixture;
+        QWidget window;
+        auto* layout = new QVBoxLayout(&window);
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(homeRecords()), &window);
+        layout->addWidget(home);
+        window.resize(1000, 2400);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        flushEvents();
+        QWidget* first = find<QWidget>(home, u"overview-previous-week"_s);
+        first->setFocus(Qt::TabFocusReason);
+        const QString start = u"overview-recent-"_s + control + u"-m2"_s;
+        for (int step = 0; step < 100 && focusedName() != start; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), start);
+        const QPointer<QWidget> before = QApplication::focusWidget();
+
+        auto newer = homeRecords();
+        newer.removeIf([&](const Recording& r) { return removed.contains(r.id); });
+        if (remade)
+            newer[0].minutes += 5; // a listed session: every line is made anew
+        home->setWorkspace(athleteWorkspace(newer));
+        flushEvents();
+        QCOMPARE(focusedName(), focused);
+        QVERIFY(window.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(QApplication::focusWidget() == before.data(), !remade && removed.isEmpty());
+
+        // Each line's cells stand under the headings.
+        const auto lines =
+            home->findChildren<QWidget*>(QRegularExpression(u"^overview-recent-(headings|row-)"_s));
+        for (QWidget* line : lines) {
+            QList<int> lefts;
+            for (auto* cell : line->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                lefts.append(cell->x());
+            std::sort(lefts.begin(), lefts.end());
+            QList<int> heading;
+            for (auto* cell : lines.first()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                heading.append(cell->x());
+            std::sort(heading.begin(), heading.end());
+            QCOMPARE(lefts, heading);
+        }
     }
 
     // The planned sessions card shows a manager who is assigned and who confirmed; an athlete

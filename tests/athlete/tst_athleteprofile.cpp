@@ -708,6 +708,21 @@ private Q_SLOTS:
         QCOMPARE(table->records().first().id, u"new"_s);
         QCOMPARE(table->records().at(table->currentRow()).id, kept);
         QCOMPARE(QApplication::focusWidget(), rows);
+
+        // Its session leaves: the next session's row is the current one, as the kit's rule for
+        // the keyboard's place goes; the last row's session leaves: the one before.
+        const QString next = table->records().at(table->currentRow() + 1).id;
+        newer.removeIf([&](const Recording& r) { return r.id == kept; });
+        screen->setRecords(newer);
+        settle();
+        QCOMPARE(table->records().at(table->currentRow()).id, next);
+        QTest::keyClick(rows, Qt::Key_End);
+        const QString before = table->records().at(table->currentRow() - 1).id;
+        newer.removeIf([&](const Recording& r) { return r.id == table->records().last().id; });
+        screen->setRecords(newer);
+        settle();
+        QCOMPARE(table->records().at(table->currentRow()).id, before);
+        QCOMPARE(QApplication::focusWidget(), rows);
     }
 
     // The section tabs and the history's rows have interfaces of their own; an open sheet

@@ -310,7 +310,7 @@ private Q_SLOTS:
         QCOMPARE(objectNames(stops.mid(1, shown.size())), objectNames(shown));
 
         // An athlete who leaves while the keyboard is on their toggle: the focus stays in the
-        // list, on the nearest control that stays.
+        // list, on the next athlete's toggle (the kit's rule).
         auto* aldo = find<QWidget>(&menu, u"comparison-athlete-a0"_s);
         allievi->setFocus(Qt::TabFocusReason);
         for (int step = 0; step < 5 && QApplication::focusWidget() != aldo; ++step)
@@ -318,9 +318,10 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), aldo);
         menu.setWorkspace(teamWorkspace(manager(), squad(), std::nullopt));
         settle();
+        flushEvents();
         QVERIFY(!content->findChild<QWidget*>(u"comparison-athlete-a0"_s));
         QVERIFY(QApplication::focusWidget());
-        QVERIFY(content->isAncestorOf(QApplication::focusWidget()));
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>(&menu, u"comparison-athlete-b2"_s));
     }
 
     // Ticking an athlete, with the keyboard or the mouse, keeps every toggle (and the focus)

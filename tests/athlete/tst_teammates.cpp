@@ -235,6 +235,90 @@ private Q_SLOTS:
         QVERIFY(shows(&view, u"teammate-u-1"_s));
     }
 
+    // The keyboard on an athlete's row while a newer workspace arrives (the rows are made anew):
+    // it goes to the same athlete's row, else to the next athlete's, else to the one before, and
+    // with nobody left to the filter; the ring shows as before.
+    void theKeyboardFollowsItsAthleteThroughNewerWorkspaces_data() {
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QStringList>("removed");
+        QTest::addColumn<QString>("focused");
+        // Listed: anna (u-3), Anna 9 (u-4), Anna 10 (u-2), Bruno (u-1), Nobody (u-5).
+        const QString all = u"All categories"_s;
+        QTest::newRow("an identical workspace")
+            << all << u"u-4"_s << QStringList{} << u"teammate-u-4"_s;
+        QTest::newRow("its athlete gone")
+            << all << u"u-4"_s << QStringList{u"u-4"_s} << u"teammate-u-2"_s;
+        QTest::newRow("its athlete and the next gone")
+            << all << u"u-4"_s << QStringList{u"u-4"_s, u"u-2"_s} << u"teammate-u-1"_s;
+        QTest::newRow("the last athlete gone")
+            << all << u"u-5"_s << QStringList{u"u-5"_s} << u"teammate-u-1"_s;
+        QTest::newRow("nobody left")
+            << u"Baby"_s << u"u-4"_s << QStringList{u"u-4"_s} << u"teammates-category"_s;
+    }
+    void theKeyboardFollowsItsAthleteThroughNewerWorkspaces() {
+        QFETCH(QString, filter);
+        QFETCH(QString, from);
+        QFETCH(QStringList, removed);
+        QFETCH(QString, focused);
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
+        view.resize(900, 1200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        choose(find<ChoicePicker>(&view, u"teammates-category"_s), filter);
+        settle();
+        auto* row = find<QWidget>(&view, u"teammate-"_s + from);
+        QTest::keyClick(&view, Qt::Key_Tab); // driven by the keyboard: the ring shows
+        row->setFocus(Qt::TabFocusReason);
+        flushEvents();
+
+        auto newer = teammatesOf(viewer, true);
+        newer.members.removeIf([&](const Profile& p) { return removed.contains(p.user_id); });
+        view.setWorkspace(newer);
+        flushEvents();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        // The filter's picker, or a row, by its name.
+        for (QWidget* up = now; up && up != &view; up = up->parentWidget()) {
+            if (up->objectName() == focused) {
+                now = up;
+                break;
+            }
+        }
+        QCOMPARE(now->objectName(), focused);
+        QVERIFY(view.testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+
+    // Back from a profile that a newer workspace closed (its athlete left the team), the
+    // keyboard in it goes to the next athlete's row.
+    void aProfileClosedByARefreshGivesTheKeyboardToTheNextRow() {
+        StoreFixture fixture;
+        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
+        view.resize(900, 1200);
+        view.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&view));
+        auto* row = find<QAbstractButton>(&view, u"teammate-u-4"_s);
+        QTest::keyClick(&view, Qt::Key_Tab);
+        row->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(row, Qt::Key_Space);
+        settle();
+        QVERIFY(view.profile());
+        flushEvents();
+        // The keyboard went into the profile, not elsewhere.
+        QVERIFY(view.profile()->isAncestorOf(QApplication::focusWidget()));
+        auto without = teammatesOf(viewer, true);
+        without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
+        view.setWorkspace(without);
+        settle();
+        flushEvents();
+        QVERIFY(!view.profile());
+        QVERIFY(QApplication::focusWidget());
+        QCOMPARE(QApplication::focusWidget()->objectName(), u"teammate-u-2"_s);
+    }
+
     void everyTextFollowsTheLanguage() {
         StoreFixture fixture;
         const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);

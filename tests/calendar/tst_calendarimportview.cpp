@@ -8,6 +8,7 @@
 #include "calendar/controller/CalendarImportController.h"
 #include "design/ChoicePicker.h"
 #include "design/Field.h"
+#include "design/FocusOrder.h"
 #include "design/FocusRing.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
@@ -23,6 +24,7 @@
 #include <QJsonArray>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -731,6 +733,7 @@ private Q_SLOTS:
             QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(title, Qt::Key_Backspace);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            test::flushEvents(); // the kit gives the keyboard back once the turn is done
         };
         const auto checkOf = [&](const QString& key) {
             return h.card(key)->findChild<QWidget*>(u"import-row-check"_s);
@@ -745,6 +748,144 @@ private Q_SLOTS:
         QVERIFY(h.cards().isEmpty());
         QCOMPARE(QApplication::focusWidget(), test::find(h.view, u"import-add-row"_s));
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+    }
+
+    // The keyboard on an earlier import's "Remove import", or on a team member's box, while the
+    // context loads again: it stays on that control for an identical context, goes to the same
+    // item's control when the lists are made anew, else to the next item's, else to the one
+    // before, and with no item left to the part's first control; never nowhere.
+    void theKeyboardFollowsItsItemThroughNewerContexts_data() {
+        QTest::addColumn<QString>("list");
+        QTest::addColumn<QStringList>("kept");
+        QTest::addColumn<bool>("remade");
+        QTest::addColumn<QString>("focused");
+        const QStringList all{u"a"_s, u"b"_s, u"c"_s};
+        for (const QString& list : {u"imports"_s, u"members"_s}) {
+            const QString first = list == u"imports" ? u"import-choose"_s : u"import-all-members"_s;
+            const QByteArray name = list.toUtf8();
+            QTest::addRow("%s: an identical context", name.constData())
+                << list << all << false << u"b"_s;
+            QTest::addRow("%s: its item made anew", name.constData())
+                << list << all << true << u"b"_s;
+            QTest::addRow("%s: its item gone", name.constData())
+                << list << QStringList{u"a"_s, u"c"_s} << false << u"c"_s;
+            QTest::addRow("%s: its item and the next gone", name.constData())
+                << list << QStringList{u"a"_s} << false << u"a"_s;
+            QTest::addRow("%s: every item gone", name.constData())
+                << list << QStringList{} << false << first;
+        }
+    }
+    void theKeyboardFollowsItsItemThroughNewerContexts() {
+        QFETCH(QString, list);
+        QFETCH(QStringList, kept);
+        QFETCH(bool, remade);
+        QFETCH(QString, focused);
+        const auto context = [](const QStringList& ids, bool again) {
+            const QString mark = again ? u" (2)"_s : QString();
+            QJsonArray imports;
+            QJsonArray members;
+            for (const QString& id : ids) {
+                imports.append(QJsonObject{{"id", u"imp-"_s + id},
+                                           {"sourceName", u"Calendar "_s + id + mark},
+                                           {"eventCount", 2},
+                                           {"createdAt", 0}});
+                members.append(QJsonObject{{"id", u"u-"_s + id},
+                                           {"name", u"Member "_s + id + mark},
+                                           {"category", "Allievi"},
+                                           {"role", "athlete"}});
+            }
+            return test::Reply::json(QJsonValue(
+                QJsonObject{{"team", QJsonObject{{"id", "team-1"}, {"name", "Sci Club"}}},
+                            {"members", members},
+                            {"imports", imports}}));
+        };
+        Harness h(test::coach, [&](test::StandIn& service) {
+            service.on("GET", importPath, context({u"a"_s, u"b"_s, u"c"_s}, false), 1);
+        });
+        QVERIFY(test::eventually([&] { return h.model()->context().has_value(); }));
+        if (list == u"members") {
+            h.fixture.service.on("POST", importPath, scriptedPreview(2), 1);
+            h.choose(h.file(u"calendar.csv"_s, 10));
+            test::choose(test::find<ChoicePicker>(h.view, u"import-scope"_s), u"team"_s);
+            test::layOut();
+        }
+        const auto control = [&](const QString& id) -> QWidget* {
+            if (list == u"members")
+                return h.view->findChild<QWidget*>(u"import-member-u-"_s + id);
+            auto* line = h.view->findChild<QWidget*>(u"import-entry-imp-"_s + id);
+            return line ? line->findChild<QWidget*>(u"import-remove"_s) : nullptr;
+        };
+        const QPointer<QWidget> before = control(u"b"_s);
+        QVERIFY(before);
+        test::keyboardFocus(before);
+        test::flushEvents();
+
+        h.fixture.service.on("GET", importPath, context(kept, remade), 1);
+        test::finish(h.model()->loadContext());
+        test::flushEvents();
+        QWidget* expected = focused.size() == 1 ? control(focused) : test::find(h.view, focused);
+        QVERIFY(expected);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QVERIFY(FocusRing::shows(expected));
+        QCOMPARE(expected == before.data(), focused == u"b" && !remade);
+    }
+
+    // The keyboard on a button whose work keeps the sheet busy waits beside it, where no key
+    // reaches another control, and comes back to it when the work ends: on "Choose calendar
+    // document" after a document that could not be read, on "Import selected events" after an
+    // import that failed; after an import that succeeded, on a shown control of the sheet.
+    void theKeyboardWaitsForTheSheetsWork() {
+        Harness h(test::athlete);
+        test::HeldAnswers held(
+            h.fixture.service, h.fixture.demo, "POST", importPath,
+            [](int n, const test::RecordedRequest&) {
+                const QJsonObject refused{{"error", "Not readable"}};
+                switch (n) {
+                case 1:
+                case 3:
+                    return test::Reply::json(QJsonValue(refused), 422);
+                case 2:
+                    return scriptedPreview(3);
+                default:
+                    return test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
+                }
+            });
+        h.chosen = h.file(u"calendar.csv"_s, 10);
+        const auto pressAndWait = [&](const QString& name, int n) {
+            QWidget* button = h.button(name);
+            test::keyboardFocus(button);
+            test::flushEvents();
+            QTest::keyClick(button, Qt::Key_Space);
+            QVERIFY(h.model()->busy());
+            QVERIFY(held.waitForArrival(n));
+            test::flushEvents();
+            // Waiting beside the button: no control has the keyboard meanwhile.
+            QWidget* waiting = QApplication::focusWidget();
+            QVERIFY(waiting);
+            QVERIFY2(!takesTabFocusNow(waiting), qPrintable(waiting->objectName()));
+            held.release(n);
+            QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
+            test::flushEvents();
+        };
+
+        pressAndWait(u"import-choose"_s, 1);
+        QVERIFY(test::shows(h.view, u"import-error"_s));
+        QCOMPARE(QApplication::focusWidget(), h.button(u"import-choose"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        pressAndWait(u"import-choose"_s, 2);
+        QCOMPARE(h.model()->rows().size(), 3);
+
+        test::click(h.view, u"import-reviewed"_s);
+        pressAndWait(u"import-commit"_s, 3);
+        QVERIFY(test::shows(h.view, u"import-error"_s));
+        QCOMPARE(QApplication::focusWidget(), h.button(u"import-commit"_s));
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        pressAndWait(u"import-commit"_s, 4);
+        QVERIFY(!h.model()->preview());
+        QWidget* after = QApplication::focusWidget();
+        QVERIFY(after);
+        QVERIFY2(takesTabFocusNow(after) && h.view->isAncestorOf(after),
+                 qPrintable(after->objectName()));
     }
 
     // Controls that every card or earlier import has are read out with their race or document;
@@ -912,7 +1053,10 @@ private Q_SLOTS:
                 QJsonObject{{"members", QJsonArray{}}, {"imports", QJsonArray{newer, earlier}}})),
             1);
         test::finish(h.model()->loadContext());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::flushEvents(); // the kit gives the keyboard back once the turn is done
         QCOMPARE(h.view->findChildren<QAbstractButton*>(u"import-remove"_s).size(), 2);
+        QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), u"import-remove"_s);
         QCOMPARE(QApplication::focusWidget()->parentWidget()->objectName(),
                  u"import-entry-"_s + entry.id);

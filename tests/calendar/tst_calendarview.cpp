@@ -25,6 +25,7 @@
 #include <QHash>
 #include <QJsonDocument>
 #include <QLabel>
+#include <QPointer>
 #include <QSaveFile>
 #include <QScrollArea>
 #include <QTemporaryDir>
@@ -113,17 +114,24 @@ test::Reply events(const QJsonArray& list) {
     return test::Reply::json(QJsonObject{{"events", list}});
 }
 
-// From now on the stand-in answers the calendar with the demo's events and `added`.
-void serveDemoCalendarWith(test::StoreFixture& fixture, const QJsonObject& added) {
+// From now on the stand-in answers the calendar with the demo's events as `change` leaves them.
+void serveDemoCalendarAs(test::StoreFixture& fixture,
+                         const std::function<QJsonArray(QJsonArray)>& change) {
     fixture.service.onRequest(
-        "GET", "/api/calendar", [&fixture, added](const test::RecordedRequest& request) {
+        "GET", "/api/calendar", [&fixture, change](const test::RecordedRequest& request) {
             auto answer = fixture.demo.handler()(request);
             auto list = QJsonDocument::fromJson(answer->body).object();
-            auto all = list.value("events").toArray();
-            all.append(added);
-            list["events"] = all;
+            list["events"] = change(list.value("events").toArray());
             return std::optional<test::Reply>(test::Reply::json(QJsonValue(list)));
         });
+}
+
+// From now on the stand-in answers the calendar with the demo's events and `added`.
+void serveDemoCalendarWith(test::StoreFixture& fixture, const QJsonObject& added) {
+    serveDemoCalendarAs(fixture, [added](QJsonArray all) {
+        all.append(added);
+        return all;
+    });
 }
 
 // A reminder center of the test's own, given to the store: it keeps the reminders handed to it,
@@ -808,6 +816,95 @@ private Q_SLOTS:
         QCOMPARE(focusedAction(), physioEdit);
     }
 
+    // The keyboard on an event's "Edit" while a newer answer arrives: it stays on that button
+    // while the event is listed (an identical answer, a changed event); when the event is gone
+    // (also when its row now shows a new event) it goes to "Edit" of the next event, else of the
+    // one before, and with none left to the screen's first control; never nowhere.
+    void theKeyboardFollowsItsEventThroughNewerAnswers_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QString>("focused");
+        const QString dryland = u"EVT-DRYLAND"_s;
+        QTest::newRow("an identical answer")
+            << QString() << QStringList{u"EVT-PHYSIO"_s, dryland, u"EVT-VIDEO"_s} << dryland;
+        QTest::newRow("its event changed")
+            << u"retitle EVT-DRYLAND"_s << QStringList{u"EVT-PHYSIO"_s, dryland, u"EVT-VIDEO"_s}
+            << dryland;
+        QTest::newRow("its event gone")
+            << u"remove EVT-DRYLAND"_s << QStringList{u"EVT-PHYSIO"_s, u"EVT-VIDEO"_s}
+            << u"EVT-VIDEO"_s;
+        // The new event takes the gone event's row, at its place.
+        QTest::newRow("its event gone, its row shows a new one")
+            << u"remove EVT-DRYLAND, add EVT-WAX"_s
+            << QStringList{u"EVT-PHYSIO"_s, u"EVT-WAX"_s, u"EVT-VIDEO"_s} << u"EVT-VIDEO"_s;
+        QTest::newRow("its event and the next gone")
+            << u"remove EVT-DRYLAND, remove EVT-VIDEO"_s << QStringList{u"EVT-PHYSIO"_s}
+            << u"EVT-PHYSIO"_s;
+        QTest::newRow("every event of the day gone")
+            << u"remove EVT-DRYLAND, remove EVT-VIDEO, remove EVT-PHYSIO"_s << QStringList{}
+            << u"calendar-add"_s;
+    }
+    void theKeyboardFollowsItsEventThroughNewerAnswers() {
+        QFETCH(QString, change);
+        QFETCH(QStringList, rows);
+        QFETCH(QString, focused);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        test::click(stage.view, u"calendar-cell-17"_s);
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-PHYSIO"_s, u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+        QPointer<QAbstractButton> edit = stage.action(u"EVT-DRYLAND"_s, u"edit"_s);
+        test::keyboardFocus(edit);
+        test::flushEvents();
+
+        const QStringList steps = change.isEmpty() ? QStringList() : change.split(u", "_s);
+        serveDemoCalendarAs(fixture, [steps](QJsonArray all) {
+            for (const QString& step : steps) {
+                const QString id = step.section(u' ', 1);
+                if (step.startsWith(u"add "_s)) {
+                    all.append(eventJson(id, u"2026-12-17T16:00:00.000Z"_s,
+                                         u"2026-12-17T17:00:00.000Z"_s));
+                    continue;
+                }
+                for (qsizetype i = 0; i < all.size(); ++i) {
+                    QJsonObject event = all.at(i).toObject();
+                    if (event.value("id").toString() != id)
+                        continue;
+                    if (step.startsWith(u"remove "_s)) {
+                        all.removeAt(i);
+                    } else {
+                        event["title"] = event.value("title").toString() + u" (moved)"_s;
+                        all.replace(i, event);
+                    }
+                    break;
+                }
+            }
+            return all;
+        });
+        const int asked = fixture.service.requests("GET", "/api/calendar").size();
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] {
+            return fixture.service.requests("GET", "/api/calendar").size() > asked &&
+                   stage.settled() && stage.rows() == rows;
+        }));
+        test::flushEvents();
+
+        QWidget* expected = focused.startsWith(u"EVT-"_s)
+                                ? stage.action(focused, u"edit"_s)
+                                : test::find<QWidget>(stage.view, focused);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        QVERIFY(FocusRing::shows(expected));
+        // The event's own button stays itself while the event is listed.
+        if (focused == u"EVT-DRYLAND")
+            QCOMPARE(expected, edit.data());
+        if (change.startsWith(u"retitle"_s))
+            QCOMPARE(stage.line(u"EVT-DRYLAND"_s, u"calendar-event-title"_s),
+                     u"Dryland circuit (moved)"_s);
+    }
+
     // A full round of Tab reaches every control of the screen once, each showing the ring; after
     // a switch to German and a newer answer with one more event that day, the same controls in
     // the same order, the new event's in its place among them.
@@ -972,7 +1069,7 @@ private Q_SLOTS:
     // A keyboard user keeps the focus in the day's rows: after saving in the event editor it is
     // back on "Edit" of the same row (updated in place), after an edit that takes the event off
     // the day on the next event's "Edit", after a delete on the next event's "Delete", and with
-    // no event left on the day itself.
+    // no event left on the day on the screen's first control, "Add event" (the kit's rule).
     void theFocusStaysInTheDayThroughSheets() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -1045,14 +1142,16 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-DRYLAND"_s, u"delete"_s));
         deleteInHand();
         QVERIFY(test::eventually([&] { return stage.rows() == QStringList{u"EVT-VIDEO"_s}; }));
+        test::flushEvents();
         QCOMPARE(stage.row(u"EVT-VIDEO"_s), video);
         QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-VIDEO"_s, u"delete"_s));
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
 
-        // The day's last event: the focus goes to the day.
+        // The day's last event: no neighbour is left, the screen's first control has it.
         deleteInHand();
         QVERIFY(test::eventually([&] { return stage.rows().isEmpty(); }));
-        QCOMPARE(QApplication::focusWidget(), test::find(stage.view, u"calendar-cell-17"_s));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), test::find(stage.view, u"calendar-add"_s));
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
     }
 

@@ -310,6 +310,51 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), board.window.focusWidget());
     }
 
+    // A list inside an open sheet (an import sheet's earlier imports, its cards): the keyboard
+    // on an item that goes or is made anew stays in the sheet, on the same item's control, else
+    // on the next item's, as on a window without a sheet.
+    void aListInASheetKeepsThePlace_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the item remade") << u"remake b"_s << u"approve b"_s;
+        QTest::newRow("the item went") << u"remove b"_s << u"approve c"_s;
+    }
+    void aListInASheetKeepsThePlace() {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        Board board;
+        QVERIFY(board.show());
+        auto* sheet = new Sheet(&board.window, {300, 300}, u"Sheet"_s);
+        auto* column = new QVBoxLayout(sheet->content());
+        auto* list = new QWidget;
+        auto* rows = new QVBoxLayout(list);
+        column->addWidget(list);
+        const auto add = [&](const QString& key, int at) {
+            auto* item = new QWidget;
+            item->setObjectName(u"request-"_s + key);
+            auto* approve = new QPushButton(u"approve "_s + key, item);
+            approve->setObjectName(u"approve"_s);
+            (new QHBoxLayout(item))->addWidget(approve);
+            setFocusItem(item, key);
+            rows->insertWidget(at, item);
+            item->show();
+        };
+        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
+            add(key, -1);
+        sheet->present();
+        settle();
+        auto* b = list->findChild<QWidget*>(u"request-b"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        b->findChild<QPushButton*>()->setFocus(Qt::TabFocusReason);
+        settle();
+        QCOMPARE(board.focused(), u"approve b"_s);
+        delete b;
+        if (change.startsWith(u"remake"_s))
+            add(u"b"_s, 1);
+        settle();
+        QCOMPARE(board.focused(), focused);
+    }
+
     // The user's own moves stand: Tab away, a click, a control the screen chose on purpose.
     void theUsersMoveStands() {
         Board board;

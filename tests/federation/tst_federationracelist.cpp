@@ -2,6 +2,7 @@
 // is listed, reached by scrolling and by the keyboard, and follows a language switch.
 #include "ScreenDriver.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "design/Glass.h"
 #include "design/LiquidButton.h"
 #include "federation/FederationRaceList.h"
@@ -9,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -231,6 +233,81 @@ private Q_SLOTS:
             ->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
         QCOMPARE(QApplication::focusWidget(), w.before);
+    }
+
+    // The keyboard on a race's link while the list takes newer races: it stays on that link while
+    // the race is listed with a link; else it goes to the next race with a link, also one whose
+    // card is not built yet (the list's own walk on top of the kit's keeper), else to the one
+    // before, and past the list when no race is left.
+    void theKeyboardFollowsItsRaceThroughNewerLists_data() {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("an identical list") << u"r1"_s << QString() << u"r1"_s;
+        QTest::newRow("a new placing") << u"r1"_s << u"place r1"_s << u"r1"_s;
+        QTest::newRow("its race gone") << u"r1"_s << u"remove r1"_s << u"r2"_s;
+        // r3 has no official page.
+        QTest::newRow("its race gone, the next without a link")
+            << u"r2"_s << u"remove r2"_s << u"r4"_s;
+        QTest::newRow("its link gone") << u"r1"_s << u"unlink r1"_s << u"r2"_s;
+        QTest::newRow("the next link far below, its card not built")
+            << u"r0"_s << u"remove r0, unlink r1-r199"_s << u"r200"_s;
+        QTest::newRow("no later race with a link")
+            << u"r5"_s << u"remove r5, unlink r6-r299"_s << u"r4"_s;
+        QTest::newRow("every race gone") << u"r1"_s << u"empty"_s << QString();
+    }
+    void theKeyboardFollowsItsRaceThroughNewerLists() {
+        QFETCH(QString, from);
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        Window w;
+        const QList<FederationRace> races = history(300);
+        w.list->setRaces(races, false);
+        w.settle();
+        w.before->setFocus(Qt::TabFocusReason);
+        for (int step = 0; step < 10 && w.focusedRace() != from; ++step)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(w.focusedRace(), from);
+        const QPointer<QWidget> link = QApplication::focusWidget();
+        QVERIFY(!ids(w.list->builtRows()).contains(u"r200"_s));
+
+        QList<FederationRace> newer = races;
+        for (const QString& step : change.split(u", "_s, Qt::SkipEmptyParts)) {
+            const QString what = step.section(u' ', 0, 0);
+            const QStringList span = step.section(u' ', 1).split(u'-');
+            const int first = span.first().mid(1).toInt();
+            const int last = span.last().mid(1).toInt();
+            if (what == u"empty") {
+                newer.clear();
+            } else if (what == u"remove") {
+                newer.removeIf([&](const FederationRace& r) { return r.id == span.first(); });
+            } else {
+                for (auto& race : newer) {
+                    const int number = race.id.mid(1).toInt();
+                    if (number < first || number > last)
+                        continue;
+                    if (what == u"place")
+                        race.placing = u"1"_s;
+                    else
+                        race.url = u"https://example.org/r"_s;
+                }
+            }
+        }
+        w.list->setRaces(newer, false);
+        test::flushEvents();
+
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY(now);
+        if (focused.isEmpty()) {
+            QCOMPARE(now, w.after);
+            return;
+        }
+        QCOMPARE(w.focusedRace(), focused);
+        QCOMPARE(now->objectName(), u"federation-official-result"_s);
+        QVERIFY(now->isVisible());
+        QVERIFY(w.onScreen(now));
+        QVERIFY(w.window.testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(now == link.data(), focused == from);
     }
 
     // A language switch writes the cards again in place: the focus stays where it was.

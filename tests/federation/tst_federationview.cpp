@@ -791,6 +791,7 @@ private Q_SLOTS:
 
         stage.view->setProfile(
             athleteProfile(u"u-other"_s, u"Giovani"_s, 2005, u"6536112"_s, std::nullopt));
+        test::flushEvents(); // the kit gives the keyboard on once the turn is done
         QWidget* kept = QApplication::focusWidget();
         QVERIFY(kept && kept != range && stage.view->isAncestorOf(kept) && kept->isVisible());
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->points(); }));

@@ -470,6 +470,7 @@ private Q_SLOTS:
             test::find<QWidget>(panel, u"insights-refresh"_s));
         refresh->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QVERIFY(test::waitUntil([&] { return panel->controller()->documentRevision() > before; }));
+        test::flushEvents(); // the kit gives the keyboard back once the turn is done
         QCOMPARE(panel->lapRoute()->points().size(), 20);
         QCOMPARE(QApplication::focusWidget(),
                  test::find<QWidget>(panel->lapRoute(), u"lap-route-play"_s));
@@ -661,6 +662,7 @@ private Q_SLOTS:
         // The last page no longer holds the race: the next race's link takes the focus.
         third.release();
         QVERIFY(test::waitUntil([&] { return !view->controller()->raceLoading(); }));
+        test::flushEvents();
         QCOMPARE(panel->findChildren<QAbstractButton*>(u"race-official-link"_s).size(), 2);
         auto* next = raceLink(panel, u"2026-12-12"_s);
         QVERIFY(next);

@@ -10,6 +10,7 @@
 #include "TabRound.h"
 #include "TestSupport.h"
 #include "design/ChoicePicker.h"
+#include "design/FocusOrder.h"
 #include "design/LiquidButton.h"
 #include "design/NameButton.h"
 #include "insights/PerformanceComparisonView.h"
@@ -500,8 +501,17 @@ private Q_SLOTS:
                            {"at", 1},
                            {"status", 503},
                            {"message", "Comparison is being rebuilt."}});
-        test::click(&view, u"comparison-refresh"_s);
+        // Pressed with the keyboard: the keyboard waits beside the button while it is disabled
+        // (no other control takes it) and is back on it when the run ends.
+        auto* refresh = test::find<QAbstractButton>(&view, u"comparison-refresh"_s);
+        refresh->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(refresh, Qt::Key_Space);
+        QVERIFY(state->loading());
+        QVERIFY(!refresh->isEnabled());
+        QVERIFY(QApplication::focusWidget() && !takesTabFocusNow(QApplication::focusWidget()));
         QVERIFY(test::waitUntil([&] { return !state->loading(); }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), refresh);
         QVERIFY(test::shows(&view, u"performance-error"_s));
         QCOMPARE(shownLabel(&view, u"performance-error"_s)->text(),
                  u"Comparison is being rebuilt."_s);
