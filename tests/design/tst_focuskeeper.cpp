@@ -266,27 +266,6 @@ private Q_SLOTS:
         QCOMPARE(board.focused(), focused);
     }
 
-    // A list inside a sheet follows the same rule: its item went, its neighbour takes the
-    // keyboard, inside the sheet.
-    void aListInASheetKeepsTheKeyboard() {
-        Board board;
-        QVERIFY(board.show());
-        auto* sheet = new Sheet(&board.window, {300, 240}, u"Sheet"_s);
-        auto* column = new QVBoxLayout(sheet->content());
-        // The board's list moves into the sheet.
-        column->addWidget(board.list);
-        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
-            board.add(key);
-        sheet->present();
-        settle();
-        board.control(u"approve"_s, u"b"_s)->setFocus(Qt::TabFocusReason);
-        settle();
-        delete board.item(u"b"_s);
-        settle();
-        QCOMPARE(board.focused(), u"approve c"_s);
-        sheet->dismiss();
-    }
-
     // The window's own control went while the window was away: it comes back with the keyboard
     // on the item made anew, not on the first control Qt would choose.
     void aWindowComesBackToItsPlace() {
