@@ -1243,13 +1243,18 @@ private Q_SLOTS:
         add("athlete-1", test::athlete, 0, 4);
         add("athlete-2", test::athlete, 4, -1);
         add("applicant", test::applicant, 0, -1);
-        for (const auto& [tag, account] :
-             {std::pair{"coach", test::coach}, std::pair{"team-leader", test::teamLeader},
-              std::pair{"team-coach", teamCoach}, std::pair{"team-account", teamAccount}}) {
-            // The team dashboard ("Overview") alone, then the rest.
-            add(qPrintable(QString::fromLatin1(tag) + u"-1"_s), account, 0, 1);
-            add(qPrintable(QString::fromLatin1(tag) + u"-2"_s), account, 1, -1);
-        }
+        // The team dashboard ("Overview") alone, then the rest; for the team of forty the rest in
+        // two, each of which loads a workspace of forty athletes many times.
+        add("coach-1", test::coach, 0, 1);
+        add("coach-2", test::coach, 1, -1);
+        add("team-leader-1", test::teamLeader, 0, 1);
+        add("team-leader-2", test::teamLeader, 1, -1);
+        add("team-coach-1", teamCoach, 0, 1);
+        add("team-coach-2", teamCoach, 1, 3);
+        add("team-coach-3", teamCoach, 4, -1);
+        add("team-account-1", teamAccount, 0, 1);
+        add("team-account-2", teamAccount, 1, 3);
+        add("team-account-3", teamAccount, 4, -1);
     }
     void everyAction() {
         QFETCH(QString, email);
