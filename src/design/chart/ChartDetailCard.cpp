@@ -7,10 +7,10 @@
 #include "design/Palette.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
+#include "design/WebPage.h"
 #include "design/chart/ChartStyle.h"
 #include "state/AppLanguage.h"
 
-#include <QDesktopServices>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -64,7 +64,7 @@ ChartDetailCard::ChartDetailCard(const QString& eyebrow, const QString& pickerTi
     linkButton->hide();
     connect(linkButton, &QAbstractButton::clicked, this, [this] {
         if (linkURL)
-            QDesktopServices::openUrl(*linkURL);
+            openWebPage(*linkURL);
     });
     second->addWidget(linkButton);
     column->addLayout(second);
