@@ -121,6 +121,30 @@ QString DemoService::userOf(const QByteArray& token) const {
     return state.tokens.value(token);
 }
 
+const QList<std::pair<QString, QJsonObject>>&
+DemoService::historyOf(const QStringList& athletes) const {
+    // A coach of forty athletes loads a hundred pages and more: sorting the whole history again
+    // for each of them made the sign-in grow with the square of the history.
+    QList<QJsonArray> sources;
+    sources.reserve(athletes.size());
+    for (const auto& athlete : athletes)
+        sources.append(state.recordings.value(athlete));
+    // Lists that were not changed share their data with the copies kept: comparing is cheap.
+    if (sortedHistory && sortedHistory->athletes == athletes && sortedHistory->sources == sources)
+        return sortedHistory->entries;
+    SortedHistory sorted{athletes, sources, {}};
+    for (qsizetype i = 0; i < athletes.size(); ++i) {
+        for (const auto& recording : sources.at(i))
+            sorted.entries.append({athletes.at(i), recording.toObject()});
+    }
+    std::stable_sort(
+        sorted.entries.begin(), sorted.entries.end(), [](const auto& a, const auto& b) {
+            return a.second.value("date").toString() > b.second.value("date").toString();
+        });
+    sortedHistory = std::move(sorted);
+    return sortedHistory->entries;
+}
+
 void DemoService::load(const QString& fixtureFile) {
     QFile file(fixtureFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -235,14 +259,7 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     }
     std::sort(visible.begin(), visible.end());
 
-    QList<std::pair<QString, QJsonObject>> history;
-    for (const auto& athlete : visible) {
-        for (const auto& recording : state.recordings.value(athlete))
-            history.append({athlete, recording.toObject()});
-    }
-    std::stable_sort(history.begin(), history.end(), [](const auto& a, const auto& b) {
-        return a.second.value("date").toString() > b.second.value("date").toString();
-    });
+    const auto& history = historyOf(visible);
     *pages = std::max(1, int((history.size() + state.pageSize - 1) / state.pageSize));
     QJsonObject pageRecordings;
     if (page == 1) {

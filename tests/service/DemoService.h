@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrin::test {
@@ -30,9 +31,20 @@ public:
     QString userOf(const QByteArray& token) const;
 
 private:
+    // The history of one set of visible athletes, newest first, sorted once: a page is cut from
+    // it. It stands while each athlete's recordings are the very lists it was sorted from.
+    struct SortedHistory {
+        QStringList athletes;
+        QList<QJsonArray> sources;
+        QList<std::pair<QString, QJsonObject>> entries;
+    };
+
     mutable QMutex mutex;
     DemoState state;
     std::vector<std::unique_ptr<DemoRoutes>> families;
+    mutable std::optional<SortedHistory> sortedHistory;
+
+    const QList<std::pair<QString, QJsonObject>>& historyOf(const QStringList& athletes) const;
 
     void load(const QString& fixtureFile);
     void generateRecordings(const QJsonObject& season);
