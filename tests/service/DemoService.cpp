@@ -121,6 +121,16 @@ QString DemoService::userOf(const QByteArray& token) const {
     return state.tokens.value(token);
 }
 
+Reply DemoService::changeElsewhere(const QString& userId, const QJsonObject& made) {
+    QMutexLocker lock(&mutex);
+    return change(userId, made);
+}
+
+void DemoService::editElsewhere(const std::function<void(DemoState&)>& edit) {
+    QMutexLocker lock(&mutex);
+    edit(state);
+}
+
 const QList<std::pair<QString, QJsonObject>>&
 DemoService::historyOf(const QStringList& athletes) const {
     // A coach of forty athletes loads a hundred pages and more: sorting the whole history again

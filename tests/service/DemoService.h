@@ -7,6 +7,7 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -29,6 +30,13 @@ public:
     QList<QJsonObject> changes() const;
     // The user id signed in with a session token, for tests.
     QString userOf(const QByteArray& token) const;
+
+    // What a user does on the website meanwhile: the workspace change `change` made by `userId`
+    // as their POST to "/api/workspace" would make it (its answer is returned).
+    Reply changeElsewhere(const QString& userId, const QJsonObject& change);
+    // Changes the demo's data directly, as the website does what no action of the client does (a
+    // member leaves the team, a member becomes a coach).
+    void editElsewhere(const std::function<void(DemoState&)>& edit);
 
 private:
     // The history of one set of visible athletes, newest first, sorted once: a page is cut from
