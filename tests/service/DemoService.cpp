@@ -129,23 +129,20 @@ Reply DemoService::changeElsewhere(const QString& userId, const QJsonObject& mad
 void DemoService::editElsewhere(const std::function<void(DemoState&)>& edit) {
     QMutexLocker lock(&mutex);
     edit(state);
+    ++state.recordingsRevision; // whatever it changed
 }
 
 const QList<std::pair<QString, QJsonObject>>&
 DemoService::historyOf(const QStringList& athletes) const {
     // A coach of forty athletes loads a hundred pages and more: sorting the whole history again
     // for each of them made the sign-in grow with the square of the history.
-    QList<QJsonArray> sources;
-    sources.reserve(athletes.size());
-    for (const auto& athlete : athletes)
-        sources.append(state.recordings.value(athlete));
-    // Lists that were not changed share their data with the copies kept: comparing is cheap.
-    if (sortedHistory && sortedHistory->athletes == athletes && sortedHistory->sources == sources)
+    if (sortedHistory && sortedHistory->athletes == athletes &&
+        sortedHistory->revision == state.recordingsRevision)
         return sortedHistory->entries;
-    SortedHistory sorted{athletes, sources, {}};
-    for (qsizetype i = 0; i < athletes.size(); ++i) {
-        for (const auto& recording : sources.at(i))
-            sorted.entries.append({athletes.at(i), recording.toObject()});
+    SortedHistory sorted{athletes, state.recordingsRevision, {}};
+    for (const auto& athlete : athletes) {
+        for (const auto& recording : state.recordings.value(athlete))
+            sorted.entries.append({athlete, recording.toObject()});
     }
     std::stable_sort(
         sorted.entries.begin(), sorted.entries.end(), [](const auto& a, const auto& b) {
@@ -404,6 +401,7 @@ Reply DemoService::signUp(const QJsonObject& fields) {
         if (!fields.value("fisiCode").toString().isEmpty())
             profile.insert("fisi_code", fields.value("fisiCode").toString());
         state.recordings.insert(userId, QJsonArray());
+        ++state.recordingsRevision;
     } else if (type == "coach") {
         profile.insert("coaching_category", fields.value("coachingCategory").toString());
         const QString teamId = fields.value("teamId").toString();

@@ -40,10 +40,10 @@ public:
 
 private:
     // The history of one set of visible athletes, newest first, sorted once: a page is cut from
-    // it. It stands while each athlete's recordings are the very lists it was sorted from.
+    // it. It stands until the recordings change (DemoState::recordingsRevision).
     struct SortedHistory {
         QStringList athletes;
-        QList<QJsonArray> sources;
+        quint64 revision = 0;
         QList<std::pair<QString, QJsonObject>> entries;
     };
 
