@@ -4,6 +4,9 @@
 # Freed memory is filled whole (ASan's default leaves it as it was): a read of it from code built
 # without the sanitizer, such as Qt's own, then meets garbage and fails every time instead of
 # finding the old value by luck.
+# The tests carry the three sanitizer options themselves too (tests/CMakeLists.txt reads the
+# lines below when the build is configured), so a plain `ctest` in the build tree runs with them:
+# keep each an `export NAME="value"` on one line.
 export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:strict_init_order=1:max_free_fill_size=2147483647"
 export LSAN_OPTIONS="suppressions=$root/scripts/lsan.supp:print_suppressions=0"

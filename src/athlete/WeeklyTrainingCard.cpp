@@ -15,6 +15,7 @@
 #include <QLocale>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace kestrin {
@@ -24,6 +25,18 @@ namespace {
 // The symbols beside the week's range and the week's total: softer than the texts they stand by.
 QColor weeklyCardSymbolColour() {
     return Palette::alpha(Palette::ink, Metrics::disabledOpacity);
+}
+
+// A day's minutes as the interface language writes numbers (1,234,567 in English, 0,5 in German),
+// to two decimals at most and `fewest` at least, and the noun after them ("1 Minute", "0.5
+// Minutes").
+QString weeklyCardMinutes(double minutes, int fewest) {
+    const double hundredths = std::round(minutes * 100);
+    int decimals = std::fmod(hundredths, 100) == 0 ? 0 : std::fmod(hundredths, 10) == 0 ? 1 : 2;
+    decimals = std::max(decimals, fewest);
+    const double shown = hundredths / 100;
+    return QLocale(AppLanguage::selection().code()).toString(shown, 'f', decimals) + u' ' +
+           decimalCountNoun(shown, decimals, LKey("Minute"), LKey("Minutes"));
 }
 
 } // namespace
@@ -157,7 +170,7 @@ QString WeeklyTrainingCard::dayValue(const TrainingWeek::Day& day, const QDateTi
         return L(notAvailableYet);
     if (kind == Kind::profile)
         return duration(day.minutes);
-    return QLocale(AppLanguage::selection().code()).toString(day.minutes) + u' ' + L("Minutes");
+    return weeklyCardMinutes(day.minutes, 0);
 }
 
 void WeeklyTrainingCard::showWeek(const TrainingWeek& week, const QList<TrainingWeek::Day>& plotted,
@@ -183,15 +196,11 @@ void WeeklyTrainingCard::showWeek(const TrainingWeek& week, const QList<Training
     weekly->setAccessibleName(L("Weekly training"));
     if (overview) {
         // What the points say: each plotted day's date and its minutes with at least one
-        // decimal.
+        // decimal, written as the rows write them.
         QStringList spoken;
-        for (const auto& day : plotted) {
-            const double whole = std::floor(day.minutes);
-            const QString minutes = whole == day.minutes ? QString::number(day.minutes, 'f', 1)
-                                                         : QString::number(day.minutes, 'g', 15);
-            spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") + minutes +
-                          u' ' + L("Minutes"));
-        }
+        for (const auto& day : plotted)
+            spoken.append(athlete::abbreviatedDay(day.date) + QStringLiteral(": ") +
+                          weeklyCardMinutes(day.minutes, 1));
         weekly->setAccessibleDescription(spoken.join(QStringLiteral("; ")));
     }
 

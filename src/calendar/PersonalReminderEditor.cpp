@@ -49,12 +49,8 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
         TextRole::secondary);
     explanation->setWordWrap(true);
     addRow(explanation);
-    rows = new CalendarReminderRows(
-        ownReminderOptions, QStringLiteral("reminders-option-"),
-        [](qint64 minutes) {
-            return minutes == 0 ? L("At the start") : calendarReminderLabel(minutes);
-        },
-        Metrics::formSpacing, body);
+    rows = new CalendarReminderRows(ownReminderOptions, QStringLiteral("reminders-option-"),
+                                    calendarReminderLabel, Metrics::formSpacing, body);
     const auto effective = this->event.effectiveReminders();
     rows->setChoices(QSet<qint64>(effective.cbegin(), effective.cend()));
     addRow(rows);

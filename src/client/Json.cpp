@@ -7,6 +7,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 
 namespace kestrin::json {
 
@@ -50,6 +51,33 @@ bool isHighSurrogate(int unit) {
 }
 bool isLowSurrogate(int unit) {
     return unit >= 0xDC00 && unit <= 0xDFFF;
+}
+
+// Whether an escaped low surrogate starts at p.
+bool pairedLow(const char* p, const char* end) {
+    return end - p >= 6 && p[0] == '\\' && p[1] == 'u' && isLowSurrogate(codeUnitAt(p + 2, end));
+}
+
+// The escapes of unpaired surrogates in well-formed JSON text written as "\uFFFD", the same
+// length, so that QJsonDocument reads them as the reader does.
+void replaceLoneSurrogates(QByteArray& text) {
+    char* q = text.data();
+    const char* end = q + text.size();
+    // Outside strings well-formed text holds no backslash.
+    while ((q = static_cast<char*>(std::memchr(q, '\\', end - q)))) {
+        if (q[1] != 'u') {
+            q += 2;
+            continue;
+        }
+        const int unit = codeUnitAt(q + 2, end);
+        if (isHighSurrogate(unit) && pairedLow(q + 6, end)) {
+            q += 12;
+            continue;
+        }
+        if (isHighSurrogate(unit) || isLowSurrogate(unit))
+            std::memcpy(q + 2, "FFFD", 4);
+        q += 6;
+    }
 }
 
 } // namespace
@@ -147,15 +175,15 @@ Reader::StringToken Reader::scanString() {
             fail("escape");
         }
         const int unit = codeUnitAt(p + 2, end);
-        if (unit < 0 || isLowSurrogate(unit))
+        if (unit < 0)
             fail("escape");
         p += 6;
-        if (!isHighSurrogate(unit))
-            continue;
-        // A high surrogate must be followed by an escaped low one.
-        if (end - p < 6 || p[0] != '\\' || p[1] != 'u' || !isLowSurrogate(codeUnitAt(p + 2, end)))
-            fail("lone surrogate");
-        p += 6;
+        // A surrogate escape without its other half (text cut inside a character) stands for
+        // U+FFFD: the grammar allows it, and one such character must not refuse a whole answer.
+        if (isHighSurrogate(unit) && pairedLow(p, end))
+            p += 6;
+        else if (isHighSurrogate(unit) || isLowSurrogate(unit))
+            sawLoneSurrogate = true;
     }
     token.end = p;
     ++p;
@@ -204,8 +232,18 @@ QString Reader::decodeEscaped(const StringToken& token) {
             result += u'\t';
             break;
         case 'u': {
-            result += QChar(char16_t(codeUnitAt(q + 2, token.end)));
-            q += 4;
+            const int unit = codeUnitAt(q + 2, token.end);
+            if (isHighSurrogate(unit) && pairedLow(q + 6, token.end)) {
+                result += QChar(char16_t(unit));
+                result += QChar(char16_t(codeUnitAt(q + 8, token.end)));
+                q += 10;
+            } else if (isHighSurrogate(unit) || isLowSurrogate(unit)) {
+                result += QChar::ReplacementCharacter;
+                q += 4;
+            } else {
+                result += QChar(char16_t(unit));
+                q += 4;
+            }
             break;
         }
         default:
@@ -364,6 +402,7 @@ QJsonValue Reader::value(bool* negativeOverflow) {
     const char* start = p;
     const bool saved = sawNegativeOverflow;
     sawNegativeOverflow = false;
+    sawLoneSurrogate = false;
     skip();
     if (negativeOverflow)
         *negativeOverflow = sawNegativeOverflow;
@@ -373,6 +412,9 @@ QJsonValue Reader::value(bool* negativeOverflow) {
     QByteArray span = QByteArray::fromRawData(start, p - start);
     if (span.contains(byteOrderMark))
         span.replace(byteOrderMark, "\\uFEFF");
+    // QJsonDocument would keep an unpaired surrogate as it is.
+    if (sawLoneSurrogate)
+        replaceLoneSurrogates(span);
     QJsonParseError error{};
     if (first == '{' || first == '[') {
         const auto document = QJsonDocument::fromJson(span, &error);

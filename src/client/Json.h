@@ -39,7 +39,8 @@ struct DecodeError : std::exception {
 };
 
 // Reads one JSON text strictly, value by value. Every malformed text, whatever the reading
-// method, throws DecodeError. Nesting is limited to 1024 levels.
+// method, throws DecodeError. Nesting is limited to 1024 levels. An escaped surrogate without its
+// other half ("\ud83d" alone, what a text cut inside a character leaves) reads as U+FFFD.
 class Reader {
 public:
     explicit Reader(QByteArrayView text);
@@ -92,6 +93,7 @@ private:
     const char* end;
     int depth = 0;
     bool sawNegativeOverflow = false;
+    bool sawLoneSurrogate = false; // an escaped surrogate without its other half, since value()
     QByteArray keyBuffer;
 };
 

@@ -22,9 +22,11 @@ class FieldBox;
 //
 // valueChanged() reports every change, however it was made: typed, pasted, set by the program
 // or through the accessibility interface. The text is plain text, and value() is the text as
-// shown, character for character (a no-break space or a line separator stays what it is), its
-// lines ended by line feeds; a value set is read back exactly as it was set (a carriage return
-// or a paragraph separator included) until the text on screen changes.
+// shown, character for character (a no-break space or a line separator stays what it is). A value
+// set is read back exactly as it was set until the text on screen changes; after a change, every
+// line end the change did not touch stays as it was set (a carriage return and a line feed, a
+// carriage return alone, a paragraph separator), and a line end typed takes the style of the
+// first line end set (a line feed when there was none).
 class TextArea : public QWidget {
     Q_OBJECT
 public:
@@ -48,11 +50,23 @@ Q_SIGNALS:
 
 private:
     void refreshTexts();
+    // Follows the text on screen: the line ends of what was left as it was stay.
+    void followText();
 
     QString caption;
-    // The value last set, and the text it shows as.
+    // The value last set, the text it shows as and what ends each of its lines.
     QString given;
     QString givenShown;
+    QStringList givenEnds;
+    // The text on screen as last followed, and what ends each of its lines (one entry a line
+    // feed of it); a line end typed is written as `lineEndStyle`.
+    QString followed;
+    QStringList lineEnds;
+    // The document's last edit since (a negative position: none).
+    int editPosition = -1;
+    int editRemoved = 0;
+    int editAdded = 0;
+    QString lineEndStyle = QStringLiteral("\n");
     QLabel* captionLabel;
     FieldBox* box;
     QPlainTextEdit* edit;

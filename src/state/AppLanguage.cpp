@@ -228,4 +228,9 @@ QString countNoun(qint64 count, const char* one, const char* many) {
     return L(QString::fromUtf8(countKey(count, one, many)));
 }
 
+QString decimalCountNoun(double count, int decimals, const char* one, const char* many) {
+    const QString code = normalizedLanguageCode(AppLanguage::selection().code());
+    return L(QString::fromUtf8(decimalCountKey(count, decimals, one, many, code)));
+}
+
 } // namespace kestrin

@@ -69,5 +69,9 @@ const char* countKey(qint64 count, const char* one, const char* many);
 // The noun that follows a count in the current interface language: the catalog's translation of
 // that key.
 QString countNoun(qint64 count, const char* one, const char* many);
+// The same for a count written with `decimals` digits after the decimal separator
+// (decimalCountKey() of client/TextKey.h): a fraction written reads as many, in French as one
+// below 2.
+QString decimalCountNoun(double count, int decimals, const char* one, const char* many);
 
 } // namespace kestrin

@@ -24,6 +24,8 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace kestrin {
 
 TeamScheduleCard::TeamScheduleCard(AppStore* store, const Workspace& workspace, int year,
@@ -187,7 +189,7 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     write->setObjectName(QStringLiteral("schedule-write-note"));
     write->setAccessibleName(L("Write coach note") + QStringLiteral(" · ") + session);
     connect(write, &QAbstractButton::clicked, this,
-            [this, member, plan] { writeNote(member, plan); });
+            [this, athleteId = member.user_id, planId = plan.id] { writeNote(athleteId, planId); });
     inner->addWidget(write, 0, Qt::AlignLeft);
     // The rows the user opened stay open when the card is built anew.
     row->setOpen(openRows.contains(rowName));
@@ -205,10 +207,20 @@ void TeamScheduleCard::keepSheet(Sheet* sheet) {
     sheets.append(sheet);
 }
 
-void TeamScheduleCard::writeNote(const Profile& member, const Plan& plan) {
-    if (!store || (noteEditor && !noteEditor->isDismissed()))
+void TeamScheduleCard::writeNote(const QString& athleteId, const QString& planId) {
+    if (!store || !store->workspace() || (noteEditor && !noteEditor->isDismissed()))
         return;
-    noteEditor = TeamNoteEditor::present(this, store, workspace, member, plan);
+    // The athlete, the session and the user's own note as the store holds them at the press:
+    // the row may have been made from an older snapshot.
+    const Workspace& now = *store->workspace();
+    const auto member =
+        std::find_if(now.members.cbegin(), now.members.cend(),
+                     [&](const Profile& each) { return each.user_id == athleteId; });
+    const auto plan = std::find_if(now.sessions.cbegin(), now.sessions.cend(),
+                                   [&](const Plan& each) { return each.id == planId; });
+    if (member == now.members.cend() || plan == now.sessions.cend())
+        return;
+    noteEditor = TeamNoteEditor::present(this, store, now, *member, *plan);
     keepSheet(noteEditor);
 }
 

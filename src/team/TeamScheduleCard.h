@@ -63,7 +63,7 @@ private:
     void keepSheet(Sheet* sheet);
     QWidget* sessionBlock(const Plan& plan, QWidget* parent);
     QWidget* athleteRow(const Plan& plan, const Profile& member, QWidget* parent);
-    void writeNote(const Profile& member, const Plan& plan);
+    void writeNote(const QString& athleteId, const QString& planId);
 };
 
 } // namespace kestrin

@@ -41,7 +41,8 @@ GroupedTrainingCard::~GroupedTrainingCard() {
 
 void GroupedTrainingCard::setWorkspace(const Workspace& newer) {
     // Every refresh brings a new snapshot; the rows are made again only when what they show
-    // changed, so that a refresh keeps the keyboard focus and the pointer's hover.
+    // changed, so that a refresh keeps the keyboard focus and the pointer's hover. Their actions
+    // read the store when pressed (the team's members, say, are not compared here).
     const bool same = newer.upcoming() == workspace.upcoming() &&
                       newer.canManage() == workspace.canManage() &&
                       newer.userId == workspace.userId && newer.profile == workspace.profile;

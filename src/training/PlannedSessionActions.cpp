@@ -31,7 +31,7 @@ bool listsUser(const QList<QString>& ids, const QString& id) {
 
 PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& workspace,
                                              const Plan& plan, QWidget* parent)
-    : QWidget(parent), store(store), workspace(workspace) {
+    : QWidget(parent), store(store), planId(plan.id) {
     setObjectName(QStringLiteral("plan-actions"));
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -45,8 +45,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
-        connect(editButton, &QAbstractButton::clicked, this, [this, plan] { edit(plan); });
-        connect(deleteButton, &QAbstractButton::clicked, this, [this, plan] { remove(plan); });
+        connect(editButton, &QAbstractButton::clicked, this, &PlannedSessionActions::edit);
+        connect(deleteButton, &QAbstractButton::clicked, this, &PlannedSessionActions::remove);
     }
     const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
     if (athlete && listsUser(plan.athletes, workspace.userId)) {
@@ -80,20 +80,37 @@ void PlannedSessionActions::refreshBusy() {
     }
 }
 
-void PlannedSessionActions::edit(const Plan& plan) {
-    if (store)
-        Q_EMIT sheetOpened(PlanEditor::present(this, store, workspace, plan));
+const Plan* PlannedSessionActions::managedPlan(const AppStore* store, const QString& id) {
+    if (!store || !store->workspace())
+        return nullptr;
+    for (const auto& plan : store->workspace()->sessions) {
+        if (plan.id == id)
+            return plan.canManage.value_or(false) ? &plan : nullptr;
+    }
+    return nullptr;
 }
 
-void PlannedSessionActions::remove(const Plan& plan) {
-    // The session and its version are taken at the press.
+void PlannedSessionActions::edit() {
+    // The cards are not made again for every change of the team (a member who joined, left or
+    // became a coach): the editor offers the athletes of the store's workspace now.
+    const Plan* plan = managedPlan(store, planId);
+    if (!plan)
+        return;
+    Q_EMIT sheetOpened(PlanEditor::present(this, store, *store->workspace(), *plan));
+}
+
+void PlannedSessionActions::remove() {
+    // The session and its version are taken at the press, as the store holds them.
+    const Plan* plan = managedPlan(store, planId);
+    if (!plan)
+        return;
     const QJsonObject change{{QStringLiteral("action"), QStringLiteral("deleteSession")},
-                             {QStringLiteral("id"), plan.id},
-                             {QStringLiteral("expectedUpdatedAt"), plan.updatedAt.value_or(0)}};
+                             {QStringLiteral("id"), plan->id},
+                             {QStringLiteral("expectedUpdatedAt"), plan->updatedAt.value_or(0)}};
     const QPointer<AppStore> target = store;
     Q_EMIT sheetOpened(confirm(
         this, L("Delete this training session?"),
-        plan.name + u'\n' +
+        plan->name + u'\n' +
             L("The session is removed for all assigned athletes. Recorded runs are preserved."),
         L("Delete session"), true, [target, change] { sendChange(target, change); }));
 }

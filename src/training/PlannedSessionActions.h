@@ -13,11 +13,16 @@ class Sheet;
 
 // The actions of one planned session: editing and deleting for those who may manage it,
 // confirming attendance for an assigned athlete. Every action waits while the store is busy.
+// `workspace` and `plan` decide which buttons the row shows; a pressed button works on the session
+// and the team as the store holds them then, not as they were when the row was made.
 class PlannedSessionActions : public QWidget {
     Q_OBJECT
 public:
     PlannedSessionActions(AppStore* store, const Workspace& workspace, const Plan& plan,
                           QWidget* parent = nullptr);
+
+    // The session `id` in the store's workspace now, while the user may still manage it.
+    static const Plan* managedPlan(const AppStore* store, const QString& id);
 
 Q_SIGNALS:
     // An edit sheet or a delete confirmation was opened; its owner may keep it across rebuilds.
@@ -25,10 +30,10 @@ Q_SIGNALS:
 
 private:
     QPointer<AppStore> store;
-    Workspace workspace;
+    QString planId;
 
-    void edit(const Plan& plan);
-    void remove(const Plan& plan);
+    void edit();
+    void remove();
     void refreshBusy();
 };
 

@@ -32,9 +32,11 @@ ScheduleView::ScheduleView(AppStore* store, const Workspace& workspace, QWidget*
     planButton->setVisible(workspace.canManage());
     header->addWidget(planButton, 0, Qt::AlignVCenter);
     column->addLayout(header);
+    // The editor offers the team as the store holds it at the press.
     connect(planButton, &QAbstractButton::clicked, this, [this] {
-        if (!creating() && this->store)
-            editor = PlanEditor::present(this, this->store, this->workspace, std::nullopt);
+        if (!creating() && this->store && this->store->workspace())
+            editor =
+                PlanEditor::present(this, this->store, *this->store->workspace(), std::nullopt);
     });
 
     card = new GroupedTrainingCard(store, workspace, this);

@@ -186,6 +186,46 @@ private Q_SLOTS:
         QCOMPARE(fixture.store->selection(), u"Training"_s);
     }
 
+    // A day's minutes as the interface language writes numbers, in the rows and in what the
+    // chart's points say (there with a decimal at least), with the noun the number takes.
+    void dayMinutesReadAsTheLanguageWritesThem_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<double>("minutes");
+        QTest::addColumn<QString>("row");
+        QTest::addColumn<QString>("spoken");
+        QTest::newRow("en one") << u"en"_s << 1.0 << u"1 Minute"_s << u"1.0 Minutes"_s;
+        QTest::newRow("en half") << u"en"_s << 0.5 << u"0.5 Minutes"_s << u"0.5 Minutes"_s;
+        QTest::newRow("en huge") << u"en"_s << 1234567.0 << u"1,234,567 Minutes"_s
+                                 << u"1,234,567.0 Minutes"_s;
+        QTest::newRow("en long fraction")
+            << u"en"_s << 12.345678 << u"12.35 Minutes"_s << u"12.35 Minutes"_s;
+        QTest::newRow("de one") << u"de"_s << 1.0 << u"1 Minute"_s << u"1,0 Minuten"_s;
+        QTest::newRow("de half") << u"de"_s << 0.5 << u"0,5 Minuten"_s << u"0,5 Minuten"_s;
+        QTest::newRow("de huge") << u"de"_s << 1234567.0 << u"1.234.567 Minuten"_s
+                                 << u"1.234.567,0 Minuten"_s;
+        QTest::newRow("it one") << u"it"_s << 1.0 << u"1 Minuto"_s << u"1,0 Minuti"_s;
+        QTest::newRow("fr half") << u"fr"_s << 0.5 << u"0,5 Minute"_s << u"0,5 Minute"_s;
+        QTest::newRow("fr two and a quarter")
+            << u"fr"_s << 2.25 << u"2,25 Minutes"_s << u"2,25 Minutes"_s;
+    }
+    void dayMinutesReadAsTheLanguageWritesThem() {
+        QFETCH(QString, language);
+        QFETCH(double, minutes);
+        QFETCH(QString, row);
+        QFETCH(QString, spoken);
+        StoreFixture fixture; // a new store takes its own language
+        AppLanguage::selection().setCode(language);
+        AthleteHome home(fixture.store.get(),
+                         athleteWorkspace({session(u"m"_s, u"2025-01-13"_s, minutes)}));
+        home.resize(1000, 1600);
+        home.show();
+        const QString monday = labelText(&home, u"overview-day-0-value"_s);
+        const QString said = home.chart()->accessibleDescription().split(u"; "_s).first();
+        AppLanguage::selection().setCode(u"en"_s);
+        QCOMPARE(monday, row);
+        QVERIFY2(said.endsWith(u": "_s + spoken), qPrintable(said));
+    }
+
     void theDetailsSheetShowsEveryLap() {
         StoreFixture fixture;
         QWidget window;

@@ -414,6 +414,8 @@ private Q_SLOTS:
         QCOMPARE(test::within<Field>(editor, u"event-title"_s)->label(), u"Titel des Termins"_s);
         QCOMPARE(test::within<Toggle>(editor, u"event-reminder-60"_s)->text(),
                  u"60 Minuten vorher"_s);
+        // A reminder at the start is called so here too, as in the reminders editor.
+        QCOMPARE(test::within<Toggle>(editor, u"event-reminder-0"_s)->text(), u"Zu Beginn"_s);
         QCOMPARE(kind->currentIndex(), -1);
         QCOMPARE(test::within<QLabel>(editor, u"event-heading"_s)->text(), u"Termin bearbeiten"_s);
         test::clickWithin(editor, u"event-cancel"_s);

@@ -403,14 +403,15 @@ private Q_SLOTS:
         QCOMPARE(spoken, counts);
     }
 
-    // A day row's reminders read their minutes in the language's singular or plural.
+    // A day row's reminders read their minutes in the language's singular or plural; one at the
+    // start is called so.
     void remindersCountTheirMinutes_data() {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("line"); // of two minutes and one minute before
-        QTest::newRow("en") << u"en"_s << u"2 minutes before · 1 minute before"_s;
-        QTest::newRow("it") << u"it"_s << u"2 minuti prima · 1 minuto prima"_s;
-        QTest::newRow("de") << u"de"_s << u"2 Minuten vorher · 1 Minute vorher"_s;
-        QTest::newRow("fr") << u"fr"_s << u"2 minutes avant · 1 minute avant"_s;
+        QTest::addColumn<QString>("line"); // of two minutes, one minute and none before
+        QTest::newRow("en") << u"en"_s << u"2 minutes before · 1 minute before · At the start"_s;
+        QTest::newRow("it") << u"it"_s << u"2 minuti prima · 1 minuto prima · All’inizio"_s;
+        QTest::newRow("de") << u"de"_s << u"2 Minuten vorher · 1 Minute vorher · Zu Beginn"_s;
+        QTest::newRow("fr") << u"fr"_s << u"2 minutes avant · 1 minute avant · Au début"_s;
     }
     void remindersCountTheirMinutes() {
         QFETCH(QString, language);
@@ -419,7 +420,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         auto event =
             eventJson(u"SOON"_s, u"2026-12-15T10:00:00.000Z"_s, u"2026-12-15T11:00:00.000Z"_s);
-        event["reminders"] = QJsonArray{2, 1};
+        event["reminders"] = QJsonArray{2, 1, 0};
         fixture.service.on("GET", "/api/calendar", events({event}));
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());

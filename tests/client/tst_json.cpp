@@ -84,8 +84,14 @@ private Q_SLOTS:
         QTest::newRow("infinite number") << QByteArray("[1e400]") << false;
         QTest::newRow("unknown escape") << QByteArray(R"(["\x"])") << false;
         QTest::newRow("short unicode escape") << QByteArray(R"(["\u00"])") << false;
-        QTest::newRow("lone high surrogate") << QByteArray(R"(["\ud800"])") << false;
-        QTest::newRow("lone low surrogate") << QByteArray(R"(["\udc00x"])") << false;
+        // A surrogate escape without its other half reads as U+FFFD (see below).
+        QTest::newRow("lone high surrogate") << QByteArray(R"(["\ud800"])") << true;
+        QTest::newRow("lone low surrogate") << QByteArray(R"(["\udc00x"])") << true;
+        QTest::newRow("lone surrogate in a key") << QByteArray(R"({"\ud83d":1})") << true;
+        QTest::newRow("surrogate with bad digits") << QByteArray(R"(["\ud83d\udz00"])") << false;
+        QTest::newRow("surrogate before a short escape") << QByteArray(R"(["\ud83d\u"])") << false;
+        QTest::newRow("surrogate before a bad escape") << QByteArray(R"(["\ud83d\x"])") << false;
+        QTest::newRow("unterminated after a surrogate") << QByteArray("[\"\\ud83d") << false;
         QTest::newRow("raw tab in string") << QByteArray("[\"a\tb\"]") << false;
         QTest::newRow("raw NUL in string") << QByteArray("[\"a\0b\"]", 7) << false;
         QTest::newRow("invalid UTF-8") << QByteArray("[\"\xff\"]") << false;
@@ -190,6 +196,43 @@ private Q_SLOTS:
             QCOMPARE(QJsonDocument::fromJson("[" + literal + "]").array().first().toString(), text);
             QCOMPARE(QJsonDocument::fromJson(object).object().keys().first(), text);
         }
+    }
+
+    // An escaped surrogate without its other half (a text cut inside a character) reads as
+    // U+FFFD, however the string is read, and the rest of the document stays.
+    void unpairedSurrogatesReadAsReplacement_data() {
+        QTest::addColumn<QByteArray>("literal");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("high at the end")
+            << QByteArray(R"("Film runs 3 and 5\ud83d")") << u"Film runs 3 and 5\uFFFD"_s;
+        QTest::newRow("high alone") << QByteArray(R"("\uD83D")") << u"\uFFFD"_s;
+        QTest::newRow("low alone") << QByteArray(R"("a\ude00b")") << u"a\uFFFDb"_s;
+        QTest::newRow("high before a character") << QByteArray(R"("\ud83dx")") << u"\uFFFDx"_s;
+        QTest::newRow("high before another escape")
+            << QByteArray(R"("\ud83d\n\u00e9")") << u"\uFFFD\né"_s;
+        QTest::newRow("high before a pair")
+            << QByteArray(R"("\ud83d\ud83d\ude00")") << u"\uFFFD😀"_s;
+        QTest::newRow("pair reversed") << QByteArray(R"("\ude00\ud83d")") << u"\uFFFD\uFFFD"_s;
+        QTest::newRow("high before an escaped backslash")
+            << QByteArray(R"("\ud83d\\ude00")") << u"\uFFFD\\ude00"_s;
+        QTest::newRow("beside UTF-8") << QByteArray("\"é\\ud83dé\"") << u"é\uFFFDé"_s;
+    }
+    void unpairedSurrogatesReadAsReplacement() {
+        QFETCH(QByteArray, literal);
+        QFETCH(QString, text);
+        QCOMPARE(json::decodeDocument<QString>(literal), text);
+        QCOMPARE(json::parseDocument(literal)->toString(), text);
+        // In a record read from the text and in one read through a parsed value, as a value and
+        // as a member name; the members after it are kept.
+        const QByteArray record = "{\"name\":" + literal + ",\"count\":7}";
+        QCOMPARE(json::decodeDocument<Item>(record), (Item{text, 7}));
+        const Pair pair = json::decodeDocument<Pair>(record);
+        QCOMPARE(pair.name, text);
+        QCOMPARE(pair.count, 7);
+        const QByteArray keyed = "{" + literal + ":1,\"b\":2}";
+        using Map = QMap<QString, int>;
+        QCOMPARE(json::decodeDocument<Map>(keyed), (Map{{text, 1}, {u"b"_s, 2}}));
+        QCOMPARE(json::decode<Map>(*json::parseDocument(keyed)), (Map{{text, 1}, {u"b"_s, 2}}));
     }
 
     void marksKeepMemberNamesApart() {

@@ -34,6 +34,7 @@
 #include <QApplication>
 #include <QChart>
 #include <QChartView>
+#include <QClipboard>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -738,20 +739,26 @@ private Q_SLOTS:
         QVERIFY(changes.size() >= 6);
     }
 
-    // A text set is read back exactly as it was set, whatever ends its lines, until the user
-    // changes the text; the box shows each line end as a line of its own.
+    // A text set is read back exactly as it was set, whatever ends its lines; the box shows each
+    // line end as a line of its own. Typed into, it keeps every line end the keys did not touch
+    // as it came, and a line typed ends as the text's first line did.
     void textAreaGivesBackTheTextAsSet_data() {
         QTest::addColumn<QString>("set");
-        QTest::addColumn<QString>("edited"); // after a character typed at the end
+        QTest::addColumn<QString>("plain");  // the same with line feeds
+        QTest::addColumn<QString>("edited"); // after "x" at the end, Enter and "y" at the start
         QTest::addColumn<int>("lines");
-        QTest::newRow("CR LF") << u"Edges\r\nHands\r\n"_s << u"Edges\nHands\nx"_s << 3;
-        QTest::newRow("CR") << u"Edges\rHands"_s << u"Edges\nHandsx"_s << 2;
-        QTest::newRow("paragraph separator") << u"Edges\u2029Hands"_s << u"Edges\nHandsx"_s << 2;
-        QTest::newRow("all kinds")
-            << u"a\r\nb\rc\u2029d\ne\u2028f"_s << u"a\nb\nc\nd\ne\u2028fx"_s << 5;
+        QTest::newRow("CR LF") << u"Edges\r\nHands\r\n"_s << u"Edges\nHands\n"_s
+                               << u"y\r\nEdges\r\nHands\r\nx"_s << 3;
+        QTest::newRow("CR") << u"Edges\rHands"_s << u"Edges\nHands"_s << u"y\rEdges\rHandsx"_s << 2;
+        QTest::newRow("paragraph separator")
+            << u"Edges\u2029Hands"_s << u"Edges\nHands"_s << u"y\u2029Edges\u2029Handsx"_s << 2;
+        QTest::newRow("all kinds") << u"a\r\nb\rc\u2029d\ne\u2028f"_s << u"a\nb\nc\nd\ne\u2028f"_s
+                                   << u"y\r\na\r\nb\rc\u2029d\ne\u2028fx"_s << 5;
+        QTest::newRow("one line") << u"Edges"_s << u"Edges"_s << u"y\nEdgesx"_s << 1;
     }
     void textAreaGivesBackTheTextAsSet() {
         QFETCH(QString, set);
+        QFETCH(QString, plain);
         QFETCH(QString, edited);
         QFETCH(int, lines);
         Window window;
@@ -771,19 +778,69 @@ private Q_SLOTS:
         QTest::mouseClick(note->input()->viewport(), Qt::LeftButton);
         note->input()->moveCursor(QTextCursor::End);
         const int cursor = note->input()->textCursor().position();
-        const QString plain = QString(edited).chopped(1);
-        note->setValue(plain);
-        QCOMPARE(note->value(), plain);
-        QCOMPARE(note->input()->textCursor().position(), cursor);
+        if (plain != set) {
+            note->setValue(plain);
+            QCOMPARE(note->value(), plain);
+            QCOMPARE(note->input()->textCursor().position(), cursor);
+        }
         note->setValue(set);
         QCOMPARE(note->value(), set);
 
         QTest::keyClick(note->input(), Qt::Key_X);
+        QCOMPARE(note->value(), set + u'x');
+        QCOMPARE(changes.last().first().toString(), set + u'x');
+        note->input()->moveCursor(QTextCursor::Start);
+        QTest::keyClick(note->input(), Qt::Key_Return);
+        QTest::keyClick(note->input(), Qt::Key_Up);
+        QTest::keyClick(note->input(), Qt::Key_Y);
         QCOMPARE(note->value(), edited);
         QCOMPARE(changes.last().first().toString(), edited);
         // Typed back to the text as set, it is that text again.
         QTest::keyClick(note->input(), Qt::Key_Backspace);
+        QTest::keyClick(note->input(), Qt::Key_Delete);
+        note->input()->moveCursor(QTextCursor::End);
+        QTest::keyClick(note->input(), Qt::Key_Backspace);
         QCOMPARE(note->value(), set);
+    }
+
+    // Lines joined, split and pasted in the middle of a text set: the line ends around them stay
+    // as they came.
+    void textAreaKeepsTheLineEndsAroundAnEdit() {
+        Window window;
+        auto* note = new TextArea(QStringLiteral("Note"));
+        window.column->addWidget(note);
+        QVERIFY(window.show());
+        note->setValue(u"one\r\ntwo\rthree\u2029four\r\n"_s);
+        QTest::mouseClick(note->input()->viewport(), Qt::LeftButton);
+        const auto placeAt = [&](int position) {
+            QTextCursor at = note->input()->textCursor();
+            at.setPosition(position);
+            note->input()->setTextCursor(at);
+        };
+        // Backspace at the start of "three" joins it to "two": that line end goes.
+        placeAt(8);
+        QTest::keyClick(note->input(), Qt::Key_Backspace);
+        QCOMPARE(note->value(), u"one\r\ntwothree\u2029four\r\n"_s);
+        // Enter there splits them again: the text as set, which it is again, line ends and all.
+        QTest::keyClick(note->input(), Qt::Key_Return);
+        QCOMPARE(note->value(), u"one\r\ntwo\rthree\u2029four\r\n"_s);
+        // Two lines pasted over "three": one line end in, in the text's own style, none out.
+        QTextCursor select = note->input()->textCursor();
+        select.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+        note->input()->setTextCursor(select);
+        QApplication::clipboard()->setText(u"3a\n3b"_s);
+        QTest::keyClick(note->input(), Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(note->value(), u"one\r\ntwo\r3a\r\n3b\u2029four\r\n"_s);
+        // Enter at the end of "two": a line end of the text's style before the one that came.
+        placeAt(7);
+        QTest::keyClick(note->input(), Qt::Key_Return);
+        QCOMPARE(note->value(), u"one\r\ntwo\r\n\r3a\r\n3b\u2029four\r\n"_s);
+        // A typed-in text without line ends of its own ends its lines with line feeds.
+        note->setValue(u"first"_s);
+        note->input()->moveCursor(QTextCursor::End);
+        QTest::keyClick(note->input(), Qt::Key_Return);
+        QTest::keyClicks(note->input(), u"second"_s);
+        QCOMPARE(note->value(), u"first\nsecond"_s);
     }
 
     // A field's box shows the ring when Tab brought the focus into it, not after a click.

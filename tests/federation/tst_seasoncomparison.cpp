@@ -10,6 +10,7 @@
 #include "federation/controller/RaceSeasonComparisonController.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 
 #include <QJsonArray>
 #include <QLabel>
@@ -325,6 +326,29 @@ private Q_SLOTS:
         QCOMPARE(panel.view->summaryLines().first(), u"2022/23 · 9.0 · 1 classified race"_s);
         QCOMPARE(find<QLabel>(panel.view.get(), u"race-season-line-first-coverage"_s)->text(),
                  u"fresh coverage"_s);
+    }
+
+    // The account is forgotten as the first season arrives: nothing more is asked for it or
+    // written, and the panel is no longer busy.
+    void aLoadOfAnAccountThatLeftWritesNothingMore() {
+        Comparison panel;
+        panel.fixture.service.on("GET", fisTarget(2026),
+                                 test::Reply::json(seasonAnswer(season2025)));
+        panel.fixture.service.on("GET", fisTarget(2025),
+                                 test::Reply::json(seasonAnswer(season2024)));
+        AppStore* store = panel.fixture.store.get();
+        QObject::connect(panel.state(), &RaceSeasonComparisonController::changed, store,
+                         [&panel, store] {
+                             if (panel.state()->results().contains(2025) && store->workspace())
+                                 store->forget();
+                         });
+        test::click(panel.button());
+        QVERIFY(test::waitUntil([&] { return !panel.state()->busy(); }));
+        QVERIFY(test::clientSettled(*panel.fixture.api));
+        QCOMPARE(panel.targets().size(), 1);
+        QVERIFY(!panel.state()->results().contains(2024));
+        QVERIFY(panel.state()->errors().isEmpty());
+        QVERIFY(panel.notice("race-season-line-second").isEmpty());
     }
 
     void aPanelClosedDuringALoadLeavesNoTrace() {

@@ -39,6 +39,9 @@ struct DemoState {
     QHash<QString, QByteArray> photos;     // user id -> PNG bytes
     QHash<QByteArray, QString> tokens;     // session token -> user id
     QList<QJsonObject> accepted;           // accepted workspace changes, in order
+    // Raised by whatever changes `recordings` once the fixtures are loaded: the demo pages a
+    // history it sorted once and sorts it again only then.
+    quint64 recordingsRevision = 0;
 
     // The user of the request's session cookie; empty when nobody is signed in.
     QString signedIn(const RecordedRequest& request) const;

@@ -121,6 +121,37 @@ QString DemoService::userOf(const QByteArray& token) const {
     return state.tokens.value(token);
 }
 
+Reply DemoService::changeElsewhere(const QString& userId, const QJsonObject& made) {
+    QMutexLocker lock(&mutex);
+    return change(userId, made);
+}
+
+void DemoService::editElsewhere(const std::function<void(DemoState&)>& edit) {
+    QMutexLocker lock(&mutex);
+    edit(state);
+    ++state.recordingsRevision; // whatever it changed
+}
+
+const QList<std::pair<QString, QJsonObject>>&
+DemoService::historyOf(const QStringList& athletes) const {
+    // A coach of forty athletes loads a hundred pages and more: sorting the whole history again
+    // for each of them made the sign-in grow with the square of the history.
+    if (sortedHistory && sortedHistory->athletes == athletes &&
+        sortedHistory->revision == state.recordingsRevision)
+        return sortedHistory->entries;
+    SortedHistory sorted{athletes, state.recordingsRevision, {}};
+    for (const auto& athlete : athletes) {
+        for (const auto& recording : state.recordings.value(athlete))
+            sorted.entries.append({athlete, recording.toObject()});
+    }
+    std::stable_sort(
+        sorted.entries.begin(), sorted.entries.end(), [](const auto& a, const auto& b) {
+            return a.second.value("date").toString() > b.second.value("date").toString();
+        });
+    sortedHistory = std::move(sorted);
+    return sortedHistory->entries;
+}
+
 void DemoService::load(const QString& fixtureFile) {
     QFile file(fixtureFile);
     if (!file.open(QIODevice::ReadOnly))
@@ -235,14 +266,7 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     }
     std::sort(visible.begin(), visible.end());
 
-    QList<std::pair<QString, QJsonObject>> history;
-    for (const auto& athlete : visible) {
-        for (const auto& recording : state.recordings.value(athlete))
-            history.append({athlete, recording.toObject()});
-    }
-    std::stable_sort(history.begin(), history.end(), [](const auto& a, const auto& b) {
-        return a.second.value("date").toString() > b.second.value("date").toString();
-    });
+    const auto& history = historyOf(visible);
     *pages = std::max(1, int((history.size() + state.pageSize - 1) / state.pageSize));
     QJsonObject pageRecordings;
     if (page == 1) {
@@ -377,6 +401,7 @@ Reply DemoService::signUp(const QJsonObject& fields) {
         if (!fields.value("fisiCode").toString().isEmpty())
             profile.insert("fisi_code", fields.value("fisiCode").toString());
         state.recordings.insert(userId, QJsonArray());
+        ++state.recordingsRevision;
     } else if (type == "coach") {
         profile.insert("coaching_category", fields.value("coachingCategory").toString());
         const QString teamId = fields.value("teamId").toString();

@@ -7,7 +7,9 @@
 #include <QMutex>
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace kestrin::test {
@@ -29,10 +31,28 @@ public:
     // The user id signed in with a session token, for tests.
     QString userOf(const QByteArray& token) const;
 
+    // What a user does on the website meanwhile: the workspace change `change` made by `userId`
+    // as their POST to "/api/workspace" would make it (its answer is returned).
+    Reply changeElsewhere(const QString& userId, const QJsonObject& change);
+    // Changes the demo's data directly, as the website does what no action of the client does (a
+    // member leaves the team, a member becomes a coach).
+    void editElsewhere(const std::function<void(DemoState&)>& edit);
+
 private:
+    // The history of one set of visible athletes, newest first, sorted once: a page is cut from
+    // it. It stands until the recordings change (DemoState::recordingsRevision).
+    struct SortedHistory {
+        QStringList athletes;
+        quint64 revision = 0;
+        QList<std::pair<QString, QJsonObject>> entries;
+    };
+
     mutable QMutex mutex;
     DemoState state;
     std::vector<std::unique_ptr<DemoRoutes>> families;
+    mutable std::optional<SortedHistory> sortedHistory;
+
+    const QList<std::pair<QString, QJsonObject>>& historyOf(const QStringList& athletes) const;
 
     void load(const QString& fixtureFile);
     void generateRecordings(const QJsonObject& season);

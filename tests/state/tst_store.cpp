@@ -111,6 +111,31 @@ private Q_SLOTS:
         QCOMPARE(pendingReminders().size(), 2);
     }
 
+    // The coach's note was cut inside a character on the website: its text ends in an escaped
+    // surrogate without its other half. The coach and the athlete it is about still sign in; the
+    // note ends in U+FFFD.
+    void aNoteCutInsideACharacterKeepsTheWorkspace() {
+        test::DemoService& demo = fixture->demo;
+        service().setFallback([&demo](const test::RecordedRequest& request) {
+            auto reply = demo.handle(request);
+            if (reply && request.method == "GET" && request.path == "/api/workspace")
+                reply->body.replace("film runs 3 and 5.\"", "film runs 3 and 5.\\ud83d\"");
+            return reply;
+        });
+        for (const auto& account : {test::coach, test::athlete}) {
+            test::await(store().authenticate(test::StoreFixture::signInFields(account), false));
+            QVERIFY2(store().authenticated(), qPrintable(store().message()));
+            QVERIFY(store().message().isEmpty());
+            QCOMPARE(store().workspace()->userId, account.userId);
+            QStringList bodies;
+            for (const auto& note : store().workspace()->notes.value_or(QList<TeamNote>{}))
+                bodies.append(note.body);
+            QVERIFY2(bodies.contains(QStringLiteral("Keep the hands forward through the "
+                                                    "transition; film runs 3 and 5.\uFFFD")),
+                     qPrintable(bodies.join(u'|')));
+        }
+    }
+
     void refreshRefusesToOverlap() {
         fixture->signIn(test::teamLeader);
         service().clearRequests();

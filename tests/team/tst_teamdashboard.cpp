@@ -22,6 +22,8 @@
 #include <QSignalSpy>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -297,6 +299,22 @@ private Q_SLOTS:
         board->setWorkspace(without);
         QVERIFY(!state->picked());
         QVERIFY(!board->profile());
+        QCOMPARE(state->selected(), QSet<QString>{first.user_id});
+        // One who became a coach leaves the choice too: the roster no longer lists them.
+        const auto others = state->members();
+        const auto third = std::find_if(others.cbegin(), others.cend(), [&](const Profile& p) {
+            return p.user_id != first.user_id;
+        });
+        QVERIFY(third != others.cend());
+        state->setSelected({first.user_id, third->user_id});
+        Workspace promoted = without;
+        for (auto& member : promoted.members) {
+            if (member.user_id == third->user_id) {
+                member.role = u"coach"_s;
+                member.requested_role = Role::coach;
+            }
+        }
+        board->setWorkspace(promoted);
         QCOMPARE(state->selected(), QSet<QString>{first.user_id});
         state->setAge(u"Giovani"_s);
         QVERIFY(state->selected().isEmpty());

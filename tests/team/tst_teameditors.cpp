@@ -186,6 +186,22 @@ private Q_SLOTS:
     }
     void untouchedNoteGoesBackAsItCame() {
         QFETCH(QString, written);
+        sendsTheNote(written, false);
+    }
+
+    // Typed into, the note keeps the line ends it came with, and a line typed ends as its
+    // first line does.
+    void aNoteTypedIntoKeepsItsLineEnds_data() { untouchedNoteGoesBackAsItCame_data(); }
+    void aNoteTypedIntoKeepsItsLineEnds() {
+        QFETCH(QString, written);
+        sendsTheNote(written, true);
+    }
+
+private:
+    // Opens the editor on the coach's note, made `written`, types a line at its start when
+    // `typing`, and saves with a video link: the body sent is the note as it came, and the
+    // typed line before it.
+    void sendsTheNote(const QString& written, bool typing) {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         Window window;
@@ -208,14 +224,27 @@ private Q_SLOTS:
         auto* body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
         QCOMPARE(body->document()->blockCount(),
                  int(written.count(u'\r') + written.count(QChar::ParagraphSeparator)) + 1);
+        QString sent = written;
+        if (typing) {
+            body->setFocus(Qt::OtherFocusReason);
+            QTest::keyClick(body, Qt::Key_Home, Qt::ControlModifier);
+            test::typeInto(body, u"Warm up"_s);
+            QTest::keyClick(body, Qt::Key_Return);
+            const QString style = written.contains(u"\r\n"_s) ? u"\r\n"_s
+                                  : written.contains(u'\r')   ? u"\r"_s
+                                                              : QString(QChar::ParagraphSeparator);
+            sent = u"Warm up"_s + style + written;
+        }
         type(editor, u"note-video"_s, u"https://video.example/run-3"_s);
         QTest::mouseClick(button(editor, u"note-save"_s), Qt::LeftButton);
         QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
         QCOMPARE(posted(fixture).size(), 1);
-        QCOMPARE(posted(fixture).last().value("body").toString(), written);
+        QCOMPARE(posted(fixture).last().value("body").toString(), sent);
         QCOMPARE(posted(fixture).last().value("videoUrl").toString(),
                  u"https://video.example/run-3"_s);
     }
+
+private Q_SLOTS:
 
     void noteLimitsAndVideoRules_data() {
         QTest::addColumn<int>("length");

@@ -6,11 +6,14 @@
 #include "design/WebPage.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
+#include "state/AppStore.h"
 #include "team/TeamNoteEditor.h"
 #include "team/TeamScheduleCard.h"
 
 #include <QAbstractButton>
+#include <QJsonObject>
 #include <QLabel>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QToolButton>
 #include <QtTest>
@@ -105,6 +108,49 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(editor->payload().value("athleteId").toString(), u"u-giulia"_s);
         QCOMPARE(editor->payload().value("sessionId").toString(), u"plan-gs-1"_s);
+    }
+
+    // A member who became a coach on the website leaves the card as it was (no session
+    // changed); its "Edit session" no longer offers them.
+    void editingOffersTheMembersAsTheyAreNow() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        // English on the next refresh too: another language makes the card anew.
+        fixture.demo.editElsewhere(
+            [](test::DemoState& state) { state.preferences.insert(u"u-marco"_s, u"en"_s); });
+        AppLanguage::selection().setCode(u"en"_s);
+        QWidget window;
+        window.resize(1000, 900);
+        auto* card =
+            new TeamScheduleCard(fixture.store.get(), *fixture.store->workspace(), 2026, &window);
+        AppStore* store = fixture.store.get();
+        connect(store, &AppStore::workspaceChanged, card, [store, card] {
+            if (store->workspace())
+                card->setWorkspace(*store->workspace());
+        });
+        card->resize(900, 2000);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        QPointer<QAbstractButton> edit =
+            card->findChild<QAbstractButton*>(u"plan-edit-plan-gs-1"_s);
+        QVERIFY(edit);
+
+        fixture.demo.editElsewhere([](test::DemoState& state) {
+            QJsonObject elena = state.profiles.value(u"u-elena"_s);
+            elena.insert("role", "coach");
+            elena.insert("requested_role", "coach");
+            state.profiles.insert(u"u-elena"_s, elena);
+        });
+        test::await(fixture.store->refresh());
+        QVERIFY(fixture.store->message().isEmpty());
+        QCOMPARE(card->findChild<QAbstractButton*>(u"plan-edit-plan-gs-1"_s), edit.data());
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QPointer<Sheet> editor = Sheet::current(&window);
+        QVERIFY(editor);
+        QVERIFY(editor->findChild<QAbstractButton*>(u"plan-athlete-u-giulia"_s));
+        QVERIFY(!editor->findChild<QAbstractButton*>(u"plan-athlete-u-elena"_s));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
     }
 
     void emptyAndWithoutRights() {

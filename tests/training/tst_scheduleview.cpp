@@ -5,6 +5,7 @@
 #include "design/Sheet.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
+#include "training/PlanEditor.h"
 #include "training/ScheduleView.h"
 #include "training/TeamSessionDetails.h"
 
@@ -53,6 +54,32 @@ struct Stage {
 // What assistive technologies call a control.
 QString spokenName(QWidget* control) {
     return QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name);
+}
+
+// The athletes the plan editor in `sheet` offers, by user id.
+QStringList offeredAthletes(const Sheet* sheet) {
+    QStringList ids;
+    for (auto* toggle :
+         sheet->findChildren<QAbstractButton*>(QRegularExpression(u"^plan-athlete-"_s)))
+        ids.append(toggle->objectName().mid(13));
+    ids.sort();
+    return ids;
+}
+
+// On the website meanwhile: the team approves Luca's request, Elena becomes a coach and Andrea
+// leaves the team. No planned session changes.
+void changeTheTeamElsewhere(test::StoreFixture& fixture) {
+    const auto answer = fixture.demo.changeElsewhere(
+        u"u-valbruna"_s,
+        {{"action", "reviewJoin"}, {"requestId", "jr-luca"}, {"decision", "accept"}});
+    QCOMPARE(answer.status, 200);
+    fixture.demo.editElsewhere([](test::DemoState& state) {
+        QJsonObject elena = state.profiles.value(u"u-elena"_s);
+        elena.insert("role", "coach");
+        elena.insert("requested_role", "coach");
+        state.profiles.insert(u"u-elena"_s, elena);
+        state.memberships.remove(u"u-andrea"_s);
+    });
 }
 
 QList<QJsonObject> posted(test::StoreFixture& fixture) {
@@ -217,6 +244,53 @@ private Q_SLOTS:
         QStringList now = walk({});
         now.removeIf([](const QString& name) { return name.endsWith(u"plan-extra"_s); });
         QCOMPARE(now, before);
+    }
+
+    // The card keeps its rows through a refresh that changes only the team; "Edit session" and
+    // "Plan session" still offer the athletes of the team as it is now.
+    void editingOffersTheTeamAsItIsNow() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        // The coach reads English on the next refresh too: another language makes the rows anew.
+        fixture.demo.editElsewhere(
+            [](test::DemoState& state) { state.preferences.insert(u"u-marco"_s, u"en"_s); });
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get());
+        QPointer<QAbstractButton> edit = stage.button(u"plan-edit-plan-gs-1"_s);
+        QTest::mouseClick(edit, Qt::LeftButton);
+        QPointer<Sheet> editor = Sheet::current(&stage.window);
+        QVERIFY(editor);
+        const QStringList before{u"u-andrea"_s, u"u-elena"_s, u"u-giulia"_s, u"u-sofia"_s,
+                                 u"u-tommaso"_s};
+        QCOMPARE(offeredAthletes(editor), before);
+        // Opened before the change, an editor keeps what it offered.
+        changeTheTeamElsewhere(fixture);
+        test::await(fixture.store->refresh());
+        QVERIFY(fixture.store->message().isEmpty());
+        QVERIFY(editor && editor->isVisible());
+        QCOMPARE(offeredAthletes(editor), before);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
+
+        QCOMPARE(stage.button(u"plan-edit-plan-gs-1"_s), edit.data()); // the same row
+        const QStringList now{u"u-giulia"_s, u"u-luca"_s, u"u-sofia"_s, u"u-tommaso"_s};
+        QTest::mouseClick(edit, Qt::LeftButton);
+        editor = Sheet::current(&stage.window);
+        QVERIFY(editor);
+        QCOMPARE(offeredAthletes(editor), now);
+        // Elena stays assigned to the session, and is sent along, unseen.
+        auto* plan = editor->findChild<PlanEditor*>();
+        QVERIFY(plan->athletes().contains(u"u-elena"_s));
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
+
+        QTest::mouseClick(stage.button(u"schedule-plan-session"_s), Qt::LeftButton);
+        editor = Sheet::current(&stage.window);
+        QVERIFY(editor);
+        QCOMPARE(offeredAthletes(editor), now);
+        QTest::keyClick(editor, Qt::Key_Escape);
+        QVERIFY(test::waitUntil([&] { return !editor || editor->isDismissed(); }));
+        QVERIFY(posted(fixture).isEmpty());
     }
 
     void coachPlansAndDeletes() {

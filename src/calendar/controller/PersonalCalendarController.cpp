@@ -274,6 +274,9 @@ QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale) {
 }
 
 QString calendarReminderLabel(qint64 minutes) {
+    // As the reminders editor says it: not "0 minutes before".
+    if (minutes == 0)
+        return L("At the start");
     if (minutes == 1440)
         return L("One day before");
     if (minutes == 10080)

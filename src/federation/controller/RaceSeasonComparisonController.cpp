@@ -74,7 +74,6 @@ void RaceSeasonComparisonController::setProfile(const Profile& profile) {
         loaded.clear();
         failures.clear();
         runs = 0;
-        loading = false;
         loadedKey = key();
         Q_EMIT changed();
         return;
@@ -147,32 +146,28 @@ void RaceSeasonComparisonController::keyMayHaveChanged(bool force) {
         Q_EMIT changed();
         return;
     }
-    loading = true;
     loaded.clear();
     failures.clear();
-    Q_EMIT changed();
-    // A new run supersedes the one under way: its request stops and nothing of it is written.
-    seasonsLoad.start(
+    // A new run supersedes the one under way: its request stops and nothing of it is written;
+    // neither is anything once the store shows another account or user.
+    seasonsLoad.start<void>(
         store,
-        [this](CancelToken token) {
-            return load(QPointer<RaceSeasonComparisonController>(this), seasonsLoad.ticket(),
-                        token);
+        [self = QPointer<RaceSeasonComparisonController>(this)](KeyedRun run) {
+            return load(self, std::move(run));
         },
-        [this] {
-            loading = false;
-            Q_EMIT changed();
-        });
+        [this] { Q_EMIT changed(); });
+    Q_EMIT changed();
 }
 
 QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparisonController> self,
-                                                   LoadTicket run, CancelToken token) {
+                                                   KeyedRun run) {
     // The run is current only while its controller (which owns the load) is there.
     const QList<int> seasons{self->firstSeason, self->secondSeason};
     const QString mode = self->mode;
     const Profile athlete = self->athlete;
     for (const int seasonStart : seasons) {
-        if (!self || !run.current())
-            co_return;
+        if (!self || !run.wanted())
+            throw CancellationError();
         const auto source = mode == automatic ? federationSource(athlete, seasonStart + 1)
                                               : std::optional<QString>(mode);
         const QString id =
@@ -184,10 +179,10 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
         }
         QPointer<AppStore> store = self->store;
         if (!store)
-            co_return;
+            throw CancellationError();
         // Every page shows as it arrives, while this load is still the one on screen.
         RaceHistoryProgress progress = [self, run, seasonStart](const FederationResults& page) {
-            if (!self || !run.current())
+            if (!self || !run.wanted())
                 return;
             self->loaded.insert(seasonStart, page);
             Q_EMIT self->changed();
@@ -197,16 +192,16 @@ QCoro::Task<> RaceSeasonComparisonController::load(QPointer<RaceSeasonComparison
         };
         QCoro::Task<FederationResults> fetch =
             fetchRaceHistory(store->api(), *source, id, seasonStart + 1, std::move(progress),
-                             std::move(translate), token);
+                             std::move(translate), run.token());
         auto outcome = co_await settle(std::move(fetch));
-        if (!self || !run.current())
-            co_return;
+        if (!self || !run.wanted())
+            throw CancellationError();
         if (!outcome.failed())
             self->loaded.insert(seasonStart, *outcome);
         else if (!isCancellation(outcome.failure))
             self->failures.insert(seasonStart, AppStore::describe(outcome.failure));
         else
-            co_return;
+            std::rethrow_exception(outcome.failure);
         Q_EMIT self->changed();
     }
 }

@@ -57,12 +57,12 @@ public:
     int second() const { return secondSeason; }
     QString code() const { return discipline; }
     int run() const { return runs; }
-    bool busy() const { return loading; }
+    bool busy() const { return seasonsLoad.running(); }
     int currentSeason() const { return thisSeason; }
 
     // "user|first|second|run|mode": a change of it starts a load (once run is 1 or more).
     QString key() const;
-    bool canCompare() const { return !loading && firstSeason != secondSeason; }
+    bool canCompare() const { return !busy() && firstSeason != secondSeason; }
 
     const QMap<int, FederationResults>& results() const { return loaded; }
     const QMap<int, QString>& errors() const { return failures; }
@@ -90,13 +90,12 @@ private:
     QMap<int, FederationResults> loaded;
     QMap<int, QString> failures;
     int runs = 0;
-    bool loading = false;
     QString loadedKey;
     KeyedLoad seasonsLoad;
 
     void keyMayHaveChanged(bool force = false);
-    static QCoro::Task<> load(QPointer<RaceSeasonComparisonController> self, LoadTicket run,
-                              CancelToken token);
+    // Both seasons, one after the other; each write asks run.wanted() first.
+    static QCoro::Task<> load(QPointer<RaceSeasonComparisonController> self, KeyedRun run);
 };
 
 } // namespace kestrin

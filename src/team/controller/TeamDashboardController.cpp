@@ -60,7 +60,13 @@ void TeamDashboardController::setWorkspace(const Workspace& workspace) {
     QSet<QString> ids;
     for (const auto& member : snapshot.members)
         ids.insert(member.user_id);
-    chosen.intersect(ids);
+    // The athletes chosen for a session stay chosen while they are athletes of the team: one who
+    // left or is a coach now is no longer on the roster, and the plan editor would send them
+    // unseen.
+    QSet<QString> athletes;
+    for (const auto& athlete : teamAthletes(snapshot, season, allClasses, allCategories, {}))
+        athletes.insert(athlete.user_id);
+    chosen.intersect(athletes);
     if (pick && !ids.contains(pick->user_id))
         pick.reset();
     follow();
