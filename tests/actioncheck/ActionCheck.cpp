@@ -74,6 +74,7 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <memory>
@@ -509,6 +510,7 @@ private:
     bool checkIn(QWidget* scope, const QString& where, const QString& action,
                  const QString& expected);
     void checkAfter(const QString& where, const QString& action);
+    static bool hasTabStop(QWidget* part);
 
     void quietPeriodicRefresh();
     void openSection(const QString& title);
@@ -666,6 +668,13 @@ bool Run::checkIn(QWidget* scope, const QString& where, const QString& action,
     return ok;
 }
 
+bool Run::hasTabStop(QWidget* part) {
+    const auto controls = part->findChildren<QWidget*>();
+    return std::any_of(controls.cbegin(), controls.cend(), [](const QWidget* each) {
+        return takesTabFocusNow(each) && !Sheet::blocks(each);
+    });
+}
+
 // After an action: inside the sheet still open over the window, else inside the section's screen.
 // An action that opens another section (a "View history" that shows the training) counts in the
 // section it opened.
@@ -680,8 +689,15 @@ void Run::checkAfter(const QString& where, const QString& action) {
         return;
     }
     const QString shown = store()->selection();
-    checkIn(sectionScreen(), where,
-            action + (shown == section ? QString() : u" [opens "_s + shown + u']'),
+    QWidget* screen = sectionScreen();
+    if (screen && !hasTabStop(screen)) {
+        // The action left its section without an enabled control (the last attendance
+        // confirmed): the keyboard goes to the first control of the window around it.
+        checkIn(workspaceView(), where, action + u" [the section has no control left]"_s,
+                u"a control of the workspace window"_s);
+        return;
+    }
+    checkIn(screen, where, action + (shown == section ? QString() : u" [opens "_s + shown + u']'),
             u"a control of the section "_s + shown);
 }
 
