@@ -300,9 +300,7 @@ void CalendarImportReviewStage::refresh() {
             reviewedBox->setChecked(model->reviewed());
         }
         importButton->setLabel(busy ? L("Importing…") : L("Import selected events"));
-        setPartBusy(importButton, busy);
-        if (!busy)
-            importButton->setEnabled(model->canCommit());
+        setPartBusy(importButton, busy, model->canCommit());
     } else if (!cards.isEmpty()) {
         refreshCards(); // no rows: the cards go
     }

@@ -346,12 +346,6 @@ public:
         return nullptr;
     }
 
-    void want(const FocusPlace& place) {
-        if (!place.window)
-            return;
-        settle(place, nullptr);
-    }
-
     void lost(QWidget* window) {
         Kept& kept = keptFor(window);
         kept.pending = true;
@@ -581,19 +575,33 @@ void keepFocusFallbackOff(QWidget* part) {
         part->setProperty(fallbackOffKey, true);
 }
 
-void setPartBusy(QWidget* part, bool busy) {
-    if (!part || part->property(busyPartKey).toBool() == busy)
-        return;
+namespace {
+// Marks `part` busy or done; once done it is enabled as `usable` says.
+void changePartBusy(QWidget* part, bool busy, bool usable) {
     keepKeyboardFocus();
+    part->setProperty(busyPartKey, busy);
     if (busy) {
-        part->setProperty(busyPartKey, true);
         FocusKeeper::instance().busyChanged(part, true);
         part->setEnabled(false);
     } else {
-        part->setProperty(busyPartKey, false);
-        part->setEnabled(true);
+        part->setEnabled(usable);
         FocusKeeper::instance().busyChanged(part, false);
     }
+}
+} // namespace
+
+void setPartBusy(QWidget* part, bool busy) {
+    if (part && part->property(busyPartKey).toBool() != busy)
+        changePartBusy(part, busy, true);
+}
+
+void setPartBusy(QWidget* part, bool busy, bool usable) {
+    if (!part)
+        return;
+    if (part->property(busyPartKey).toBool() != busy)
+        changePartBusy(part, busy, usable);
+    else if (!busy)
+        part->setEnabled(usable);
 }
 
 void hideWithoutHandingFocus(QWidget* part) {
@@ -672,7 +680,7 @@ void FocusPlace::giveBack() const {
     if (isEmpty() || !window)
         return;
     keepKeyboardFocus();
-    FocusKeeper::instance().want(*this);
+    FocusKeeper::instance().settle(*this, nullptr);
 }
 
 QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build) {

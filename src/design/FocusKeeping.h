@@ -38,6 +38,10 @@ void keepFocusFallbackOff(QWidget* part);
 // inside it keeps its place: it waits on the nearest enabled part around (Qt would hand it to the
 // next control of the window) and comes back by the one rule once the part is enabled again.
 void setPartBusy(QWidget* part, bool busy);
+// The same for a part that acts only when `usable` (a button that needs a choice made first):
+// disabled while busy, and after the work enabled only when usable. A keyboard inside it that
+// cannot come back to it then goes on by the one rule.
+void setPartBusy(QWidget* part, bool busy, bool usable);
 
 // Hides `part`, taking the focus off first when it is inside: hiding the focused control would
 // hand the focus to whatever follows it in the window, which the part's owner then could not

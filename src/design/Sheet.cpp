@@ -104,15 +104,7 @@ void Sheet::present() {
     // Focus the first control of the sheet, unless its content already chose one.
     QWidget* focused = window()->focusWidget();
     if (!focused || !panel->isAncestorOf(focused)) {
-        QWidget* first = nullptr;
-        for (QWidget* next = panel->nextInFocusChain(); next && panel->isAncestorOf(next);
-             next = next->nextInFocusChain()) {
-            if (takesTabFocusNow(next)) {
-                first = next;
-                break;
-            }
-        }
-        if (first)
+        if (QWidget* first = focusableControls().value(0))
             first->setFocus(Qt::TabFocusReason);
         else
             setFocus();
@@ -225,11 +217,10 @@ void Sheet::bringFocusBack() {
         focusInside->setFocus(Qt::OtherFocusReason);
         return;
     }
-    const auto controls = focusableControls();
-    if (controls.isEmpty())
-        setFocus(Qt::OtherFocusReason);
+    if (QWidget* first = focusableControls().value(0))
+        first->setFocus(Qt::OtherFocusReason);
     else
-        controls.first()->setFocus(Qt::OtherFocusReason);
+        setFocus(Qt::OtherFocusReason);
 }
 
 QList<QWidget*> Sheet::focusableControls() const {

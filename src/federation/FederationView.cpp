@@ -409,9 +409,7 @@ void FederationView::refresh() {
         findRecord->setVisible(fis);
         codeForm->setVisible(!fis);
         setPartBusy(findRecord, busy);
-        setPartBusy(saveCode, busy);
-        if (!busy)
-            saveCode->setEnabled(!state->linkCode().isEmpty());
+        setPartBusy(saveCode, busy, !state->linkCode().isEmpty());
         if (codeField->value() != state->linkCode())
             codeField->setValue(state->linkCode());
     }

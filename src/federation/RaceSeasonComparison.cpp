@@ -277,9 +277,7 @@ void RaceSeasonComparison::render() {
     secondSeason->setValue(QString::number(state->second()));
     compareButton->setLabel(state->busy() ? L("Loading history…") : L("Compare seasons"));
     // The keyboard on "Compare seasons" waits beside it while the histories load.
-    setPartBusy(compareButton, state->busy());
-    if (!state->busy())
-        compareButton->setEnabled(state->canCompare());
+    setPartBusy(compareButton, state->busy(), state->canCompare());
 
     results->setVisible(state->run() >= 1);
     if (state->run() < 1)

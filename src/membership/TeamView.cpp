@@ -164,10 +164,7 @@ void TeamView::refreshTexts() {
 void TeamView::refreshRequestButton() {
     // The request waits while the store works (the keyboard on it with it); then it goes only
     // with a team chosen.
-    const bool busy = store && store->busy();
-    setPartBusy(requestJoin, busy);
-    if (!busy)
-        requestJoin->setEnabled(store && search->selected().has_value());
+    setPartBusy(requestJoin, store && store->busy(), store && search->selected().has_value());
 }
 
 void TeamView::rebuildApplicants() {

@@ -427,10 +427,7 @@ void TeamRoster::refreshPlan() {
                    QString::number(chosen.size()) + QStringLiteral(")"));
     // While the store works the button waits (and the keyboard on it with it); then it acts
     // only with athletes chosen.
-    const bool busy = store && store->busy();
-    setPartBusy(plan, busy);
-    if (!busy)
-        plan->setEnabled(!chosen.isEmpty());
+    setPartBusy(plan, store && store->busy(), !chosen.isEmpty());
 }
 
 QWidget* TeamRoster::build() {

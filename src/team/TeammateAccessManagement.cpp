@@ -464,9 +464,7 @@ void TeammateAccessManagement::refresh() {
                        L("Selected athletes"));
     categoryWarning->setVisible(!selected.isEmpty() && !crossesCategories(picked, selected.size()));
     timeWarning->setVisible(!(until > from));
-    setPartBusy(createButton, busy);
-    if (!busy)
-        createButton->setEnabled(valid());
+    setPartBusy(createButton, busy, valid());
     savedNote->setVisible(submitted);
     refusalNotice->setText(refusal);
     refusalNotice->setVisible(!refusal.isEmpty());
