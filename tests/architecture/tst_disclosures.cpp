@@ -170,13 +170,9 @@ std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsize
 // expandable state. A chevron that is always the same (a menu's, a picker's, a back or a next
 // button's), or one turned by the writing direction, opens nothing.
 QStringList disclosureProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     QMap<int, QString> found;
     // Whether something is open, shown or visible (a body's isVisible(), isHidden()).
     static const QRegularExpression openWord(
@@ -207,25 +203,22 @@ QStringList disclosureProblems(const Source& source) {
             continue;
         const auto mark = ternaryOf(code, starts.at(i));
         if (mark && asksWhetherOpen(conditionOf(code, *mark))) {
-            found.insert(lineOf(*mark), chosen);
+            found.insert(lineAt(code, *mark), chosen);
             continue;
         }
         // Or set in a branch of an if (or its else) that asks it.
         if (const auto branch = branchOf(code, starts.at(i));
             branch && asksWhetherOpen(branch->second))
-            found.insert(lineOf(branch->first), chosen);
+            found.insert(lineAt(code, branch->first), chosen);
     }
     static const QRegularExpression accessibleState(
         QStringLiteral("(?:\\.|->)\\s*(?:expanded|collapsed|expandable)\\s*=(?!=)|"
                        "\\bmarkExpandable\\s*\\("));
     for (auto it = accessibleState.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("an expanded or collapsed state set by hand: a disclosure "
                                     "made by hand, use the kit's Disclosure"));
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 } // namespace
