@@ -73,6 +73,12 @@ inline std::optional<Unit> unitOf(const QString& path) {
     return Unit{top, Layer::screen};
 }
 
+// A file of src/ that is not the kit's: where the rules that keep a piece in the kit look.
+inline bool inSrcOutsideTheKit(const QString& path) {
+    const auto unit = unitOf(path);
+    return unit && unit->layer != Layer::kit && path.startsWith(u"src/");
+}
+
 inline QString layerName(Layer layer) {
     static const QHash<Layer, QString> names = {
         {Layer::platform, "platform"}, {Layer::client, "client"},         {Layer::model, "model"},
@@ -467,9 +473,14 @@ inline const CodeOf& noCode() {
     return none;
 }
 
+// The code of a file's sibling (a .cpp's header, a header's .cpp), empty where there is none.
+inline QString siblingCode(const Source& source, const CodeOf& codeOf) {
+    return codeOf ? codeOf(siblingOf(source.path)) : QString();
+}
+
 // The code of a file with its sibling's after it (a header and its .cpp read together).
 inline QString withSibling(const Source& source, const CodeOf& codeOf) {
-    return source.code.join(u'\n') + u'\n' + (codeOf ? codeOf(siblingOf(source.path)) : QString());
+    return source.code.join(u'\n') + u'\n' + siblingCode(source, codeOf);
 }
 
 // Every file of the tree run through a rule.

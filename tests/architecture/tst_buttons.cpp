@@ -69,7 +69,7 @@ QStringList buttonTextProblems(const Source& source, const Context& context) {
     const QString both = withSibling(source, context.codeOf);
     QMap<int, QString> found; // line: what is wrong there, one problem a line
     const auto note = [&](qsizetype at, const QString& what) {
-        const int line = int(code.left(at).count(u'\n')) + 1;
+        const int line = lineAt(code, at);
         if (!found.contains(line))
             found.insert(line, what);
     };
@@ -150,10 +150,7 @@ QStringList buttonTextProblems(const Source& source, const Context& context) {
     for (auto it = onCast.globalMatch(code); it.hasNext();)
         note(it.next().capturedStart(), setText);
 
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 // A LiquidButton says how it looks by name (LiquidButton::Prominent, LiquidButton::Compact): a
@@ -180,7 +177,7 @@ QStringList buttonStyleProblems(const Source& source) {
             const QString argument =
                 code.mid(spans[i].first, spans[i].second - spans[i].first).trimmed();
             if (argument == u"true" || argument == u"false") {
-                problems.append(at(source, int(code.left(match.capturedStart()).count(u'\n')) + 1) +
+                problems.append(at(source, lineAt(code, match.capturedStart())) +
                                 QStringLiteral(": a LiquidButton given a bare %1: name its style "
                                                "(LiquidButton::Prominent, LiquidButton::Compact)")
                                     .arg(argument));

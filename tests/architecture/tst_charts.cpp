@@ -14,16 +14,12 @@ namespace {
 // and a view made with new, make_unique or on the stack is named in as many calls as views are
 // made under its name (a view handed on without a name cannot be set up).
 QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
     const QString both = withSibling(source, codeOf);
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     const QString byHand =
-        QStringLiteral(": a chart view set up by hand: use the kit's setUpChartView");
+        QStringLiteral("a chart view set up by hand: use the kit's setUpChartView");
     QMap<int, QString> found;
     static const QRegularExpression derived(
         QStringLiteral("\\b(?:class|struct)\\s+(\\w+)\\s*(?:final\\s*)?:([^{;]*)\\{"));
@@ -38,7 +34,7 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
             return both.mid(span.first, span.second - span.first).contains(onItself);
         });
         if (!setUp)
-            found.insert(lineOf(match.capturedStart()), byHand);
+            found.insert(lineAt(code, match.capturedStart()), byHand);
     }
     // A view made under a name: "name = new QChartView(", "name(new QChartView(" (an
     // initializer, or a call that hands it on: then no call names it), "name =
@@ -51,7 +47,7 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
     for (auto it = made.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
         const QString name = match.captured(1).isEmpty() ? match.captured(2) : match.captured(1);
-        madeAs[name].append(lineOf(match.capturedStart()));
+        madeAs[name].append(lineAt(code, match.capturedStart()));
     }
     for (auto it = madeAs.cbegin(); it != madeAs.cend(); ++it) {
         qsizetype calls = 0;
@@ -64,10 +60,7 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
         for (qsizetype i = calls; i < it.value().size(); ++i)
             found.insert(it.value().at(i), byHand);
     }
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 // A value axis is the kit's chart::ValueAxis: its range, its round ticks and the one number form
@@ -76,13 +69,9 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
 // and no axis's ticks or number form are set by hand (a tick count, Qt's round numbers
 // included).
 QStringList valueAxisProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     QMap<int, QString> found;
     static const QRegularExpression made(QStringLiteral(
         "\\bnew\\s+(?:\\w+::)*Q(?:Log)?ValueAxis\\b|"
@@ -90,31 +79,28 @@ QStringList valueAxisProblems(const Source& source) {
         "\\bQ(?:Log)?ValueAxis\\s+\\w+\\s*[({;]|"
         "\\b(?:class|struct)\\s+\\w+\\s*(?:final\\s*)?:[^{;]*\\bQ(?:Log)?ValueAxis\\b"));
     for (auto it = made.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("a value axis made outside the kit: use the kit's "
                                     "chart::ValueAxis"));
     static const QRegularExpression setUp(QStringLiteral(
         "(?:->|\\.)\\s*(?:setLabelFormat|setTickType|setTickInterval|setTickAnchor)\\s*\\("));
     for (auto it = setUp.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("a value axis's ticks or number form set by hand: use the "
                                     "kit's chart::ValueAxis::fit"));
     // Qt's own axes and ticks, asked of a chart or an axis by name or inside a class of its own.
     static const QRegularExpression defaultAxes(QStringLiteral("\\bcreateDefaultAxes\\s*\\("));
     for (auto it = defaultAxes.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("axes made by the chart itself (createDefaultAxes): add the "
                                     "kit's chart::ValueAxis"));
     static const QRegularExpression ticks(
         QStringLiteral("\\b(?:setTickCount|applyNiceNumbers)\\s*\\("));
     for (auto it = ticks.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("an axis's ticks set by hand: the kit's chart::ValueAxis::fit "
                                     "owns the ticks"));
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 } // namespace
@@ -217,10 +203,8 @@ private Q_SLOTS:
 
     // Every value axis is the kit's ValueAxis.
     void valueAxesAreTheKits() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += valueAxisProblems(source);
-        failWith(QStringLiteral("value axes made or set up outside the kit:"), problems);
+        failWith(QStringLiteral("value axes made or set up outside the kit:"),
+                 overTheTree(valueAxisProblems));
     }
 };
 

@@ -143,10 +143,7 @@ private Q_SLOTS:
 
     // The colours come from the kit's palette only.
     void coloursComeFromThePalette() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += colourProblems(source);
-        failWith(QStringLiteral("colours outside the palette:"), problems);
+        failWith(QStringLiteral("colours outside the palette:"), overTheTree(colourProblems));
     }
 };
 

@@ -22,6 +22,13 @@ QList<qsizetype> literalStarts(const QString& code) {
     return starts;
 }
 
+// Where the spaces before `at` begin.
+qsizetype spaceBefore(const QString& code, qsizetype at) {
+    while (at > 0 && code.at(at - 1).isSpace())
+        --at;
+    return at;
+}
+
 // The index of the ternary's '?' that the literal whose quotes open at `quote` is a branch of, if
 // it is one: "open ? QStringLiteral("a") : u"b"_s".
 std::optional<qsizetype> ternaryOf(const QString& code, qsizetype quote) {
@@ -31,26 +38,21 @@ std::optional<qsizetype> ternaryOf(const QString& code, qsizetype quote) {
     qsizetype before = quote;
     while (before > 0 && identifierCharacter(code.at(before - 1))) // u"…", u8"…"
         --before;
-    const auto back = [&](qsizetype at) {
-        while (at > 0 && code.at(at - 1).isSpace())
-            --at;
-        return at;
-    };
-    before = back(before);
+    before = spaceBefore(code, before);
     bool wrapped = false;
     if (before > 0 && code.at(before - 1) == u'(') {
-        qsizetype name = back(before - 1);
+        qsizetype name = spaceBefore(code, before - 1);
         const qsizetype end = name;
         while (name > 0 && identifierCharacter(code.at(name - 1)))
             --name;
         if (wrappers.contains(code.mid(name, end - name))) {
             wrapped = true;
-            before = back(name);
+            before = spaceBefore(code, name);
             if (before > 1 && code.mid(before - 2, 2) == u"::") { // QString::fromUtf8(…)
-                before = back(before - 2);
+                before = spaceBefore(code, before - 2);
                 while (before > 0 && identifierCharacter(code.at(before - 1)))
                     --before;
-                before = back(before);
+                before = spaceBefore(code, before);
             }
         }
     }
@@ -105,16 +107,12 @@ QString conditionOf(const QString& code, qsizetype mark) {
     return code.mid(at, mark - at);
 }
 
+// The `if` whose branch (or whose else) holds the statement at `at`, braced or not: where its
 // statement begins and its condition.
 std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsizetype at) {
     static const QRegularExpression opening(QStringLiteral("^(?:else\\s+)?if\\s*\\("));
     static const QRegularExpression elseAlone(QStringLiteral("^else\\b(?!\\s+if\\b)"));
     static const QRegularExpression endsInElse(QStringLiteral("\\belse$"));
-    const auto back = [&](qsizetype from) {
-        while (from > 0 && code.at(from - 1).isSpace())
-            --from;
-        return from;
-    };
     const auto condition = [&](qsizetype start) -> std::optional<std::pair<qsizetype, QString>> {
         const auto match = opening.match(code.mid(start, 200));
         if (!match.hasMatch())
@@ -129,7 +127,7 @@ std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsize
     std::function<std::optional<std::pair<qsizetype, QString>>(qsizetype)> blockOf;
     // The if of an else at `keyword`: the statement or the block before it is its branch.
     const auto ifBefore = [&](qsizetype keyword) -> std::optional<std::pair<qsizetype, QString>> {
-        const qsizetype end = back(keyword);
+        const qsizetype end = spaceBefore(code, keyword);
         if (end == 0)
             return std::nullopt;
         if (code.at(end - 1) == u'}')
@@ -137,7 +135,7 @@ std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsize
         return condition(statementStart(code, end - 1));
     };
     blockOf = [&](qsizetype brace) -> std::optional<std::pair<qsizetype, QString>> {
-        const qsizetype before = back(brace);
+        const qsizetype before = spaceBefore(code, brace);
         if (before > 0 && code.at(before - 1) == u')')
             return condition(statementStart(code, openingOf(code, before - 1)));
         if (endsInElse.match(code.left(before)).hasMatch())
@@ -170,13 +168,9 @@ std::optional<std::pair<qsizetype, QString>> branchOf(const QString& code, qsize
 // expandable state. A chevron that is always the same (a menu's, a picker's, a back or a next
 // button's), or one turned by the writing direction, opens nothing.
 QStringList disclosureProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     QMap<int, QString> found;
     // Whether something is open, shown or visible (a body's isVisible(), isHidden()).
     static const QRegularExpression openWord(
@@ -207,25 +201,22 @@ QStringList disclosureProblems(const Source& source) {
             continue;
         const auto mark = ternaryOf(code, starts.at(i));
         if (mark && asksWhetherOpen(conditionOf(code, *mark))) {
-            found.insert(lineOf(*mark), chosen);
+            found.insert(lineAt(code, *mark), chosen);
             continue;
         }
         // Or set in a branch of an if (or its else) that asks it.
         if (const auto branch = branchOf(code, starts.at(i));
             branch && asksWhetherOpen(branch->second))
-            found.insert(lineOf(branch->first), chosen);
+            found.insert(lineAt(code, branch->first), chosen);
     }
     static const QRegularExpression accessibleState(
         QStringLiteral("(?:\\.|->)\\s*(?:expanded|collapsed|expandable)\\s*=(?!=)|"
                        "\\bmarkExpandable\\s*\\("));
     for (auto it = accessibleState.globalMatch(code); it.hasNext();)
-        found.insert(lineOf(it.next().capturedStart()),
+        found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("an expanded or collapsed state set by hand: a disclosure "
                                     "made by hand, use the kit's Disclosure"));
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 } // namespace

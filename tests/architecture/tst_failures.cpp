@@ -90,7 +90,7 @@ QStringList keyedLoadProblems(const Source& source, const CodeOf& codeOf) {
         if (!accountLine && account.match(source.code.at(i)).hasMatch())
             accountLine = i + 1;
     }
-    const QString sibling = codeOf ? codeOf(siblingOf(source.path)) : QString();
+    const QString sibling = siblingCode(source, codeOf);
     if (accountLine &&
         (bare.match(source.code.join(u'\n')).hasMatch() || bare.match(sibling).hasMatch()))
         problems.append(QStringLiteral("%1: a keyed load's ticket checked with an account "
@@ -263,10 +263,9 @@ private Q_SLOTS:
 
     // Keyed loads check their run and their account in KeyedLoad.
     void keyedLoadsCheckInOnePlace() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += keyedLoadProblems(source, treeCode());
-        failWith(QStringLiteral("keyed loads checked by hand:"), problems);
+        failWith(QStringLiteral("keyed loads checked by hand:"),
+                 overTheTree(
+                     [](const Source& source) { return keyedLoadProblems(source, treeCode()); }));
     }
 };
 

@@ -18,13 +18,9 @@ namespace {
 // State_HasFocus) with a pen of its own: not in the branch it guards, not after an early return
 // on it, not in the statement that asks it (a pen chosen by it, a font underlined by it).
 QStringList focusPenProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     // With what it is asked of ("!rows()->hasFocus()"), so that a negation is seen.
     static const QRegularExpression asked(
         QStringLiteral("(!\\s*)?(?:\\w+(?:\\s*\\(\\s*\\))?\\s*(?:->|\\.)\\s*)*"
@@ -36,18 +32,8 @@ QStringList focusPenProblems(const Source& source) {
     QMap<int, QString> found;
     for (auto it = asked.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        // Back to the start of the statement that asks.
-        qsizetype start = match.capturedStart();
-        for (int depth = 0; start > 0; --start) {
-            const QChar c = code.at(start - 1);
-            if (c == u')' || c == u']')
-                ++depth;
-            else if ((c == u'(' || c == u'[') && depth > 0)
-                --depth;
-            else if (depth == 0 && (c == u';' || c == u'{' || c == u'}'))
-                break;
-        }
-        start = skipSpace(code, start);
+        // The statement that asks.
+        const qsizetype start = statementStart(code, match.capturedStart());
         QString span;
         const auto condition = guard.match(code.mid(start, 40));
         if (condition.hasMatch()) {
@@ -66,15 +52,12 @@ QStringList focusPenProblems(const Source& source) {
             span = code.mid(start, statementEnd(code, start) - start);
         }
         if (span.contains(drawn))
-            found.insert(lineOf(match.capturedStart()),
+            found.insert(lineAt(code, match.capturedStart()),
                          QStringLiteral("a focus drawn with a pen of its own: draw it with the "
                                         "kit's FocusRing (shown while the keyboard drives the "
                                         "window)"));
     }
-    QStringList problems;
-    for (auto it = found.cbegin(); it != found.cend(); ++it)
-        problems.append(at(source, it.key()) + QStringLiteral(": ") + it.value());
-    return problems;
+    return problemsAt(source, found);
 }
 
 // ---- The keyboard's focus ----
@@ -159,9 +142,6 @@ QStringList focusHandlingProblems(const Source& source) {
     if (!unit || widgetFree.contains(unit->layer) || !source.path.startsWith(u"src/"))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     static const QList<std::pair<QRegularExpression, QString>> kinds = {
         {QRegularExpression(QStringLiteral("\\bfocusPolicy\\s*\\(\\s*\\)")),
          QStringLiteral("a Tab-stop check of its own: ask the kit's takesTabFocus or "
@@ -184,7 +164,7 @@ QStringList focusHandlingProblems(const Source& source) {
     QMap<int, QString> found;
     for (const auto& [pattern, text] : kinds)
         for (auto it = pattern.globalMatch(code); it.hasNext();)
-            found.insert(lineOf(it.next().capturedStart()), text);
+            found.insert(lineAt(code, it.next().capturedStart()), text);
     return problemsAt(source, found) + tabTrapProblems(source);
 }
 
@@ -419,14 +399,12 @@ QString classOf(const QString& expression, const QString& code, qsizetype at,
 }
 
 QStringList widgetDeleteProblems(const Source& source, const Context& context) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || widgetFree.contains(unit->layer) ||
-        !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path) || widgetFree.contains(unitOf(source.path)->layer))
         return {};
     if (context.deleteRuleAllowsTheListed && listedIn(deleteRuleListed, source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const QString other = context.codeOf ? context.codeOf(siblingOf(source.path)) : QString();
+    const QString other = siblingCode(source, context.codeOf);
     const QSet<QString> widgets =
         withDescendants(context.widgetClasses, derivationsIn(code + u'\n' + other));
     const QString retire = QStringLiteral("a widget deleted at once: retire it with the kit's "
@@ -651,18 +629,14 @@ private Q_SLOTS:
 
     // Every control draws its focus with the kit's ring.
     void focusIsDrawnByTheKit() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += focusPenProblems(source);
-        failWith(QStringLiteral("focus drawn outside the kit's ring:"), problems);
+        failWith(QStringLiteral("focus drawn outside the kit's ring:"),
+                 overTheTree(focusPenProblems));
     }
 
     // The keyboard's focus is handled by the kit's pieces.
     void focusIsHandledByTheKit() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += focusHandlingProblems(source);
-        failWith(QStringLiteral("focus handled outside the kit:"), problems);
+        failWith(QStringLiteral("focus handled outside the kit:"),
+                 overTheTree(focusHandlingProblems));
     }
 
     // Widgets go with the kit's retireWidget: none is deleted at once outside the kit. A listed

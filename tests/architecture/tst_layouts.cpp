@@ -12,14 +12,10 @@ namespace {
 // inside one of their own signals: outside the kit, a `takeAt(0)` loop that deletes the widgets
 // it takes is not written by hand again.
 QStringList emptiedFromTheTopProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
     QStringList problems;
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     static const QRegularExpression emptied(
         QStringLiteral("(?:->|\\.)\\s*takeAt\\s*\\(\\s*0\\s*\\)"));
     // Only a loop that deletes the widgets it takes; a layout whose widgets are placed again
@@ -30,7 +26,7 @@ QStringList emptiedFromTheTopProblems(const Source& source) {
         const qsizetype widget = loop.indexOf(QStringLiteral("widget()"));
         if (widget >= 0 && loop.indexOf(QStringLiteral("delete"), widget) >= 0)
             problems.append(
-                at(source, lineOf(match.capturedStart())) +
+                at(source, lineAt(code, match.capturedStart())) +
                 QStringLiteral(": a layout emptied of its widgets by hand: use the kit's "
                                "clearLayout"));
     }
@@ -43,13 +39,9 @@ QStringList emptiedFromTheTopProblems(const Source& source) {
 // placed again) empties nothing. The innermost such loop is named, once; a `takeAt(0)` loop that
 // emptiedFromTheTopProblems names already is left to it.
 QStringList layoutClearingProblems(const Source& source) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineOf = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     static const QRegularExpression loop(QStringLiteral("\\b(?:for|while)\\s*\\(|\\bdo\\s*\\{"));
     static const QRegularExpression items(QStringLiteral("(?:->|\\.)\\s*(?:takeAt|itemAt)\\s*\\("));
     static const QRegularExpression deletedWhole(
@@ -72,26 +64,9 @@ QStringList layoutClearingProblems(const Source& source) {
     QList<std::pair<qsizetype, qsizetype>> emptying; // the loops, from their keyword to their end
     for (auto it = loop.globalMatch(code); it.hasNext();) {
         const auto match = it.next();
-        qsizetype end = code.size();
-        if (match.captured().startsWith(u"do")) {
-            end = pastMatching(code, match.capturedEnd() - 1);
-        } else {
-            const qsizetype body = skipSpace(code, pastMatching(code, match.capturedEnd() - 1));
-            if (body < code.size() && code.at(body) == u'{') {
-                end = pastMatching(code, body);
-            } else { // one statement, to its semicolon
-                int depth = 0;
-                for (end = body; end < code.size(); ++end) {
-                    const QChar c = code.at(end);
-                    if (c == u'(' || c == u'[' || c == u'{')
-                        ++depth;
-                    else if (c == u')' || c == u']' || c == u'}')
-                        --depth;
-                    else if (c == u';' && depth <= 0)
-                        break;
-                }
-            }
-        }
+        // A do's block, or the block or the one statement after a for's or a while's brackets.
+        const qsizetype past = pastMatching(code, match.capturedEnd() - 1);
+        const qsizetype end = match.captured().startsWith(u"do") ? past : statementEnd(code, past);
         const QString text = code.mid(match.capturedStart(), end - match.capturedStart());
         if (items.match(text).hasMatch() && deletesWidgets(text))
             emptying.append({match.capturedStart(), end});
@@ -108,8 +83,8 @@ QStringList layoutClearingProblems(const Source& source) {
             std::any_of(emptying.cbegin(), emptying.cend(), [&](const auto& other) {
                 return other != std::pair{from, to} && other.first >= from && other.second <= to;
             });
-        const int first = lineOf(from);
-        const int last = lineOf(to);
+        const int first = lineAt(code, from);
+        const int last = lineAt(code, to);
         const bool named = std::any_of(older.cbegin(), older.cend(),
                                        [&](int line) { return line >= first && line <= last; });
         if (!holdsAnother && !named)
@@ -119,8 +94,6 @@ QStringList layoutClearingProblems(const Source& source) {
     }
     return problems;
 }
-
-// Where each literal's quotes are in the code (which keeps a literal's quotes and empties it),
 
 QStringList layoutProblems(const Source& source) {
     return emptiedFromTheTopProblems(source) + layoutClearingProblems(source);

@@ -55,9 +55,6 @@ bool namedForASize(const QString& name) {
 QList<SizeFinding> sizesWritten(const Source& source) {
     QList<SizeFinding> found;
     const QString code = source.code.join(u'\n');
-    const auto lineAt = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     static const QRegularExpression number(
         QStringLiteral("(?<![\\w.])(\\d+(?:\\.\\d*)?)(?![\\w.])"));
     // Where a spacing, a margin or a radius is given (the arguments, or the radius argument).
@@ -93,7 +90,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
             const double value = n.captured(1).toDouble();
             if (value == 0 || before.endsWith(u'*') || before.endsWith(u'/'))
                 continue;
-            found.append({lineAt(spans.first().first + n.capturedStart()), value, what});
+            found.append({lineAt(code, spans.first().first + n.capturedStart()), value, what});
         }
     }
 
@@ -105,7 +102,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
         const auto match = it.next();
         for (int side = 1; side <= 4; ++side) {
             if (const double value = match.captured(side).toDouble(); value != 0)
-                found.append({lineAt(match.capturedStart(side)), value,
+                found.append({lineAt(code, match.capturedStart(side)), value,
                               QStringLiteral("margins in braces")});
         }
     }
@@ -134,7 +131,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
             given.append({from, to, call.captured(1) + QStringLiteral(" radius")});
             const auto bare = bareNumber.match(code.mid(from, to - from));
             if (bare.hasMatch() && bare.captured(1).toDouble() != 0)
-                found.append({lineAt(from), bare.captured(1).toDouble(),
+                found.append({lineAt(code, from), bare.captured(1).toDouble(),
                               call.captured(1) + QStringLiteral(" radius")});
         }
     }
@@ -148,7 +145,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
         const auto match = it.next();
         if (const double value = match.captured(2).toDouble();
             value != 0 && namedForASize(match.captured(1)))
-            found.append({lineAt(match.capturedStart()), value, match.captured(1)});
+            found.append({lineAt(code, match.capturedStart()), value, match.captured(1)});
     }
 
     // Constants of any other name set to a number and given as a spacing, a margin or a radius
@@ -174,7 +171,7 @@ QList<SizeFinding> sizesWritten(const Source& source) {
                 continue;
             reported.insert(n.captured(1));
             const auto [at, value] = numbered.value(n.captured(1));
-            found.append({lineAt(at), value,
+            found.append({lineAt(code, at), value,
                           QStringLiteral("%1 (given to %2)").arg(n.captured(1), place.what)});
         }
     }
@@ -239,9 +236,6 @@ QStringList tokenCopyProblems(const Source& source, const QSet<QString>& tokens)
     if (source.path == metricsFile)
         return {};
     const QString code = source.code.join(u'\n');
-    const auto lineAt = [&](qsizetype at) {
-        return int(code.left(at).count(u'\n')) + 1;
-    };
     static const QRegularExpression constant(QStringLiteral(
         "\\b(?:constexpr|const)\\s+(?:(?:static|inline)\\s+)*(?:int|qreal|double|float|auto|"
         "unsigned|long|short|qsizetype)\\s+(\\w+)\\s*(?:=\\s*|\\{\\s*|\\(\\s*)([^;{}()]*?)\\s*[;})"
@@ -255,11 +249,11 @@ QStringList tokenCopyProblems(const Source& source, const QSet<QString>& tokens)
         if (tokens.contains(name)) {
             problems.append(QStringLiteral("%1: %2 is a name of Metrics: a second %2 is not kept "
                                            "(use Metrics::%2, or the step of the scale that fits)")
-                                .arg(at(source, lineAt(match.capturedStart())), name));
+                                .arg(at(source, lineAt(code, match.capturedStart())), name));
         } else if (drawsWithTheKit(source) && token.hasMatch() && namedForASize(name)) {
             problems.append(
                 QStringLiteral("%1: %2 only repeats Metrics::%3: use the token")
-                    .arg(at(source, lineAt(match.capturedStart())), name, token.captured(1)));
+                    .arg(at(source, lineAt(code, match.capturedStart())), name, token.captured(1)));
         }
     }
     return problems;

@@ -12,8 +12,7 @@ namespace {
 // edit) is made (with new, with or without parentheses, with make_unique or make_shared, on the
 // stack) or derived only in a file that hands it to the kit's leaveWheelToPage.
 QStringList wheelProblems(const Source& source, const CodeOf& codeOf) {
-    const auto unit = unitOf(source.path);
-    if (!unit || unit->layer == Layer::kit || !source.path.startsWith(u"src/"))
+    if (!inSrcOutsideTheKit(source.path))
         return {};
     const QString code = source.code.join(u'\n');
     static const QString controls =
@@ -35,7 +34,7 @@ QStringList wheelProblems(const Source& source, const CodeOf& codeOf) {
     const QString both = withSibling(source, codeOf);
     if (both.contains(QStringLiteral("leaveWheelToPage(")))
         return {};
-    return {at(source, int(code.left(control.capturedStart()).count(u'\n')) + 1) +
+    return {at(source, lineAt(code, control.capturedStart())) +
             QStringLiteral(": a %1 that turns on the wheel: hand it to the kit's "
                            "leaveWheelToPage, or use the kit's picker")
                 .arg(kind)};
@@ -94,10 +93,9 @@ private Q_SLOTS:
 
     // Every value control leaves the wheel to the page.
     void valueControlsLeaveTheWheel() {
-        QStringList problems;
-        for (const auto& source : sources())
-            problems += wheelProblems(source, treeCode());
-        failWith(QStringLiteral("value controls that turn on the wheel:"), problems);
+        failWith(
+            QStringLiteral("value controls that turn on the wheel:"),
+            overTheTree([](const Source& source) { return wheelProblems(source, treeCode()); }));
     }
 };
 
