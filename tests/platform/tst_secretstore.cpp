@@ -1,9 +1,6 @@
 #include "PrivateBus.h"
 #include "platform/SecretStore.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QProcess>
 #include <QUuid>
 #include <QtTest>
@@ -22,16 +19,6 @@ bool inChild() {
     return qEnvironmentVariableIsSet("KESTRIN_SECRET_CHILD");
 }
 
-// Locks the default collection through the Secret Service's own interface.
-bool lockDefaultCollection() {
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-    message << QVariant::fromValue(QList<QDBusObjectPath>{
-        QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
-    const auto reply = QDBusConnection::sessionBus().call(message);
-    return reply.type() == QDBusMessage::ReplyMessage;
-}
 } // namespace
 
 class SecretStoreTest : public QObject {
@@ -120,7 +107,7 @@ private Q_SLOTS:
         const auto account = uniqueAccount();
         QVERIFY(SecretStore::available());
         QCOMPARE(SecretStore::write(service, account, "kept"), SecretStore::success);
-        QVERIFY(lockDefaultCollection());
+        QVERIFY(test::lockDefaultCollection());
         // A locked keyring is never unlocked (no prompt): nothing is read, writes fail.
         QCOMPARE(SecretStore::read(service, account), std::nullopt);
         QCOMPARE(SecretStore::write(service, account, "new"), SecretStore::locked);

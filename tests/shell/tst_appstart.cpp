@@ -16,8 +16,6 @@
 #include <QTimer>
 #include <QtTest>
 
-#include <gio/gio.h>
-
 #include <cstdio>
 #include <cstring>
 
@@ -36,32 +34,6 @@ QString replaceKeyringDaemon() {
     if (!std::fgets(line, sizeof line, stdin))
         return {};
     return QString::fromUtf8(line).trimmed();
-}
-
-// The owner of the Secret Service's name, asked on this process's own session connection, which
-// the keyring library shares: the reply comes after everything the bus sent that connection
-// before, the change of owner among it, whose handling is then waiting for the event loop.
-QString ownerAsThisProcessSeesIt() {
-    GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!connection) {
-        g_error_free(error);
-        return {};
-    }
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "GetNameOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    g_object_unref(connection);
-    if (!reply) {
-        g_error_free(error);
-        return {};
-    }
-    const gchar* owner = nullptr;
-    g_variant_get(reply, "(&s)", &owner);
-    const QString result = QString::fromUtf8(owner);
-    g_variant_unref(reply);
-    return result;
 }
 
 // The vault's failure as text, or nothing.
@@ -90,7 +62,7 @@ private Q_SLOTS:
         QCOMPARE(saveFailure(vault, QByteArray("[]")), QString());
         const QString owner = replaceKeyringDaemon();
         QVERIFY(!owner.isEmpty());
-        QCOMPARE(ownerAsThisProcessSeesIt(), owner);
+        QCOMPARE(test::keyringOwnerAsThisProcessSeesIt(), owner);
         test::flushEvents();
         QCOMPARE(saveFailure(vault, QByteArray("[]")), QString());
         QCOMPARE(vault.read(), std::optional<QByteArray>("[]"));

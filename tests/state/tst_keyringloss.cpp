@@ -4,6 +4,7 @@
 #include "AppHost.h"
 #include "PrivateBus.h"
 #include "ScreenDriver.h"
+#include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "design/Notice.h"
@@ -13,11 +14,7 @@
 #include "state/AppLanguage.h"
 #include "state/StatusText.h"
 
-#include <QApplication>
 #include <QCheckBox>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QtTest>
 
 using namespace kestrin;
@@ -28,8 +25,6 @@ using test::shows;
 using test::type;
 
 namespace {
-
-test::PrivateBus* bus = nullptr;
 
 const QString notRemembered = QStringLiteral(
     "No system keyring is available, so this session will not be remembered on this computer.");
@@ -50,16 +45,6 @@ bool owedAcrossRestarts(const test::StoreFixture& fixture) {
         .contains(fixture.api->vault.account);
 }
 
-// Locks the default collection through the Secret Service's own interface.
-bool lockKeyring() {
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-    message << QVariant::fromValue(QList<QDBusObjectPath>{
-        QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
-    return QDBusConnection::sessionBus().call(message).type() == QDBusMessage::ReplyMessage;
-}
-
 // Whether this process stores into the keyring: the keyring library has met the daemon that runs
 // now, and its default collection is open.
 bool storesNow() {
@@ -70,14 +55,15 @@ bool storesNow() {
 
 // The keyring open again: a daemon started anew opens the same keyring, unlocked.
 bool keyringBack() {
-    const bool started =
-        bus->keyringOwner().isEmpty() ? bus->startKeyring() : bus->restartKeyring();
+    test::PrivateBus& bus = test::sessionBus();
+    const bool started = bus.keyringOwner().isEmpty() ? bus.startKeyring() : bus.restartKeyring();
     return started && test::waitUntil(storesNow);
 }
 
 // The keyring's daemon gone for good, as this process sees it.
 bool keyringGone() {
-    return bus->stopKeyring() && test::waitUntil([] { return !SecretStore::available(); });
+    return test::sessionBus().stopKeyring() &&
+           test::waitUntil([] { return !SecretStore::available(); });
 }
 
 struct App : test::AppHost {
@@ -134,7 +120,7 @@ private Q_SLOTS:
         test::await(api.data("/api/login"));
         QVERIFY(savedSession(api));
 
-        QVERIFY(gone ? keyringGone() : lockKeyring());
+        QVERIFY(gone ? keyringGone() : test::lockDefaultCollection());
         QCOMPARE(test::await(api.data("/api/plain")), QByteArray(R"({"ok":true})"));
         QCOMPARE(stops.size(), 1);
         QCOMPARE(stops.first().status, gone ? SecretStore::noService : SecretStore::locked);
@@ -163,7 +149,7 @@ private Q_SLOTS:
         AppStore& store = *fixture.store;
         fixture.signIn(test::athlete, true);
         QVERIFY(savedSession(*fixture.api));
-        QVERIFY(lockKeyring());
+        QVERIFY(test::lockDefaultCollection());
 
         QVERIFY(
             test::await(store.saveReport({{QStringLiteral("goal"), QStringLiteral("Podium")}})));
@@ -195,7 +181,7 @@ private Q_SLOTS:
     // "Remember me" on a locked keyring signs in for this run, as without a keyring, and says so
     // in the interface's language.
     void aRememberedSignInOnALockedKeyringGoesAhead() {
-        QVERIFY(lockKeyring());
+        QVERIFY(test::lockDefaultCollection());
         test::StoreFixture fixture;
         App app(fixture);
         AppLanguage::selection().setCode(QStringLiteral("de"));
@@ -291,7 +277,7 @@ private Q_SLOTS:
     void aLockedSavedSessionHoldsASignInBack() {
         test::StoreFixture fixture;
         fixture.signIn(test::athlete, true);
-        QVERIFY(lockKeyring());
+        QVERIFY(test::lockDefaultCollection());
         fixture.restart(true); // a locked keyring gives nothing to take up
         QVERIFY(fixture.api->cookies.isEmpty());
         App app(fixture);
@@ -315,24 +301,8 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    kestrin::test::OwnSettings settings;
-    QApplication app(argc, argv);
-    // A bus and a keyring of this test's own: it locks the keyring and stops its daemon, which
-    // tests sharing a bus would meet.
-    kestrin::test::PrivateBus privateBus;
-    if (!privateBus.isRunning() || !privateBus.startKeyring())
-        qFatal("could not start a private D-Bus session with a keyring");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", privateBus.address().toUtf8());
-    bus = &privateBus;
-    int result = 0;
-    {
-        KeyringLossTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    kestrin::test::flushEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
-}
+// A bus and a keyring of this test's own: it locks the keyring and stops its daemon, which tests
+// sharing a bus would meet.
+KESTRIN_TEST_MAIN_WITH_SESSION(KeyringLossTest)
 
 #include "tst_keyringloss.moc"

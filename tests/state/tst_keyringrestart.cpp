@@ -2,6 +2,7 @@
 #include "AppHost.h"
 #include "PrivateBus.h"
 #include "ScreenDriver.h"
+#include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "client/Cookie.h"
@@ -16,11 +17,8 @@
 
 #include <QAbstractButton>
 #include <QAbstractEventDispatcher>
-#include <QApplication>
 #include <QCheckBox>
 #include <QtTest>
-
-#include <gio/gio.h>
 
 using namespace kestrin;
 using test::click;
@@ -29,45 +27,18 @@ using test::type;
 
 namespace {
 
-test::PrivateBus* bus = nullptr;
-
 // The saved session as a process that has never met the old daemon reads it: nothing when
 // there is no item.
 std::optional<QByteArray> savedSession(const API& api) {
     QString output;
-    const int code = bus->run(QStringLiteral("secret-tool"),
-                              {QStringLiteral("lookup"), QStringLiteral("service"),
-                               api.vault.service, QStringLiteral("account"), api.vault.account},
-                              60000, &output);
+    const int code =
+        test::sessionBus().run(QStringLiteral("secret-tool"),
+                               {QStringLiteral("lookup"), QStringLiteral("service"),
+                                api.vault.service, QStringLiteral("account"), api.vault.account},
+                               60000, &output);
     if (code != 0)
         return std::nullopt;
     return output.toUtf8();
-}
-
-// The owner of the Secret Service's name, asked on this process's own session connection, which
-// the keyring library shares: the reply comes after everything the bus sent that connection
-// before, the change of owner among it.
-QString ownerAsThisProcessSeesIt() {
-    GError* error = nullptr;
-    GDBusConnection* connection = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &error);
-    if (!connection) {
-        g_error_free(error);
-        return {};
-    }
-    GVariant* reply = g_dbus_connection_call_sync(
-        connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "GetNameOwner", g_variant_new("(s)", "org.freedesktop.secrets"), G_VARIANT_TYPE("(s)"),
-        G_DBUS_CALL_FLAGS_NONE, -1, nullptr, &error);
-    g_object_unref(connection);
-    if (!reply) {
-        g_error_free(error);
-        return {};
-    }
-    const gchar* owner = nullptr;
-    g_variant_get(reply, "(&s)", &owner);
-    const QString result = QString::fromUtf8(owner);
-    g_variant_unref(reply);
-    return result;
 }
 
 // The application's window with its root view, on a store of the fixture.
@@ -136,10 +107,11 @@ private Q_SLOTS:
         const auto first = savedSession(*fixture.api);
         QCOMPARE(first, std::optional(savedCookies::encode(fixture.api->cookies)));
 
-        QVERIFY(crashed ? bus->restartKeyring() : bus->replaceKeyring());
-        const QString owner = bus->keyringOwner();
+        test::PrivateBus& bus = test::sessionBus();
+        QVERIFY(crashed ? bus.restartKeyring() : bus.replaceKeyring());
+        const QString owner = bus.keyringOwner();
         QVERIFY(!owner.isEmpty());
-        QCOMPARE(ownerAsThisProcessSeesIt(), owner);
+        QCOMPARE(test::keyringOwnerAsThisProcessSeesIt(), owner);
         // The saved session is in the keyring the new daemon opened.
         QCOMPARE(savedSession(*fixture.api), first);
 
@@ -159,24 +131,8 @@ private Q_SLOTS:
     }
 };
 
-int main(int argc, char** argv) {
-    kestrin::test::OwnSettings settings;
-    QApplication app(argc, argv);
-    // A bus and a keyring of this test's own: it replaces the keyring daemon, which tests
-    // sharing a bus would meet.
-    kestrin::test::PrivateBus privateBus;
-    if (!privateBus.isRunning() || !privateBus.startKeyring())
-        qFatal("could not start a private D-Bus session with a keyring");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", privateBus.address().toUtf8());
-    bus = &privateBus;
-    int result = 0;
-    {
-        KeyringRestartTest test;
-        result = QTest::qExec(&test, argc, argv);
-    }
-    kestrin::test::flushEvents();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    return result;
-}
+// A bus and a keyring of this test's own: it replaces the keyring daemon, which tests sharing a
+// bus would meet.
+KESTRIN_TEST_MAIN_WITH_SESSION(KeyringRestartTest)
 
 #include "tst_keyringrestart.moc"

@@ -4,9 +4,6 @@
 #include "platform/SecretStore.h"
 
 #include <QApplication>
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusObjectPath>
 #include <QtTest>
 
 using namespace kestrin;
@@ -15,16 +12,6 @@ namespace {
 
 bool inChild() {
     return qEnvironmentVariableIsSet("KESTRIN_KEYRING_CHILD");
-}
-
-// Locks the default collection through the Secret Service's own interface.
-bool lockDefaultCollection() {
-    auto message = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.secrets"), QStringLiteral("/org/freedesktop/secrets"),
-        QStringLiteral("org.freedesktop.Secret.Service"), QStringLiteral("Lock"));
-    message << QVariant::fromValue(QList<QDBusObjectPath>{
-        QDBusObjectPath(QStringLiteral("/org/freedesktop/secrets/aliases/default"))});
-    return QDBusConnection::sessionBus().call(message).type() == QDBusMessage::ReplyMessage;
 }
 
 const QString notRemembered = QStringLiteral(
@@ -115,7 +102,7 @@ private Q_SLOTS:
         AppStore& store = *fixture.store;
         fixture.signIn(test::athlete, true);
         QVERIFY(SecretStore::read(fixture.api->vault.service, fixture.api->vault.account));
-        QVERIFY(lockDefaultCollection());
+        QVERIFY(test::lockDefaultCollection());
 
         const QString notRemoved =
             notCleared + QStringLiteral("The device could not remove its protected account data.");

@@ -65,4 +65,13 @@ private:
     QString busAddress;
 };
 
+// The owner of the Secret Service's name, asked on this process's own session connection, which
+// the keyring library shares: the reply comes after everything the bus sent that connection
+// before, the change of owner among it, whose handling is then waiting for the event loop.
+QString keyringOwnerAsThisProcessSeesIt();
+
+// Locks the keyring's default collection through the Secret Service's own interface, on this
+// process's session bus.
+bool lockDefaultCollection();
+
 } // namespace kestrin::test

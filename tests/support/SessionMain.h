@@ -10,6 +10,9 @@ namespace kestrin::test {
 
 // The bus of the running test (set by KESTRIN_TEST_MAIN_WITH_SESSION).
 QString& sessionBusAddress();
+// The private bus itself, for tests that stop, restart or replace its keyring daemon; only
+// while runWithPrivateSession runs.
+PrivateBus& sessionBus();
 
 // Gives the test process a D-Bus session of its own with an unlocked gnome-keyring, set before
 // anything touches D-Bus, so that tests running in parallel never meet on a bus.
