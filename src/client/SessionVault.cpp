@@ -17,12 +17,8 @@ std::optional<QByteArray> SessionVault::read() const {
     return SecretStore::read(service, account);
 }
 
-void SessionVault::save(const std::optional<QByteArray>& bytes) const {
-    if (!bytes) {
-        remove();
-        return;
-    }
-    const int code = SecretStore::write(service, account, *bytes);
+void SessionVault::save(const QByteArray& bytes) const {
+    const int code = SecretStore::write(service, account, bytes);
     if (code == SecretStore::noService)
         throw APIError(code, messages::noKeyring);
     if (code != SecretStore::success)

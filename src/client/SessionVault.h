@@ -20,10 +20,9 @@ struct SessionVault {
     bool canStore() const;
     // The item's bytes, or nothing: a missing item, a locked keyring or any error.
     std::optional<QByteArray> read() const;
-    // With bytes writes the item, without deletes it (nothing to delete without a keyring).
-    // Throws APIError with a negative code: a write that fails says that no keyring is available
-    // or to unlock it, a deletion that fails that the item could not be removed.
-    void save(const std::optional<QByteArray>& bytes) const;
+    // Writes the item. Throws APIError with a negative code that says that no keyring is
+    // available or to unlock it.
+    void save(const QByteArray& bytes) const;
     // Deletes the item: true when it is gone (or there was none), false when no keyring answered,
     // so that an item it holds may still be there. Throws APIError for any other failure.
     bool remove() const;

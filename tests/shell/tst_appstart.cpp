@@ -18,6 +18,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <functional>
 
 using namespace kestrin;
 
@@ -36,10 +37,10 @@ QString replaceKeyringDaemon() {
     return QString::fromUtf8(line).trimmed();
 }
 
-// The vault's failure as text, or nothing.
-QString saveFailure(const SessionVault& vault, const std::optional<QByteArray>& bytes) {
+// The failure of a use of the vault as text, or nothing.
+QString vaultFailure(const std::function<void()>& use) {
     try {
-        vault.save(bytes);
+        use();
     } catch (const APIError& failure) {
         return QStringLiteral("%1 %2").arg(failure.status).arg(failure.message);
     }
@@ -59,14 +60,14 @@ private Q_SLOTS:
     // news on, the client's vault writes to the new daemon.
     void theVaultFollowsAReplacedKeyringDaemon() {
         const SessionVault vault = SessionVault::of(serviceOrigin());
-        QCOMPARE(saveFailure(vault, QByteArray("[]")), QString());
+        QCOMPARE(vaultFailure([&vault] { vault.save("[]"); }), QString());
         const QString owner = replaceKeyringDaemon();
         QVERIFY(!owner.isEmpty());
         QCOMPARE(test::keyringOwnerAsThisProcessSeesIt(), owner);
         test::flushEvents();
-        QCOMPARE(saveFailure(vault, QByteArray("[]")), QString());
+        QCOMPARE(vaultFailure([&vault] { vault.save("[]"); }), QString());
         QCOMPARE(vault.read(), std::optional<QByteArray>("[]"));
-        QCOMPARE(saveFailure(vault, std::nullopt), QString());
+        QCOMPARE(vaultFailure([&vault] { vault.remove(); }), QString());
         QCOMPARE(vault.read(), std::nullopt);
     }
 };
