@@ -54,4 +54,14 @@ bool OtherUser::change(const QJsonObject& change) {
     return await(store.mutate(change)) == MutationOutcome::published;
 }
 
+bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId) {
+    for (const DemoAccount& account : accounts) {
+        OtherUser user(fixture, account);
+        if (!user.change({{QStringLiteral("action"), QStringLiteral("requestJoin")},
+                          {QStringLiteral("teamId"), teamId}}))
+            return false;
+    }
+    return true;
+}
+
 } // namespace kestrin::test

@@ -63,4 +63,8 @@ struct OtherUser {
     bool change(const QJsonObject& change);
 };
 
+// Each of `accounts` in turn asks to join the team `teamId`, as an OtherUser; whether the service
+// took every request.
+bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId);
+
 } // namespace kestrin::test
