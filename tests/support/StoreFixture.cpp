@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "platform/SecretStore.h"
+#include "state/AppLanguage.h"
 
 namespace kestrin::test {
 
@@ -39,6 +40,13 @@ void StoreFixture::signIn(const DemoAccount& account, bool remember) {
     await(store->authenticate(signInFields(account, remember), false));
     if (!store->authenticated())
         qFatal("sign-in as %s failed: %s", qPrintable(account.email), qPrintable(store->message()));
+}
+
+void StoreFixture::signInReading(const DemoAccount& account, const QString& language) {
+    signIn(account);
+    demo.editElsewhere(
+        [&](DemoState& state) { state.preferences.insert(account.userId, language); });
+    AppLanguage::selection().setCode(language);
 }
 
 OtherUser::OtherUser(StoreFixture& fixture, const DemoAccount& account)

@@ -48,6 +48,9 @@ struct StoreFixture {
     void restart(bool restore);
     // Signs in through the store and waits until the flow ended.
     void signIn(const DemoAccount& account, bool remember = false);
+    // Signs in and reads the application in `language`, which the service keeps as the account's
+    // own too: a later refresh brings no other language back.
+    void signInReading(const DemoAccount& account, const QString& language);
     static QJsonObject signInFields(const DemoAccount& account, bool remember = false);
 };
 
