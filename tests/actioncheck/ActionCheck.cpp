@@ -82,6 +82,7 @@
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
+using test::activate;
 
 namespace {
 
@@ -358,12 +359,6 @@ protected:
 private:
     QStringList* shown;
 };
-
-void activate(QWidget* window) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
-        qFatal("the window did not become active");
-}
 
 // How a form is edited: its first text field changed (a text typed into it when it is empty, else
 // a word added at its end), so that the save changes something; or every empty text field given a

@@ -48,6 +48,24 @@ Workspace teammatesOf(const Profile& viewer, std::optional<bool> allowed) {
                          allowed);
 }
 
+// Bruno, a Senior athlete, looking at his teammates.
+Profile bruno() {
+    return athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+}
+
+// The screen on `workspace` (Bruno's team, with leave to see it, unless given), shown as a
+// window tall enough for every row.
+struct Stage {
+    StoreFixture fixture;
+    TeammatesView view;
+
+    explicit Stage(const Workspace& workspace = teammatesOf(bruno(), true))
+        : view(fixture.store.get(), workspace) {
+        view.resize(900, 1200);
+        view.show();
+    }
+};
+
 } // namespace
 
 class TeammatesTest : public QObject {
@@ -67,7 +85,7 @@ private Q_SLOTS:
     void cleanup() { noStrayWindows(); }
 
     void whoIsListedAndInWhichOrder() {
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        const auto viewer = bruno();
         TeammatesController list(teammatesOf(viewer, true));
         QCOMPARE(namesOf(list.shown()),
                  (QStringList{u"anna"_s, u"Anna 9"_s, u"Anna 10"_s, u"Bruno"_s, u"Nobody"_s}));
@@ -125,20 +143,17 @@ private Q_SLOTS:
     void countsReadAsEachLanguageDoes() {
         QFETCH(QString, language);
         QFETCH(QStringList, counts);
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        const auto viewer = bruno();
         auto workspace = teammatesOf(viewer, true);
         workspace.recordings.insert(u"u-2"_s, {session(u"r1"_s, u"2025-01-02"_s, 60)});
         workspace.recordings.insert(u"u-4"_s, {session(u"r2"_s, u"2025-01-02"_s, 60),
                                                session(u"r3"_s, u"2024-03-02"_s, 35)});
-        TeammatesView view(fixture.store.get(), workspace);
-        view.resize(900, 1200);
-        view.show();
+        Stage stage(workspace);
         AppLanguage::selection().setCode(language);
         settle();
         QStringList shown;
         for (const QString& id : {u"u-5"_s, u"u-2"_s, u"u-4"_s})
-            shown.append(find<QAbstractButton>(&view, u"teammate-"_s + id)
+            shown.append(find<QAbstractButton>(&stage.view, u"teammate-"_s + id)
                              ->findChild<QLabel*>(u"teammate-counts"_s)
                              ->text()
                              .section(u" · "_s, 0, 0));
@@ -147,16 +162,13 @@ private Q_SLOTS:
     }
 
     void rowsOpenAProfileThatARefreshCanClose() {
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
+        const auto viewer = bruno();
         auto workspace = teammatesOf(viewer, true);
         workspace.recordings.insert(u"u-4"_s, {session(u"r1"_s, u"2025-01-02"_s, 60),
                                                session(u"r2"_s, u"2024-03-02"_s, 35)});
-        TeammatesView view(fixture.store.get(), workspace);
-        view.resize(900, 1200);
-        view.show();
+        Stage stage(workspace);
         const auto row = [&](const QString& id) {
-            return find<QAbstractButton>(&view, u"teammate-"_s + id);
+            return find<QAbstractButton>(&stage.view, u"teammate-"_s + id);
         };
         QCOMPARE(row(u"u-1"_s)->findChild<QLabel*>(u"teammate-name"_s)->text(), u"Bruno · You"_s);
         QCOMPARE(row(u"u-4"_s)->findChild<QLabel*>(u"teammate-counts"_s)->text(),
@@ -165,58 +177,55 @@ private Q_SLOTS:
                  u"0 Completed sessions · 0h 0m"_s);
         QCOMPARE(row(u"u-4"_s)->accessibleName(), u"View profile · Anna 9"_s);
 
-        choose(find<ChoicePicker>(&view, u"teammates-category"_s), u"Senior"_s);
+        choose(find<ChoicePicker>(&stage.view, u"teammates-category"_s), u"Senior"_s);
         settle();
-        QVERIFY(!shows(&view, u"teammate-u-4"_s));
-        QVERIFY(shows(&view, u"teammate-u-1"_s));
-        choose(find<ChoicePicker>(&view, u"teammates-category"_s), u"All categories"_s);
+        QVERIFY(!shows(&stage.view, u"teammate-u-4"_s));
+        QVERIFY(shows(&stage.view, u"teammate-u-1"_s));
+        choose(find<ChoicePicker>(&stage.view, u"teammates-category"_s), u"All categories"_s);
         settle();
 
-        QSignalSpy opened(&view, &SectionScreen::athleteOpened);
+        QSignalSpy opened(&stage.view, &SectionScreen::athleteOpened);
         click(row(u"u-4"_s));
         settle();
-        QVERIFY(view.profile());
+        QVERIFY(stage.view.profile());
         QCOMPARE(opened.size(), 1);
-        QVERIFY(!shows(&view, u"teammates-list"_s));
-        QCOMPARE(view.profile()->controller()->records().size(), 2);
+        QVERIFY(!shows(&stage.view, u"teammates-list"_s));
+        QCOMPARE(stage.view.profile()->controller()->records().size(), 2);
 
         // Back returns to the list; a refresh without the athlete closes an open profile.
-        click(&view, u"profile-back"_s);
+        click(&stage.view, u"profile-back"_s);
         settle();
-        QVERIFY(!view.profile());
-        QVERIFY(shows(&view, u"teammates-list"_s));
+        QVERIFY(!stage.view.profile());
+        QVERIFY(shows(&stage.view, u"teammates-list"_s));
         click(row(u"u-4"_s));
         settle();
-        QVERIFY(view.profile());
+        QVERIFY(stage.view.profile());
         auto without = workspace;
         without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
-        view.setWorkspace(without);
+        stage.view.setWorkspace(without);
         settle();
-        QVERIFY(!view.profile());
-        QVERIFY(!shows(&view, u"teammate-u-4"_s));
+        QVERIFY(!stage.view.profile());
+        QVERIFY(!shows(&stage.view, u"teammate-u-4"_s));
     }
 
     // The filter keeps a class nobody has any more: its picker then shows no choice rather than
     // "All categories" over an empty list. Back from a profile, the keyboard is on its row.
     void theFilterShowsTheAppliedClass() {
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
-        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
-        view.resize(900, 1200);
-        view.show();
-        auto* filter = find<ChoicePicker>(&view, u"teammates-category"_s);
+        const auto viewer = bruno();
+        Stage stage;
+        auto* filter = find<ChoicePicker>(&stage.view, u"teammates-category"_s);
         choose(filter, u"Baby"_s);
         settle();
-        QVERIFY(shows(&view, u"teammate-u-4"_s));
-        auto row = find<QAbstractButton>(&view, u"teammate-u-4"_s);
+        QVERIFY(shows(&stage.view, u"teammate-u-4"_s));
+        auto row = find<QAbstractButton>(&stage.view, u"teammate-u-4"_s);
         row->setFocus(Qt::TabFocusReason);
         QTest::keyClick(row, Qt::Key_Space);
         settle();
-        QVERIFY(view.profile());
-        find<QWidget>(&view, u"profile-back"_s)->setFocus(Qt::TabFocusReason);
+        QVERIFY(stage.view.profile());
+        find<QWidget>(&stage.view, u"profile-back"_s)->setFocus(Qt::TabFocusReason);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         settle();
-        QVERIFY(!view.profile());
+        QVERIFY(!stage.view.profile());
         QVERIFY(waitUntil([&] {
             return QApplication::focusWidget() &&
                    QApplication::focusWidget()->objectName() == u"teammate-u-4"_s;
@@ -224,15 +233,15 @@ private Q_SLOTS:
 
         auto without = teammatesOf(viewer, true);
         without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
-        view.setWorkspace(without);
+        stage.view.setWorkspace(without);
         settle();
-        QCOMPARE(view.controller()->category(), u"Baby"_s);
+        QCOMPARE(stage.view.controller()->category(), u"Baby"_s);
         QCOMPARE(filter->currentIndex(), -1);
-        QVERIFY(shows(&view, u"teammates-empty"_s));
+        QVERIFY(shows(&stage.view, u"teammates-empty"_s));
         choose(filter, u"Senior"_s);
         settle();
         QCOMPARE(filter->value(), u"Senior"_s);
-        QVERIFY(shows(&view, u"teammate-u-1"_s));
+        QVERIFY(shows(&stage.view, u"teammate-u-1"_s));
     }
 
     // The keyboard on an athlete's row while a newer workspace arrives (the rows are made anew):
@@ -261,77 +270,67 @@ private Q_SLOTS:
         QFETCH(QString, from);
         QFETCH(QStringList, removed);
         QFETCH(QString, focused);
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
-        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
-        view.resize(900, 1200);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        choose(find<ChoicePicker>(&view, u"teammates-category"_s), filter);
+        const auto viewer = bruno();
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.view));
+        choose(find<ChoicePicker>(&stage.view, u"teammates-category"_s), filter);
         settle();
-        auto* row = find<QWidget>(&view, u"teammate-"_s + from);
-        QTest::keyClick(&view, Qt::Key_Tab); // driven by the keyboard: the ring shows
+        auto* row = find<QWidget>(&stage.view, u"teammate-"_s + from);
+        QTest::keyClick(&stage.view, Qt::Key_Tab); // driven by the keyboard: the ring shows
         row->setFocus(Qt::TabFocusReason);
         flushEvents();
 
         auto newer = teammatesOf(viewer, true);
         newer.members.removeIf([&](const Profile& p) { return removed.contains(p.user_id); });
-        view.setWorkspace(newer);
+        stage.view.setWorkspace(newer);
         flushEvents();
         QWidget* now = QApplication::focusWidget();
         QVERIFY(now);
         // The filter's picker, or a row, by its name.
-        for (QWidget* up = now; up && up != &view; up = up->parentWidget()) {
+        for (QWidget* up = now; up && up != &stage.view; up = up->parentWidget()) {
             if (up->objectName() == focused) {
                 now = up;
                 break;
             }
         }
         QCOMPARE(now->objectName(), focused);
-        QVERIFY(view.testAttribute(Qt::WA_KeyboardFocusChange));
+        QVERIFY(stage.view.testAttribute(Qt::WA_KeyboardFocusChange));
     }
 
     // Back from a profile that a newer workspace closed (its athlete left the team), the
     // keyboard in it goes to the next athlete's row.
     void aProfileClosedByARefreshGivesTheKeyboardToTheNextRow() {
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
-        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
-        view.resize(900, 1200);
-        view.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&view));
-        auto* row = find<QAbstractButton>(&view, u"teammate-u-4"_s);
-        QTest::keyClick(&view, Qt::Key_Tab);
+        const auto viewer = bruno();
+        Stage stage;
+        QVERIFY(QTest::qWaitForWindowExposed(&stage.view));
+        auto* row = find<QAbstractButton>(&stage.view, u"teammate-u-4"_s);
+        QTest::keyClick(&stage.view, Qt::Key_Tab);
         row->setFocus(Qt::TabFocusReason);
         QTest::keyClick(row, Qt::Key_Space);
         settle();
-        QVERIFY(view.profile());
+        QVERIFY(stage.view.profile());
         flushEvents();
         // The keyboard went into the profile, not elsewhere.
-        QVERIFY(view.profile()->isAncestorOf(QApplication::focusWidget()));
+        QVERIFY(stage.view.profile()->isAncestorOf(QApplication::focusWidget()));
         auto without = teammatesOf(viewer, true);
         without.members.removeIf([](const Profile& p) { return p.user_id == u"u-4"; });
-        view.setWorkspace(without);
+        stage.view.setWorkspace(without);
         settle();
         flushEvents();
-        QVERIFY(!view.profile());
+        QVERIFY(!stage.view.profile());
         QVERIFY(QApplication::focusWidget());
         QCOMPARE(QApplication::focusWidget()->objectName(), u"teammate-u-2"_s);
     }
 
     void everyTextFollowsTheLanguage() {
-        StoreFixture fixture;
-        const auto viewer = athleteProfile(u"u-1"_s, u"Bruno"_s, u"Senior"_s);
-        TeammatesView view(fixture.store.get(), teammatesOf(viewer, true));
-        view.resize(900, 1200);
-        view.show();
+        Stage stage;
         AppLanguage::selection().setCode(u"de"_s);
-        view.setLocale(QLocale(u"de"_s));
+        stage.view.setLocale(QLocale(u"de"_s));
         QCoreApplication::processEvents();
-        QCOMPARE(untranslated(&view, u"de"_s), QStringList());
-        click(find<QAbstractButton>(&view, u"teammate-u-4"_s));
+        QCOMPARE(untranslated(&stage.view, u"de"_s), QStringList());
+        click(find<QAbstractButton>(&stage.view, u"teammate-u-4"_s));
         settle();
-        QCOMPARE(untranslated(view.profile(), u"de"_s), QStringList());
+        QCOMPARE(untranslated(stage.view.profile(), u"de"_s), QStringList());
         AppLanguage::selection().setCode(u"en"_s);
     }
 

@@ -101,6 +101,14 @@ struct CalendarStage {
                    : QString();
     }
     void showDay(int year, int month, int day) { state()->selectDay(QDate(year, month, day)); }
+    // Waits for the first load, then clicks the 17th in the month: the demo's day of three
+    // events. Whether the load ended.
+    bool openThe17th() {
+        if (!test::eventually([this] { return settled(); }))
+            return false;
+        test::click(view, u"calendar-cell-17"_s);
+        return true;
+    }
 };
 
 QJsonObject eventJson(const QString& id, const QString& startsAt, const QString& endsAt) {
@@ -774,8 +782,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::eventually([&] { return stage.settled(); }));
-        test::click(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(stage.openThe17th());
         auto* edit = stage.action(u"EVT-PHYSIO"_s, u"edit"_s);
         test::keyboardFocus(edit);
         QVERIFY(FocusRing::shows(edit));
@@ -853,8 +860,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::eventually([&] { return stage.settled(); }));
-        test::click(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(stage.openThe17th());
         QCOMPARE(stage.rows(), (QStringList{u"EVT-PHYSIO"_s, u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
         QPointer<QAbstractButton> edit = stage.action(u"EVT-DRYLAND"_s, u"edit"_s);
         test::keyboardFocus(edit);
@@ -958,8 +964,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::eventually([&] { return stage.settled(); }));
-        test::click(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(stage.openThe17th());
         const auto walkTheScreen = [&] {
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             test::keyboardFocus(test::find(stage.view, u"calendar-add"_s));
@@ -1023,8 +1028,7 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
         speak(&stage.window, language);
-        QVERIFY(test::eventually([&] { return stage.settled(); }));
-        test::click(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(stage.openThe17th());
         auto* enable = test::find(stage.view, u"calendar-enable-reminders"_s);
         // The rows the walk went through, in turn.
         const auto walkDown = [&](QStringList& rows) {
@@ -1076,8 +1080,7 @@ private Q_SLOTS:
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
-        QVERIFY(test::eventually([&] { return stage.settled(); }));
-        test::click(stage.view, u"calendar-cell-17"_s);
+        QVERIFY(stage.openThe17th());
         QCOMPARE(stage.rows(), (QStringList{u"EVT-PHYSIO"_s, u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
         QWidget* physio = stage.row(u"EVT-PHYSIO"_s);
         QWidget* video = stage.row(u"EVT-VIDEO"_s);

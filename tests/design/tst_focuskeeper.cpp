@@ -17,6 +17,11 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// Lets the keeper settle: it looks once the screen's own work of this turn is done.
+void settle() {
+    test::flushEvents();
+}
+
 // A window with a control that keeps the fallback off (as the language picker), made first so
 // that it is the window's first control, a list of keyed items with a "decline" and an
 // "approve" each, and a control after the list.
@@ -29,13 +34,15 @@ struct Board {
     QVBoxLayout* rows = new QVBoxLayout(list);
     QPushButton* after = new QPushButton(u"after"_s, part);
 
-    Board() {
+    explicit Board(const QStringList& keys = {}) {
         column->addWidget(corner);
         column->addWidget(part);
         keepFocusFallbackOff(corner);
         auto* partColumn = new QVBoxLayout(part);
         partColumn->addWidget(list);
         partColumn->addWidget(after);
+        for (const QString& key : keys)
+            add(key);
     }
 
     QWidget* add(const QString& key, int at = -1) {
@@ -71,6 +78,12 @@ struct Board {
         }
         return false;
     }
+    // The item `key` made anew in its row's place (a screen's rows built again).
+    void remake(const QString& key) {
+        const int at = rows->indexOf(item(key));
+        delete item(key);
+        add(key, at);
+    }
     // The list made anew as a whole (a card built again), with the items `keys`.
     void renew(const QStringList& keys) {
         auto* partColumn = static_cast<QVBoxLayout*>(part->layout());
@@ -95,16 +108,18 @@ struct Board {
         orderFocus(&window);
         return true;
     }
+    // Shown, with the keyboard brought to the control shown as `text` by Tab and settled there.
+    bool showWithKeyboardOn(const QString& text) {
+        if (!show() || !focusByKeys(text))
+            return false;
+        settle();
+        return true;
+    }
     QString focused() const {
         auto* button = qobject_cast<QPushButton*>(window.focusWidget());
         return button ? button->text() : u"nothing"_s;
     }
 };
-
-// Lets the keeper settle: it looks once the screen's own work of this turn is done.
-void settle() {
-    test::flushEvents();
-}
 
 } // namespace
 
@@ -148,19 +163,13 @@ private Q_SLOTS:
     void theKeyboardTakesTheNearestPlace() {
         QFETCH(QString, change);
         QFETCH(QString, focused);
-        Board board;
-        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
-            board.add(key);
-        QVERIFY(board.show());
-        QVERIFY(board.focusByKeys(u"approve b"_s));
-        settle();
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         // All the changes of one answer come in one turn, as a screen makes them.
         for (const QString& step : change.split(u", "_s)) {
             const QStringList words = step.split(u' ');
             if (words.at(0) == u"remake"_s) {
-                const int at = board.rows->indexOf(board.item(words.at(1)));
-                delete board.item(words.at(1));
-                board.add(words.at(1), at);
+                board.remake(words.at(1));
             } else if (words.at(0) == u"remove"_s) {
                 delete board.item(words.at(1));
             } else if (words.at(0) == u"add"_s) {
@@ -199,12 +208,8 @@ private Q_SLOTS:
     void aBusyPartKeepsThePlace() {
         QFETCH(bool, removed);
         QFETCH(QString, focused);
-        Board board;
-        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
-            board.add(key);
-        QVERIFY(board.show());
-        QVERIFY(board.focusByKeys(u"approve b"_s));
-        settle();
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         setPartBusy(board.list, true);
         settle();
         QVERIFY(!board.list->isEnabled());
@@ -235,12 +240,8 @@ private Q_SLOTS:
     void aSheetGivesTheKeyboardBack() {
         QFETCH(QString, change);
         QFETCH(QString, focused);
-        Board board;
-        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
-            board.add(key);
-        QVERIFY(board.show());
-        QVERIFY(board.focusByKeys(u"approve b"_s));
-        settle();
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         auto* sheet = new Sheet(&board.window, {200, 120}, u"Sheet"_s);
         auto* column = new QVBoxLayout(sheet->content());
         auto* save = new QPushButton(u"save"_s);
@@ -253,10 +254,8 @@ private Q_SLOTS:
             setPartBusy(board.list, true);
         if (change.contains(u"remove b"_s))
             delete board.item(u"b"_s);
-        if (change.contains(u"remake b"_s)) {
-            delete board.item(u"b"_s);
-            board.add(u"b"_s, 1);
-        }
+        if (change.contains(u"remake b"_s))
+            board.remake(u"b"_s);
         QTest::keyClick(save, Qt::Key_Escape);
         settle();
         if (busy) {
@@ -269,18 +268,13 @@ private Q_SLOTS:
     // The window's own control went while the window was away: it comes back with the keyboard
     // on the item made anew, not on the first control Qt would choose.
     void aWindowComesBackToItsPlace() {
-        Board board;
-        for (const QString& key : {u"a"_s, u"b"_s, u"c"_s})
-            board.add(key);
-        QVERIFY(board.show());
-        QVERIFY(board.focusByKeys(u"approve b"_s));
-        settle();
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         QWidget other;
         other.show();
         other.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&other));
-        delete board.item(u"b"_s);
-        board.add(u"b"_s, 1);
+        board.remake(u"b"_s);
         settle();
         board.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&board.window));
@@ -336,12 +330,8 @@ private Q_SLOTS:
 
     // The user's own moves stand: Tab away, a click, a control the screen chose on purpose.
     void theUsersMoveStands() {
-        Board board;
-        for (const QString& key : {u"a"_s, u"b"_s})
-            board.add(key);
-        QVERIFY(board.show());
-        QVERIFY(board.focusByKeys(u"approve b"_s));
-        settle();
+        Board board({u"a"_s, u"b"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         QTest::keyClick(&board.window, Qt::Key_Tab);
         settle();
         QCOMPARE(board.focused(), u"after"_s);

@@ -24,15 +24,10 @@
 #include <atomic>
 
 using namespace kestrin;
+using test::activate;
 using test::find;
 
 namespace {
-
-void activate(QWidget* window) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
-        qFatal("the window did not become active");
-}
 
 QString describe(const QWidget* widget) {
     if (!widget)

@@ -28,6 +28,7 @@
 #include <atomic>
 
 using namespace kestrin;
+using test::activate;
 using test::click;
 using test::find;
 using test::type;
@@ -42,12 +43,6 @@ struct App : test::AppHost {
 
     int workspaceLoads() { return int(fixture.service.requests("GET", workspacePath).size()); }
 };
-
-void activate(QWidget* window) {
-    window->activateWindow();
-    if (!QTest::qWaitForWindowActive(window, test::watchdogMs))
-        qFatal("the window did not become active");
-}
 
 // The demo's workspace, with the profile (and team) renamed once `renamed` is set: the user
 // edited the profile on the website.

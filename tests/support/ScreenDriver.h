@@ -107,6 +107,14 @@ inline void clear(QWidget* screen, const QString& field) {
     QTest::keyClick(input, Qt::Key_Backspace);
 }
 
+// Brings the window to the front and waits until it is active, as a click on it does; a window
+// that never becomes active ends the test program.
+inline void activate(QWidget* window) {
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window, watchdogMs))
+        qFatal("the window did not become active");
+}
+
 inline void click(QWidget* button) {
     QTest::mouseClick(button, Qt::LeftButton, {}, button->rect().center());
 }

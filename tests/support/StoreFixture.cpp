@@ -3,6 +3,7 @@
 #include "TestPaths.h"
 #include "TestSupport.h"
 #include "platform/SecretStore.h"
+#include "state/AppLanguage.h"
 
 namespace kestrin::test {
 
@@ -41,6 +42,13 @@ void StoreFixture::signIn(const DemoAccount& account, bool remember) {
         qFatal("sign-in as %s failed: %s", qPrintable(account.email), qPrintable(store->message()));
 }
 
+void StoreFixture::signInReading(const DemoAccount& account, const QString& language) {
+    signIn(account);
+    demo.editElsewhere(
+        [&](DemoState& state) { state.preferences.insert(account.userId, language); });
+    AppLanguage::selection().setCode(language);
+}
+
 OtherUser::OtherUser(StoreFixture& fixture, const DemoAccount& account)
     : defaults(folder.filePath(QStringLiteral("other.ini")), QSettings::IniFormat),
       api(fixture.service.origin(), false, StandIn::sessionConfiguration()),
@@ -52,6 +60,16 @@ OtherUser::OtherUser(StoreFixture& fixture, const DemoAccount& account)
 
 bool OtherUser::change(const QJsonObject& change) {
     return await(store.mutate(change)) == MutationOutcome::published;
+}
+
+bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId) {
+    for (const DemoAccount& account : accounts) {
+        OtherUser user(fixture, account);
+        if (!user.change({{QStringLiteral("action"), QStringLiteral("requestJoin")},
+                          {QStringLiteral("teamId"), teamId}}))
+            return false;
+    }
+    return true;
 }
 
 } // namespace kestrin::test

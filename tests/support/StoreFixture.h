@@ -48,6 +48,9 @@ struct StoreFixture {
     void restart(bool restore);
     // Signs in through the store and waits until the flow ended.
     void signIn(const DemoAccount& account, bool remember = false);
+    // Signs in and reads the application in `language`, which the service keeps as the account's
+    // own too: a later refresh brings no other language back.
+    void signInReading(const DemoAccount& account, const QString& language);
     static QJsonObject signInFields(const DemoAccount& account, bool remember = false);
 };
 
@@ -62,5 +65,9 @@ struct OtherUser {
     // Sends `change`; whether the service took it.
     bool change(const QJsonObject& change);
 };
+
+// Each of `accounts` in turn asks to join the team `teamId`, as an OtherUser; whether the service
+// took every request.
+bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId);
 
 } // namespace kestrin::test

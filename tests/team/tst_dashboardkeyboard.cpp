@@ -630,10 +630,7 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         signIn(fixture, test::teamLeader);
         // An athlete and a coach of the team ask to join it too: listed after the first request.
-        test::OtherUser athlete(fixture, test::athlete);
-        QVERIFY(athlete.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
-        test::OtherUser coach(fixture, test::coach);
-        QVERIFY(coach.change({{"action", "requestJoin"}, {"teamId", "team-valbruna"}}));
+        QVERIFY(test::askToJoin(fixture, {test::athlete, test::coach}, u"team-valbruna"_s));
         AppLanguage::selection().setCode(u"en"_s);
         test::await(fixture.store->refresh());
         const QList<JoinRequest> listed = TeamRequests::pending(*fixture.store->workspace());

@@ -114,11 +114,8 @@ private Q_SLOTS:
     // changed); its "Edit session" no longer offers them.
     void editingOffersTheMembersAsTheyAreNow() {
         test::StoreFixture fixture;
-        fixture.signIn(test::coach);
         // English on the next refresh too: another language makes the card anew.
-        fixture.demo.editElsewhere(
-            [](test::DemoState& state) { state.preferences.insert(u"u-marco"_s, u"en"_s); });
-        AppLanguage::selection().setCode(u"en"_s);
+        fixture.signInReading(test::coach, u"en"_s);
         QWidget window;
         window.resize(1000, 900);
         auto* card =

@@ -250,11 +250,8 @@ private Q_SLOTS:
     // "Plan session" still offer the athletes of the team as it is now.
     void editingOffersTheTeamAsItIsNow() {
         test::StoreFixture fixture;
-        fixture.signIn(test::coach);
         // The coach reads English on the next refresh too: another language makes the rows anew.
-        fixture.demo.editElsewhere(
-            [](test::DemoState& state) { state.preferences.insert(u"u-marco"_s, u"en"_s); });
-        AppLanguage::selection().setCode(u"en"_s);
+        fixture.signInReading(test::coach, u"en"_s);
         Stage stage(fixture.store.get());
         QPointer<QAbstractButton> edit = stage.button(u"plan-edit-plan-gs-1"_s);
         QTest::mouseClick(edit, Qt::LeftButton);
