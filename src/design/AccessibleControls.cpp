@@ -1,7 +1,7 @@
 #include "design/AccessibleControls.h"
 
 #include "design/Decorative.h"
-#include "design/Sheet.h"
+#include "design/InputHolder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -145,7 +145,7 @@ public:
 
     void doAction(const QString& action) override {
         // Beneath an open sheet nothing acts, whoever asks.
-        if (!widget()->isEnabled() || Sheet::blocks(widget()))
+        if (!widget()->isEnabled() || inputHeldAwayFrom(widget()))
             return;
         if (action == pressAction()) {
             if (qobject_cast<QToolButton*>(button()))
@@ -334,7 +334,7 @@ private:
     bool innerStands() const { return QAccessible::accessibleInterface(innerId) == inner; }
 
     // Whether the control may change now: it is there and no sheet covers it.
-    bool free() const { return control && !Sheet::blocks(control); }
+    bool free() const { return control && !inputHeldAwayFrom(control); }
 };
 
 // The widgets whose interface is being made for the guard: asked again meanwhile, the guard

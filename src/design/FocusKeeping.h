@@ -79,6 +79,11 @@ public:
 
 private:
     friend class FocusKeeper;
+    // The place without the order of its list's items yet: the keeper notes one at every move
+    // of the keyboard, and reads the order only once the list is about to change (a row made,
+    // re-keyed, retired or deleted) or the keyboard lost, so that a Tab costs nothing per item.
+    static FocusPlace noted(const QWidget* window);
+    void takeOrder();
     QPointer<QWidget> focused;
     QPointer<QWidget> window;
     // From the window down to the control: each step's name and its index among the siblings of
@@ -90,8 +95,10 @@ private:
     // The way down to the list, to find it again when it was built anew.
     QList<std::pair<QString, int>> listPath;
     QString item;
+    QPointer<QWidget> itemWidget;
     QList<std::pair<QString, int>> role;
     QStringList order;
+    bool orderDue = false;
     bool keyboard = false;
 };
 
