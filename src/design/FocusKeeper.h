@@ -45,6 +45,8 @@ bool fallbackOff(const QWidget* widget, const QWidget* window);
 bool busy(const QWidget* widget);
 // Whether the way down `path` (from the window) passes through `part`.
 bool pathUnder(const Steps& path, const QWidget* part);
+// Whether `widget` was retired and waits for its deletion (Retiring.cpp).
+bool retired(const QWidget* widget);
 
 // What the rule finds: a control to take the keyboard now, or one it waits for while its part is
 // busy.

@@ -285,7 +285,7 @@ Found FocusKeeper::find(const FocusPlace& place, QWidget* root) {
     // The same control of the same item, another control of it, that control of the next item
     // still standing, of the one before, then any control of those. The items are read once and
     // found by their keys: the search is one pass over the list.
-    QWidget* list = place.list && place.list->window() == window
+    QWidget* list = place.list && place.list->window() == window && !retired(place.list)
                         ? place.list.data()
                         : placeFollow(window, place.listPath, QString());
     if (!place.item.isEmpty() && list) {
