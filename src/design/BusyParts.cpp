@@ -1,8 +1,13 @@
 // Busy parts: a part that waits for work is disabled with the keyboard's place kept. The keyboard
-// waits beside it and comes back by the rule when the work ends.
+// waits beside it and comes back by the rule when the work ends; a Tab pressed meanwhile moves on
+// from the part's place in the Tab order, and the part's own keys do nothing.
 
 #include "design/FocusKeeper.h"
 
+#include "design/InputHolder.h"
+#include "design/SectionScreen.h"
+
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace kestrin {
@@ -27,6 +32,20 @@ void changePartBusy(QWidget* part, bool busy, bool usable) {
         part->setEnabled(usable);
         FocusKeeper::instance().busyChanged(part, false);
     }
+}
+
+// The section `widget` stands in, which Tab does not leave while the keyboard waits: its section
+// screen, else its window (the sign-in page).
+QWidget* busySectionAround(QWidget* widget) {
+    for (QWidget* up = widget; up; up = up->parentWidget()) {
+        if (up->isWindow() || qobject_cast<SectionScreen*>(up))
+            return up;
+    }
+    return widget->window();
+}
+
+QWidget* busyChainStep(QWidget* from, bool next) {
+    return next ? from->nextInFocusChain() : from->previousInFocusChain();
 }
 
 } // namespace
@@ -76,6 +95,63 @@ void FocusKeeper::park(QWidget* window, QWidget* beside, QWidget* waitFor) {
     moving = true;
     holder->setFocus(Qt::OtherFocusReason);
     moving = false;
+}
+
+bool FocusKeeper::keyWhileWaiting(QObject* receiver, const QKeyEvent* key) {
+    for (const Kept& each : windows) {
+        if (!each.pending || !each.window || !each.parkedOn || receiver != each.parkedOn.data() ||
+            each.window->focusWidget() != receiver)
+            continue;
+        // Shortcuts and the window's own keys go on as ever.
+        if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+            return false;
+        const bool backwards = key->key() == Qt::Key_Backtab ||
+                               (key->key() == Qt::Key_Tab && key->modifiers() & Qt::ShiftModifier);
+        if (backwards || key->key() == Qt::Key_Tab) {
+            tabWhileWaiting(each, !backwards);
+            return true;
+        }
+        // The keys that would act on the part (a second Space, Return, a letter typed) wait with
+        // it: nothing acts on them meanwhile. Escape and the rest go on (a sheet still closes).
+        const QString text = key->text();
+        return key->key() == Qt::Key_Space || key->key() == Qt::Key_Return ||
+               key->key() == Qt::Key_Enter || (!text.isEmpty() && text.front().isPrint());
+    }
+    return false;
+}
+
+void FocusKeeper::tabWhileWaiting(const Kept& kept, bool next) {
+    QWidget* window = kept.window;
+    // From the place of the control the keyboard waits for in the Tab order; once that is gone,
+    // from the part it waits on.
+    QWidget* from = kept.waitingFor      ? kept.waitingFor.data()
+                    : kept.place.focused ? kept.place.focused.data()
+                                         : kept.parkedOn.data();
+    if (!window || !from || from->window() != window)
+        return;
+    // Inside a part over the window that holds its input (a sheet), Tab goes round that part's
+    // controls as ever; elsewhere it stays in its section and never passes the window's ends
+    // (the ring's start), so neither the window's first control nor its last is reached from
+    // outside them. A part that keeps the fallback off (the language picker) is no stop.
+    QWidget* holder = inputHolderOver(window);
+    const bool round = holder && inside(holder, from);
+    QWidget* section = round ? holder : busySectionAround(from);
+    for (QWidget* step = busyChainStep(from, next); step && step != from;
+         step = busyChainStep(step, next)) {
+        if (step == window) {
+            if (!round)
+                return; // nothing further in the section: the keyboard keeps waiting
+            continue;
+        }
+        // The section's controls: a part over the window (the sheet itself) is none of them.
+        const bool inSection =
+            round ? step != holder && holder->isAncestorOf(step) : inside(section, step);
+        if (inSection && takesTabFocusNow(step) && !fallbackOff(step, window)) {
+            step->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            window->setAttribute(Qt::WA_KeyboardFocusChange);
+            return;
+        }
+    }
 }
 
 } // namespace kestrin

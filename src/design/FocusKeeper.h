@@ -1,8 +1,9 @@
 #pragma once
 
 // Inside the kit: the keeper of the keyboard's place, as its files share it. FocusPlace.cpp holds
-// the place and the one rule, BusyParts.cpp the busy parts, Retiring.cpp the retiring of widgets,
-// FocusKeeping.cpp the watch over the windows. Screens include design/FocusKeeping.h.
+// the place and the one rule, BusyParts.cpp the busy parts (and the keys pressed while the
+// keyboard waits beside one), Retiring.cpp the retiring of widgets, FocusKeeping.cpp the watch
+// over the windows. Screens include design/FocusKeeping.h.
 
 #include "design/FocusKeeping.h"
 
@@ -15,6 +16,7 @@
 #include <utility>
 
 class QEvent;
+class QKeyEvent;
 
 namespace kestrin {
 
@@ -121,6 +123,9 @@ private:
     // Where the keyboard waits while `waitFor`, the control it belongs to, is in a busy part:
     // the nearest part around `beside` that is enabled, so that Qt does not hand it on.
     void park(QWidget* window, QWidget* beside, QWidget* waitFor);
+    // A key pressed on the part where the keyboard waits: whether it was dealt with here.
+    bool keyWhileWaiting(QObject* receiver, const QKeyEvent* key);
+    void tabWhileWaiting(const Kept& kept, bool next);
 };
 
 } // namespace kestrin

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QMetaObject>
 
 #include <algorithm>
@@ -223,6 +224,10 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
                 }
             }
         }
+        break;
+    case QEvent::KeyPress:
+        if (watching && keyWhileWaiting(watched, static_cast<QKeyEvent*>(event)))
+            return true;
         break;
     case QEvent::EnabledChange:
     case QEvent::Show:

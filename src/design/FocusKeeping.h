@@ -37,6 +37,10 @@ void keepFocusFallbackOff(QWidget* part);
 // Disables `part` while work it waits for is under way, and enables it again after. A keyboard
 // inside it keeps its place: it waits on the nearest enabled part around (Qt would hand it to the
 // next control of the window) and comes back by the one rule once the part is enabled again.
+// Meanwhile Tab and Shift+Tab go on from the part's place in the Tab order to the next or previous
+// control of its section (its section screen, the sheet it is in, round as ever, else its window)
+// that can take the keyboard, never past the window's ends nor to a part that keeps the fallback
+// off; with none, the keyboard keeps waiting. A second Space, Return or a letter does nothing.
 void setPartBusy(QWidget* part, bool busy);
 // The same for a part that acts only when `usable` (a button that needs a choice made first):
 // disabled while busy, and after the work enabled only when usable. A keyboard inside it that
