@@ -188,6 +188,13 @@ QWidget* placeFollow(QWidget* from, const Steps& steps, const QString& itemKey,
     return at;
 }
 
+// Whether `a` shows before `b` in their list: above it, else before it on the line.
+bool placeShownBefore(const QWidget* a, const QWidget* b) {
+    const QPoint at = a->pos();
+    const QPoint bt = b->pos();
+    return at.y() != bt.y() ? at.y() < bt.y() : at.x() < bt.x();
+}
+
 struct ListedItem {
     QWidget* widget;
     QString key;
@@ -208,14 +215,33 @@ QList<ListedItem> placeItemsOf(const QWidget* list, const QWidget* also = nullpt
             items.append({widget, marks->itemKey});
     }
     const auto shownBefore = [](const ListedItem& a, const ListedItem& b) {
-        const QPoint at = a.widget->pos();
-        const QPoint bt = b.widget->pos();
-        return at.y() != bt.y() ? at.y() < bt.y() : at.x() < bt.x();
+        return placeShownBefore(a.widget, b.widget);
     };
     // A list keeps its rows in the order they show, most often: then there is nothing to sort.
     if (!std::is_sorted(items.cbegin(), items.cend(), shownBefore))
         std::stable_sort(items.begin(), items.end(), shownBefore);
     return items;
+}
+
+// The items of `list` that show, by their keys (of two with one key, the one that shows first),
+// read in one pass.
+QHash<QString, QWidget*> placeItemsByKey(const QWidget* list) {
+    QHash<QString, QWidget*> byKey;
+    byKey.reserve(list->children().size());
+    for (QObject* child : list->children()) {
+        if (!child || !child->isWidgetType())
+            continue;
+        const Marks* marks = marksOf(child);
+        if (!marks || !marks->item)
+            continue;
+        auto* widget = static_cast<QWidget*>(child);
+        if (widget->isWindow() || !widget->isVisibleTo(list))
+            continue;
+        QWidget*& first = byKey[marks->itemKey];
+        if (!first || placeShownBefore(widget, first))
+            first = widget;
+    }
+    return byKey;
 }
 
 // The search of the one rule inside `root` of `window`.
@@ -289,12 +315,7 @@ Found FocusKeeper::find(const FocusPlace& place, QWidget* root) {
                         ? place.list.data()
                         : placeFollow(window, place.listPath, QString());
     if (!place.item.isEmpty() && list) {
-        QHash<QString, QWidget*> byKey;
-        const QList<ListedItem> items = placeItemsOf(list);
-        byKey.reserve(items.size());
-        // From the end: of two items with one key, the one that shows first stays.
-        for (auto each = items.crbegin(); each != items.crend(); ++each)
-            byKey.insert(each->key, each->widget);
+        const QHash<QString, QWidget*> byKey = placeItemsByKey(list);
         const qsizetype at = place.order.indexOf(place.item);
         QList<QWidget*> nearest;
         for (qsizetype i = at + 1; at >= 0 && i < place.order.size(); ++i)
