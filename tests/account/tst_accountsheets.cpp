@@ -367,8 +367,14 @@ private Q_SLOTS:
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
         }
         QVERIFY(held.arrived());
+        // The keyboard waits beside the action, on no other control of the sheet.
+        QWidget* waiting = QApplication::focusWidget();
+        QVERIFY(waiting && !qobject_cast<QLineEdit*>(waiting) &&
+                !qobject_cast<QAbstractButton*>(waiting));
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_X, Qt::Key_Space})
             QTest::keyClick(QApplication::focusWidget(), key);
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+            QCOMPARE(input(typed.at(i))->text(), typed.at(i + 1));
         held.release();
         QVERIFY(test::waitUntil([&] {
             const auto* editor = host->window->findChild<PasswordEditor*>();

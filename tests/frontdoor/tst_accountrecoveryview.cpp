@@ -203,6 +203,7 @@ private Q_SLOTS:
         QVERIFY(held.arrived());
         for (const Qt::Key key : {Qt::Key_X, Qt::Key_Space, Qt::Key_Return})
             QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(screen.sheet && !screen.sheet->isDismissed());
         held.release();
         screen.waitUntilSent();
         test::flushEvents();
