@@ -6,6 +6,7 @@
 #include "design/Backdrop.h"
 #include "design/Eyebrow.h"
 #include "design/FieldBox.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -230,9 +231,8 @@ void AccountRecoveryView::finish(CancelToken token, bool success, const QString&
     } else if (!error.isEmpty()) {
         failure = error;
     }
+    // The keyboard comes back to where it waited (the address or the send button) by itself.
     render();
-    if (!accepted)
-        input->setFocus(Qt::OtherFocusReason);
 }
 
 void AccountRecoveryView::cancelRequest() {
@@ -285,10 +285,12 @@ void AccountRecoveryView::render() {
         input->setText(address);
     input->setPlaceholderText(L("Account email"));
     input->setAccessibleName(L("Account email"));
-    input->setEnabled(!busy);
+    // The address and the send button wait while the request is under way: a keyboard on
+    // either waits beside it and comes back after the answer.
+    setPartBusy(input, busy);
     notice->setVisible(!failure.isEmpty());
     notice->setText(L(failure));
-    sendButton->setEnabled(!busy);
+    setPartBusy(sendButton, busy);
     const char* const sendKey = busy ? LKey("Please wait…") : LKey("Request recovery link");
     sendTitle->setValue(QString::fromUtf8(sendKey));
     // In the interface language now: the title follows the locale, which may change after this.

@@ -1,12 +1,14 @@
 #include "team/PointsBoard.h"
 
 #include "client/Formats.h"
+#include "design/ChangeSender.h"
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
+#include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -27,8 +29,6 @@
 #include <QPainterPath>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <utility>
@@ -115,18 +115,20 @@ void pointsBoardText(QLabel* label, const QString& text) {
 } // namespace
 
 struct PointsBoardTasks {
-    // Asks the service to find the athlete's FIS record; the federation data reloads whatever
-    // came of it.
-    static QCoro::Task<> resolve(QPointer<PointsBoard> board, QPointer<AppStore> store,
-                                 QString athleteId) {
-        if (!store)
-            co_return;
-        QJsonObject change;
-        change.insert(QStringLiteral("action"), QStringLiteral("resolveFis"));
-        change.insert(QStringLiteral("athleteId"), athleteId);
-        co_await store->mutate(change);
-        if (board)
-            Q_EMIT board->retryRequested();
+    // Asks the service to find the athlete's FIS record through the board's sender, whose notice
+    // under the buttons says why it was not done; the federation data reloads whatever came of
+    // it.
+    static void resolve(PointsBoard* board, const QString& athleteId) {
+        if (!board->changes) {
+            board->changes = new ChangeSender(board->store, board);
+            Notice* notice = board->changes->notice();
+            notice->setObjectName(QStringLiteral("points-find-notice"));
+            auto* column = static_cast<QBoxLayout*>(board->layout());
+            column->insertWidget(column->indexOf(board->findHost) + 1, notice);
+        }
+        board->changes->send({{QStringLiteral("action"), QStringLiteral("resolveFis")},
+                              {QStringLiteral("athleteId"), athleteId}},
+                             [board](MutationOutcome) { Q_EMIT board->retryRequested(); });
     }
 };
 
@@ -382,11 +384,8 @@ QWidget* PointsBoard::buildFind() {
         find->setObjectName(QStringLiteral("find-fis-record"));
         find->setAccessibleName(find->label());
         const QString id = member.user_id;
-        connect(find, &QAbstractButton::clicked, this, [this, id] {
-            if (store && store->busy())
-                return;
-            PointsBoardTasks::resolve(this, store, id);
-        });
+        connect(find, &QAbstractButton::clicked, this,
+                [this, id] { PointsBoardTasks::resolve(this, id); });
         column->addWidget(find, 0, Qt::AlignLeft);
     }
     return made;

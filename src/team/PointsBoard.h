@@ -20,6 +20,7 @@ class QTimer;
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class NameButton;
 
 // The button that loads every athlete's federation results again: "Refresh federation results",
@@ -98,6 +99,8 @@ private:
     };
 
     QPointer<AppStore> store;
+    // Sends "Find FIS record"; made with the first.
+    ChangeSender* changes = nullptr;
     TeamRaceRankings ranked;
     // The widgets of a cell's rows, which take new texts in place.
     struct RowWidgets {

@@ -118,6 +118,9 @@ QWidget* TeamScheduleCard::build() {
 QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("schedule-session-") + plan.id);
+    // Each session is the item of its plan: the keyboard on a session's action stays with it
+    // through a newer list, and goes to the next session's same action when its session went.
+    setFocusItem(block, plan.id);
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(Metrics::rowSpacing);
