@@ -189,6 +189,7 @@ Sheet* AccountRecoveryView::present(QWidget* host, const QString& initialEmail,
     layout->addWidget(view);
     view->fitSheet();
     sheet->present();
+    view->input->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 
@@ -206,8 +207,8 @@ void AccountRecoveryView::submit() {
         normalized = normalizedRecoveryEmail(address);
     } catch (const AccountRecoveryError& refused) {
         failure = refused.errorDescription();
+        // The keyboard stays where the address was sent from, the address as typed.
         render();
-        input->setFocus(Qt::OtherFocusReason);
         return;
     }
     address = normalized;
@@ -247,6 +248,7 @@ void AccountRecoveryView::requestAnother() {
     accepted = false;
     failure.clear();
     render();
+    // The user asked for another link: the new stage starts at its address, where it is typed.
     input->setFocus(Qt::OtherFocusReason);
 }
 
@@ -310,12 +312,6 @@ void AccountRecoveryView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void AccountRecoveryView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!accepted)
-        input->setFocus(Qt::OtherFocusReason);
 }
 
 void AccountRecoveryView::hideEvent(QHideEvent* event) {

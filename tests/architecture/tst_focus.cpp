@@ -614,6 +614,9 @@ const QList<Listed> keyboardRuleListed = {
     {QStringLiteral("src/shell/WorkspaceMenuLayer.cpp"),
      "the navigation menu, laid over the window, takes the keyboard at its first row as it opens "
      "and gives it back to its button as it closes"},
+    {QStringLiteral("src/frontdoor/AccountRecoveryView.cpp"),
+     "the recovery sheet's stage for another link, asked for after the last one was accepted, "
+     "starts at its address field"},
     {QStringLiteral("src/report/ReportEditor.cpp"),
      "a page of the questionnaire turned from a field it leaves behind starts at its first "
      "control"},

@@ -139,7 +139,9 @@ private Q_SLOTS:
         click(screen.send());
         QCOMPARE(screen.notice(), QString("Enter a valid email address."));
         QCOMPARE(screen.view()->state(), AccountRecoveryView::State::entering);
-        QCOMPARE(screen.window.focusWidget(), screen.input());
+        // The keyboard stays on the action, the address as typed.
+        QCOMPARE(screen.window.focusWidget(), screen.send());
+        QCOMPARE(screen.input()->text(), QString("giulia@example"));
         test::spin(50);
         QVERIFY(screen.requests().isEmpty());
     }
