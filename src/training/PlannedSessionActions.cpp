@@ -79,13 +79,6 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     layout->addStretch(1);
 }
 
-PlannedSessionActions::~PlannedSessionActions() {
-    // A deletion is confirmed for the row that asked: it goes with the row (a newer list that
-    // made the row anew offers it again).
-    if (deletion)
-        deletion->dismiss();
-}
-
 const Plan* PlannedSessionActions::managedPlan(const AppStore* store, const QString& id) {
     if (!store || !store->workspace())
         return nullptr;
@@ -113,16 +106,23 @@ void PlannedSessionActions::remove() {
     const QJsonObject change{{QStringLiteral("action"), QStringLiteral("deleteSession")},
                              {QStringLiteral("id"), plan->id},
                              {QStringLiteral("expectedUpdatedAt"), plan->updatedAt.value_or(0)}};
-    const QPointer<PlannedSessionActions> self(this);
-    deletion = confirm(
+    // A newer list may make the row anew while the confirmation is open: the change goes through
+    // the row that shows the session then, so that its notice says what became of it.
+    const QPointer<QWidget> window(this->window());
+    const QString id = planId;
+    Q_EMIT sheetOpened(confirm(
         this, L("Delete this training session?"),
         plan->name + u'\n' +
             L("The session is removed for all assigned athletes. Recorded runs are preserved."),
-        L("Delete session"), true, [self, change] {
-            if (self)
-                self->changes->send(change);
-        });
-    Q_EMIT sheetOpened(deletion);
+        L("Delete session"), true, [window, id, change] {
+            if (!window)
+                return;
+            const auto rows = window->findChildren<PlannedSessionActions*>();
+            const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                          [&id](const auto* each) { return each->planId == id; });
+            if (row != rows.cend())
+                (*row)->changes->send(change);
+        }));
 }
 
 QWidget* planGroupHeading(const QString& category, const QString& date, QWidget* parent) {

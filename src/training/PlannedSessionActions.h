@@ -22,7 +22,6 @@ class PlannedSessionActions : public QWidget {
 public:
     PlannedSessionActions(AppStore* store, const Workspace& workspace, const Plan& plan,
                           QWidget* parent = nullptr);
-    ~PlannedSessionActions() override;
 
     // The session `id` in the store's workspace now, while the user may still manage it.
     static const Plan* managedPlan(const AppStore* store, const QString& id);
@@ -35,7 +34,6 @@ private:
     QPointer<AppStore> store;
     QString planId;
     ChangeSender* changes;
-    QPointer<Sheet> deletion;
 
     void edit();
     void remove();

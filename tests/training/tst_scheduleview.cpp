@@ -15,6 +15,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -140,6 +141,37 @@ private Q_SLOTS:
 
     // A deletion confirmed while the store works on another change is not sent: the session
     // stays and says so under its buttons. Confirmed again once the store is free, it goes.
+    // A newer list makes the rows anew while a deletion waits for its confirmation: the sheet
+    // stays, and the deletion confirmed then goes once, through the row that shows the session.
+    void aDeletionConfirmedAfterANewerListGoesOnce() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Stage stage(fixture.store.get());
+        QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+        QPointer<Sheet> confirmation = Sheet::current(&stage.window);
+        QVERIFY(confirmation);
+        QPointer<QWidget> before = stage.view->findChild<QWidget*>(u"plan-plan-sl-1"_s);
+        fixture.demo.editElsewhere([](test::DemoState& state) {
+            for (qsizetype i = 0; i < state.sessions.size(); ++i) {
+                QJsonObject plan = state.sessions.at(i).toObject();
+                if (plan.value("id").toString() == u"plan-gs-1"_s) {
+                    plan.insert("name", "Giant slalom gates, long");
+                    state.sessions.replace(i, plan);
+                }
+            }
+        });
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        QVERIFY(!before); // the list was made anew
+        QVERIFY(confirmation);
+        QCOMPARE(Sheet::current(&stage.window), confirmation.data());
+        QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !stage.plans().contains(u"plan-sl-1"_s); }));
+        QCOMPARE(posted(fixture).size(), 1);
+        QCOMPARE(posted(fixture).first().value("action").toString(), u"deleteSession"_s);
+    }
+
     void aDeletionConfirmedWhileTheStoreWorksSaysItWasNotSent() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
