@@ -169,6 +169,11 @@ void API::clear() {
     }
 }
 
+void API::startRemembering() {
+    remember = true;
+    saveSession();
+}
+
 void API::oweRemoval() {
     dropSession();
     stored = true;

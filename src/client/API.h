@@ -64,6 +64,9 @@ public:
 
     // Drops the session; throws only the vault's deletion error, after the rest is done.
     void clear();
+    // Remembers the session from now on: saves the jar at once and after every later success.
+    // A keyring that fails stops remembering as after any success (onRememberingStopped).
+    void startRemembering();
 
     // Whether the vault may still hold a session that has to go: dropping the session found no
     // keyring or a locked one, or saving stopped while an older copy was stored. The removal is
@@ -135,6 +138,12 @@ QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, Cance
     const qint64 noted = generation;
     const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
     token.throwIfCancelled();
+    // An answer whose body nothing reads is done with its 2xx, whatever the body (none, "OK").
+    if constexpr (requires { json::Decoder<T>::bodyUnused; }) {
+        if (!self || self->generation != noted)
+            throw CancellationError();
+        co_return T{};
+    }
     // A named future and a plain function: GCC 12 mishandles lambda temporaries in co_await.
     QFuture<std::optional<T>> future =
         QtConcurrent::run(&detail::decodeAndFinish<T>, bytes, std::move(finish));

@@ -16,7 +16,8 @@ struct AuthResponse {
     bool operator==(const AuthResponse&) const = default;
 };
 
-// The answer of changes and sign-out: any well-formed JSON document; nothing is read.
+// The answer of changes and sign-out: nothing is read, so a request for it is done with its 2xx,
+// whatever the body (a JSON document, none, a word); decoded alone it takes any JSON document.
 struct EmptyResponse {
     bool operator==(const EmptyResponse&) const = default;
 };
@@ -26,6 +27,7 @@ template <> struct json::Decoder<AuthResponse> {
     static AuthResponse read(json::Reader& reader);
 };
 template <> struct json::Decoder<EmptyResponse> {
+    static constexpr bool bodyUnused = true;
     static EmptyResponse decode(const QJsonValue&) { return {}; }
     static EmptyResponse read(json::Reader& reader) {
         reader.skip();

@@ -1,7 +1,8 @@
 #include "design/FormSheet.h"
 
 #include "client/Failure.h"
-#include "client/TextKey.h"
+#include "design/ChangeSender.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -10,7 +11,6 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -188,34 +188,44 @@ void FormSheet::finishSave(std::exception_ptr failure) {
 void FormSheet::saveThrough(AppStore* store) {
     if (changeStore)
         disconnect(changeStore, nullptr, this, nullptr);
+    delete changes;
     changeStore = store;
-    if (store)
+    changes = new ChangeSender(store, this, [this](const QString&) { showStoreMessage(); });
+    if (store) {
+        connect(store, &AppStore::busyChanged, this, &FormSheet::refreshSave);
         connect(store, &AppStore::messageChanged, this, &FormSheet::showStoreMessage);
+    }
     showStoreMessage();
+    refreshSave();
 }
 
 void FormSheet::showStoreMessage() {
-    const QString status = changeStore ? changeStore->message() : QString();
-    setMessage(!status.isEmpty() ? status : refusal);
+    // What became of the form's own change, else the store's status line, which the sheet hides
+    // beneath it.
+    const QString own = changes ? changes->outcomeText() : QString();
+    setMessage(!own.isEmpty() ? own : changeStore ? changeStore->message() : QString());
 }
 
 void FormSheet::publishChange(const QJsonObject& change) {
-    refusal.clear();
-    sendChange(changeStore, change, this, [this](MutationOutcome outcome) {
-        if (outcome == MutationOutcome::published) {
+    if (!changes)
+        return;
+    setBusy(true);
+    changes->send(change, [this](MutationOutcome outcome) {
+        setBusy(false);
+        // Taken by the service, the change is done, also when the view could not be reloaded:
+        // nothing may offer to send it again.
+        if (taken(outcome))
             closeSheet();
-            return;
-        }
-        // A failure is on the store's status line; a change the store would not take is not.
-        if (outcome == MutationOutcome::refused)
-            refusal = QString::fromUtf8(LKey("The change was not sent. Please try again."));
-        showStoreMessage();
     });
 }
 
 void FormSheet::refreshSave() {
     save->setLabel(busy ? L(QStringLiteral("Saving…")) : L(saveSource));
-    save->setEnabled(saveAllowed && !busy);
+    // Save waits while its change or any other work of the store is under way: the keyboard on it
+    // waits beside it (a second Space sends nothing, and Cancel is not where it lands) and comes
+    // back to it, with the form as entered, once the work ended.
+    const bool waiting = busy || (changeStore && changeStore->busy());
+    setPartBusy(save, waiting, saveAllowed);
 }
 
 void FormSheet::retranslate() {

@@ -17,6 +17,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class LiquidButton;
 class Notice;
 class Sheet;
@@ -47,7 +48,10 @@ class Sheet;
 // shows them, and its own "Cancel", "Save changes" and "Saving…", in the interface language
 // and follows a change of it. The sheet's other rows are the caller's to translate.
 // State: setSaveEnabled() says whether the form may be saved now; setBusy(true) while the save
-// runs disables the save button and titles it "Saving…". "Cancel" and Escape close the sheet
+// runs makes the save button a busy part (the kit's busy rule: the keyboard on it waits beside it,
+// a second Space sends nothing, and it comes back to Save after the work) titled "Saving…". A form
+// that saves through the store's changes waits the same way while the store works on any other
+// change. "Cancel" and Escape close the sheet
 // (cancelled() is emitted for "Cancel"); the save button emits saveRequested() and closes
 // nothing: the editor calls closeSheet() once its change went through.
 class FormSheet : public QWidget {
@@ -95,13 +99,15 @@ public:
     // nothing.
     void finishSave(std::exception_ptr failure);
 
-    // The form saves through the store's changes: the notice at the foot shows the store's status
-    // line (translated, following it), or else why the last save sent nothing.
+    // The form saves through the store's changes (the kit's ChangeSender): Save waits while the
+    // store works, and the notice at the foot says what became of the form's own change, else
+    // shows the store's status line (translated, following it).
     void saveThrough(AppStore* store);
     // Sends `change` through that store; the save ends once the store has settled it. The sheet
-    // closes when the store published the change; otherwise everything entered stays and the
-    // notice says why: the store's status line after a failure, "The change was not sent."
-    // when the store would not take it (busy or signed out).
+    // closes when the service took the change (also when the workspace could not be reloaded after
+    // it: the status line says so, and nothing offers to send it again); otherwise everything
+    // entered stays, the keyboard is back on Save, and the notice says why: the store's reason
+    // after a failure, "The change was not sent." when the store would not take it.
     void publishChange(const QJsonObject& change);
 
     // Shows the scaffold as the content of a new sheet over `host`'s window: of a fixed size,
@@ -132,8 +138,7 @@ private:
     bool saveAllowed = true;
     bool busy = false;
     QPointer<AppStore> changeStore;
-    // Why the last change was not sent (English), shown while the store's status line is empty.
-    QString refusal;
+    ChangeSender* changes = nullptr;
 
     QScrollArea* scroll;
     QWidget* body;

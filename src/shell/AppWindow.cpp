@@ -27,8 +27,9 @@ AppWindow::AppWindow(AppStore* store, const std::function<QWidget*(AppStore*, QW
         // An open sheet holds the window: the screens beneath it are not refreshed under it.
         if (Sheet::current(this))
             return;
-        // The store decides whether a refresh runs (not while busy or refreshing).
-        if (this->store)
+        // Nothing to refresh before a workspace is open (the sign-in form keeps its own message);
+        // otherwise the store decides whether a refresh runs (not while busy or refreshing).
+        if (this->store && this->store->authenticated())
             this->store->refresh();
     });
     addAction(refresh);

@@ -57,7 +57,9 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     // Without a keyring there is nowhere to keep the session: sign in for this run only.
     const bool wantsRemember = remember.isBool() && remember.toBool();
     const bool keyringMissing = wantsRemember && !client->vault.canStore();
-    client->remember = wantsRemember && !keyringMissing;
+    // Nothing is remembered before the sign-in shows as done: a sign-in that fails on the way
+    // (its workspace did not load) leaves no session in the keyring.
+    client->remember = false;
 
     const QString path = signup ? endpoints::signUp : endpoints::signIn;
     auto answer = co_await settle(client->request<AuthResponse>(path, fields));
@@ -76,6 +78,8 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
     setLastRefresh(Clock::now());
     if (keyringMissing)
         showKeyringNotice(true);
+    else if (wantsRemember)
+        client->startRemembering();
 
     if (!co_await loadFollowUps(ticket))
         co_return;

@@ -25,19 +25,29 @@
 namespace kestrin {
 
 // What became of a change handed to AppStore::mutate().
+// The service's answer to the change decides: a change it took is done, whatever the reload
+// after it did.
 enum class MutationOutcome {
-    published, // posted, reloaded and the new workspace is on screen
+    published, // taken, reloaded and the new workspace is on screen
+    stored,    // taken, but the reload failed: the status line says so, the next refresh shows it
     refused,   // not sent: the store was busy or signed out
-    failed,    // sent or reloaded with an error, which is on the status line
+    failed,    // the service did not take it (or could not be reached): the status line says why
     dropped,   // the account changed meanwhile, or the reload belongs to another user
 };
+
+// Whether the service took the change: the editor that sent it is done, and nothing may offer
+// to send it again.
+inline bool taken(MutationOutcome outcome) {
+    return outcome == MutationOutcome::published || outcome == MutationOutcome::stored;
+}
 
 // The single store of the client: the one owner of the session, the workspace, the status line,
 // the interface language, the profile photo and the season report. Screens read its properties
 // (each with a change signal) and call its operations; asynchronous flows take a StoreTicket
 // before every wait and drop results that belong to an older state. A feature keeps its own
-// loads and screen state in a controller of its own, which works through api(), workspace(),
-// mutate() and handle(); the store gains no members for it. Main thread only.
+// loads and screen state in a controller of its own, which works through api(), workspace() and
+// handle(); a change of workspace data goes through mutate(), which screens reach by the kit's
+// ChangeSender. The store gains no members for a feature. Main thread only.
 class AppStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)

@@ -5,6 +5,7 @@
 #include "client/Failure.h"
 #include "state/AppStore.h"
 #include "state/PersonalReminderScheduler.h"
+#include "state/StatusText.h"
 #include "state/StoreFlow.h"
 
 #include <QPointer>
@@ -104,12 +105,17 @@ QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
         handle(sent.failure);
         co_return MutationOutcome::failed;
     }
+    // The service took the change: from here on it is done, whatever becomes of the reload.
     auto loaded = co_await settle(client->workspace());
     if (!ticket.holds())
         co_return MutationOutcome::dropped;
     if (loaded.failed()) {
-        handle(loaded.failure);
-        co_return MutationOutcome::failed;
+        if (isCancellation(loaded.failure) || statusOf(loaded.failure) == 401)
+            handle(loaded.failure);
+        else
+            setMessage(
+                statusText::composed(statusText::savedNotRefreshed, describe(loaded.failure)));
+        co_return MutationOutcome::stored;
     }
     if (!sameUser(loaded->userId))
         co_return MutationOutcome::dropped;

@@ -23,11 +23,14 @@ inline constexpr const char* signInBlocked =
 inline constexpr const char* deletedOnService = LKey("Your account was deleted on kestrin.");
 // A file the user chose could not be written; the system's reason follows.
 inline constexpr const char* fileNotSaved = LKey("The file could not be saved.");
+// A change the service took, whose workspace could not be loaded after it; the reason follows.
+inline constexpr const char* savedNotRefreshed =
+    LKey("The change was saved, but the workspace could not be refreshed yet.");
 
 inline QStringList composedOpenings() {
     return {QString::fromUtf8(signOutFailed), QString::fromUtf8(storageNotCleared),
             QString::fromUtf8(signInBlocked), QString::fromUtf8(deletedOnService),
-            QString::fromUtf8(fileNotSaved)};
+            QString::fromUtf8(fileNotSaved),  QString::fromUtf8(savedNotRefreshed)};
 }
 
 // Whether a status line says that a saved session is still in the keyring, which the sign-in

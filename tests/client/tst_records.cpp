@@ -237,9 +237,20 @@ private Q_SLOTS:
         test::await(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{}));
         standIn.on("POST", "/api/workspace", test::Reply::json(QByteArray("\"saved\"")), 1);
         test::await(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{}));
-        standIn.on("POST", "/api/workspace", test::Reply::json(QByteArray()), 1);
-        const auto error = test::as<APIError>(
-            test::failureOf(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{})));
+        // A change or a sign-out reads no body: its 2xx is done, with no body or a word.
+        for (const auto& [status, body] :
+             {std::pair{200, QByteArray()}, std::pair{204, QByteArray()},
+              std::pair{200, QByteArray("OK")}}) {
+            test::Reply reply = test::Reply::json(body, status);
+            reply.contentType = "text/plain";
+            standIn.on("POST", "/api/workspace", reply, 1);
+            QCOMPARE(test::await(api.request<EmptyResponse>(u"/api/workspace"_s, QJsonObject{})),
+                     EmptyResponse{});
+        }
+        // An answer that is read still needs its document.
+        standIn.on("POST", "/api/auth/sign-in/email", test::Reply::json(QByteArray()), 1);
+        const auto error = test::as<APIError>(test::failureOf(
+            api.request<AuthResponse>(u"/api/auth/sign-in/email"_s, QJsonObject{})));
         QVERIFY(error);
         QCOMPARE(error->status, 0);
         QCOMPARE(error->message, u"kestrin returned an unexpected response. Please try again."_s);

@@ -142,6 +142,16 @@ private Q_SLOTS:
                  qPrintable(describe(QApplication::focusWidget())));
         QVERIFY(keyboardIn(login));
 
+        // Nothing to refresh on the sign-in form: the command sends nothing and leaves the
+        // form's message as it is.
+        const QString refused = fixture.store->message();
+        const int loads = fixture.service.requests("GET", "/api/workspace?history=1").size();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier);
+        test::flushEvents();
+        QCOMPARE(fixture.store->message(), refused);
+        QCOMPARE(fixture.service.requests("GET", "/api/workspace?history=1").size(), loads);
+        QVERIFY(!fixture.store->refreshing());
+
         QVERIFY(tabTo(login, "login-password"));
         find<Field>(login, "login-password")->setValue(QString());
         typeKeys(test::athlete.password);

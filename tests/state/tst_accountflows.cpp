@@ -50,6 +50,27 @@ private Q_SLOTS:
         QCOMPARE(store().workspace()->userId, QString("u-giulia"));
     }
 
+    // A remembered sign-in that the service accepted but whose workspace did not load is shown as
+    // failed: it keeps no session in the keyring, so the next start opens no workspace.
+    void aRememberedSignInShownAsFailedKeepsNothing() {
+        service().on("GET", "/api/workspace?history=1",
+                     Reply::json(QByteArray(R"({"message":"Down for a moment."})"), 503), 1);
+        test::await(
+            store().authenticate(test::StoreFixture::signInFields(test::athlete, true), false));
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().workspace());
+        QVERIFY(!store().message().isEmpty());
+        QCOMPARE(service().requests("POST", "/api/auth/sign-in/email").size(), 1);
+        QVERIFY(!vaultItem(*fixture->api));
+        fixture->restart(true);
+        QVERIFY(fixture->api->cookies.isEmpty());
+
+        // Shown as done, it is remembered.
+        fixture->signIn(test::athlete, true);
+        QVERIFY(fixture->api->remember);
+        QVERIFY(vaultItem(*fixture->api).has_value());
+    }
+
     void withoutRememberTheVaultIsNeverWritten() {
         fixture->signIn(test::athlete, false);
         QVERIFY(!vaultItem(*fixture->api));
@@ -106,6 +127,30 @@ private Q_SLOTS:
         QVERIFY(!store().workspace());
         QCOMPARE(store().message(), QString());
         QVERIFY(fixture->api->cookies.isEmpty());
+        QVERIFY(!vaultItem(*fixture->api));
+    }
+
+    // The service ended the session and answered without a body (204, an empty 200, a word): the
+    // sign-out is done.
+    void aSignOutAnsweredWithoutABodyIsDone_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::newRow("204") << 204 << QByteArray();
+        QTest::newRow("empty 200") << 200 << QByteArray();
+        QTest::newRow("OK") << 200 << QByteArray("OK");
+    }
+    void aSignOutAnsweredWithoutABodyIsDone() {
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        fixture->signIn(test::athlete, true);
+        Reply reply = Reply::json(body, status);
+        reply.contentType = "text/plain";
+        service().on("POST", "/api/auth/sign-out", reply, 1);
+        test::await(store().logout());
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().workspace());
+        QCOMPARE(store().message(), QString());
+        QCOMPARE(service().requests("POST", "/api/auth/sign-out").size(), 1);
         QVERIFY(!vaultItem(*fixture->api));
     }
 

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -12,12 +13,15 @@
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -305,6 +309,64 @@ private Q_SLOTS:
         QCOMPARE(editorOn<TeamNoteEditor>(window.widget), editor);
         QVERIFY(noticeShows(editor, fixture.store->message()));
         QCOMPARE(editor->body(), u"Edges"_s);
+    }
+
+    // Save by keys waits while the store works: a second Space and a letter send nothing and
+    // close nothing; the refused save leaves the keyboard on Save with the note as typed, and
+    // Space sends it again. A save the service took closes the sheet, also when the workspace
+    // could not be reloaded after it, and goes once.
+    void aSaveByKeysWaitsAndComesBackToSave() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        test::activate(&window.widget);
+        const Workspace workspace = *fixture.store->workspace();
+        std::atomic<int> writes = 0;
+        test::HeldReply held(
+            [&](const test::RecordedRequest& request) -> std::optional<test::Reply> {
+                if (writes++ == 0)
+                    return test::Reply::json(
+                        QJsonObject{{"error", "The service could not save the note."}}, 500);
+                return fixture.demo.handle(request);
+            },
+            1);
+        fixture.service.onRequest("POST", "/api/workspace", held.handler());
+        TeamNoteEditor::present(&window.widget, fixture.store.get(), workspace,
+                                memberNamed(workspace, u"u-elena"_s),
+                                planNamed(workspace, u"plan-gs-1"_s));
+        auto* editor = editorOn<TeamNoteEditor>(window.widget);
+        auto* body = editor->findChild<QPlainTextEdit*>(u"note-body-input"_s);
+        body->setFocus(Qt::TabFocusReason);
+        body->selectAll();
+        QTest::keyClicks(body, u"Edges"_s);
+        auto* save = button(editor, u"note-save"_s);
+        save->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(held.arrived());
+        QVERIFY(fixture.store->busy());
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_X, Qt::Key_Space})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(editorOn<TeamNoteEditor>(window.widget), editor);
+        held.release();
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), save);
+        QVERIFY(noticeShows(editor, u"The service could not save the note."_s));
+        QCOMPARE(editor->body(), u"Edges"_s);
+        QCOMPARE(posted(fixture).size(), 1);
+
+        // The retry goes; the service takes it, the reload after it fails.
+        fixture.service.on("GET", "/api/workspace?history=1",
+                           test::Reply::json(QJsonObject{{"error", "Down for a moment."}}, 503), 1);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(&window.widget); }));
+        QCOMPARE(posted(fixture).size(), 2);
+        QCOMPARE(fixture.store->message(),
+                 u"The change was saved, but the workspace could not be refreshed yet. Down for a "
+                 u"moment."_s);
+        test::flushEvents();
+        QCOMPARE(posted(fixture).size(), 2);
     }
 
     void settingsPrefillOrderAndPayload() {

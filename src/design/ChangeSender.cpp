@@ -1,0 +1,115 @@
+#include "design/ChangeSender.h"
+
+#include "client/TextKey.h"
+#include "design/FocusKeeping.h"
+#include "design/Notice.h"
+#include "state/AppLanguage.h"
+#include "state/AppStore.h"
+#include "state/StoreFlow.h"
+
+#include <algorithm>
+
+namespace kestrin {
+
+namespace {
+const char* const notSent = LKey("The change was not sent. Please try again.");
+} // namespace
+
+ChangeSender::ChangeSender(AppStore* store, QWidget* owner) : ChangeSender(store, owner, nullptr) {
+    shown = new Notice(QString(), owner);
+    shown->setObjectName(QStringLiteral("change-notice"));
+    shown->hide();
+    connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
+            &ChangeSender::showNotice);
+}
+
+ChangeSender::ChangeSender(AppStore* store, QWidget* owner,
+                           std::function<void(const QString&)> show)
+    : QObject(owner), store(store), owner(owner), showText(std::move(show)) {
+    if (store)
+        connect(store, &AppStore::busyChanged, this, &ChangeSender::refresh);
+}
+
+void ChangeSender::waitWith(QWidget* part, std::function<bool()> usable) {
+    parts.removeIf([](const Part& each) { return !each.widget; });
+    if (!part)
+        return;
+    const auto known = std::find_if(parts.begin(), parts.end(),
+                                    [part](const Part& each) { return each.widget == part; });
+    if (known != parts.end())
+        known->usable = std::move(usable);
+    else
+        parts.append({part, std::move(usable)});
+    refresh();
+}
+
+void ChangeSender::refresh() {
+    // Without a store nothing can be sent: the parts wait as they would while it works.
+    const bool busy = !store || store->busy();
+    for (const Part& part : std::as_const(parts)) {
+        if (!part.widget)
+            continue;
+        if (part.usable)
+            setPartBusy(part.widget, busy, part.usable());
+        else
+            setPartBusy(part.widget, busy);
+    }
+}
+
+void ChangeSender::clearOutcome() {
+    show(QString());
+}
+
+void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)> settled) {
+    show(QString());
+    if (!store) {
+        settle(MutationOutcome::refused);
+        if (settled)
+            settled(MutationOutcome::refused);
+        return;
+    }
+    underWay = true;
+    sendChange(store, std::move(change), this,
+               [this, settled = std::move(settled)](MutationOutcome result) {
+                   underWay = false;
+                   settle(result);
+                   if (settled)
+                       settled(result);
+               });
+}
+
+void ChangeSender::settle(MutationOutcome result) {
+    switch (result) {
+    case MutationOutcome::refused:
+        show(QString::fromUtf8(notSent));
+        break;
+    case MutationOutcome::failed:
+        // The store put the reason on its status line as the change failed.
+        show(store ? store->message() : QString::fromUtf8(notSent));
+        break;
+    case MutationOutcome::published:
+    case MutationOutcome::stored:
+    case MutationOutcome::dropped:
+        show(QString());
+        break;
+    }
+}
+
+void ChangeSender::show(const QString& text) {
+    outcome = text;
+    if (showText) {
+        if (owner)
+            showText(text);
+        return;
+    }
+    showNotice();
+}
+
+void ChangeSender::showNotice() {
+    if (!shown)
+        return;
+    shown->setText(L(outcome));
+    shown->setVisible(!outcome.isEmpty());
+}
+
+} // namespace kestrin

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+
+namespace kestrin {
+
+class AppStore;
+class Notice;
+enum class MutationOutcome;
+
+// The one way a screen sends a change of workspace data (AppStore::mutate). It ties the parts the
+// user acts in to the store's work and shows what became of the change where the user acted, so
+// that no screen can forget either:
+// - every part it waits with is busy (the kit's busy rule, setPartBusy) while the store works, on
+//   this change or on any other: a key pressed meanwhile sends nothing, and the keyboard comes
+//   back to its place once the store is done;
+// - its notice says why a change was not carried out: the store's reason when the service did not
+//   take it, "The change was not sent." when the store would not send it (busy or signed out).
+//   It says nothing once the service took the change, also when the reload after it failed (the
+//   status line says so): nothing ever offers to send a stored change again.
+//
+//   sender = new ChangeSender(store, this);
+//   layout->addWidget(sender->notice());         // where the user acts
+//   sender->waitWith(actions);                    // waits while the store works
+//   sender->waitWith(create, [this] { return valid(); });  // and acts only when usable
+//   sender->send(change, [this](MutationOutcome outcome) { if (taken(outcome)) ... });
+class ChangeSender : public QObject {
+    Q_OBJECT
+public:
+    // The notice is made under `owner` (hidden while there is nothing to say); the sender goes with
+    // `owner`.
+    ChangeSender(AppStore* store, QWidget* owner);
+    // Shows what became of a change through `show` (an English source text, empty for nothing)
+    // rather than with a notice of its own: a form with a foot for it. `show` runs only while
+    // `owner` exists.
+    ChangeSender(AppStore* store, QWidget* owner, std::function<void(const QString&)> show);
+
+    // The notice where the outcome shows; null when the sender shows it through `show`.
+    Notice* notice() const { return shown; }
+
+    // `part` waits while the store works; with `usable`, it acts only when that says so (a button
+    // that needs a choice made first). A part that goes is forgotten.
+    void waitWith(QWidget* part, std::function<bool()> usable = {});
+    // Applies the store's work and the parts' usability again (after the screen's choices changed).
+    void refresh();
+
+    // Whether this sender's change is under way.
+    bool sending() const { return underWay; }
+    // Why the last change was not carried out (an English source text), empty when it was or none
+    // was sent.
+    QString outcomeText() const { return outcome; }
+    // Forgets what the last change ended with (the user starts anew).
+    void clearOutcome();
+
+    // Sends `change` through the store. `settled` runs with what became of it, while the owner
+    // exists, after the notice says so.
+    void send(QJsonObject change, std::function<void(MutationOutcome)> settled = {});
+
+private:
+    struct Part {
+        QPointer<QWidget> widget;
+        std::function<bool()> usable;
+    };
+
+    void show(const QString& text);
+    void showNotice();
+    void settle(MutationOutcome result);
+
+    QPointer<AppStore> store;
+    QPointer<QWidget> owner;
+    Notice* shown = nullptr;
+    std::function<void(const QString&)> showText;
+    QList<Part> parts;
+    QString outcome;
+    bool underWay = false;
+};
+
+} // namespace kestrin
