@@ -2,9 +2,13 @@
 // and 480 athletes (points lists and race histories, the FISI histories page by page) from the
 // loopback stand-in: the time of the whole load, the most requests outstanding at once, and the
 // longest stall of the GUI thread meanwhile, while the shown boards follow every page and are
-// painted.
+// painted. Then, on the loaded board, the loads that follow a change: "Refresh federation
+// results" pressed, a newer workspace with an athlete added, and one with that athlete removed
+// again, each timed from the turn of the change to the end of its load (the longest turn, the
+// change's own included).
 //
-//   team-dashboard-bench [runs]   (Release build; offscreen platform)
+//   team-dashboard-bench [runs] [athletes…]   (Release build; offscreen platform; the sizes
+//   above unless named)
 
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -12,6 +16,7 @@
 #include "design/Metrics.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/PointsBoard.h"
 #include "team/TeamManagementDashboard.h"
 #include "team/controller/TeamDashboardController.h"
 #include "team/controller/TeamFederationLoader.h"
@@ -27,6 +32,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <ctime>
+#include <functional>
 #include <vector>
 
 using namespace kestrin;
@@ -94,12 +100,59 @@ Workspace benchTeamOf(const Workspace& demo, int size) {
     return workspace;
 }
 
-void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMeter& meter) {
-    const Workspace workspace = benchTeamOf(*fixture.store->workspace(), size);
-    std::printf("team dashboard: federation data of %d athletes from the loopback stand-in\n",
-                size);
+// The longest stall and GUI-thread work of each run of one kind, as min / median / max.
+struct BenchSeries {
     std::vector<double> stalls;
     std::vector<double> busy;
+
+    void add(const BenchStallMeter& meter) {
+        stalls.push_back(meter.stallMs());
+        busy.push_back(meter.busyMs());
+    }
+    void print(int size, const char* what) {
+        std::sort(stalls.begin(), stalls.end());
+        std::sort(busy.begin(), busy.end());
+        std::printf("%d athletes, %s: longest GUI stall min %.1f median %.1f max %.1f ms; "
+                    "GUI-thread work min %.1f median %.1f max %.1f ms (%zu runs)\n",
+                    size, what, stalls.front(), stalls[stalls.size() / 2], stalls.back(),
+                    busy.front(), busy[busy.size() / 2], busy.back(), stalls.size());
+    }
+};
+
+// Runs `change` in a turn of its own, the meter already ticking, and waits for the load it
+// starts to end.
+void benchReload(TeamDashboardController& controller, BenchStallMeter& meter,
+                 const std::function<void()>& change) {
+    QEventLoop loop;
+    bool changed = false;
+    const auto ended =
+        QObject::connect(&controller, &TeamDashboardController::raceDataChanged, &loop, [&] {
+            if (changed && !controller.raceBusy())
+                loop.quit();
+        });
+    meter.start();
+    QTimer::singleShot(0, &loop, [&] {
+        changed = true;
+        change();
+        if (!controller.raceBusy())
+            loop.quit();
+    });
+    loop.exec();
+    QObject::disconnect(ended);
+    meter.tick.stop();
+}
+
+void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMeter& meter) {
+    const Workspace workspace = benchTeamOf(*fixture.store->workspace(), size);
+    // The same team with one athlete more (the next of the demo team, or a copy with an id of
+    // its own).
+    const Workspace grown = benchTeamOf(*fixture.store->workspace(), size + 1);
+    std::printf("team dashboard: federation data of %d athletes from the loopback stand-in\n",
+                size);
+    BenchSeries loads;
+    BenchSeries refreshes;
+    BenchSeries added;
+    BenchSeries removed;
     for (int run = 0; run < runs; ++run) {
         // A fresh dashboard each run, shown as the app shows it: it opens on "Overview" with
         // every class (nothing loads), then the race standings tab loads the whole team.
@@ -136,8 +189,7 @@ void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMete
         QObject::disconnect(ended);
         const double ms = total.nsecsElapsed() / 1e6;
         meter.tick.stop();
-        stalls.push_back(meter.stallMs());
-        busy.push_back(meter.busyMs());
+        loads.add(meter);
         const auto requests = fixture.service.requests().size() - before;
         std::printf("run %d: %lld requests in %.0f ms, %lld entries, at most %d requests in "
                     "flight, longest GUI stall %.1f ms (longest GUI-thread work between two "
@@ -145,16 +197,36 @@ void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMete
                     run + 1, static_cast<long long>(requests), ms,
                     static_cast<long long>(controller.raceData().size()),
                     controller.loader()->peakRequests(), meter.stallMs(), meter.busyMs());
+
+        // The loaded board again: its refresh button, then a newer workspace with an athlete
+        // more, then one without that athlete.
+        RaceRefreshButton* refresh = nullptr;
+        for (auto* button : board->findChildren<RaceRefreshButton*>()) {
+            if (button->isVisibleTo(&window))
+                refresh = button;
+        }
+        if (!refresh) {
+            std::printf("no refresh button shown\n");
+            return;
+        }
+        benchReload(controller, meter, [refresh] { refresh->click(); });
+        refreshes.add(meter);
+        benchReload(controller, meter, [board, &grown] { board->setWorkspace(grown); });
+        added.add(meter);
+        benchReload(controller, meter, [board, &workspace] { board->setWorkspace(workspace); });
+        removed.add(meter);
+        std::printf("run %d: longest GUI stall (and GUI-thread work): refresh %.1f ms (%.1f ms), "
+                    "athlete added %.1f ms (%.1f ms), athlete removed %.1f ms (%.1f ms)\n",
+                    run + 1, refreshes.stalls.back(), refreshes.busy.back(), added.stalls.back(),
+                    added.busy.back(), removed.stalls.back(), removed.busy.back());
     }
-    std::sort(stalls.begin(), stalls.end());
-    std::sort(busy.begin(), busy.end());
-    std::printf("%d athletes: longest GUI stall min %.1f median %.1f max %.1f ms; GUI-thread work "
-                "min %.1f median %.1f max %.1f ms (%d runs)\n",
-                size, stalls.front(), stalls[stalls.size() / 2], stalls.back(), busy.front(),
-                busy[busy.size() / 2], busy.back(), runs);
+    loads.print(size, "the load");
+    refreshes.print(size, "refresh");
+    added.print(size, "an athlete added");
+    removed.print(size, "an athlete removed");
 }
 
-int runTeamBench(int runs) {
+int runTeamBench(int runs, const std::vector<int>& sizes) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     // The demo team's recordings come in a few large pages; the sign-in is not measured.
@@ -164,7 +236,7 @@ int runTeamBench(int runs) {
     AppLanguage::selection().setCode(QStringLiteral("en"));
     BenchStallMeter meter;
     // Sixty first: its first run is the first load in the process, before any cache is warm.
-    for (const int size : {60, 30, 120, 240, 480})
+    for (const int size : sizes.empty() ? std::vector<int>{60, 30, 120, 240, 480} : sizes)
         runTeamSize(fixture, size, runs, meter);
     return 0;
 }
@@ -174,5 +246,9 @@ int runTeamBench(int runs) {
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 3;
-    return test::runWithPrivateSession(argc, argv, [runs] { return runTeamBench(runs); });
+    std::vector<int> sizes;
+    for (int i = 2; i < argc; ++i)
+        sizes.push_back(std::max(1, std::atoi(argv[i])));
+    return test::runWithPrivateSession(argc, argv,
+                                       [runs, sizes] { return runTeamBench(runs, sizes); });
 }

@@ -2,6 +2,7 @@
 
 #include "client/Failure.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -102,7 +103,9 @@ void AccountExportView::setError(const QString& text) {
 void AccountExportView::refreshButtons() {
     const bool busy = store && store->busy();
     saveButton->setLabel(busy ? L("Preparing…") : L("Choose where to save"));
-    saveButton->setEnabled(!busy && !password->value().isEmpty() && !saving);
+    // It waits while the store prepares the export and while the save panel is open (the
+    // keyboard on it with it); then it acts with a password typed.
+    setPartBusy(saveButton, busy || saving, !password->value().isEmpty());
 }
 
 void AccountExportView::start() {

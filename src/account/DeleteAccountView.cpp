@@ -1,6 +1,7 @@
 #include "account/DeleteAccountView.h"
 
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -85,8 +86,9 @@ void DeleteAccountView::refresh() {
     const QString message = store ? store->message() : QString();
     notice->setText(L(message));
     notice->setVisible(!message.isEmpty());
-    // A password of blanks counts as typed.
-    deleteButton->setEnabled(store && !store->busy() && !password->value().isEmpty());
+    // It waits while the store works (the keyboard on it with it, through the deletion it
+    // confirmed); a password of blanks counts as typed.
+    setPartBusy(deleteButton, !store || store->busy(), !password->value().isEmpty());
 }
 
 void DeleteAccountView::confirm() {

@@ -5,6 +5,7 @@
 #include "client/Failure.h"
 #include "client/Text.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
@@ -90,7 +91,9 @@ QString PasswordEditor::error() const {
 }
 
 void PasswordEditor::refresh() {
-    saveButton->setEnabled(canSave(current->value(), next->value(), busy));
+    // Save waits while the change is under way (the keyboard on it with it) and comes back,
+    // with both passwords as typed, after a refusal.
+    setPartBusy(saveButton, busy, canSave(current->value(), next->value(), false));
 }
 
 void PasswordEditor::save() {

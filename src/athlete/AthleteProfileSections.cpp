@@ -22,13 +22,19 @@ namespace kestrin {
 
 namespace {
 
-// The inside of a section's panel: one column, 18 points apart.
-QVBoxLayout* sectionBody(Glass* panel) {
+// The inside of a section's panel, named `name`: one column, 18 points apart, that starts with
+// the panel's head (its eyebrow, then its title). The column's holder is its parent widget.
+QVBoxLayout* sectionBody(Glass* panel, const QString& name, Eyebrow*& eyebrow, QLabel*& title) {
+    panel->setObjectName(name);
     auto* holder = new QWidget(panel);
     auto* body = new QVBoxLayout(holder);
     body->setContentsMargins(0, 0, 0, 0);
     body->setSpacing(Metrics::formSpacing);
     panel->column()->addWidget(holder);
+    eyebrow = new Eyebrow(QString(), holder);
+    body->addWidget(eyebrow);
+    title = textLabel(QString(), TextRole::cardTitle, holder);
+    body->addWidget(title);
     return body;
 }
 
@@ -42,13 +48,8 @@ QLabel* sectionEmptyText(const QString& name, QWidget* parent) {
 } // namespace
 
 ProfileTrainingPanel::ProfileTrainingPanel(QWidget* parent) : Glass(parent) {
-    setObjectName(QStringLiteral("profile-training-panel"));
-    QVBoxLayout* body = sectionBody(this);
+    QVBoxLayout* body = sectionBody(this, QStringLiteral("profile-training-panel"), eyebrow, title);
     auto* holder = body->parentWidget();
-    eyebrow = new Eyebrow(QString(), holder);
-    body->addWidget(eyebrow);
-    title = textLabel(QString(), TextRole::cardTitle, holder);
-    body->addWidget(title);
     empty = sectionEmptyText(QStringLiteral("profile-training-empty"), holder);
     body->addWidget(empty);
     session = std::make_unique<athlete::LabelledPicker>(
@@ -153,13 +154,8 @@ void ProfileTrainingPanel::render(const AthleteProfileController& state,
 }
 
 ProfileHistoryPanel::ProfileHistoryPanel(QWidget* parent) : Glass(parent) {
-    setObjectName(QStringLiteral("profile-history-panel"));
-    QVBoxLayout* body = sectionBody(this);
+    QVBoxLayout* body = sectionBody(this, QStringLiteral("profile-history-panel"), eyebrow, title);
     auto* holder = body->parentWidget();
-    eyebrow = new Eyebrow(QString(), holder);
-    body->addWidget(eyebrow);
-    title = textLabel(QString(), TextRole::cardTitle, holder);
-    body->addWidget(title);
     blocks = std::make_unique<athlete::LabelledPicker>(
         athlete::labelledPicker(QStringLiteral("profile-block"), 280, holder));
     body->addWidget(blocks->box, 0, Qt::AlignLeft);

@@ -12,6 +12,7 @@
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
 #include "design/Glass.h"
+#include "design/InitialsBadge.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
@@ -32,30 +33,6 @@ namespace kestrin {
 namespace {
 
 constexpr int teammateBadgeSide = 44;
-
-// The initials on a filled circle.
-class TeammateBadge : public QWidget {
-public:
-    TeammateBadge(const QString& initials, QWidget* parent) : QWidget(parent), initials(initials) {
-        setFixedSize(teammateBadgeSide, teammateBadgeSide);
-        hideFromAccessibility(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fieldSurface);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setPen(Palette::ink);
-        painter.setFont(TextRoles::font(TextRole::heading));
-        painter.drawText(rect(), Qt::AlignCenter, initials);
-    }
-
-private:
-    QString initials;
-};
 
 // A row that opens the athlete: the whole area is the button.
 class TeammateRow : public QAbstractButton {
@@ -84,7 +61,10 @@ QWidget* teammateRow(const Profile& athlete, const Workspace& workspace, QWidget
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, Metrics::headingSpacing, 0, Metrics::headingSpacing);
     layout->setSpacing(Metrics::groupSpacing);
-    layout->addWidget(new TeammateBadge(teammateInitials(athlete.name), row));
+    auto* badge = new InitialsBadge(teammateBadgeSide, TextRoles::font(TextRole::heading), row);
+    badge->setInitials(teammateInitials(athlete.name));
+    hideFromAccessibility(badge);
+    layout->addWidget(badge);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(Metrics::labelSpacing);
     QString name = athlete.name;

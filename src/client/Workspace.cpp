@@ -49,16 +49,23 @@ bool Workspace::canManage() const {
     return false;
 }
 
-QList<Recording> Workspace::allRecords() const {
-    QList<Recording> result;
+QList<const QList<Recording>*> Workspace::seenRecordLists() const {
+    QList<const QList<Recording>*> lists;
     if (isStaff(*this)) {
         if (canManage()) {
             for (const auto& list : recordings)
-                result.append(list);
+                lists.append(&list);
         }
     } else if (const auto* own = ownEntry(*this)) {
-        result = *own;
+        lists.append(own);
     }
+    return lists;
+}
+
+QList<Recording> Workspace::allRecords() const {
+    QList<Recording> result;
+    for (const QList<Recording>* list : seenRecordLists())
+        result.append(*list);
     std::stable_sort(result.begin(), result.end(), [](const Recording& a, const Recording& b) {
         const int byDate = text::compare(a.date, b.date);
         return byDate > 0 || (byDate == 0 && text::compare(a.id, b.id) > 0);

@@ -51,6 +51,9 @@ struct Workspace {
     bool canManage() const;
     // The recordings the user sees, newest day first, within a day the greatest id first.
     QList<Recording> allRecords() const;
+    // The same recordings as they are kept, list by list, neither copied nor ordered: for a
+    // reader that needs no order (the seasons they fall in).
+    QList<const QList<Recording>*> seenRecordLists() const;
     // The planned sessions from today on that concern the user, by day and time.
     QList<Plan> upcoming() const;
     // For an athlete whose teammate visibility ran out at or before `now` (epoch milliseconds):

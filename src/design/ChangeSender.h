@@ -26,9 +26,10 @@ enum class MutationOutcome;
 //   It says nothing once the service took the change, also when the reload after it failed (the
 //   status line says so): nothing ever offers to send a stored change again.
 //
-//   sender = new ChangeSender(store, this);                  // its notice() goes where the user
-//   acts layout->addWidget(sender->notice()); sender->waitWith(actions); // waits while the store
-//   works sender->waitWith(create, [this] { return valid(); });   // and acts only when usable
+//   sender = new ChangeSender(store, this);
+//   layout->addWidget(sender->notice());         // where the user acts
+//   sender->waitWith(actions);                    // waits while the store works
+//   sender->waitWith(create, [this] { return valid(); });  // and acts only when usable
 //   sender->send(change, [this](MutationOutcome outcome) { if (taken(outcome)) ... });
 class ChangeSender : public QObject {
     Q_OBJECT

@@ -1,42 +1,33 @@
 #include "design/DatePicker.h"
 
-#include "design/AccessibleControls.h"
 #include "design/ChoicePicker.h"
-#include "design/FieldBox.h"
-#include "design/FocusRing.h"
-#include "design/Fonts.h"
 #include "design/Metrics.h"
-#include "design/PageWheel.h"
-
-#include <QEvent>
-#include <QLineEdit>
-#include <QPainter>
 
 namespace kestrin {
 
-DatePicker::DatePicker(QWidget* parent) : QDateEdit(parent) {
-    // Beneath an open sheet it refuses what assistive technologies ask, from the first question.
-    installAccessibleControls();
-    setFont(Fonts::style(Fonts::TextStyle::Body));
-    setCalendarPopup(true);
-    setFrame(false);
-    setButtonSymbols(QAbstractSpinBox::NoButtons);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    leaveWheelToPage(this);
-    FieldBox::dressInput(lineEdit());
-    lineEdit()->setTextMargins(Metrics::fieldPadding - 2, 0, 0, 0);
-    // The month calendar is made when it first opens (a calendar shows no grid by default);
-    // asking for it here made one for every date field before the first frame.
-    applyLocaleFormat();
+namespace {
+
+// The date as the interface language writes it, with a four-digit year.
+QString datePickerFormat(const QLocale& locale) {
+    QString format = locale.dateFormat(QLocale::ShortFormat);
+    if (!format.contains(QStringLiteral("yyyy")))
+        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return format;
 }
 
-QSize DatePicker::sizeHint() const {
-    const QFontMetrics metrics(font());
+} // namespace
+
+DatePicker::DatePicker(QWidget* parent) : DateTimeField(parent, true, datePickerFormat) {
+    // The month calendar is made when it first opens (a calendar shows no grid by default);
+    // asking for it here made one for every date field before the first frame.
+    setCalendarPopup(true);
+}
+
+int DatePicker::fieldWidth() const {
     // The text starts a field padding in, and keeps one before the chevron and room for the
     // cursor after it.
     constexpr int cursorRoom = 2;
-    return {widestText() + cursorRoom + 3 * Metrics::fieldPadding + ChoicePicker::chevronSide,
-            metrics.height() + 2 * Metrics::fieldPadding};
+    return widestText() + cursorRoom + 3 * Metrics::fieldPadding + ChoicePicker::chevronSide;
 }
 
 int DatePicker::widestText() const {
@@ -66,40 +57,6 @@ int DatePicker::widestText() const {
     measuredFor = key;
     measuredWidth = widest;
     return widest;
-}
-
-QSize DatePicker::minimumSizeHint() const {
-    return sizeHint();
-}
-
-void DatePicker::paintEvent(QPaintEvent*) {
-    QPainter painter(this);
-    FieldBox::paint(painter, QRectF(rect()), FocusRing::shows(this), isEnabled());
-    ChoicePicker::paintChevron(painter, rect(), this);
-}
-
-void DatePicker::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange)
-        applyLocaleFormat();
-    QDateEdit::changeEvent(event);
-}
-
-void DatePicker::setFormat(const QString& format) {
-    fixedFormat = format;
-    applyLocaleFormat();
-}
-
-void DatePicker::applyLocaleFormat() {
-    QString format = fixedFormat;
-    if (format.isEmpty()) {
-        // The date as the interface language writes it, with a four-digit year.
-        format = locale().dateFormat(QLocale::ShortFormat);
-        if (!format.contains(QStringLiteral("yyyy")))
-            format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    }
-    setDisplayFormat(format);
-    // Another format or language may need another width.
-    updateGeometry();
 }
 
 } // namespace kestrin

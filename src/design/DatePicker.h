@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/DateTimeField.h"
+
 #include <QDateEdit>
 
 namespace kestrin {
@@ -12,29 +14,21 @@ namespace kestrin {
 // dateChanged() reports every change, however it was made: typed, chosen in the calendar, set by
 // the program or through the accessibility interface (its value is the date). A date and a time
 // together are a DatePicker and a TimePicker side by side.
-class DatePicker : public QDateEdit {
+class DatePicker : public DateTimeField<QDateEdit> {
     Q_OBJECT
     // The value assistive technologies read and set.
     Q_PROPERTY(QDate value READ date WRITE setDate)
 public:
     explicit DatePicker(QWidget* parent = nullptr);
 
-    // A fixed display format; empty follows the locale.
-    void setFormat(const QString& format);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
+    // Room for the widest date and the chevron.
+    int fieldWidth() const override;
 
 private:
-    void applyLocaleFormat();
     // The width of the widest date the display format writes in this locale and font.
     int widestText() const;
 
-    QString fixedFormat;
     mutable QString measuredFor;
     mutable int measuredWidth = 0;
 };

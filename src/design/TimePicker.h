@@ -1,5 +1,7 @@
 #pragma once
 
+#include "design/DateTimeField.h"
+
 #include <QTimeEdit>
 
 namespace kestrin {
@@ -15,26 +17,12 @@ namespace kestrin {
 // timeChanged() reports every change, however it was made: typed, stepped, set by the program or
 // through the accessibility interface (its value is the time). A date and a time together are a
 // DatePicker and a TimePicker side by side.
-class TimePicker : public QTimeEdit {
+class TimePicker : public DateTimeField<QTimeEdit> {
     Q_OBJECT
     // The value assistive technologies read and set.
     Q_PROPERTY(QTime value READ time WRITE setTime)
 public:
     explicit TimePicker(QWidget* parent = nullptr);
-
-    // A fixed display format ("HH:mm"); empty follows the locale.
-    void setFormat(const QString& format);
-
-    QSize sizeHint() const override;
-    QSize minimumSizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void changeEvent(QEvent* event) override;
-
-private:
-    void applyFormat();
-    QString fixedFormat;
 };
 
 } // namespace kestrin

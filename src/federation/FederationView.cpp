@@ -4,6 +4,7 @@
 #include "client/TextKey.h"
 #include "client/Urls.h"
 #include "design/ActivityIndicator.h"
+#include "design/ChangeSender.h"
 #include "design/ChoicePicker.h"
 #include "design/Eyebrow.h"
 #include "design/Field.h"
@@ -13,6 +14,7 @@
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
+#include "design/Notice.h"
 #include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -172,8 +174,8 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     findRecord->setObjectName(QStringLiteral("federation-find-fis"));
     findRecord->setSymbol(QStringLiteral("magnifyingglass"));
     connect(findRecord, &QAbstractButton::clicked, this, [this] {
-        if (state->canFindRecord())
-            state->findFisRecord();
+        if (const auto change = state->findRecordChange())
+            sendLink(*change);
     });
     actions->addWidget(findRecord, 0, Qt::AlignLeft);
     codeForm = new QWidget(linkActions);
@@ -188,14 +190,25 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     saveCode = new LiquidButton(QString(), codeForm);
     saveCode->setObjectName(QStringLiteral("federation-save-fisi"));
     connect(saveCode, &QAbstractButton::clicked, this, [this] {
-        if (state->canSaveCode())
-            state->saveFisiCode();
+        if (const auto change = state->saveCodeChange())
+            sendLink(*change);
     });
     connect(codeField->input(), &QLineEdit::returnPressed, saveCode, &QAbstractButton::click);
     form->addWidget(saveCode, 0, Qt::AlignLeft);
     actions->addWidget(codeForm);
+    linkChanges = new ChangeSender(store, this);
+    linkChanges->notice()->setObjectName(QStringLiteral("federation-link-notice"));
+    actions->addWidget(linkChanges->notice());
+    linkChanges->waitWith(findRecord);
+    linkChanges->waitWith(saveCode, [this] { return !state->linkCode().isEmpty(); });
     linkPanel->column()->addWidget(linkActions);
     column->addWidget(linkPanel);
+}
+
+void FederationView::sendLink(const QJsonObject& change) {
+    // The outcome shows under the buttons (and a failure on the status line); the linked id, if
+    // any, comes with the results loaded again.
+    linkChanges->send(change, [this](MutationOutcome) { state->reload(); });
 }
 
 // C: the results, block by block, each a member of the screen's column.
@@ -392,7 +405,6 @@ void FederationView::refresh() {
     const auto source = state->source();
     const QString id = state->athleteID();
     const bool results = source && !id.isEmpty();
-    const bool busy = store && store->busy();
 
     refreshTexts();
     // A button that waits for the work keeps the keyboard's place: it comes back after.
@@ -408,8 +420,8 @@ void FederationView::refresh() {
         linkActions->setVisible(state->allowLink());
         findRecord->setVisible(fis);
         codeForm->setVisible(!fis);
-        setPartBusy(findRecord, busy);
-        setPartBusy(saveCode, busy, !state->linkCode().isEmpty());
+        // A code typed or cleared changes whether "Save FISI code" acts.
+        linkChanges->refresh();
         if (codeField->value() != state->linkCode())
             codeField->setValue(state->linkCode());
     }

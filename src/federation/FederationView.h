@@ -4,6 +4,7 @@
 #include "design/SectionScreen.h"
 #include "federation/model/FederationRecords.h"
 
+#include <QJsonObject>
 #include <QPointer>
 
 class QLabel;
@@ -13,6 +14,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class ChoicePicker;
 class Eyebrow;
 class FISPointsTrendView;
@@ -86,6 +88,9 @@ private:
     QWidget* codeForm;
     Field* codeField;
     LiquidButton* saveCode;
+    // Sends the linking changes: both buttons wait while the store works, and what became of a
+    // change shows under them; the results load again once it settled.
+    ChangeSender* linkChanges;
 
     QWidget* resultBlocks;
     Glass* pointsPanel;
@@ -119,6 +124,8 @@ private:
     void buildHeader(QVBoxLayout* column);
     void buildHint(QVBoxLayout* column);
     void buildLinkPanel(QVBoxLayout* column);
+    // Sends a linking change; the results load again once it settled, whatever came of it.
+    void sendLink(const QJsonObject& change);
     void buildResults(QVBoxLayout* column);
     void buildPointsPanel(QVBoxLayout* blocks);
     void buildFilters(QVBoxLayout* blocks);

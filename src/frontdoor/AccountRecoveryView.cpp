@@ -6,6 +6,7 @@
 #include "design/Backdrop.h"
 #include "design/Eyebrow.h"
 #include "design/FieldBox.h"
+#include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -188,6 +189,7 @@ Sheet* AccountRecoveryView::present(QWidget* host, const QString& initialEmail,
     layout->addWidget(view);
     view->fitSheet();
     sheet->present();
+    view->input->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 
@@ -205,8 +207,8 @@ void AccountRecoveryView::submit() {
         normalized = normalizedRecoveryEmail(address);
     } catch (const AccountRecoveryError& refused) {
         failure = refused.errorDescription();
+        // The keyboard stays where the address was sent from, the address as typed.
         render();
-        input->setFocus(Qt::OtherFocusReason);
         return;
     }
     address = normalized;
@@ -230,9 +232,8 @@ void AccountRecoveryView::finish(CancelToken token, bool success, const QString&
     } else if (!error.isEmpty()) {
         failure = error;
     }
+    // The keyboard comes back to where it waited (the address or the send button) by itself.
     render();
-    if (!accepted)
-        input->setFocus(Qt::OtherFocusReason);
 }
 
 void AccountRecoveryView::cancelRequest() {
@@ -247,6 +248,7 @@ void AccountRecoveryView::requestAnother() {
     accepted = false;
     failure.clear();
     render();
+    // The user asked for another link: the new stage starts at its address, where it is typed.
     input->setFocus(Qt::OtherFocusReason);
 }
 
@@ -285,10 +287,12 @@ void AccountRecoveryView::render() {
         input->setText(address);
     input->setPlaceholderText(L("Account email"));
     input->setAccessibleName(L("Account email"));
-    input->setEnabled(!busy);
+    // The address and the send button wait while the request is under way: a keyboard on
+    // either waits beside it and comes back after the answer.
+    setPartBusy(input, busy);
     notice->setVisible(!failure.isEmpty());
     notice->setText(L(failure));
-    sendButton->setEnabled(!busy);
+    setPartBusy(sendButton, busy);
     const char* const sendKey = busy ? LKey("Please wait…") : LKey("Request recovery link");
     sendTitle->setValue(QString::fromUtf8(sendKey));
     // In the interface language now: the title follows the locale, which may change after this.
@@ -308,12 +312,6 @@ void AccountRecoveryView::keyPressEvent(QKeyEvent* event) {
         return;
     }
     QWidget::keyPressEvent(event);
-}
-
-void AccountRecoveryView::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    if (!accepted)
-        input->setFocus(Qt::OtherFocusReason);
 }
 
 void AccountRecoveryView::hideEvent(QHideEvent* event) {

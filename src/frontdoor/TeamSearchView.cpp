@@ -120,7 +120,9 @@ void TeamSearchView::finish(std::optional<QList<TeamChoice>> teams, const QStrin
 void TeamSearchView::render() {
     queryField->setLabel(L("Find your ski team"));
     searchButton->setLabel(busy ? L("Searching…") : L("Search teams"));
-    searchButton->setEnabled(!busy && text::characterCount(typed) >= 2);
+    // It waits while a search runs (the keyboard on it with it); then it acts on a query of two
+    // characters at least.
+    setPartBusy(searchButton, busy, text::characterCount(typed) >= 2);
     selectedLine->setVisible(choice.has_value());
     if (choice) {
         const QString line = L("Selected:") + u' ' + choice->name;
@@ -141,6 +143,9 @@ void TeamSearchView::renderResults() {
     for (const TeamChoice& team : found) {
         auto* row = new LiquidButton(QString(), LiquidButton::Compact, resultList);
         row->setObjectName(QStringLiteral("team-result-") + team.id);
+        // Each result is the item of its team: the keyboard stays on a team that comes again,
+        // else goes to the one after it.
+        setFocusItem(row, team.id);
         row->setProperty(teamIdProperty, team.id);
         row->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         row->setCheckable(true);

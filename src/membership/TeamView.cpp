@@ -2,6 +2,7 @@
 
 #include "athlete/TeammatesView.h"
 #include "client/Formats.h"
+#include "design/ChangeSender.h"
 #include "design/Confirmation.h"
 #include "design/FocusKeeping.h"
 #include "design/Glass.h"
@@ -15,7 +16,6 @@
 #include "frontdoor/TeamSearchView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -58,10 +58,14 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     cancelJoin = new LiquidButton(QString(), this);
     cancelJoin->setObjectName(QStringLiteral("team-cancel-join"));
     column->addWidget(cancelJoin, 0, Qt::AlignLeft);
+    cancelChanges = new ChangeSender(store, this);
+    cancelChanges->notice()->setObjectName(QStringLiteral("team-cancel-notice"));
+    column->addWidget(cancelChanges->notice());
+    cancelChanges->waitWith(cancelJoin);
     connect(cancelJoin, &QAbstractButton::clicked, this, [this] {
         if (this->workspace.joinRequest)
-            send({{QStringLiteral("action"), QStringLiteral("cancelJoin")},
-                  {QStringLiteral("requestId"), this->workspace.joinRequest->id}});
+            cancelChanges->send({{QStringLiteral("action"), QStringLiteral("cancelJoin")},
+                                 {QStringLiteral("requestId"), this->workspace.joinRequest->id}});
     });
 
     joinPanel = new Glass(this);
@@ -74,26 +78,45 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     requestJoin = new LiquidButton(QString(), joinPanel);
     requestJoin->setObjectName(QStringLiteral("team-request-join"));
     joinPanel->column()->addWidget(requestJoin, 0, Qt::AlignLeft);
+    joinChanges = new ChangeSender(store, this);
+    joinChanges->notice()->setObjectName(QStringLiteral("team-join-notice"));
+    joinPanel->column()->addWidget(joinChanges->notice());
+    // The request waits while the store works (the keyboard on it with it); then it goes only
+    // with a team chosen.
+    joinChanges->waitWith(requestJoin, [this] { return search->selected().has_value(); });
     auto* reviewNote =
         styled(new LText("Your team reviews the request before access is shared.", joinPanel),
                TextRole::caption);
     reviewNote->setWordWrap(true);
     joinPanel->column()->addWidget(reviewNote);
     column->addWidget(joinPanel);
-    connect(search, &TeamSearchView::selectedChanged, this, &TeamView::refreshRequestButton);
+    connect(search, &TeamSearchView::selectedChanged, joinChanges, &ChangeSender::refresh);
     connect(requestJoin, &QAbstractButton::clicked, this, [this] {
         // Nothing is sent without a chosen team; the choice stays for another try.
         if (const auto team = search->selected())
-            send({{QStringLiteral("action"), QStringLiteral("requestJoin")},
-                  {QStringLiteral("teamId"), team->id}});
+            joinChanges->send({{QStringLiteral("action"), QStringLiteral("requestJoin")},
+                               {QStringLiteral("teamId"), team->id}});
     });
 
+    // The applicants: what became of a decision, above the rows it was made on.
     applicants = new QWidget(this);
     applicants->setObjectName(QStringLiteral("team-applicants"));
-    applicantRows = new QVBoxLayout(applicants);
+    auto* applicantColumn = new QVBoxLayout(applicants);
+    applicantColumn->setContentsMargins(0, 0, 0, 0);
+    applicantColumn->setSpacing(Metrics::sectionSpacing);
+    decisions = new ChangeSender(store, this);
+    decisions->notice()->setObjectName(QStringLiteral("team-decision-notice"));
+    applicantColumn->addWidget(decisions->notice());
+    applicantList = new QWidget(applicants);
+    applicantList->setObjectName(QStringLiteral("team-applicants-list"));
+    applicantRows = new QVBoxLayout(applicantList);
     applicantRows->setContentsMargins(0, 0, 0, 0);
     applicantRows->setSpacing(Metrics::sectionSpacing);
+    applicantColumn->addWidget(applicantList);
     column->addWidget(applicants);
+    // Both decisions of every request wait while the store works: one confirmed then would not
+    // be sent.
+    decisions->waitWith(applicantList);
 
     // The teammates list, for those who may see it; an athlete it opens brings the window up.
     teammates = new TeammatesView(store, workspace, this);
@@ -102,8 +125,6 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     connect(teammates, &SectionScreen::athleteOpened, this, &SectionScreen::athleteOpened);
     column->addStretch(1);
 
-    if (store)
-        connect(store, &AppStore::busyChanged, this, &TeamView::refreshRequestButton);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
         refreshTexts();
         rebuildApplicants();
@@ -146,7 +167,6 @@ void TeamView::refresh() {
                           (athlete && workspace.teammatesAllowed.value_or(false)));
     teammates->setWorkspace(workspace);
     refreshTexts();
-    refreshRequestButton();
 }
 
 void TeamView::refreshTexts() {
@@ -159,12 +179,6 @@ void TeamView::refreshTexts() {
     }
     cancelJoin->setLabel(L("Cancel join request"));
     requestJoin->setLabel(L("Request to join"));
-}
-
-void TeamView::refreshRequestButton() {
-    // The request waits while the store works (the keyboard on it with it); then it goes only
-    // with a team chosen.
-    setPartBusy(requestJoin, store && store->busy(), store && search->selected().has_value());
 }
 
 void TeamView::rebuildApplicants() {
@@ -182,7 +196,7 @@ void TeamView::rebuildApplicants() {
     for (const auto& request : workspace.joinRequests.value_or(QList<JoinRequest>())) {
         if (!isPending(request))
             continue;
-        auto* row = new Glass(applicants);
+        auto* row = new Glass(applicantList);
         row->setObjectName(QStringLiteral("team-applicant-") + request.id);
         setFocusItem(row, request.id);
         auto* line = new QHBoxLayout;
@@ -239,19 +253,18 @@ void TeamView::openReview(const JoinRequest& request, bool declining) {
         [self] {
             if (!self || !self->reviewed)
                 return;
-            self->send({{QStringLiteral("action"), QStringLiteral("reviewJoin")},
-                        {QStringLiteral("requestId"), self->reviewed->id},
-                        {QStringLiteral("decision"),
-                         self->decline ? QStringLiteral("decline") : QStringLiteral("accept")}});
+            // Refused (the store works on another change) or failed, the request stays and the
+            // notice above the requests says why.
+            self->decisions->send(
+                {{QStringLiteral("action"), QStringLiteral("reviewJoin")},
+                 {QStringLiteral("requestId"), self->reviewed->id},
+                 {QStringLiteral("decision"),
+                  self->decline ? QStringLiteral("decline") : QStringLiteral("accept")}});
         },
         [self] {
             if (self)
                 self->reviewed.reset();
         });
-}
-
-void TeamView::send(QJsonObject change) {
-    sendChange(store, std::move(change));
 }
 
 } // namespace kestrin

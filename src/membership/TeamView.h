@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class Glass;
 class LText;
 class LiquidButton;
@@ -60,15 +61,19 @@ private:
     TeamSearchView* search;
     LiquidButton* requestJoin;
     QWidget* applicants;
+    // The applicants' rows: each the item of its request, all waiting while the store works.
+    QWidget* applicantList;
     QVBoxLayout* applicantRows;
     TeammatesView* teammates;
+    // Each sends the changes of one place and says there what became of them.
+    ChangeSender* cancelChanges;
+    ChangeSender* joinChanges;
+    ChangeSender* decisions;
 
     void refresh();
     void refreshTexts();
-    void refreshRequestButton();
     void rebuildApplicants();
     void openReview(const JoinRequest& request, bool declining);
-    void send(QJsonObject change);
 };
 
 } // namespace kestrin

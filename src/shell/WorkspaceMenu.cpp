@@ -213,8 +213,9 @@ void WorkspaceMenu::showEvent(QShowEvent* event) {
 void WorkspaceMenu::updateButtons() {
     if (!store)
         return;
-    refreshButton->setEnabled(!store->busy() && !store->refreshing());
-    logoutButton->setEnabled(!store->busy());
+    // Both wait while the store works, the keyboard on one of them with it.
+    setPartBusy(refreshButton, store->busy() || store->refreshing());
+    setPartBusy(logoutButton, store->busy());
 }
 
 } // namespace kestrin

@@ -45,8 +45,9 @@ inline bool taken(MutationOutcome outcome) {
 // the interface language, the profile photo and the season report. Screens read its properties
 // (each with a change signal) and call its operations; asynchronous flows take a StoreTicket
 // before every wait and drop results that belong to an older state. A feature keeps its own
-// loads and screen state in a controller of its own, which works through api(), workspace(),
-// mutate() and handle(); the store gains no members for it. Main thread only.
+// loads and screen state in a controller of its own, which works through api(), workspace() and
+// handle(); a change of workspace data goes through mutate(), which screens reach by the kit's
+// ChangeSender. The store gains no members for a feature. Main thread only.
 class AppStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)

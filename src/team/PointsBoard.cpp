@@ -1,12 +1,14 @@
 #include "team/PointsBoard.h"
 
 #include "client/Formats.h"
+#include "design/ChangeSender.h"
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
+#include "design/Notice.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -25,10 +27,9 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
-
-#include <qcoro/qcorotask.h>
 
 #include <algorithm>
 #include <utility>
@@ -112,21 +113,35 @@ void pointsBoardText(QLabel* label, const QString& text) {
     label->setAccessibleName(text);
 }
 
+// Shows and hides parts of `host`'s list with its layout held, and lays the list out once after,
+// in the next turn: a part shown in a shown list lays out at once every layout above it that
+// waits for its turn, the window's whole height with them.
+template <class Change> void pointsBoardHeld(QWidget* host, Change&& change) {
+    QLayout* list = host->layout();
+    const bool enabled = list->isEnabled();
+    list->setEnabled(false);
+    change();
+    list->setEnabled(enabled);
+    list->invalidate();
+}
+
 } // namespace
 
 struct PointsBoardTasks {
-    // Asks the service to find the athlete's FIS record; the federation data reloads whatever
-    // came of it.
-    static QCoro::Task<> resolve(QPointer<PointsBoard> board, QPointer<AppStore> store,
-                                 QString athleteId) {
-        if (!store)
-            co_return;
-        QJsonObject change;
-        change.insert(QStringLiteral("action"), QStringLiteral("resolveFis"));
-        change.insert(QStringLiteral("athleteId"), athleteId);
-        co_await store->mutate(change);
-        if (board)
-            Q_EMIT board->retryRequested();
+    // Asks the service to find the athlete's FIS record through the board's sender, whose notice
+    // under the buttons says why it was not done; the federation data reloads whatever came of
+    // it.
+    static void resolve(PointsBoard* board, const QString& athleteId) {
+        if (!board->changes) {
+            board->changes = new ChangeSender(board->store, board);
+            Notice* notice = board->changes->notice();
+            notice->setObjectName(QStringLiteral("points-find-notice"));
+            auto* column = static_cast<QBoxLayout*>(board->layout());
+            column->insertWidget(column->indexOf(board->findHost) + 1, notice);
+        }
+        board->changes->send({{QStringLiteral("action"), QStringLiteral("resolveFis")},
+                              {QStringLiteral("athleteId"), athleteId}},
+                             [board](MutationOutcome) { Q_EMIT board->retryRequested(); });
     }
 };
 
@@ -171,11 +186,13 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
         return made;
     };
     errorHost = host();
+    noteLines.list = static_cast<QBoxLayout*>(errorHost->layout());
     linesLater = new QTimer(this);
     linesLater->setSingleShot(true);
     linesLater->setInterval(0);
     connect(linesLater, &QTimer::timeout, this, &PointsBoard::showWaitingLines);
     findHost = host();
+    findButtons.list = static_cast<QBoxLayout*>(findHost->layout());
     boardHost = host();
     caption = teamLabel(QString(), TextRole::caption, this);
     caption->setObjectName(QStringLiteral("points-caption"));
@@ -243,31 +260,36 @@ QStringList PointsBoard::boardShape(const View& view) {
     return shape;
 }
 
-// Every page of the federation load lands here. The error lines, the rows of the cells and
-// their links take the new texts in place; the buttons and the boards are built anew only when
-// the athletes without a FIS record, or the boards and cells, change.
+// Every page of the federation load lands here. The note lines and the "Find FIS record" buttons
+// are kept by athlete and take the new texts in place, the rows of the cells and their links too;
+// only an athlete who leaves the view takes its widgets with it, and the boards are built anew
+// only when the boards and cells change.
 void PointsBoard::follow() {
     View wanted = view();
     if (built && wanted == shown)
         return;
-    const bool newFind =
-        !built || wanted.missing != shown.missing || wanted.language != shown.language;
     const bool newBoards = !built || boardShape(wanted) != boardShape(shown);
     built = true;
     shown = std::move(wanted);
     const FocusPlace focus = FocusPlace::of(this);
 
-    while (errorLabels.size() > shown.errors.size())
-        retireErrorLine(errorLabels.size() - 1);
-    for (qsizetype i = 0; i < shown.errors.size(); ++i) {
-        if (i == errorLabels.size())
-            errorLabels.append(makeErrorLine(int(i)));
-        pointsBoardText(errorLabels[i], shown.errors.at(i));
-    }
-    showWaitingLines();
+    pointsBoardHeld(errorHost, [this] {
+        keepInView(noteLines);
+        QSet<QWidget*> noted;
+        noted.reserve(shown.errors.size());
+        for (qsizetype i = 0; i < shown.errors.size(); ++i)
+            noted.insert(showNote(shown.errorOwners.at(i), shown.errors.at(i)));
+        // The lines of the athletes without a note now wait, hidden, for their next one.
+        for (const auto& [userId, line] : std::as_const(noteLines.kept)) {
+            if (!noted.contains(line) && !line->isHidden())
+                line->hide();
+        }
+        waitingLines.removeIf([&noted](QLabel* line) { return !noted.contains(line); });
+        showWaitingLines();
+    });
 
-    if (newFind)
-        findBody = replaceContent(findHost, findBody, [this] { return buildFind(); });
+    if (followFind())
+        orderFocus(findHost);
     findHost->setVisible(!shown.missing.isEmpty());
     if (newBoards)
         boardBody = replaceContent(boardHost, boardBody, [this] { return buildBoards(); });
@@ -300,16 +322,15 @@ void PointsBoard::followEntry(const QString& userId) {
         if (!had) {
             shown.errorOwners.insert(line, at);
             shown.errors.insert(line, text);
-            errorLabels.insert(line, makeErrorLine(int(line)));
         }
         shown.errors[line] = text;
-        pointsBoardText(errorLabels.at(line), text);
+        showNote(at, text);
     } else if (had) {
         shown.errorOwners.removeAt(line);
         shown.errors.removeAt(line);
-        retireErrorLine(line);
+        showNote(at, QString());
     }
-    // A new line shows with the others of this turn; the list shows with its first.
+    // A line shown again shows with the others of this turn; the list shows with its first.
     if (shown.errors.isEmpty())
         errorHost->hide();
 
@@ -330,39 +351,99 @@ void PointsBoard::followEntry(const QString& userId) {
     focus.restore(this);
 }
 
-// A line of the load notes at `at` in their list; it shows with the other new lines.
-QLabel* PointsBoard::makeErrorLine(int at) {
-    auto* line = teamLabel(QString(), TextRole::caption, errorHost);
-    line->setObjectName(QStringLiteral("points-load-error"));
-    line->hide();
-    static_cast<QBoxLayout*>(errorHost->layout())->insertWidget(at, line);
-    waitingLines.append(line);
-    if (!linesLater->isActive())
-        linesLater->start();
+bool PointsBoard::keepInView(AthleteWidgets& widgets) {
+    const auto inView = [this](const std::pair<QString, QWidget*>& kept) {
+        return ranked.position(kept.first) >= 0;
+    };
+    const auto before = [this](const std::pair<QString, QWidget*>& a,
+                               const std::pair<QString, QWidget*>& b) {
+        return ranked.position(a.first) < ranked.position(b.first);
+    };
+    if (std::all_of(widgets.kept.cbegin(), widgets.kept.cend(), inView) &&
+        std::is_sorted(widgets.kept.cbegin(), widgets.kept.cend(), before))
+        return false;
+    QSet<QWidget*> gone;
+    widgets.kept.removeIf([&](const std::pair<QString, QWidget*>& kept) {
+        if (inView(kept))
+            return false;
+        widgets.byAthlete.remove(kept.first);
+        gone.insert(kept.second);
+        return true;
+    });
+    std::stable_sort(widgets.kept.begin(), widgets.kept.end(), before);
+    // The list is put together again from its items in one pass, without the widgets that go
+    // (a held list would keep their items), each widget where it is in the tree.
+    QHash<QWidget*, QLayoutItem*> items;
+    while (widgets.list->count() > 0) {
+        QLayoutItem* item = widgets.list->takeAt(widgets.list->count() - 1);
+        items.insert(item->widget(), item);
+    }
+    for (const auto& kept : std::as_const(widgets.kept))
+        widgets.list->addItem(items.take(kept.second));
+    qDeleteAll(items);
+    for (QWidget* widget : std::as_const(gone))
+        retireWidget(widget);
+    waitingLines.removeIf([&gone](QLabel* line) { return gone.contains(line); });
+    return true;
+}
+
+QWidget* PointsBoard::widgetOf(AthleteWidgets& widgets, const QString& userId,
+                               const std::function<QWidget*()>& make) {
+    if (QWidget* found = widgets.byAthlete.value(userId))
+        return found;
+    const qsizetype at = ranked.position(userId);
+    const auto place =
+        std::lower_bound(widgets.kept.cbegin(), widgets.kept.cend(), at,
+                         [this](const std::pair<QString, QWidget*>& kept, qsizetype position) {
+                             return ranked.position(kept.first) < position;
+                         });
+    const qsizetype index = place - widgets.kept.cbegin();
+    QWidget* made = make();
+    made->hide();
+    widgets.list->insertWidget(int(index), made);
+    widgets.kept.insert(index, {userId, made});
+    widgets.byAthlete.insert(userId, made);
+    return made;
+}
+
+QLabel* PointsBoard::showNote(qsizetype at, const QString& text) {
+    const QString& userId = ranked.members().at(at).user_id;
+    if (text.isEmpty()) {
+        if (auto* line = static_cast<QLabel*>(noteLines.byAthlete.value(userId))) {
+            waitingLines.removeOne(line);
+            line->hide();
+        }
+        return nullptr;
+    }
+    auto* line = static_cast<QLabel*>(widgetOf(noteLines, userId, [this] {
+        auto* made = teamLabel(QString(), TextRole::caption, errorHost);
+        made->setObjectName(QStringLiteral("points-load-error"));
+        return made;
+    }));
+    pointsBoardText(line, text);
+    if (line->isHidden() && !waitingLines.contains(line)) {
+        waitingLines.append(line);
+        if (!linesLater->isActive())
+            linesLater->start();
+    }
     return line;
 }
 
-void PointsBoard::retireErrorLine(qsizetype at) {
-    QLabel* line = errorLabels.takeAt(at);
-    waitingLines.removeAll(line);
-    retireWidget(line);
-}
-
-// A line shown in a shown list lays out at once every layout above it that waits for its turn,
-// the window's whole height with them: the new lines of a turn's answers show together, in the
-// next turn, with the list's layout held, and the list is laid out once after.
+// The new lines of a turn's answers show together, in the next turn, with the list's layout held
+// (and the board's, when the list itself shows), and are laid out in the turn after.
 void PointsBoard::showWaitingLines() {
     linesLater->stop();
     const QList<QLabel*> waiting = std::exchange(waitingLines, {});
-    if (!waiting.isEmpty()) {
-        QLayout* lines = errorHost->layout();
-        lines->setEnabled(false);
-        for (QLabel* line : waiting)
-            line->show();
-        lines->setEnabled(true);
-        lines->invalidate();
-    }
-    errorHost->setVisible(!shown.errors.isEmpty());
+    const bool any = !shown.errors.isEmpty();
+    if (waiting.isEmpty() && errorHost->isHidden() != any)
+        return;
+    pointsBoardHeld(this, [this, &waiting, any] {
+        pointsBoardHeld(errorHost, [this, &waiting, any] {
+            for (QLabel* line : waiting)
+                line->show();
+            errorHost->setVisible(any);
+        });
+    });
 }
 
 void PointsBoard::applyBusy() {
@@ -370,26 +451,44 @@ void PointsBoard::applyBusy() {
     setPartBusy(findHost, store && store->busy());
 }
 
-QWidget* PointsBoard::buildFind() {
-    auto* made = new QWidget(findHost);
-    findHost->layout()->addWidget(made);
-    auto* column = new QVBoxLayout(made);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(Metrics::groupSpacing);
+bool PointsBoard::followFind() {
+    bool changed = keepInView(findButtons);
+    QSet<QWidget*> listed;
     for (const auto& member : std::as_const(shown.missing)) {
-        auto* find =
-            new LiquidButton(L("Find FIS record") + QStringLiteral(" · ") + member.name, made);
-        find->setObjectName(QStringLiteral("find-fis-record"));
-        find->setAccessibleName(find->label());
-        const QString id = member.user_id;
-        connect(find, &QAbstractButton::clicked, this, [this, id] {
-            if (store && store->busy())
-                return;
-            PointsBoardTasks::resolve(this, store, id);
-        });
-        column->addWidget(find, 0, Qt::AlignLeft);
+        bool made = false;
+        auto* find = static_cast<LiquidButton*>(widgetOf(findButtons, member.user_id, [&] {
+            made = true;
+            auto* button = new LiquidButton(QString(), findHost);
+            button->setObjectName(QStringLiteral("find-fis-record"));
+            // The keyboard on the button of an athlete who gets a record goes to a neighbour.
+            setFocusItem(button, member.user_id);
+            const QString id = member.user_id;
+            connect(button, &QAbstractButton::clicked, this,
+                    [this, id] { PointsBoardTasks::resolve(this, id); });
+            return button;
+        }));
+        if (made)
+            findButtons.list->setAlignment(find, Qt::AlignLeft);
+        changed = changed || made;
+        const QString label = L("Find FIS record") + QStringLiteral(" · ") + member.name;
+        if (find->label() != label) {
+            find->setLabel(label);
+            find->setAccessibleName(label);
+        }
+        listed.insert(find);
+        if (find->isHidden())
+            find->show();
     }
-    return made;
+    for (const auto& [userId, button] : std::as_const(findButtons.kept)) {
+        if (!listed.contains(button) && !button->isHidden())
+            hideWithoutHandingFocus(button);
+    }
+    // The Tab order follows the list: the buttons stand in its order in the tree.
+    if (changed) {
+        for (const auto& [userId, button] : std::as_const(findButtons.kept))
+            button->raise();
+    }
+    return changed;
 }
 
 QWidget* PointsBoard::buildBoards() {
@@ -504,28 +603,30 @@ void PointsBoard::fillCells() {
 
 void PointsBoard::fillCell(qsizetype at, const Cell& cell) {
     const CellWidgets& widgets = cells.at(at);
-    pointsBoardText(widgets.none, L("No published points for this selection."));
-    widgets.none->setVisible(cell.rows.isEmpty());
-    for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
-        const RowWidgets& row = widgets.rows[size_t(i)];
-        if (i >= cell.rows.size()) {
-            hideWithoutHandingFocus(row.row);
-            continue;
+    pointsBoardHeld(widgets.none->parentWidget(), [&widgets, &cell] {
+        pointsBoardText(widgets.none, L("No published points for this selection."));
+        widgets.none->setVisible(cell.rows.isEmpty());
+        for (qsizetype i = 0; i < qsizetype(widgets.rows.size()); ++i) {
+            const RowWidgets& row = widgets.rows[size_t(i)];
+            if (i >= cell.rows.size()) {
+                hideWithoutHandingFocus(row.row);
+                continue;
+            }
+            const TeamStanding& standing = cell.rows[i];
+            // An athlete stands in a cell of each discipline: the row says which one.
+            const QString context =
+                QStringLiteral(" · ") + standing.member.name + QStringLiteral(" · ") + cell.code;
+            row.name->setName(standing.member.name);
+            row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
+            pointsBoardText(row.value, pointsFigure(standing.value));
+            if (row.link->accessibleName() != L("Official result") + context) {
+                row.link->setAccessibleName(L("Official result") + context);
+                row.link->setToolTip(L("Official result"));
+            }
+            row.link->setVisible(officialRaceURL(standing.url).has_value());
+            row.row->setVisible(true);
         }
-        const TeamStanding& standing = cell.rows[i];
-        // An athlete stands in a cell of each discipline: the row says which one.
-        const QString context =
-            QStringLiteral(" · ") + standing.member.name + QStringLiteral(" · ") + cell.code;
-        row.name->setName(standing.member.name);
-        row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
-        pointsBoardText(row.value, pointsFigure(standing.value));
-        if (row.link->accessibleName() != L("Official result") + context) {
-            row.link->setAccessibleName(L("Official result") + context);
-            row.link->setToolTip(L("Official result"));
-        }
-        row.link->setVisible(officialRaceURL(standing.url).has_value());
-        row.row->setVisible(true);
-    }
+    });
 }
 
 } // namespace kestrin

@@ -6,20 +6,25 @@
 #include "team/model/TeamRaceRankings.h"
 #include "team/model/TeamStanding.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
+#include <utility>
 
+class QBoxLayout;
 class QLabel;
 class QTimer;
 
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class NameButton;
 
 // The button that loads every athlete's federation results again: "Refresh federation results",
@@ -98,6 +103,8 @@ private:
     };
 
     QPointer<AppStore> store;
+    // Sends "Find FIS record"; made with the first.
+    ChangeSender* changes = nullptr;
     TeamRaceRankings ranked;
     // The widgets of a cell's rows, which take new texts in place.
     struct RowWidgets {
@@ -111,16 +118,24 @@ private:
         std::array<RowWidgets, 3> rows;
     };
 
+    // Widgets of a list kept by athlete, in the members' order: made when the athlete first
+    // needs one, hidden while it needs none, retired when the athlete leaves the view.
+    struct AthleteWidgets {
+        QBoxLayout* list = nullptr;
+        QList<std::pair<QString, QWidget*>> kept;
+        QHash<QString, QWidget*> byAthlete;
+    };
+
     bool built = false;
     View shown;
     QWidget* errorHost;
-    QList<QLabel*> errorLabels;
-    // New note lines, hidden until the next turn shows them together; a timer, so that every
+    AthleteWidgets noteLines;
+    // Note lines to show, hidden until the next turn shows them together; a timer, so that every
     // answer of a turn comes first.
     QList<QLabel*> waitingLines;
     QTimer* linesLater;
     QWidget* findHost;
-    QWidget* findBody = nullptr;
+    AthleteWidgets findButtons;
     QWidget* boardHost;
     QWidget* boardBody = nullptr;
     QList<CellWidgets> cells; // in the order of the view's boards and cells
@@ -131,10 +146,19 @@ private:
     void follow();
     // One athlete's entry changed: its note and the cells of its federation's board.
     void followEntry(const QString& userId);
-    QLabel* makeErrorLine(int at);
-    void retireErrorLine(qsizetype at);
+    // Retires the widgets of athletes no longer in view and lays the others out in the members'
+    // order again if that changed. Whether any went or moved.
+    bool keepInView(AthleteWidgets& widgets);
+    // The athlete's widget, made by `make` in its place when it has none.
+    QWidget* widgetOf(AthleteWidgets& widgets, const QString& userId,
+                      const std::function<QWidget*()>& make);
+    // The note line of the athlete at `at` among the members with `text`, shown with the other
+    // lines of this turn; the athlete's line hidden for an empty text (and none returned).
+    QLabel* showNote(qsizetype at, const QString& text);
     void showWaitingLines();
-    QWidget* buildFind();
+    // The "Find FIS record" buttons of the athletes without a FIS record, one kept per athlete.
+    // Whether a button came, went or moved.
+    bool followFind();
     QWidget* buildBoards();
     QWidget* buildCell(const QString& code);
     void fillCells();

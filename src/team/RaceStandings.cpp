@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QLabel>
 #include <QScreen>
+#include <QSet>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -73,11 +74,13 @@ public:
 
     void setLine(const Line& shown) {
         if (name) {
+            const bool another =
+                !athlete || !shown.athlete || athlete->user_id != shown.athlete->user_id;
             athlete = shown.athlete;
             name->setName(shown.title);
             // The row is its athlete's item: the keyboard on it stays with the athlete when the
             // row shows another one.
-            if (athlete)
+            if (athlete && another)
                 setFocusItem(this, athlete->user_id);
         } else {
             raceStandingsText(title, shown.title);
@@ -310,8 +313,20 @@ void RaceStandings::showLine(QList<Line>& lines, QList<Row*>& rows, qsizetype at
         rows.at(at)->setLine(lines.at(at));
 }
 
+RaceStandings::Row* RaceStandings::makeRow(bool forAthlete, QWidget* host) {
+    auto* row = new Row(forAthlete, host);
+    if (row->name)
+        connect(row->name, &QAbstractButton::clicked, this, [this, row] {
+            if (row->athlete)
+                Q_EMIT athletePicked(*row->athlete);
+        });
+    return row;
+}
+
 bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines,
                              bool forAthletes, qsizetype limit) {
+    if (forAthletes)
+        return syncAthleteRows(limit);
     bool added = false;
     // Each row shown would lay the whole list out again: the list is laid out once, after.
     auto* list = static_cast<QBoxLayout*>(host->layout());
@@ -319,13 +334,7 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
     const qsizetype made = std::min(lines.size(), rows.size() + limit);
     for (qsizetype i = 0; i < made; ++i) {
         if (i == rows.size()) {
-            auto* row = new Row(forAthletes, host);
-            if (row->name)
-                connect(row->name, &QAbstractButton::clicked, this, [this, row] {
-                    if (row->athlete)
-                        Q_EMIT athletePicked(*row->athlete);
-                });
-            // Before the reserved place, which stays last.
+            Row* row = makeRow(false, host);
             list->insertWidget(int(i), row);
             rows.append(row);
             added = true;
@@ -342,6 +351,105 @@ bool RaceStandings::syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>
     list->setEnabled(true);
     list->invalidate();
     return added;
+}
+
+// The athlete rows are kept by athlete: an athlete still listed keeps its row and the keyboard on
+// it, a row whose athlete went waits hidden (at the end of the list) for the next athlete, and
+// a row is made only when none waits. Only when the order changed is the list put together
+// again, in one pass.
+bool RaceStandings::syncAthleteRows(qsizetype limit) {
+    const QList<Line>& lines = shown.athletes;
+    const qsizetype count = std::min(lines.size(), athleteRows.size() + limit);
+    QHash<QString, Row*> byAthlete;
+    for (Row* row : std::as_const(athleteRows)) {
+        if (row->athlete && !byAthlete.contains(row->athlete->user_id))
+            byAthlete.insert(row->athlete->user_id, row);
+    }
+    QSet<QString> listed;
+    for (qsizetype i = 0; i < count; ++i)
+        listed.insert(lines.at(i).athlete->user_id);
+    QList<Row*> free;
+    for (Row* row : std::as_const(athleteRows)) {
+        if (!row->athlete || !listed.contains(row->athlete->user_id) ||
+            byAthlete.value(row->athlete->user_id) != row)
+            free.append(row);
+    }
+    auto* list = static_cast<QBoxLayout*>(athleteHost->layout());
+    list->setEnabled(false);
+    QList<Row*> ordered;
+    ordered.reserve(std::max(count, athleteRows.size()));
+    QList<Row*> made;
+    qsizetype reused = 0;
+    for (qsizetype i = 0; i < count; ++i) {
+        // An athlete named twice takes a waiting row the second time.
+        Row* row = byAthlete.take(lines.at(i).athlete->user_id);
+        if (!row && reused < free.size())
+            row = free.at(reused++);
+        if (!row) {
+            row = makeRow(true, athleteHost);
+            made.append(row);
+        }
+        row->setLine(lines.at(i));
+        if (row->isHidden())
+            row->show();
+        ordered.append(row);
+    }
+    for (qsizetype i = reused; i < free.size(); ++i) {
+        hideWithoutHandingFocus(free.at(i));
+        ordered.append(free.at(i));
+    }
+    // The rows shown keep their order among themselves unless a row came (made, or one that
+    // waited) or the athletes changed their order: only then does the Tab order change.
+    const QSet<Row*> waited(free.cbegin(), free.cend());
+    QList<Row*> stayed;
+    for (Row* row : std::as_const(athleteRows)) {
+        if (!waited.contains(row))
+            stayed.append(row);
+    }
+    const QList<Row*> shownNow = ordered.first(count);
+    const bool cameOrMoved = stayed != shownNow;
+    if (ordered != athleteRows) {
+        QHash<QWidget*, QLayoutItem*> items;
+        while (list->count() > 0) {
+            QLayoutItem* item = list->takeAt(list->count() - 1);
+            items.insert(item->widget(), item);
+        }
+        for (Row* row : std::as_const(ordered)) {
+            if (QLayoutItem* item = items.take(row))
+                list->addItem(item);
+            else
+                list->addWidget(row);
+        }
+        // The reserved place stays last.
+        list->addItem(items.take(reserve));
+        athleteRows = ordered;
+    }
+    // The Tab order reads the rows in the order they stand among their siblings: a row that came
+    // goes before the one that follows it; rows that changed their order are raised in turn.
+    if (cameOrMoved) {
+        const QSet<Row*> before(stayed.cbegin(), stayed.cend());
+        QList<Row*> keptInOrder;
+        for (Row* row : shownNow) {
+            if (before.contains(row))
+                keptInOrder.append(row);
+        }
+        if (keptInOrder == stayed) {
+            for (qsizetype i = count - 1; i >= 0; --i) {
+                if (before.contains(shownNow.at(i)))
+                    continue;
+                if (i + 1 < count)
+                    shownNow.at(i)->stackUnder(shownNow.at(i + 1));
+                else
+                    shownNow.at(i)->raise();
+            }
+        } else {
+            for (Row* row : shownNow)
+                row->raise();
+        }
+    }
+    list->setEnabled(true);
+    list->invalidate();
+    return cameOrMoved;
 }
 
 qsizetype RaceStandings::rowsPerTurn() const {

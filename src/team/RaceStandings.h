@@ -125,10 +125,13 @@ private:
     // One athlete's entry changed: its row and its class's row.
     void followEntry(const QString& userId);
     void showLine(QList<Line>& lines, QList<Row*>& rows, qsizetype at, Line line);
-    // Gives `rows` the lines, adding at most `limit` rows and taking away rows at the end;
-    // whether any was added.
+    Row* makeRow(bool forAthlete, QWidget* host);
+    // Gives `rows` the lines, adding at most `limit` rows and hiding the rows not needed;
+    // whether any was added or moved.
     bool syncRows(QList<Row*>& rows, QWidget* host, const QList<Line>& lines, bool forAthletes,
                   qsizetype limit);
+    // The same for the athlete rows, kept by athlete.
+    bool syncAthleteRows(qsizetype limit);
     // How many athlete rows one turn makes: at least a screen's height of them.
     qsizetype rowsPerTurn() const;
     // Keeps the place of the athlete rows not made yet and makes them in the next turn.

@@ -183,6 +183,7 @@ bool TeamManagementBoard::event(QEvent* event) {
 void TeamManagementBoard::follow() {
     if (isHidden())
         return;
+    const QList<const QWidget*> partsBefore = shownParts();
     if (contentOfTab(state->tab()) != tabShape)
         rebuildTab();
     followSchedule();
@@ -195,7 +196,17 @@ void TeamManagementBoard::follow() {
         accessBlock->setWorkspace(state->workspace());
     feedPanels();
     showTabParts();
-    orderFocus(this);
+    // The Tab order is put right over the whole board when a part was made or put back; each
+    // part orders what it makes itself, so a newer workspace or a filter costs no walk of the
+    // window's controls here.
+    if (!focusOrdered || shownParts() != partsBefore) {
+        orderFocus(this);
+        focusOrdered = true;
+    }
+}
+
+QList<const QWidget*> TeamManagementBoard::shownParts() const {
+    return {tabContent.data(), sharedSchedule.data(), podiumSlot.data(), leaders.data()};
 }
 
 void TeamManagementBoard::retranslate() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
@@ -114,6 +115,9 @@ private:
     bool wantsPodium() const;
     QWidget* buildScheduleArea(QWidget* parent);
     void followSchedule();
+    // The parts that come and go: the tab's content, the schedule, the podium, the leaders.
+    QList<const QWidget*> shownParts() const;
+    bool focusOrdered = false;
 };
 
 } // namespace kestrin

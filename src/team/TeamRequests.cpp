@@ -1,6 +1,7 @@
 #include "team/TeamRequests.h"
 
 #include "client/Formats.h"
+#include "design/ChangeSender.h"
 #include "design/Confirmation.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
@@ -15,9 +16,7 @@
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 #include "team/DashboardGlass.h"
-#include "team/TeamChanges.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,10 +81,15 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     column->addStretch(1);
     scroll->setWidget(body);
 
+    // The decisions go through the sender: the cards wait while the store works, and the notice
+    // says what became of this sheet's own decision, else shows the store's status line (which
+    // the sheet hides beneath it).
+    changes = new ChangeSender(store, this, [this](const QString&) { showNotice(); });
+    changes->waitWith(cardList);
+
     connect(done, &QAbstractButton::clicked, this, &TeamRequests::closeRequested);
     if (store) {
-        connect(store, &AppStore::busyChanged, this, &TeamRequests::refresh);
-        connect(store, &AppStore::messageChanged, this, &TeamRequests::refresh);
+        connect(store, &AppStore::messageChanged, this, &TeamRequests::showNotice);
         connect(store, &AppStore::workspaceChanged, this, [this] {
             if (this->store && this->store->workspace())
                 setWorkspace(*this->store->workspace());
@@ -130,6 +134,7 @@ void TeamRequests::retranslate() {
         showRequest(card, card.request);
     if (none)
         showRequestText(none, L("No pending join requests."));
+    showNotice();
 }
 
 QString TeamRequests::roleLine(const JoinRequest& request) {
@@ -173,6 +178,11 @@ TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
     card.panel = dashboardGlass(content);
     card.panel->setObjectName(QStringLiteral("requests-card-") + request.id);
     setFocusItem(card.panel, request.id);
+    // Only a request for one of the seven age classes can be approved; its approval waits with
+    // the cards.
+    QPointer<LiquidButton> approve = card.approve;
+    changes->waitWith(card.approve,
+                      [approve] { return approve && approve->property("approvable").toBool(); });
     return card;
 }
 
@@ -232,17 +242,18 @@ void TeamRequests::rebuild() {
     }
     orderFocusAs(order);
     shownCards = kept;
-    refresh();
-}
-
-void TeamRequests::refresh() {
     // Both decisions wait while the store is busy: a write confirmed then would not be sent.
     // The keyboard on a card waits with them, and goes on from its request once they act again
     // (to the same button of the next request still listed when its own was decided).
-    for (const Card& card : std::as_const(shownCards))
-        card.approve->setEnabled(card.approve->property("approvable").toBool());
-    setPartBusy(cardList, !store || store->busy());
-    showChangeNotice(notice, store, refusal);
+    changes->refresh();
+    showNotice();
+}
+
+void TeamRequests::showNotice() {
+    const QString own = changes->outcomeText();
+    const QString shown = !own.isEmpty() ? own : store ? store->message() : QString();
+    notice->setText(L(shown));
+    notice->setVisible(!shown.isEmpty());
 }
 
 void TeamRequests::openReview(const JoinRequest& request, bool decline) {
@@ -257,15 +268,10 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
     confirmation = confirm(
         this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
         decline ? L("Decline request") : L("Approve membership"), decline, [self, change] {
-            if (!self)
-                return;
-            self->refusal.clear();
-            sendChange(self->store, change, self.data(), [self](MutationOutcome outcome) {
-                // A failure is on the store's status line; a refusal sent nothing.
-                // Published, the newer list was shown already; else the request stays.
-                self->refusal = unsentChangeText(outcome);
-                self->refresh();
-            });
+            // Published, the newer list was shown already; else the request stays and the
+            // notice says why.
+            if (self)
+                self->changes->send(change);
         });
 }
 

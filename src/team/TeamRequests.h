@@ -13,6 +13,7 @@ class QVBoxLayout;
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class LiquidButton;
 class Notice;
 
@@ -39,7 +40,7 @@ private:
     QPointer<AppStore> store;
     Workspace workspace;
     QPointer<Sheet> confirmation;
-    QString refusal;
+    ChangeSender* changes;
     QLabel* title;
     LiquidButton* done;
     // The cards' list: each card is the item of its request.
@@ -63,7 +64,7 @@ private:
     Card makeCard(const JoinRequest& request);
     void showRequest(Card& card, const JoinRequest& request);
     void rebuild();
-    void refresh();
+    void showNotice();
     void openReview(const JoinRequest& request, bool decline);
 };
 

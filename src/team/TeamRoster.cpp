@@ -4,6 +4,7 @@
 #include "client/Formats.h"
 #include "design/FocusKeeping.h"
 #include "design/Fonts.h"
+#include "design/InitialsBadge.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
@@ -36,28 +37,6 @@ constexpr int teamRosterSessionsWidth = 54;
 constexpr int teamRosterTimeWidth = 84;
 constexpr int teamRosterOpenWidth = 24;
 constexpr int teamRosterBadgeSide = 40;
-
-// The athlete's initials on a filled circle.
-class TeamRosterBadge : public QWidget {
-public:
-    TeamRosterBadge(QString initials, QWidget* parent)
-        : QWidget(parent), initials(std::move(initials)) {
-        setFixedSize(teamRosterBadgeSide, teamRosterBadgeSide);
-    }
-    QString initials;
-
-protected:
-    void paintEvent(QPaintEvent*) override {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(Palette::fieldSurface);
-        painter.drawEllipse(QRectF(rect()));
-        painter.setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
-        painter.setPen(Palette::ink);
-        painter.drawText(rect(), Qt::AlignCenter, initials);
-    }
-};
 
 // The age class on a capsule.
 class TeamRosterCapsule : public QLabel {
@@ -133,7 +112,8 @@ public:
         line->setContentsMargins(Metrics::rowSpacing, Metrics::captionSpacing, Metrics::rowSpacing,
                                  Metrics::captionSpacing);
         line->setSpacing(Metrics::controlSpacing);
-        badge = new TeamRosterBadge(QString(), this);
+        badge = new InitialsBadge(teamRosterBadgeSide,
+                                  Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold), this);
         line->addWidget(badge, 0, Qt::AlignVCenter);
 
         auto* who = new QVBoxLayout;
@@ -205,10 +185,7 @@ public:
         athlete = row.athlete;
         // The keyboard on this row stays with the athlete it showed, not with the row.
         setFocusItem(this, athlete.user_id);
-        if (const QString initials = teammateInitials(athlete.name); initials != badge->initials) {
-            badge->initials = initials;
-            badge->update();
-        }
+        badge->setInitials(teammateInitials(athlete.name));
         if (box) {
             box->setLabel(athlete.name);
             box->setAccessibleName(athlete.name);
@@ -230,7 +207,7 @@ public:
 
 private:
     Profile athlete;
-    TeamRosterBadge* badge;
+    InitialsBadge* badge;
     CheckBox* box = nullptr;
     NameButton* name = nullptr;
     QLabel* detail;

@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QSet>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -57,8 +58,19 @@ TeamScheduleCard::View TeamScheduleCard::view() const {
     View wanted;
     wanted.upcoming = workspace.upcoming();
     wanted.notes = workspace.notes.value_or(QList<TeamNote>{});
-    for (const auto& member : workspace.members)
-        wanted.members.append({member.user_id, member.name});
+    // The people the card names: the athletes of its sessions and the notes' authors. A member it
+    // names nowhere (an athlete joining or leaving the team) changes nothing here.
+    QSet<QString> named;
+    for (const auto& plan : std::as_const(wanted.upcoming)) {
+        for (const auto& athlete : plan.athletes)
+            named.insert(athlete);
+    }
+    for (const auto& note : std::as_const(wanted.notes))
+        named.insert(note.author_id);
+    for (const auto& member : workspace.members) {
+        if (named.contains(member.user_id))
+            wanted.members.append({member.user_id, member.name});
+    }
     wanted.canManage = workspace.canManage();
     wanted.userId = workspace.userId;
     if (workspace.profile)
@@ -118,6 +130,9 @@ QWidget* TeamScheduleCard::build() {
 QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     auto* block = new QWidget(parent);
     block->setObjectName(QStringLiteral("schedule-session-") + plan.id);
+    // Each session is the item of its plan: the keyboard on a session's action stays with it
+    // through a newer list, and goes to the next session's same action when its session went.
+    setFocusItem(block, plan.id);
     auto* lines = new QVBoxLayout(block);
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(Metrics::rowSpacing);

@@ -38,7 +38,7 @@ private:
     struct View {
         QList<Plan> upcoming;
         QList<TeamNote> notes;
-        QList<std::pair<QString, QString>> members; // id and name
+        QList<std::pair<QString, QString>> members; // the people named: id and name
         bool canManage = false;
         QString userId;
         std::optional<Role> role;

@@ -3,6 +3,7 @@
 #include "client/Formats.h"
 #include "client/NameOrder.h"
 #include "design/CaptionedControl.h"
+#include "design/ChangeSender.h"
 #include "design/Confirmation.h"
 #include "design/DatePicker.h"
 #include "design/Disclosure.h"
@@ -22,8 +23,6 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
-#include "team/TeamChanges.h"
 #include "team/TeamLabel.h"
 #include "team/model/VisibilityGrants.h"
 
@@ -182,8 +181,11 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     savedRow->addStretch(1);
     column->addWidget(savedNote);
 
-    refusalNotice = new Notice(QString(), panel);
-    column->addWidget(refusalNotice);
+    // The changes go through the sender: the choices, the button that sends them and the
+    // revocations wait while the store works, and its notice says why a change was not made.
+    changes = new ChangeSender(store, this);
+    changes->notice()->setObjectName(QStringLiteral("visibility-notice"));
+    column->addWidget(changes->notice());
     groupHost = new QWidget(panel);
     auto* groupColumn = new QVBoxLayout(groupHost);
     groupColumn->setContentsMargins(0, 0, 0, 0);
@@ -196,8 +198,9 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     for (auto* time : {startTime, endTime})
         connect(time, &QTimeEdit::timeChanged, this, &TeammateAccessManagement::takeDates);
     connect(createButton, &QAbstractButton::clicked, this, &TeammateAccessManagement::create);
-    if (store)
-        connect(store, &AppStore::busyChanged, this, &TeammateAccessManagement::refresh);
+    changes->waitWith(candidateHost);
+    changes->waitWith(createButton, [this] { return valid(); });
+    changes->waitWith(groupHost);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &TeammateAccessManagement::retranslate);
     retranslate();
@@ -445,9 +448,6 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
 void TeammateAccessManagement::refresh() {
     // Nothing at all for someone who cannot manage the team.
     setVisible(workspace.canManage());
-    // The choices, the button that sends them and the revocations wait while the store works;
-    // the keyboard on one of them waits with it.
-    const bool busy = !store || store->busy();
     section->setOpen(expanded);
     const auto picked = chosen();
     for (auto* box : std::as_const(boxes)) {
@@ -458,32 +458,32 @@ void TeammateAccessManagement::refresh() {
         }
         box->setEnabled(ticked || picked.size() < groupLimit);
     }
-    setPartBusy(candidateHost, busy);
     emptyNote->setVisible(athletes.isEmpty());
     countLine->setText(QString::number(picked.size()) + QStringLiteral("/50 ") +
                        L("Selected athletes"));
     categoryWarning->setVisible(!selected.isEmpty() && !crossesCategories(picked, selected.size()));
     timeWarning->setVisible(!(until > from));
-    setPartBusy(createButton, busy, valid());
     savedNote->setVisible(submitted);
-    refusalNotice->setText(refusal);
-    refusalNotice->setVisible(!refusal.isEmpty());
-    setPartBusy(groupHost, busy);
+    // The choices, the button that sends them and the revocations wait while the store works
+    // (the keyboard on one of them with it); "Allow" then acts only on a valid choice.
+    changes->refresh();
 }
 
 void TeammateAccessManagement::create() {
-    if (!valid() || !store || store->busy())
+    // A busy store refuses the change; the notice then says it was not sent.
+    if (!valid())
         return;
     submitted = false;
-    refusal.clear();
     refresh();
-    sendChange(store, createBody(), this, [this](MutationOutcome outcome) {
-        if (outcome == MutationOutcome::published) {
+    changes->send(createBody(), [this](MutationOutcome outcome) {
+        // Taken by the service, the group is made, also when the workspace could not be
+        // reloaded after it (the status line says so): the form clears and offers nothing to
+        // send again. Otherwise the choices stay and the notice says why.
+        if (taken(outcome)) {
             selected.clear();
             expanded = false;
             submitted = true;
         }
-        refusal = unsentChangeText(outcome);
         rebuildCandidates();
     });
 }
@@ -495,17 +495,12 @@ void TeammateAccessManagement::askRevoke(const QString& groupId) {
     const QJsonObject body{{QStringLiteral("action"), QStringLiteral("revokeTeammateVisibility")},
                            {QStringLiteral("groupId"), groupId}};
     const QPointer<TeammateAccessManagement> self(this);
-    confirmation = confirm(
-        this, L("Revoke temporary visibility?"),
-        L("Same-category teammate access remains available."), L("Revoke"), true, [self, body] {
-            if (!self)
-                return;
-            self->refusal.clear();
-            sendChange(self->store, body, self.data(), [self](MutationOutcome outcome) {
-                self->refusal = unsentChangeText(outcome);
-                self->refresh();
-            });
-        });
+    confirmation = confirm(this, L("Revoke temporary visibility?"),
+                           L("Same-category teammate access remains available."), L("Revoke"), true,
+                           [self, body] {
+                               if (self)
+                                   self->changes->send(body);
+                           });
 }
 
 void TeammateAccessManagement::changeEvent(QEvent* event) {

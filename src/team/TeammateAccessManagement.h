@@ -20,11 +20,11 @@ namespace kestrin {
 
 class AppStore;
 class CaptionedControl;
+class ChangeSender;
 class DatePicker;
 class Disclosure;
 class Glass;
 class LiquidButton;
-class Notice;
 class TimePicker;
 
 // The panel with which a coach or team leader lets athletes of different age classes see one
@@ -76,7 +76,6 @@ private:
     QDateTime until;
     bool expanded = false;
     bool submitted = false;
-    QString refusal;
     QPointer<Sheet> confirmation;
 
     Glass* panel;
@@ -104,7 +103,7 @@ private:
     LiquidButton* createButton;
     QWidget* savedNote;
     QLabel* savedLabel;
-    Notice* refusalNotice;
+    ChangeSender* changes;
     QWidget* groupHost;
     QWidget* groupBody = nullptr;
     QStringList groupsShown;

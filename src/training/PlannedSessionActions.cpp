@@ -1,20 +1,21 @@
 #include "training/PlannedSessionActions.h"
 
 #include "client/Text.h"
+#include "design/ChangeSender.h"
 #include "design/Confirmation.h"
-#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
+#include "design/Notice.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 #include "training/PlanEditor.h"
 
 #include <QHBoxLayout>
 #include <QJsonObject>
 #include <QLabel>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -33,8 +34,17 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
                                              const Plan& plan, QWidget* parent)
     : QWidget(parent), store(store), planId(plan.id) {
     setObjectName(QStringLiteral("plan-actions"));
-    auto* layout = new QHBoxLayout(this);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(Metrics::controlSpacing);
+    auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
+    column->addLayout(layout);
+    // The changes go through the sender: every action waits while the store works, and what
+    // became of a change shows under the buttons.
+    changes = new ChangeSender(store, this);
+    changes->notice()->setObjectName(QStringLiteral("plan-notice"));
+    column->addWidget(changes->notice());
     if (plan.canManage.value_or(false)) {
         auto* editButton = new LiquidButton(L("Edit session"), LiquidButton::Compact, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
@@ -45,6 +55,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
+        changes->waitWith(editButton);
+        changes->waitWith(deleteButton);
         connect(editButton, &QAbstractButton::clicked, this, &PlannedSessionActions::edit);
         connect(deleteButton, &QAbstractButton::clicked, this, &PlannedSessionActions::remove);
     }
@@ -55,29 +67,16 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
         attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
                                             : L("Confirm attendance at %1").arg(plan.name));
-        attend->setProperty("confirmed", confirmed);
         layout->addWidget(attend);
+        // A confirmed attendance stays shown, and cannot be sent again.
+        changes->waitWith(attend, [confirmed] { return !confirmed; });
         const QString id = plan.id;
         connect(attend, &QAbstractButton::clicked, this, [this, id] {
-            sendChange(this->store, {{QStringLiteral("action"), QStringLiteral("applySession")},
-                                     {QStringLiteral("id"), id}});
+            changes->send({{QStringLiteral("action"), QStringLiteral("applySession")},
+                           {QStringLiteral("id"), id}});
         });
     }
     layout->addStretch(1);
-    if (store)
-        connect(store, &AppStore::busyChanged, this, &PlannedSessionActions::refreshBusy);
-    refreshBusy();
-}
-
-void PlannedSessionActions::refreshBusy() {
-    const bool busy = store && store->busy();
-    // The keyboard on an action keeps its place while the change it sent is under way.
-    setPartBusy(this, busy);
-    // A confirmed attendance stays shown, and cannot be sent again.
-    for (auto* button : findChildren<QAbstractButton*>()) {
-        if (button->property("confirmed").toBool())
-            button->setEnabled(false);
-    }
 }
 
 const Plan* PlannedSessionActions::managedPlan(const AppStore* store, const QString& id) {
@@ -107,12 +106,23 @@ void PlannedSessionActions::remove() {
     const QJsonObject change{{QStringLiteral("action"), QStringLiteral("deleteSession")},
                              {QStringLiteral("id"), plan->id},
                              {QStringLiteral("expectedUpdatedAt"), plan->updatedAt.value_or(0)}};
-    const QPointer<AppStore> target = store;
+    // A newer list may make the row anew while the confirmation is open: the change goes through
+    // the row that shows the session then, so that its notice says what became of it.
+    const QPointer<QWidget> window(this->window());
+    const QString id = planId;
     Q_EMIT sheetOpened(confirm(
         this, L("Delete this training session?"),
         plan->name + u'\n' +
             L("The session is removed for all assigned athletes. Recorded runs are preserved."),
-        L("Delete session"), true, [target, change] { sendChange(target, change); }));
+        L("Delete session"), true, [window, id, change] {
+            if (!window)
+                return;
+            const auto rows = window->findChildren<PlannedSessionActions*>();
+            const auto row = std::find_if(rows.cbegin(), rows.cend(),
+                                          [&id](const auto* each) { return each->planId == id; });
+            if (row != rows.cend())
+                (*row)->changes->send(change);
+        }));
 }
 
 QWidget* planGroupHeading(const QString& category, const QString& date, QWidget* parent) {

@@ -9,10 +9,12 @@
 namespace kestrin {
 
 class AppStore;
+class ChangeSender;
 class Sheet;
 
 // The actions of one planned session: editing and deleting for those who may manage it,
-// confirming attendance for an assigned athlete. Every action waits while the store is busy.
+// confirming attendance for an assigned athlete. Every action waits while the store is busy, and
+// what became of a change it sent shows under the buttons.
 // `workspace` and `plan` decide which buttons the row shows; a pressed button works on the session
 // and the team as the store holds them then, not as they were when the row was made.
 class PlannedSessionActions : public QWidget {
@@ -31,10 +33,10 @@ Q_SIGNALS:
 private:
     QPointer<AppStore> store;
     QString planId;
+    ChangeSender* changes;
 
     void edit();
     void remove();
-    void refreshBusy();
 };
 
 // The heading of a group of planned sessions: its age classes, translated, and its day.

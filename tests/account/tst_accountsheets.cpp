@@ -1,13 +1,17 @@
 // The account export and deletion sheets, opened from the account screen, against the stand-in.
+#include "HeldReply.h"
 #include "SessionMain.h"
 #include "SheetKeyboard.h"
 #include "ShellHost.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "account/AccountExportView.h"
 #include "account/AccountView.h"
 #include "account/DeleteAccountView.h"
+#include "account/PasswordEditor.h"
 #include "account/model/AccountExportDocument.h"
+#include "design/Field.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "shell/WorkspaceHeader.h"
@@ -303,6 +307,87 @@ private Q_SLOTS:
         // The window's loops end from the event loop once it is gone.
         window.reset();
         test::spin(50);
+    }
+
+    // A sheet's action pressed by keys waits for its answer with the keyboard on it: a second
+    // Space and a letter meanwhile send nothing and type nothing. After a refusal the keyboard is
+    // on the action again with every character typed kept, so Space tries again; the export
+    // empties its password as it must, and the keyboard waits in that field for it.
+    void anActionByKeysWaitsAndComesBack_data() {
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QStringList>("typed"); // field, text, field, text…
+        QTest::addColumn<QString>("action");
+        QTest::addColumn<QString>("confirm"); // the confirmation's button, if any
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("after"); // where the keyboard is after the refusal
+        QTest::newRow("change password") << "account-change-password"
+                                         << QStringList{"password-current", "not the password ",
+                                                        "password-new", "a brand new passphrase"}
+                                         << "password-save"
+                                         << ""
+                                         << "/api/auth/change-password"
+                                         << "password-save";
+        QTest::newRow("delete account")
+            << "account-delete" << QStringList{"delete-password", " x "} << "delete-account"
+            << "delete-permanently"
+            << "/api/auth/delete-user"
+            << "delete-account";
+        QTest::newRow("export") << "account-export" << QStringList{"export-password", " x "}
+                                << "export-save"
+                                << ""
+                                << "/api/account-export"
+                                << "export-password";
+    }
+    void anActionByKeysWaitsAndComesBack() {
+        QFETCH(QString, opener);
+        QFETCH(QStringList, typed);
+        QFETCH(QString, action);
+        QFETCH(QString, confirm);
+        QFETCH(QString, path);
+        QFETCH(QString, after);
+        test::activate(host->window.get());
+        openSheet(opener.toLatin1().constData());
+        const auto input = [&](const QString& name) -> QLineEdit* {
+            if (auto* field = host->find<Field>(name))
+                return field->input();
+            return host->find<QLineEdit>(name);
+        };
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2) {
+            input(typed.at(i))->setFocus(Qt::TabFocusReason);
+            QTest::keyClicks(input(typed.at(i)), typed.at(i + 1));
+        }
+        auto* pressed = host->find<QAbstractButton>(action);
+        QVERIFY(test::tabTo(QApplication::focusWidget(), pressed, 10));
+        test::HeldReply held(Reply::json(QJsonObject{{"error", "Down for a moment."}}, 500));
+        service().onRequest("POST", path.toLatin1(), held.handler());
+        QTest::keyClick(pressed, Qt::Key_Space);
+        if (!confirm.isEmpty()) {
+            QVERIFY(
+                test::tabTo(QApplication::focusWidget(), host->find<QAbstractButton>(confirm), 4));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        }
+        QVERIFY(held.arrived());
+        // The keyboard waits beside the action, on no other control of the sheet.
+        QWidget* waiting = QApplication::focusWidget();
+        QVERIFY(waiting && !qobject_cast<QLineEdit*>(waiting) &&
+                !qobject_cast<QAbstractButton*>(waiting));
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_X, Qt::Key_Space})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+            QCOMPARE(input(typed.at(i))->text(), typed.at(i + 1));
+        held.release();
+        QVERIFY(test::waitUntil([&] {
+            const auto* editor = host->window->findChild<PasswordEditor*>();
+            return !store().busy() && (!editor || !editor->isBusy());
+        }));
+        test::flushEvents();
+        QVERIFY(host->sheet());
+        QCOMPARE(QApplication::focusWidget(),
+                 input(after) ? static_cast<QWidget*>(input(after)) : host->find<QWidget>(after));
+        const bool emptied = action == "export-save";
+        for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
+            QCOMPARE(input(typed.at(i))->text(), emptied ? QString() : typed.at(i + 1));
+        QCOMPARE(service().requests("POST", path.toLatin1()).size(), 1);
     }
 
     void deletionNeedsAPasswordAndAConfirmation() {

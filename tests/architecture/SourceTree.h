@@ -429,6 +429,53 @@ inline qsizetype statementEnd(const QString& code, qsizetype at) {
     return code.size();
 }
 
+// The body of the function or lambda that holds `at`: the index of its "{" (-1 at the level of
+// the file, a namespace or a class), the name it is defined under (empty for a lambda) and the
+// index just after its "}". The blocks of if, for, while, switch, else, do and try are looked
+// through.
+struct Enclosing {
+    qsizetype open = -1;
+    QString name;
+    qsizetype close = -1;
+};
+
+inline Enclosing enclosingFunction(const QString& code, qsizetype at) {
+    static const QRegularExpression signature(
+        QStringLiteral("([)\\]])\\s*(?:(?:const|override|noexcept|final|mutable)\\s*)*"
+                       "(?:->\\s*[\\w:<>,\\s*&]+?\\s*)?$"));
+    static const QRegularExpression named(QStringLiteral("(~?\\w+)\\s*$"));
+    static const QRegularExpression scope(
+        QStringLiteral("\\b(?:class|struct|union|enum|namespace)\\b|^\\s*extern\\b"));
+    static const QStringList controls = {"if", "for", "while", "switch", "catch"};
+    for (qsizetype open = blockOpening(code, at); open >= 0; open = blockOpening(code, open)) {
+        const qsizetype from = std::max<qsizetype>(0, open - 200);
+        const auto head = signature.match(code.mid(from, open - from));
+        if (!head.hasMatch()) {
+            const qsizetype start = statementStart(code, open);
+            if (code.mid(start, open - start).contains(scope))
+                return {};
+            continue; // else, do, try, a brace initializer
+        }
+        qsizetype before = from + head.capturedStart(1);
+        bool lambda = code.at(before) == u']';
+        if (!lambda) {
+            before = openingOf(code, before);
+            while (before > 0 && code.at(before - 1).isSpace())
+                --before;
+            lambda = before > 0 && code.at(before - 1) == u']';
+        }
+        if (lambda)
+            return {open, QString(), pastMatching(code, open)};
+        const qsizetype nameFrom = std::max<qsizetype>(0, before - 80);
+        const auto name = named.match(code.mid(nameFrom, before - nameFrom));
+        const QString function = name.hasMatch() ? name.captured(1) : QString();
+        if (controls.contains(function))
+            continue;
+        return {open, function, pastMatching(code, open)};
+    }
+    return {};
+}
+
 // ---- The tree ----
 
 // Every header and source of src/ and app/, read once.

@@ -66,8 +66,8 @@ QStringList chartViewProblems(const Source& source, const CodeOf& codeOf) {
 // A value axis is the kit's chart::ValueAxis: its range, its round ticks and the one number form
 // of every chart (huge values in the short exponent form). Outside the kit no value axis is made
 // (new, make_unique, on the stack, as a class of its own, or by the chart's createDefaultAxes)
-// and no axis's ticks or number form are set by hand (a tick count, Qt's round numbers
-// included).
+// and no axis's ticks or number form are set by hand (a tick count, a minor tick count, Qt's
+// round numbers included).
 QStringList valueAxisProblems(const Source& source) {
     if (!inSrcOutsideTheKit(source.path))
         return {};
@@ -95,7 +95,7 @@ QStringList valueAxisProblems(const Source& source) {
                      QStringLiteral("axes made by the chart itself (createDefaultAxes): add the "
                                     "kit's chart::ValueAxis"));
     static const QRegularExpression ticks(
-        QStringLiteral("\\b(?:setTickCount|applyNiceNumbers)\\s*\\("));
+        QStringLiteral("\\b(?:setTickCount|setMinorTickCount|applyNiceNumbers)\\s*\\("));
     for (auto it = ticks.globalMatch(code); it.hasNext();)
         found.insert(lineAt(code, it.next().capturedStart()),
                      QStringLiteral("an axis's ticks set by hand: the kit's chart::ValueAxis::fit "
@@ -173,6 +173,9 @@ private Q_SLOTS:
             "for (auto* axis : chart()->axes(Qt::Vertical))\n    static_cast<QValueAxis*>(axis)"
             "->setTickCount(5);\n",
             "src/federation/A.cpp:2: an axis's ticks set by hand");
+        row("a minor tick count set by hand", "src/insights/A.cpp",
+            "hours->fit(0, top, 4);\nhours->setMinorTickCount(1);\n",
+            "src/insights/A.cpp:2: an axis's ticks set by hand");
         row("Qt's round numbers asked of an axis", "src/athlete/A.cpp",
             "hours->setRange(0, top);\nhours->applyNiceNumbers();\n",
             "src/athlete/A.cpp:2: an axis's ticks set by hand");

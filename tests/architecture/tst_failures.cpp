@@ -1,6 +1,6 @@
 // Failures and the account in the flows: where a failure is caught whole and the account's epoch
-// compared (the client and the store), and how a keyed load's run and its account are checked
-// (by KeyedLoad, never by hand).
+// compared (the client and the store), how a keyed load's run and its account are checked (by
+// KeyedLoad, never by hand), and the one way a change of workspace data is sent (ChangeSender).
 
 #include "SourceTree.h"
 
@@ -100,6 +100,28 @@ QStringList keyedLoadProblems(const Source& source, const CodeOf& codeOf) {
     return problems;
 }
 
+// A change of workspace data goes the one way: the kit's ChangeSender sends it (the parts the user
+// acts in wait while the store works, and its notice says what became of the change where the user
+// acted), so no screen can forget either. The store and the sender itself are the only places that
+// hand a change to the store's mutate().
+QStringList writeProblems(const Source& source) {
+    const auto unit = unitOf(source.path);
+    if (!unit || unit->name == u"client" || unit->name == u"state" ||
+        source.path == u"src/design/ChangeSender.cpp")
+        return {};
+    static const QRegularExpression sent(
+        QStringLiteral("\\bsendChange\\s*\\(|(?:\\.|->)\\s*mutate\\s*\\("));
+    QStringList problems;
+    for (int i = 0; i < source.code.size(); ++i) {
+        if (sent.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: a change sent by hand (the kit's ChangeSender "
+                                           "sends it: busy parts, the notice where the user "
+                                           "acted)")
+                                .arg(at(source, i + 1)));
+    }
+    return problems;
+}
+
 } // namespace
 
 class FailuresTest : public QObject {
@@ -140,14 +162,29 @@ private Q_SLOTS:
         row("a typed catch in a screen", "src/team/A.cpp", "} catch (const APIError& error) {\n",
             "");
         row("catch-all in a comment", "src/team/A.cpp", "// no catch (...) here\n", "");
+        // Writes.
+        row("a screen's change handed to the store", "src/membership/A.cpp",
+            "void View::send(QJsonObject change) {\n    sendChange(store, std::move(change));\n",
+            "src/membership/A.cpp:2: a change sent by hand");
+        row("a controller's mutate", "src/federation/controller/A.cpp",
+            "co_await store->mutate(std::move(change));\n", "a change sent by hand");
+        row("mutate on a reference", "src/team/A.cpp", "auto outcome = store.mutate(change);\n",
+            "a change sent by hand");
+        row("the sender's own send", "src/design/ChangeSender.cpp",
+            "sendChange(store, std::move(change), this, done);\n", "");
+        row("the store's flow", "src/state/StoreFlow.cpp",
+            "co_await store->mutate(std::move(change));\n", "");
+        row("a screen through the sender", "src/team/A.cpp", "changes->send(change, done);\n", "");
+        row("another mutate-like name", "src/team/A.cpp", "model.mutateRows();\n", "");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
         QFETCH(QString, text);
         QFETCH(QString, found);
         const Source source = read(path, text);
-        expectProblems(flowProblems(source, false) + keyedLoadProblems(source, noCode()), path,
-                       found);
+        expectProblems(flowProblems(source, false) + keyedLoadProblems(source, noCode()) +
+                           writeProblems(source),
+                       path, found);
     }
 
     // The listed files are let through while the switch is on, and only they.
@@ -259,6 +296,11 @@ private Q_SLOTS:
         if (flowRuleAllowsTheListed && !listed.isEmpty())
             qInfo("let through while the list is allowed:\n%s", qPrintable(listed.join(u'\n')));
         failWith(QStringLiteral("failures or the account checked outside the store:"), problems);
+    }
+
+    // Every screen's change goes through the kit's ChangeSender.
+    void changesGoTheOneWay() {
+        failWith(QStringLiteral("changes sent by hand:"), overTheTree(writeProblems));
     }
 
     // Keyed loads check their run and their account in KeyedLoad.

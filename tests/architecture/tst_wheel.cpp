@@ -10,7 +10,9 @@ namespace {
 // A wheel over a value control scrolls the page (design/PageWheel.h): outside the kit, a stock
 // value control that Qt turns on the wheel (a slider, a spin box, a combo box, a date or time
 // edit) is made (with new, with or without parentheses, with make_unique or make_shared, on the
-// stack) or derived only in a file that hands it to the kit's leaveWheelToPage.
+// stack or as a temporary, wherever a statement or an expression may start: a line, a lambda's
+// body, after a return, a static or a const) or derived only in a file that hands it to the
+// kit's leaveWheelToPage.
 QStringList wheelProblems(const Source& source, const CodeOf& codeOf) {
     if (!inSrcOutsideTheKit(source.path))
         return {};
@@ -19,7 +21,9 @@ QStringList wheelProblems(const Source& source, const CodeOf& codeOf) {
         QStringLiteral("(QSlider|QDial|QAbstractSlider|QSpinBox|QDoubleSpinBox|QAbstractSpinBox|"
                        "QComboBox|QFontComboBox|QDateEdit|QTimeEdit|QDateTimeEdit)");
     static const QRegularExpression made(
-        QStringLiteral("(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?|[,(]\\s*|^\\s*)") +
+        QStringLiteral(
+            "(?:\\bnew\\s+|:\\s*(?:(?:public|protected|private)\\s+)?|"
+            "(?:^|[,({;=?]|\\breturn\\b|\\bstatic\\b|\\bconst\\b|\\bthread_local\\b)\\s*)") +
             controls + QStringLiteral("\\b\\s*(?:[({]|\\w+\\s*[({;])|\\bnew\\s+(?:\\w+::)*") +
             controls +
             QStringLiteral("\\b(?!\\s*::)|\\bmake_(?:unique|shared)\\s*<\\s*(?:\\w+::)*") +
@@ -72,6 +76,21 @@ private Q_SLOTS:
         row("a combo box made with make_shared", "src/shell/A.cpp",
             "const auto box = std::make_shared<QComboBox>(this);\n",
             "src/shell/A.cpp:1: a QComboBox that turns on the wheel");
+        row("a spin box on the stack in a one-line lambda", "src/team/A.cpp",
+            "const int width = [] { QSpinBox probe; return probe.sizeHint().width(); }();\n",
+            "src/team/A.cpp:1: a QSpinBox that turns on the wheel");
+        row("a slider made as a temporary", "src/insights/A.cpp",
+            "int A::rowHeight() const {\n    return "
+            "QSlider(Qt::Horizontal).sizeHint().height();\n}\n",
+            "src/insights/A.cpp:2: a QSlider that turns on the wheel");
+        row("a date edit kept in a static", "src/calendar/A.cpp", "static QDateEdit measure;\n",
+            "src/calendar/A.cpp:1: a QDateEdit that turns on the wheel");
+        row("value controls only named in lambdas and casts", "src/team/A.cpp",
+            "auto hide = [this] { QComboBox* box = picker(); box->hide(); };\n"
+            "auto read = [](const QSpinBox& box) { return box.value(); };\n"
+            "auto* spin = qobject_cast<QSpinBox*>(widget);\nconst QSlider* slider = nullptr;\n"
+            "const auto size = sizeof(QDial);\n",
+            "");
         row("value controls made every way, left to the page", "src/insights/A.cpp",
             "auto* dial = new QDial;\nleaveWheelToPage(dial);\n"
             "auto owned = std::make_unique<QSlider>();\nleaveWheelToPage(owned.get());\n",

@@ -7,6 +7,7 @@
 #include "design/Field.h"
 #include "design/Glass.h"
 #include "design/LText.h"
+#include "design/Notice.h"
 #include "design/WebPage.h"
 #include "federation/FederationRaceList.h"
 #include "federation/FederationView.h"
@@ -693,6 +694,28 @@ private Q_SLOTS:
             QVERIFY2(sent.contains(load), qPrintable(sent.join(u", "_s)));
         QCOMPARE(state->linkCode(), typed);
         QVERIFY(fixture.store->message().isEmpty());
+    }
+
+    // A link the service refuses says why under the buttons, keeps the code typed for another
+    // try, and the results load again all the same.
+    void aRefusedLinkSaysWhyUnderTheButtons() {
+        test::StoreFixture fixture;
+        fixture.signIn(pietro);
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get(), *fixture.store->workspace()->profile, true);
+        test::type(stage.view, u"federation-fisi-code"_s, u"FISI-0"_s);
+        fixture.service.on(
+            "POST", "/api/workspace",
+            test::Reply::json(QJsonObject{{"error", "No athlete has this code."}}, 422), 1);
+        test::click(test::find<QAbstractButton>(stage.view, u"federation-save-fisi"_s));
+        QVERIFY(
+            test::waitUntil([&] { return stage.state()->retry() == 1 && !fixture.store->busy(); }));
+        auto* notice = test::find<Notice>(stage.view, u"federation-link-notice"_s);
+        QVERIFY(notice->isVisibleTo(stage.view));
+        QCOMPARE(notice->text(), fixture.store->message());
+        QVERIFY(notice->text().contains(u"No athlete has this code."_s));
+        QCOMPARE(stage.state()->linkCode(), u"FISI-0"_s);
+        QVERIFY(stage.shows(u"federation-link-panel"_s));
     }
 
     // Assistive technologies type the code and press the button as a user would.

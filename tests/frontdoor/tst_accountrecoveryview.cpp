@@ -1,6 +1,8 @@
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StandIn.h"
+#include "TabRound.h"
 #include "client/Formats.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -11,6 +13,7 @@
 #include "state/AppLanguage.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QTcpServer>
 #include <QtTest>
 
@@ -136,7 +139,9 @@ private Q_SLOTS:
         click(screen.send());
         QCOMPARE(screen.notice(), QString("Enter a valid email address."));
         QCOMPARE(screen.view()->state(), AccountRecoveryView::State::entering);
-        QCOMPARE(screen.window.focusWidget(), screen.input());
+        // The keyboard stays on the action, the address as typed.
+        QCOMPARE(screen.window.focusWidget(), screen.send());
+        QCOMPARE(screen.input()->text(), QString("giulia@example"));
         test::spin(50);
         QVERIFY(screen.requests().isEmpty());
     }
@@ -172,6 +177,43 @@ private Q_SLOTS:
         QCOMPARE(screen.notice(), QString());
         screen.waitUntilSent();
         QCOMPARE(screen.notice(), shown);
+    }
+
+    // The address and the send button wait while the request is under way: the keyboard waits
+    // with the one the request was sent from (a letter, Space and Return meanwhile send and type
+    // nothing) and is back there after a failure, with the address as typed.
+    void theKeyboardWaitsWhereTheRequestWasSent_data() {
+        QTest::addColumn<bool>("fromButton");
+        QTest::newRow("Return in the address") << false;
+        QTest::newRow("Space on the send button") << true;
+    }
+    void theKeyboardWaitsWhereTheRequestWasSent() {
+        QFETCH(bool, fromButton);
+        Screen screen;
+        test::activate(&screen.window);
+        test::HeldReply held(answer(429));
+        screen.website.onRequest("POST", endpoint, held.handler());
+        screen.input()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(screen.input(), "giulia@example.com");
+        QWidget* pressed = fromButton ? static_cast<QWidget*>(screen.send()) : screen.input();
+        if (fromButton) {
+            QVERIFY(test::tabTo(screen.input(), screen.send(), 3));
+            QTest::keyClick(screen.send(), Qt::Key_Space);
+        } else {
+            QTest::keyClick(screen.input(), Qt::Key_Return);
+        }
+        QVERIFY(held.arrived());
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Space, Qt::Key_Return})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(screen.sheet && !screen.sheet->isDismissed());
+        held.release();
+        screen.waitUntilSent();
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), pressed);
+        QCOMPARE(screen.input()->text(), QString("giulia@example.com"));
+        QCOMPARE(screen.notice(),
+                 QString("Too many attempts. Please wait a few minutes before trying again."));
+        QCOMPARE(screen.requests().size(), 1);
     }
 
     // A website that stalls is a connection failure the sheet shows, never a silent return to

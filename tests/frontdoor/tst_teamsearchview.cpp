@@ -8,6 +8,7 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QJsonArray>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -205,6 +206,48 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget()->objectName(), QString("team-result-team-cervinia"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), after);
+    }
+
+    // "Search teams" pressed by keys waits for its answer with the keyboard on it (a letter
+    // typed meanwhile changes no query) and has it again after. A result row is the item of its
+    // team: when a newer answer drops the team the keyboard is on, it goes to the team after it.
+    void theKeyboardStaysOnTheSearchAndOnItsTeam() {
+        test::StoreFixture fixture;
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* view = new TeamSearchView(fixture.store.get(), std::nullopt, &window);
+        column->addWidget(view);
+        window.show();
+        test::activate(&window);
+        const auto teams = [](const QStringList& ids) {
+            QJsonArray list;
+            for (const QString& id : ids)
+                list.append(QJsonObject{{"id", id}, {"name", "Sci Club " + id}, {"location", ""}});
+            return test::Reply::json(QJsonValue(QJsonObject{{"teams", list}}));
+        };
+        test::HeldReply held(teams({"a", "b", "c"}));
+        fixture.service.onRequest("GET", "/api/teams?q=Sci", held.handler());
+        type(view, "team-search-query", "Sci");
+        auto* button = find<LiquidButton>(view, "team-search-button");
+        button->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(button, Qt::Key_Space);
+        QVERIFY(held.arrived());
+        for (const Qt::Key key : {Qt::Key_X, Qt::Key_Space})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(view->query(), QString("Sci"));
+        held.release();
+        QVERIFY(test::waitUntil([view] { return !view->isBusy(); }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), button);
+        QCOMPARE(fixture.service.requests("GET", "/api/teams?q=Sci").size(), 1);
+
+        fixture.service.reset();
+        fixture.service.on("GET", "/api/teams?q=Sci", teams({"a", "c"}));
+        find<LiquidButton>(view, "team-result-b")->setFocus(Qt::TabFocusReason);
+        view->search();
+        QVERIFY(test::waitUntil([view] { return !view->isBusy(); }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), find<LiquidButton>(view, "team-result-c"));
     }
 
     void failureKeepsRowsAndTheErrorStaysWhileSearching() {

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TabRound.h"
@@ -18,6 +19,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QtTest>
+
+#include <atomic>
+#include <memory>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -431,6 +435,151 @@ private Q_SLOTS:
         QCOMPARE(posted(fixture).last(), QJsonObject({{"action", "reviewJoin"},
                                                       {"requestId", listed.at(1)},
                                                       {"decision", "accept"}}));
+    }
+
+    // A decision made by keys waits for its answer: meanwhile every request's controls wait
+    // with it (Space and a letter there send nothing and open nothing); once the newer list is
+    // in, the keyboard is on the next request's "Approve". The next decision made from there
+    // waits the same way, and Tab or Shift+Tab meanwhile stay in the section and send nothing.
+    void aDecisionByKeysWaitsForItsAnswer() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        QVERIFY(test::askToJoin(fixture, {test::athlete, test::coach}, u"team-valbruna"_s));
+        AppLanguage::selection().setCode(u"en"_s);
+        test::await(fixture.store->refresh());
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        const QStringList listed = stage.applicants();
+        QCOMPARE(listed.size(), 3);
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        const auto approveByKeys = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            Sheet* confirmation = Sheet::current(&stage.window);
+            QVERIFY(confirmation);
+            QVERIFY(test::tabTo(QApplication::focusWidget(),
+                                confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                                4));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        };
+        const auto decided = [&](const QString& id) {
+            return QJsonObject{{"action", "reviewJoin"}, {"requestId", id}, {"decision", "accept"}};
+        };
+
+        fixture.service.clearRequests();
+        auto held = std::make_unique<test::HeldReply>(
+            [&](const test::RecordedRequest& request) { return fixture.demo.handle(request); }, 1);
+        fixture.service.onRequest("POST", "/api/workspace", held->handler());
+        QVERIFY(test::tabTo(stage.button(u"team-decline-"_s + listed.at(0)),
+                            stage.button(u"team-approve-"_s + listed.at(0)), 2));
+        approveByKeys();
+        QVERIFY(held->arrived());
+        test::flushEvents();
+        for (const QString& id : listed) {
+            QVERIFY(!stage.button(u"team-approve-"_s + id)->isEnabled());
+            QVERIFY(!stage.button(u"team-decline-"_s + id)->isEnabled());
+        }
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_A, Qt::Key_Space})
+            QTest::keyClick(QApplication::focusWidget(), key);
+        QVERIFY(!Sheet::current(&stage.window));
+        held->release();
+        QVERIFY(test::waitUntil([&] {
+            return stage.applicants() == QStringList({listed.at(1), listed.at(2)}) &&
+                   !fixture.store->busy() && !fixture.store->refreshing();
+        }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), stage.button(u"team-approve-"_s + listed.at(1)));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({decided(listed.at(0))}));
+        QVERIFY(stage.find(u"team-decision-notice"_s)->isHidden());
+
+        // The next one, from where the keyboard is.
+        fixture.service.reset();
+        held = std::make_unique<test::HeldReply>(
+            [&](const test::RecordedRequest& request) { return fixture.demo.handle(request); }, 1);
+        fixture.service.onRequest("POST", "/api/workspace", held->handler());
+        approveByKeys();
+        QVERIFY(held->arrived());
+        for (const auto modifier : {Qt::NoModifier, Qt::ShiftModifier}) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, modifier);
+            QVERIFY(stage.view->isAncestorOf(QApplication::focusWidget()));
+        }
+        QVERIFY(!Sheet::current(&stage.window));
+        held->release();
+        QVERIFY(test::waitUntil([&] {
+            return stage.applicants() == QStringList({listed.at(2)}) && !fixture.store->busy();
+        }));
+        QCOMPARE(posted(fixture), QList<QJsonObject>({decided(listed.at(1))}));
+    }
+
+    // A decision the store does not carry out (it works on another change when the confirmation
+    // is accepted, or the service refuses it) says so above the requests; the request stays, the
+    // keyboard is back on its "Approve", and Space there decides it again.
+    void aDecisionNotCarriedOutSaysSoAndCanBeMadeAgain_data() {
+        QTest::addColumn<bool>("whileBusy");
+        QTest::newRow("confirmed while another change is under way") << true;
+        QTest::newRow("refused by the service") << false;
+    }
+    void aDecisionNotCarriedOutSaysSoAndCanBeMadeAgain() {
+        QFETCH(bool, whileBusy);
+        test::StoreFixture fixture;
+        fixture.signIn(test::teamLeader);
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get(), *fixture.store->workspace());
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        QAbstractButton* approve = stage.button(u"team-approve-jr-luca"_s);
+        const auto confirmByKeys = [&] {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+            Sheet* confirmation = Sheet::current(&stage.window);
+            QVERIFY(confirmation);
+            QVERIFY(test::tabTo(QApplication::focusWidget(),
+                                confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                                4));
+        };
+        QVERIFY(test::tabTo(stage.button(u"team-decline-jr-luca"_s), approve, 2));
+        confirmByKeys();
+
+        // The other change is held; every later one goes to the demo.
+        std::atomic<int> writes = 0;
+        test::HeldReply other(
+            [&](const test::RecordedRequest& request) -> std::optional<test::Reply> {
+                if (writes++ == 0)
+                    return test::Reply::json(QJsonValue(QJsonObject{}));
+                return fixture.demo.handle(request);
+            },
+            1);
+        std::optional<QCoro::Task<MutationOutcome>> under;
+        if (whileBusy) {
+            fixture.service.onRequest("POST", "/api/workspace", other.handler());
+            under.emplace(fixture.store->mutate({{"action", "noop"}}));
+            QVERIFY(other.arrived());
+        } else {
+            fixture.service.on(
+                "POST", "/api/workspace",
+                test::Reply::json(QJsonObject{{"error", "Reviews are closed for today."}}, 500), 1);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        if (whileBusy) {
+            other.release();
+            QCOMPARE(test::await(std::move(*under)), MutationOutcome::published);
+        }
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        auto* notice = stage.view->findChild<Notice*>(u"team-decision-notice"_s);
+        QVERIFY(notice->isVisibleTo(stage.view));
+        QCOMPARE(notice->text(), whileBusy ? u"The change was not sent. Please try again."_s
+                                           : fixture.store->message());
+        QVERIFY(notice->text().contains(u"Reviews are closed for today."_s) != whileBusy);
+        QCOMPARE(stage.applicants(), QStringList({u"jr-luca"_s}));
+        QCOMPARE(QApplication::focusWidget(), approve);
+
+        confirmByKeys();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil(
+            [&] { return stage.applicants().isEmpty() && !fixture.store->busy(); }));
+        const QJsonObject decision{
+            {"action", "reviewJoin"}, {"requestId", "jr-luca"}, {"decision", "accept"}};
+        QCOMPARE(posted(fixture).count(decision), whileBusy ? 1 : 2);
+        QVERIFY(notice->isHidden());
     }
 
     void declineSendsTheDecision() {

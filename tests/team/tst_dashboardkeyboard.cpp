@@ -35,6 +35,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 using namespace kestrin;
@@ -732,6 +733,42 @@ private Q_SLOTS:
         QVERIFY2(part->isAncestorOf(now), qPrintable(placeOf(now, window)));
         QCOMPARE(now->objectName(), openerName);
         QVERIFY(window->testAttribute(Qt::WA_KeyboardFocusChange));
+        QCOMPARE(screen.stray.shown(), QStringList());
+    }
+
+    // The schedule card's sessions are the keeper's items: a session deleted with the keys
+    // alone ("Delete session", Space, Tab to the confirmation's "Delete session", Space) hands
+    // the keyboard to the next session's "Delete session" once the newer list is in.
+    void aSessionDeletedByKeysGoesOnToTheNextSession() {
+        test::StoreFixture fixture;
+        signIn(fixture, test::coach);
+        Screen screen(fixture.store.get(), *fixture.store->workspace());
+        QWidget* window = screen.window.get();
+        TeamScheduleCard* card = screen.board->schedule();
+        // The sessions' deletions in the order the card shows them.
+        QList<QAbstractButton*> deletions =
+            card->findChildren<QAbstractButton*>(QRegularExpression(u"^plan-delete-"_s));
+        std::sort(deletions.begin(), deletions.end(), [card](QWidget* a, QWidget* b) {
+            return a->mapTo(card, QPoint()).y() < b->mapTo(card, QPoint()).y();
+        });
+        QVERIFY(deletions.size() >= 2);
+        const QString first = deletions.first()->objectName();
+        const QString next = deletions.at(1)->objectName();
+        deletions.first()->setFocus(Qt::TabFocusReason);
+        window->setAttribute(Qt::WA_KeyboardFocusChange);
+        QTest::keyClick(deletions.first(), Qt::Key_Space);
+        Sheet* confirmation = Sheet::current(window);
+        QVERIFY(confirmation);
+        QVERIFY(test::tabTo(QApplication::focusWidget(),
+                            confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                            4));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil(
+            [&] { return !card->findChild<QAbstractButton*>(first) && !fixture.store->busy(); }));
+        test::flushEvents();
+        QWidget* now = QApplication::focusWidget();
+        QVERIFY2(now, "nothing has the keyboard");
+        QCOMPARE(placeOf(now, window), placeOf(card->findChild<QWidget*>(next), window));
         QCOMPARE(screen.stray.shown(), QStringList());
     }
 

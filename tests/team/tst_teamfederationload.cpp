@@ -12,8 +12,11 @@
 #include "team/model/TeamFederation.h"
 #include "team/model/TeamRules.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QCoro/QCoroTask>
 #include <QLabel>
+#include <QPointer>
 #include <QtTest>
 
 #include <atomic>
@@ -73,6 +76,24 @@ QString memberName(const TeamDashboardController& controller, const QString& id)
             return member.name;
     }
     return QString();
+}
+
+// The standings rows and the note lines the dashboard shows, by athlete name.
+QHash<QString, QWidget*> shownStandings(QWidget* root) {
+    QHash<QString, QWidget*> rows;
+    for (auto* row : root->findChildren<QWidget*>(u"standings-athlete"_s)) {
+        if (row->isVisibleTo(root))
+            rows.insert(row->findChild<QAbstractButton*>(u"standings-name"_s)->text(), row);
+    }
+    return rows;
+}
+QHash<QString, QWidget*> shownNotes(QWidget* root) {
+    QHash<QString, QWidget*> lines;
+    for (auto* line : root->findChildren<QLabel*>(u"points-load-error"_s)) {
+        if (line->isVisibleTo(root))
+            lines.insert(line->text().section(u':', 0, 0), line);
+    }
+    return lines;
 }
 
 Profile* memberOf(Workspace& workspace, const QString& id) {
@@ -317,6 +338,76 @@ private Q_SLOTS:
                 shown.append(line->text());
         }
         QCOMPARE(shown, QStringList{memberName(*state, u"u-t30"_s) + u": "_s + failed.error});
+    }
+
+    // The board keeps what stays. A refresh with the same answers keeps every standings row,
+    // note line and "Find FIS record" button (the same widgets) and the keyboard on its athlete's
+    // row; a newer workspace without an athlete takes that athlete's row, note line and button
+    // away and keeps the rest, the keyboard too.
+    void refreshAndTeamChangeKeepTheRows() {
+        test::StoreFixture fixture(loadPageSize);
+        fixture.signIn(teamCoach);
+        const Workspace team = smallTeam(*fixture.store->workspace(), loadAthletes);
+        QWidget window;
+        window.resize(1180, 900);
+        auto* board =
+            new TeamManagementDashboard(fixture.store.get(), team, u"Overview"_s, 0, &window);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        board->tabs()->button(u"Race standings"_s)->click();
+        auto* state = board->controller();
+        QVERIFY(waitIdle(*state));
+        test::flushEvents();
+
+        const QHash<QString, QWidget*> rows = shownStandings(board);
+        const QHash<QString, QWidget*> notes = shownNotes(board);
+        const QString gone = memberName(*state, u"u-t31"_s); // first by name, a note, a button
+        const QString kept = memberName(*state, u"u-t16"_s); // last by name
+        QCOMPARE(rows.size(), loadAthletes.size());
+        QVERIFY(notes.contains(gone));
+        auto* find = board->findChild<QAbstractButton*>(u"find-fis-record"_s);
+        QVERIFY(find && find->isVisibleTo(board) && find->text().endsWith(gone));
+        QStringList names = rows.keys();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names.first(), gone);
+        QCOMPARE(names.last(), kept);
+        auto* name = rows.value(kept)->findChild<QAbstractButton*>(u"standings-name"_s);
+        name->setFocus(Qt::TabFocusReason);
+
+        // Pressed by a click of its own, so that the keyboard stays on the row.
+        QAbstractButton* refresh = nullptr;
+        for (auto* button : board->findChildren<QAbstractButton*>(u"race-refresh"_s)) {
+            if (button->isVisibleTo(board))
+                refresh = button;
+        }
+        QVERIFY(refresh);
+        refresh->click();
+        QVERIFY(state->raceBusy());
+        QVERIFY(waitIdle(*state));
+        test::flushEvents();
+        QCOMPARE(shownStandings(board), rows);
+        QCOMPARE(shownNotes(board), notes);
+        QCOMPARE(board->findChild<QAbstractButton*>(u"find-fis-record"_s), find);
+        QCOMPARE(QApplication::focusWidget(), name);
+
+        const QPointer<QWidget> goneNote = notes.value(gone);
+        const QPointer<QAbstractButton> goneFind = find;
+        QStringList without = loadAthletes;
+        without.removeOne(u"u-t31"_s);
+        board->setWorkspace(smallTeam(*fixture.store->workspace(), without));
+        QVERIFY(waitIdle(*state));
+        test::flushEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QHash<QString, QWidget*> rowsLeft = rows;
+        rowsLeft.remove(gone);
+        QHash<QString, QWidget*> notesLeft = notes;
+        notesLeft.remove(gone);
+        QCOMPARE(shownStandings(board), rowsLeft);
+        QCOMPARE(shownNotes(board), notesLeft);
+        QVERIFY(!goneNote);
+        QVERIFY(!goneFind);
+        QCOMPARE(QApplication::focusWidget(), name);
     }
 
     // A 401 goes to the store (which signs out) and ends the worker: its later athletes are never

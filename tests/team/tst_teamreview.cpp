@@ -479,6 +479,46 @@ private Q_SLOTS:
                                                       {"groupId", groups.first().id}}));
     }
 
+    // The service takes a new group but the reload after it fails: the group is made (the form
+    // clears and closes, and says it was saved), the status line says the view could not be
+    // refreshed yet, and nothing is left to send again: one request.
+    void aGroupTheServiceTookIsDoneThoughTheReloadFailed() {
+        Clock::setNowOverride([] { return fixedNow; });
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        auto* panel = new TeammateAccessManagement(fixture.store.get(), *fixture.store->workspace(),
+                                                   &window.widget);
+        panel->resize(800, 700);
+        panel->show();
+        panel->setExpanded(true);
+        const auto athletes = TeammateAccessManagement::participants(*fixture.store->workspace());
+        const auto other = std::find_if(athletes.cbegin(), athletes.cend(), [&](const auto& each) {
+            return each.category != athletes.first().category;
+        });
+        QVERIFY(other != athletes.cend());
+        panel->setSelected(athletes.first().id, true);
+        panel->setSelected(other->id, true);
+        panel->setStarts(fixedNow.addSecs(3600));
+        panel->setEnds(fixedNow.addYears(30));
+        auto* create = button(panel, u"visibility-create"_s);
+        QVERIFY(create->isEnabled());
+        fixture.service.on("GET", "/api/workspace?history=1",
+                           test::Reply::json(QJsonObject{{"error", "Down for a moment."}}, 503), 1);
+        QTest::mouseClick(create, Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        QVERIFY(panel->wasSubmitted());
+        QVERIFY(panel->selectedIds().isEmpty());
+        QVERIFY(!panel->isExpanded());
+        QVERIFY(panel->findChild<Notice*>(u"visibility-notice"_s)->isHidden());
+        QCOMPARE(fixture.store->message(),
+                 u"The change was saved, but the workspace could not be refreshed yet. Down for a "
+                 u"moment."_s);
+        test::flushEvents();
+        QCOMPARE(posted(fixture).size(), 1);
+    }
+
     void visibilityRowsAndRights() {
         Clock::setNowOverride([] { return fixedNow; });
         const double now = double(fixedNow.toMSecsSinceEpoch());

@@ -1,7 +1,9 @@
+#include "HeldReply.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "design/FocusRing.h"
+#include "design/Notice.h"
 #include "design/Sheet.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
@@ -13,9 +15,12 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <QtTest>
+
+#include <atomic>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -132,6 +137,81 @@ private Q_SLOTS:
                  u"Attendance confirmed at Giant slalom gates"_s);
         QCOMPARE(posted(fixture),
                  QList<QJsonObject>({{{"action", "applySession"}, {"id", "plan-gs-1"}}}));
+    }
+
+    // A deletion confirmed while the store works on another change is not sent: the session
+    // stays and says so under its buttons. Confirmed again once the store is free, it goes.
+    // A newer list makes the rows anew while a deletion waits for its confirmation: the sheet
+    // stays, and the deletion confirmed then goes once, through the row that shows the session.
+    void aDeletionConfirmedAfterANewerListGoesOnce() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Stage stage(fixture.store.get());
+        QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+        QPointer<Sheet> confirmation = Sheet::current(&stage.window);
+        QVERIFY(confirmation);
+        QPointer<QWidget> before = stage.view->findChild<QWidget*>(u"plan-plan-sl-1"_s);
+        fixture.demo.editElsewhere([](test::DemoState& state) {
+            for (qsizetype i = 0; i < state.sessions.size(); ++i) {
+                QJsonObject plan = state.sessions.at(i).toObject();
+                if (plan.value("id").toString() == u"plan-gs-1"_s) {
+                    plan.insert("name", "Giant slalom gates, long");
+                    state.sessions.replace(i, plan);
+                }
+            }
+        });
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        QVERIFY(!before); // the list was made anew
+        QVERIFY(confirmation);
+        QCOMPARE(Sheet::current(&stage.window), confirmation.data());
+        QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                          Qt::LeftButton);
+        QVERIFY(test::waitUntil([&] { return !stage.plans().contains(u"plan-sl-1"_s); }));
+        QCOMPARE(posted(fixture).size(), 1);
+        QCOMPARE(posted(fixture).first().value("action").toString(), u"deleteSession"_s);
+    }
+
+    void aDeletionConfirmedWhileTheStoreWorksSaysItWasNotSent() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Stage stage(fixture.store.get());
+        std::atomic<int> writes = 0;
+        test::HeldReply other(
+            [&](const test::RecordedRequest& request) -> std::optional<test::Reply> {
+                if (writes++ == 0)
+                    return test::Reply::json(QJsonValue(QJsonObject{}));
+                return fixture.demo.handle(request);
+            },
+            1);
+        fixture.service.onRequest("POST", "/api/workspace", other.handler());
+        const auto confirmDeletion = [&] {
+            QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+            Sheet* confirmation = Sheet::current(&stage.window);
+            QVERIFY(confirmation);
+            QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
+                              Qt::LeftButton);
+        };
+        QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
+        auto* accept =
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s);
+        auto change = fixture.store->mutate({{"action", "noop"}});
+        QVERIFY(other.arrived());
+        QTest::mouseClick(accept, Qt::LeftButton);
+        auto* notice = stage.view->findChild<QWidget*>(u"plan-plan-sl-1"_s)
+                           ->findChild<Notice*>(u"plan-notice"_s);
+        QVERIFY(notice->isVisibleTo(stage.view));
+        QCOMPARE(notice->text(), u"The change was not sent. Please try again."_s);
+        other.release();
+        QCOMPARE(test::await(std::move(change)), MutationOutcome::published);
+        QVERIFY(stage.plans().contains(u"plan-sl-1"_s));
+        QCOMPARE(posted(fixture).size(), 1);
+
+        confirmDeletion();
+        QVERIFY(test::waitUntil([&] { return !stage.plans().contains(u"plan-sl-1"_s); }));
+        QCOMPARE(posted(fixture).last().value("action").toString(), u"deleteSession"_s);
+        QCOMPARE(posted(fixture).size(), 2);
     }
 
     // Every session has the two buttons: their names say which session they act on, in the

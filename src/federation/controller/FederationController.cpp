@@ -8,7 +8,6 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <QSet>
 
@@ -319,12 +318,18 @@ bool FederationController::showsSeasonComparison() const {
            federationSource(athlete, currentSeasonEnd(), Clock::now()) != fisiCode;
 }
 
-bool FederationController::canFindRecord() const {
-    return linkAllowed && appStore && !appStore->busy();
+std::optional<QJsonObject> FederationController::findRecordChange() const {
+    if (!linkAllowed)
+        return std::nullopt;
+    return QJsonObject{{QStringLiteral("action"), QStringLiteral("resolveFis")}};
 }
 
-bool FederationController::canSaveCode() const {
-    return canFindRecord() && !code.isEmpty();
+std::optional<QJsonObject> FederationController::saveCodeChange() const {
+    if (!linkAllowed || code.isEmpty())
+        return std::nullopt;
+    // The code goes as typed: the service decides what a code is.
+    return QJsonObject{{QStringLiteral("action"), QStringLiteral("linkFisi")},
+                       {QStringLiteral("fisiCode"), code}};
 }
 
 void FederationController::follow() {
@@ -418,28 +423,6 @@ void FederationController::loadPoints() {
             Q_EMIT changed();
         });
     Q_EMIT changed();
-}
-
-QCoro::Task<> FederationController::findFisRecord() {
-    return link({{QStringLiteral("action"), QStringLiteral("resolveFis")}});
-}
-
-QCoro::Task<> FederationController::saveFisiCode() {
-    // The code goes as typed: the service decides what a code is.
-    return link({{QStringLiteral("action"), QStringLiteral("linkFisi")},
-                 {QStringLiteral("fisiCode"), code}});
-}
-
-QCoro::Task<> FederationController::link(QJsonObject change) {
-    const QPointer<FederationController> self(this);
-    const QPointer<AppStore> store = appStore;
-    if (store) {
-        // The outcome shows on the store's status line; whatever it was, both loads run again.
-        QCoro::Task<MutationOutcome> mutation = store->mutate(std::move(change));
-        co_await settle(std::move(mutation));
-    }
-    if (self)
-        self->reload();
 }
 
 } // namespace kestrin

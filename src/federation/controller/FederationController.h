@@ -4,7 +4,6 @@
 #include "federation/model/FederationRecords.h"
 #include "state/KeyedLoad.h"
 
-#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QObject>
 #include <QPointer>
@@ -82,13 +81,11 @@ public:
     QStringList disciplines() const;
     // The season comparison is shown for FIS unless the current season's federation is FISI.
     bool showsSeasonComparison() const;
-    // The linking buttons work while the store is free ("Save FISI code" also needs a code).
-    bool canFindRecord() const;
-    bool canSaveCode() const;
-
-    // The linking changes: each runs to its end and then reloads both loads.
-    QCoro::Task<> findFisRecord();
-    QCoro::Task<> saveFisiCode();
+    // The linking changes ("Find FIS record", "Save FISI code" with the code as typed); none
+    // while linking is not allowed here (nor without a code). The screen sends them through the
+    // store and calls reload() once the change has settled, whatever came of it.
+    std::optional<QJsonObject> findRecordChange() const;
+    std::optional<QJsonObject> saveCodeChange() const;
 
     // The end year of the current season (2027 while the 2026/27 season runs).
     static int currentSeasonEnd();
@@ -132,7 +129,6 @@ private:
     void follow();
     void load();
     void loadPoints();
-    QCoro::Task<> link(QJsonObject change);
 };
 
 } // namespace kestrin

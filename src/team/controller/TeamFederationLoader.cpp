@@ -82,6 +82,19 @@ void TeamFederationLoader::requestEnded(Run& run) {
     --run.outstanding;
 }
 
+bool TeamFederationLoader::answered(const QPointer<TeamFederationLoader>& self,
+                                    const QPointer<AppStore>& store, Run& run,
+                                    const std::exception_ptr& failure) {
+    requestEnded(run);
+    if (!self || !store || !run.keyed.wanted() || (failure && isCancellation(failure)))
+        return false;
+    if (failure && teamFederationLoaderRejected(failure)) {
+        store->handle(failure);
+        return false;
+    }
+    return true;
+}
+
 QCoro::Task<> TeamFederationLoader::run(std::shared_ptr<Run> run) {
     const QPointer<TeamFederationLoader> self(this);
     std::vector<QCoro::Task<>> started;
@@ -136,17 +149,10 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
         QCoro::Task<FederationPoints> request =
             store->api().request<FederationPoints>(*pointsPath, std::nullopt, run->keyed.token());
         auto outcome = co_await settle(std::move(request));
-        requestEnded(*run);
-        if (!self || !store || !run->keyed.wanted())
+        if (!answered(self, store, *run, outcome.failure))
             co_return false;
         if (outcome.failed()) {
-            if (isCancellation(outcome.failure))
-                co_return false;
             pointsError = AppStore::describe(outcome.failure);
-            if (teamFederationLoaderRejected(outcome.failure)) {
-                store->handle(outcome.failure);
-                co_return false;
-            }
             write(athlete.user_id, {{}, {}, pointsError});
         } else {
             lists = outcome->lists;
@@ -174,16 +180,9 @@ QCoro::Task<bool> TeamFederationLoader::loadAthlete(std::shared_ptr<Run> run, Pr
     QCoro::Task<FederationResults> history = fetchRaceHistory(
         store->api(), *source, id, run->year + 1, progress, translate, run->keyed.token());
     auto outcome = co_await settle(std::move(history));
-    requestEnded(*run);
-    if (!self || !store || !run->keyed.wanted())
+    if (!answered(self, store, *run, outcome.failure))
         co_return false;
     if (outcome.failed()) {
-        if (isCancellation(outcome.failure))
-            co_return false;
-        if (teamFederationLoaderRejected(outcome.failure)) {
-            store->handle(outcome.failure);
-            co_return false;
-        }
         write(userId,
               {*races, lists, teamLoadNote(pointsError, AppStore::describe(outcome.failure))});
         co_return true;

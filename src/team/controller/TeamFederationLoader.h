@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
+
 namespace kestrin {
 
 class AppStore;
@@ -66,6 +68,12 @@ private:
     void write(const QString& userId, TeamRaceData data);
     void requestStarted(Run& run);
     static void requestEnded(Run& run);
+    // After a request of `run` settled: whether the worker uses its answer or failure. It stops
+    // once the loader, the store or the run is gone, on a cancellation, and on a 401, which goes
+    // to the store first.
+    static bool answered(const QPointer<TeamFederationLoader>& self,
+                         const QPointer<AppStore>& store, Run& run,
+                         const std::exception_ptr& failure);
 };
 
 } // namespace kestrin

@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "team/model/TeamRules.h"
 
+#include <QSet>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,8 +15,14 @@ QList<int> dashboardYears(const Workspace& workspace) {
     QList<int> years;
     for (int year = season(dayString(Clock::now())); year >= 2019; --year)
         years.append(year);
-    for (const auto& recording : workspace.allRecords())
-        years.append(season(recording.date));
+    // Each season once: a large team's recordings fall in a handful of them.
+    QSet<int> seen;
+    for (const QList<Recording>* list : workspace.seenRecordLists()) {
+        for (const auto& recording : *list)
+            seen.insert(season(recording.date));
+    }
+    for (const int year : seen)
+        years.append(year);
     for (const auto& plan : workspace.sessions)
         years.append(season(plan.date));
     years.removeIf([](int year) { return year <= 0; });

@@ -62,7 +62,8 @@ AthleteRaceFigures TeamRaceFigures::of(const Profile& athlete, const TeamRaceDat
               entry != nullptr,
               entry ? *entry : TeamRaceData{},
               athleteRaceFigures(athlete, entry, year)};
-    return kept.insert(athlete.user_id, std::move(made))->figures;
+    // Moved in: an entry's races are not copied again.
+    return kept.emplace(athlete.user_id, std::move(made))->figures;
 }
 
 } // namespace kestrin

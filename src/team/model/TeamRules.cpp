@@ -127,6 +127,7 @@ QList<Profile> teamAthletes(const Workspace& workspace, int year, const QString&
     const int currentSeason = teamRulesCurrentSeason();
     const bool anyClass = age == allClasses;
     const bool anyCategory = category == allCategories;
+    athletes.reserve(workspace.members.size());
     for (const auto& member : workspace.members) {
         if (member.requested_role != Role::athlete ||
             !text::same(member.role, QStringLiteral("athlete")))

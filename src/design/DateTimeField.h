@@ -1,0 +1,68 @@
+#pragma once
+
+#include "design/Metrics.h"
+
+#include <QAbstractSpinBox>
+#include <QEvent>
+#include <QFontMetrics>
+#include <QLocale>
+#include <QString>
+
+class QLineEdit;
+
+namespace kestrin {
+
+// Dresses a date or time field as the kit's fields are: the body font, no frame or buttons, its
+// `input` (the field's line edit) dressed as a field's text, the wheel left to the page, and the
+// controls' accessibility rule.
+void dressDateTimeField(QAbstractSpinBox* field, QLineEdit* input);
+// Paints the field box with the focus ring, and the calendar's chevron when `chevron`.
+void paintDateTimeField(QAbstractSpinBox* field, bool chevron);
+
+// What the kit's date and time fields share (`DatePicker` on QDateEdit, `TimePicker` on
+// QTimeEdit): the look, the height of a field, and a display format that follows the widget's
+// locale unless setFormat() fixes one.
+template <class Edit> class DateTimeField : public Edit {
+public:
+    // A fixed display format; empty follows the locale.
+    void setFormat(const QString& format) {
+        fixedFormat = format;
+        applyFormat();
+    }
+
+    QSize sizeHint() const override {
+        return {fieldWidth(), QFontMetrics(this->font()).height() + 2 * Metrics::fieldPadding};
+    }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    // `localeFormat` writes the display format of a locale, shown while none is fixed.
+    DateTimeField(QWidget* parent, bool chevron, QString (*localeFormat)(const QLocale&))
+        : Edit(parent), chevron(chevron), localeFormat(localeFormat) {
+        dressDateTimeField(this, this->lineEdit());
+        applyFormat();
+    }
+
+    // The width the field asks for: the editor's own, with a field's padding on each side.
+    virtual int fieldWidth() const { return Edit::sizeHint().width() + 2 * Metrics::fieldPadding; }
+
+    void paintEvent(QPaintEvent*) override { paintDateTimeField(this, chevron); }
+    void changeEvent(QEvent* event) override {
+        if (event->type() == QEvent::LocaleChange)
+            applyFormat();
+        Edit::changeEvent(event);
+    }
+
+private:
+    QString fixedFormat;
+    bool chevron;
+    QString (*localeFormat)(const QLocale&);
+
+    // Another format or language may need another width.
+    void applyFormat() {
+        this->setDisplayFormat(fixedFormat.isEmpty() ? localeFormat(this->locale()) : fixedFormat);
+        this->updateGeometry();
+    }
+};
+
+} // namespace kestrin
