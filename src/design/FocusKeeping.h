@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kestrin {
@@ -29,6 +30,9 @@ namespace kestrin {
 // is known by its key and its way down from the item (object names, where the item's key in a
 // name counts as any key: "team-approve-<id>" in one row is the same role as in the next).
 void setFocusItem(QWidget* item, const QString& key);
+// The key `widget` is marked with as an item, or none when it is no item (a check that compares
+// the keeper's places reads it).
+std::optional<QString> focusItemKey(const QWidget* widget);
 
 // Keeps the keyboard's fallback off `part`: the keeper never gives it the keyboard on its own (a
 // control laid over every screen, the language picker). Tab and clicks still reach it.

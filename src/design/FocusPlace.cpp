@@ -378,6 +378,12 @@ void setFocusItem(QWidget* item, const QString& key) {
     }
 }
 
+std::optional<QString> focusItemKey(const QWidget* widget) {
+    if (const Marks* marks = marksOf(widget); marks && marks->item)
+        return marks->itemKey;
+    return std::nullopt;
+}
+
 void keepFocusFallbackOff(QWidget* part) {
     if (part)
         marksFor(part).fallbackOff = true;
