@@ -14,9 +14,10 @@
 // longest list, the window comes back (its refresh on activation) with an identical, a newer and a
 // smaller workspace: after an identical or a newer one (which renames that row's item and adds
 // one before it) the keyboard must be on the same item's same control, after a smaller one (which
-// no longer holds it) on the same control of the next item still standing, else of the one
-// before. A row whose object name holds an item's id but which stands in no item of the keeper
-// fails: its list does not name its items.
+// no longer holds it) on the same control of the next item still standing that has it, else of
+// the one before (else on a control of the next item, or the one before). A row whose object name
+// holds an item's id but which stands in no item of the keeper fails: its list does not name its
+// items.
 //
 // Changes, as users meet them while the service works and after it answered. A write is any
 // request that changes what the service keeps (WriteGate.h). Every action is carried out so that
@@ -68,6 +69,7 @@
 #include "TestSupport.h"
 #include "WriteGate.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/FormSheet.h"
 #include "design/LiquidButton.h"
@@ -354,21 +356,17 @@ QString kindOf(const QWidget* control, const QSet<QString>& ids, QString* item =
     return name.replace(digits, u"#"_s);
 }
 
-// The property setFocusItem() marks an item with. The kit offers no reader for it; the check reads
-// it to compare the keeper's own keys.
-constexpr char focusItemProperty[] = "kestrinFocusItem";
-
 // The nearest item of a list around `widget` (itself included), below its window.
 QWidget* itemOf(QWidget* widget) {
     for (QWidget* up = widget; up && !up->isWindow(); up = up->parentWidget()) {
-        if (up->property(focusItemProperty).isValid())
+        if (focusItemKey(up))
             return up;
     }
     return nullptr;
 }
 
 QString itemKey(const QWidget* item) {
-    return item->property(focusItemProperty).toString();
+    return focusItemKey(item).value_or(QString());
 }
 
 // A step of a role as the keeper names it: its object name (its class name without one), the
@@ -411,8 +409,8 @@ QList<QWidget*> itemsOf(const QWidget* list) {
     QList<QWidget*> items;
     for (QObject* child : list->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
-        if (widget && widget->property(focusItemProperty).isValid() && !widget->isWindow() &&
-            widget->isVisibleTo(list) && test::isLive(widget))
+        if (widget && focusItemKey(widget) && !widget->isWindow() && widget->isVisibleTo(list) &&
+            test::isLive(widget))
             items.append(widget);
     }
     std::stable_sort(items.begin(), items.end(), [](const QWidget* a, const QWidget* b) {
@@ -458,14 +456,22 @@ Place placeOf(QWidget* control, const QSet<QString>& ids) {
     return place;
 }
 
-// The item `key` of a list of that name, shown inside `root`.
-bool showsItem(QWidget* root, const QString& list, const QString& key) {
+// The item `key` of a list of that name, shown inside `root`; with a `role`, only when a control
+// of that role stands in it, shown.
+bool showsItem(QWidget* root, const QString& list, const QString& key, const QString& role = {}) {
     const auto all = root->findChildren<QWidget*>();
-    return std::any_of(all.cbegin(), all.cend(), [&](const QWidget* each) {
-        const QVariant mark = each->property(focusItemProperty);
-        return mark.isValid() && mark.toString() == key && each->parentWidget() &&
-               stepName(each->parentWidget(), {}) == list && each->isVisibleTo(root) &&
-               test::isLive(each);
+    return std::any_of(all.cbegin(), all.cend(), [&](QWidget* each) {
+        if (focusItemKey(each) != key || !each->parentWidget() ||
+            stepName(each->parentWidget(), {}) != list || !each->isVisibleTo(root) ||
+            !test::isLive(each))
+            return false;
+        if (role.isEmpty())
+            return true;
+        const auto controls = each->findChildren<QWidget*>();
+        return std::any_of(controls.cbegin(), controls.cend(), [&](const QWidget* control) {
+            return control->isVisibleTo(root) && takesTabFocus(control) &&
+                   roleIn(each, control, key) == role;
+        });
     });
 }
 
@@ -1564,7 +1570,8 @@ void Run::comeBack() {
 
 // After the window came back with `answer`, the keyboard is where the keeper's rule sends it from
 // `before`: the same item's same control while the item stands, else the same control of the
-// next item of its list still standing, else of the one before.
+// next item of its list still standing that has it, else of the one before, else any control of
+// the next item or the one before.
 void Run::checkIdentity(const Place& before, Answer answer, const QString& where,
                         const QString& action) {
     const Place now = placeHere();
@@ -1582,28 +1589,39 @@ void Run::checkIdentity(const Place& before, Answer answer, const QString& where
     }
     QString expected = before.key;
     QString rule = u"the same item's same control"_s;
+    bool sameRole = true;
     if (answer == Answer::smaller && !showsItem(window(), before.list, before.key)) {
         expected.clear();
         const qsizetype at = before.order.indexOf(before.key);
-        for (qsizetype i = at + 1; i > 0 && i < before.order.size() && expected.isEmpty(); ++i) {
-            if (showsItem(window(), before.list, before.order.at(i)))
-                expected = before.order.at(i);
-        }
-        rule = u"the same control of the next item"_s;
-        for (qsizetype i = at - 1; i >= 0 && expected.isEmpty(); --i) {
-            if (showsItem(window(), before.list, before.order.at(i))) {
-                expected = before.order.at(i);
-                rule = u"the same control of the item before"_s;
+        // The next item still standing that has the same control, else the one before; else the
+        // next or the one before at all, on any of its controls.
+        const auto nearest = [&](const QString& role) {
+            for (qsizetype i = at + 1; i > 0 && i < before.order.size(); ++i) {
+                if (showsItem(window(), before.list, before.order.at(i), role))
+                    return std::pair(before.order.at(i), u"next item"_s);
             }
-        }
+            for (qsizetype i = at - 1; i >= 0; --i) {
+                if (showsItem(window(), before.list, before.order.at(i), role))
+                    return std::pair(before.order.at(i), u"item before"_s);
+            }
+            return std::pair(QString(), QString());
+        };
+        auto [item, which] = nearest(before.role);
+        sameRole = !item.isEmpty();
+        if (!sameRole)
+            std::tie(item, which) = nearest(QString());
+        expected = item;
+        rule = (sameRole ? u"the same control of the "_s : u"a control of the "_s) + which;
         if (expected.isEmpty()) {
             qInfo("note %s / %s / %s: no item of its list is left", qPrintable(account),
                   qPrintable(where), qPrintable(action));
             return;
         }
     }
-    record(now.inItem && now.key == expected && now.role == before.role, where, action,
-           rule + u" (item "_s + expected + u", role "_s + before.role + u')');
+    record(now.inItem && now.key == expected && (!sameRole || now.role == before.role), where,
+           action,
+           rule + u" (item "_s + expected + (sameRole ? u", role "_s + before.role : QString()) +
+               u')');
 }
 
 // Confirms the sheet an action opened, with the keys (see the rules at the top of the file).
