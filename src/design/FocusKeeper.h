@@ -37,7 +37,9 @@ Marks& marksFor(QWidget* widget);
 
 using Steps = QList<std::pair<QString, int>>;
 
-bool inside(const QWidget* part, const QWidget* widget);
+inline bool inside(const QWidget* part, const QWidget* widget) {
+    return part && widget && (part == widget || part->isAncestorOf(widget));
+}
 // The nearest item around `widget` (itself included), below its window.
 QWidget* itemOf(QWidget* widget);
 QString itemKey(const QWidget* item);

@@ -1,5 +1,5 @@
 // The place of the keyboard and the one rule that finds it again: the items of a list and their
-// keys, the way down from the window, and the search.
+// keys, the way down from the window, the search, and a part replaced with the place kept.
 
 #include "design/FocusKeeper.h"
 
@@ -43,10 +43,6 @@ Marks& marksFor(QWidget* widget) {
         });
     }
     return found.value();
-}
-
-bool inside(const QWidget* part, const QWidget* widget) {
-    return part && widget && (part == widget || part->isAncestorOf(widget));
 }
 
 QWidget* itemOf(QWidget* widget) {
@@ -477,6 +473,18 @@ void FocusPlace::giveBack() const {
         return;
     keepKeyboardFocus();
     FocusKeeper::instance().settle(*this, nullptr);
+}
+
+QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build) {
+    const FocusPlace focus = FocusPlace::of(owner);
+    retireWidget(old);
+    QWidget* fresh = build();
+    // Shown now, not when the layout gets round to it: the focus can go back at once.
+    if (fresh && !fresh->testAttribute(Qt::WA_WState_ExplicitShowHide))
+        fresh->show();
+    orderFocus(owner);
+    focus.restore(owner);
+    return fresh;
 }
 
 } // namespace kestrin

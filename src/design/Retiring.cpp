@@ -107,16 +107,4 @@ void retireWidget(QWidget* widget) {
     widget->deleteLater();
 }
 
-QWidget* replaceContent(QWidget* owner, QWidget* old, const std::function<QWidget*()>& build) {
-    const FocusPlace focus = FocusPlace::of(owner);
-    retireWidget(old);
-    QWidget* fresh = build();
-    // Shown now, not when the layout gets round to it: the focus can go back at once.
-    if (fresh && !fresh->testAttribute(Qt::WA_WState_ExplicitShowHide))
-        fresh->show();
-    orderFocus(owner);
-    focus.restore(owner);
-    return fresh;
-}
-
 } // namespace kestrin
