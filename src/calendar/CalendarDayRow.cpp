@@ -126,7 +126,7 @@ void CalendarDayRow::present(const PersonalEvent& event, const QLocale& locale) 
     for (auto* button : {own, edit, remove})
         button->setVisible(!mirror);
     edit->setEnabled(!readOnly);
-    remove->setEnabled(!readOnly);
+    setPartBusy(remove, removing, !readOnly);
     if (retitled) {
         nameAction(schedule, LKey("View training sessions"));
         nameAction(own, LKey("My reminders"));
@@ -135,6 +135,13 @@ void CalendarDayRow::present(const PersonalEvent& event, const QLocale& locale) 
         nameAction(device, LKey("Add to device calendar"));
         placeActions();
     }
+}
+
+void CalendarDayRow::setRemoving(bool value) {
+    if (removing == value)
+        return;
+    removing = value;
+    setPartBusy(remove, removing, !shown.readOnly.value_or(false));
 }
 
 void CalendarDayRow::retire() {

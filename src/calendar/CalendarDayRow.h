@@ -32,6 +32,8 @@ public:
     void present(const PersonalEvent& event, const QLocale& locale);
     // The row shows no event any more: it waits, hidden, to show another.
     void retire();
+    // Its event's deletion is under way: "Delete" waits for it.
+    void setRemoving(bool value);
 
 Q_SIGNALS:
     void scheduleRequested();
@@ -44,6 +46,7 @@ private:
     int room;
     PersonalEvent shown;
     bool presented = false;
+    bool removing = false;
     QString shownLanguage;
     QLocale shownLocale;
 

@@ -260,6 +260,12 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
             &PersonalCalendarView::refreshDay);
     connect(state, &PersonalCalendarController::loadingChanged, this,
             &PersonalCalendarView::refreshDay);
+    connect(state, &PersonalCalendarController::removingChanged, this, [this] {
+        for (auto* row : std::as_const(dayRows)) {
+            if (!row->isHidden())
+                row->setRemoving(state->removing(row->event().id));
+        }
+    });
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &PersonalCalendarView::retranslate);
 
@@ -337,6 +343,7 @@ void PersonalCalendarView::refreshDay() {
             row = spare.isEmpty() ? makeRow() : spare.takeFirst();
         }
         row->present(event, locale());
+        row->setRemoving(state->removing(event.id));
         ordered.append(row);
     }
     // The rows in the order of the day, the spare ones hidden after them.

@@ -1,7 +1,7 @@
 #include "design/AccessibleControls.h"
 
 #include "design/Decorative.h"
-#include "design/Sheet.h"
+#include "design/InputHolder.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
@@ -145,7 +145,7 @@ public:
 
     void doAction(const QString& action) override {
         // Beneath an open sheet nothing acts, whoever asks.
-        if (!widget()->isEnabled() || Sheet::blocks(widget()))
+        if (!widget()->isEnabled() || inputHeldAwayFrom(widget()))
             return;
         if (action == pressAction()) {
             if (qobject_cast<QToolButton*>(button()))
@@ -169,7 +169,9 @@ public:
 // Stands in front of the interface Qt made for a control and passes everything on, except that
 // beneath an open sheet the control refuses to change: no action, no text or value set, no
 // cursor or selection moved. Qt's own interface for the widget stays in Qt's cache next to this
-// one (the cache hands out the newer, this one) and goes with it.
+// one (the cache hands out the newer, this one) and goes with it. The cache may delete the two in
+// either order (when it is torn down at the end, with controls still standing), so what the
+// cache asks of this one while it deletes it (the object) never goes through the inner one.
 class GuardedAccessible : public QAccessibleInterface,
                           public QAccessibleActionInterface,
                           public QAccessibleTextInterface,
@@ -181,13 +183,13 @@ public:
           control(qobject_cast<QWidget*>(inner->object())) {}
 
     ~GuardedAccessible() override {
-        // Gone already when the widget went first.
-        if (QAccessible::accessibleInterface(innerId) == inner)
+        // Gone already when the widget went first, or the cache deleted it first.
+        if (innerStands())
             QAccessible::deleteAccessibleInterface(innerId);
     }
 
-    bool isValid() const override { return control && inner->isValid(); }
-    QObject* object() const override { return inner->object(); }
+    bool isValid() const override { return control && innerStands() && inner->isValid(); }
+    QObject* object() const override { return control; }
     QWindow* window() const override { return inner->window(); }
     QList<QPair<QAccessibleInterface*, QAccessible::Relation>>
     relations(QAccessible::Relation match) const override {
@@ -328,8 +330,11 @@ private:
     QAccessible::Id innerId;
     QPointer<QWidget> control;
 
+    // Whether Qt's own interface is still in the cache, not deleted before this one.
+    bool innerStands() const { return QAccessible::accessibleInterface(innerId) == inner; }
+
     // Whether the control may change now: it is there and no sheet covers it.
-    bool free() const { return control && !Sheet::blocks(control); }
+    bool free() const { return control && !inputHeldAwayFrom(control); }
 };
 
 // The widgets whose interface is being made for the guard: asked again meanwhile, the guard

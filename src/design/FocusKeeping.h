@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace kestrin {
@@ -29,6 +30,9 @@ namespace kestrin {
 // is known by its key and its way down from the item (object names, where the item's key in a
 // name counts as any key: "team-approve-<id>" in one row is the same role as in the next).
 void setFocusItem(QWidget* item, const QString& key);
+// The key `widget` is marked with as an item, or none when it is no item (a check that compares
+// the keeper's places reads it).
+std::optional<QString> focusItemKey(const QWidget* widget);
 
 // Keeps the keyboard's fallback off `part`: the keeper never gives it the keyboard on its own (a
 // control laid over every screen, the language picker). Tab and clicks still reach it.
@@ -37,6 +41,10 @@ void keepFocusFallbackOff(QWidget* part);
 // Disables `part` while work it waits for is under way, and enables it again after. A keyboard
 // inside it keeps its place: it waits on the nearest enabled part around (Qt would hand it to the
 // next control of the window) and comes back by the one rule once the part is enabled again.
+// Meanwhile Tab and Shift+Tab go on from the part's place in the Tab order to the next or previous
+// control of its section (its section screen, the sheet it is in, round as ever, else its window)
+// that can take the keyboard, never past the window's ends nor to a part that keeps the fallback
+// off; with none, the keyboard keeps waiting. A second Space, Return or a letter does nothing.
 void setPartBusy(QWidget* part, bool busy);
 // The same for a part that acts only when `usable` (a button that needs a choice made first):
 // disabled while busy, and after the work enabled only when usable. A keyboard inside it that
@@ -48,9 +56,13 @@ void setPartBusy(QWidget* part, bool busy, bool usable);
 // tell from a user's move. The keeper gives the keyboard back by its rule.
 void hideWithoutHandingFocus(QWidget* part);
 
-// Takes `widget` out of the screen at once (hidden, the focus taken off it first, without a
+// Takes `widget` out of the screen at once (hidden, the focus taken off it first, out of its
 // parent) and deletes it once the event loop runs again. A control may so replace the part it sits
 // in from inside its own signal, and nothing that searches the screen finds the old part meanwhile.
+// Until the turn of the event loop ends it waits in its window's hidden holder of retired parts,
+// where its window stays the same: retiring costs the widget's own part, not the window's (only a
+// search from the window itself reaches the holder, whose parts are all marked for deletion);
+// then the holder leaves the window with all it holds in one step.
 void retireWidget(QWidget* widget);
 
 // Where the keyboard focus is: the control, its item and role in its list when it stands in one,
@@ -79,6 +91,11 @@ public:
 
 private:
     friend class FocusKeeper;
+    // The place without the order of its list's items yet: the keeper notes one at every move
+    // of the keyboard, and reads the order only once the list is about to change (a row made,
+    // re-keyed, retired or deleted) or the keyboard lost, so that a Tab costs nothing per item.
+    static FocusPlace noted(const QWidget* window);
+    void takeOrder();
     QPointer<QWidget> focused;
     QPointer<QWidget> window;
     // From the window down to the control: each step's name and its index among the siblings of
@@ -90,8 +107,10 @@ private:
     // The way down to the list, to find it again when it was built anew.
     QList<std::pair<QString, int>> listPath;
     QString item;
+    QPointer<QWidget> itemWidget;
     QList<std::pair<QString, int>> role;
     QStringList order;
+    bool orderDue = false;
     bool keyboard = false;
 };
 

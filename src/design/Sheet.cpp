@@ -4,6 +4,7 @@
 #include "design/Atmosphere.h"
 #include "design/FocusOrder.h"
 #include "design/FocusTrap.h"
+#include "design/InputHolder.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
 
@@ -36,6 +37,9 @@ Sheet::Sheet(QWidget* host, QSize size, const QString& accessibleTitle)
     background = new Atmosphere(panel);
     parentWidget()->installEventFilter(this);
     installAccessibleControls();
+    // The keeper and the accessible controls ask which part holds a window's input: the sheet
+    // shown over it.
+    answerInputHolder([](QWidget* window) -> QWidget* { return current(window); });
     hide();
 }
 
@@ -49,10 +53,7 @@ Sheet* Sheet::current(QWidget* window) {
 }
 
 bool Sheet::blocks(const QWidget* widget) {
-    if (!widget)
-        return false;
-    Sheet* shown = current(widget->window());
-    return shown && shown != widget && !shown->isAncestorOf(widget);
+    return inputHeldAwayFrom(widget);
 }
 
 Sheet* Sheet::enclosing(const QWidget* widget) {
@@ -224,12 +225,19 @@ void Sheet::bringFocusBack() {
 }
 
 QList<QWidget*> Sheet::focusableControls() const {
+    // The focus chain is a ring over the whole window: the panel's controls follow it, made
+    // after it, so the walk from the panel ends once it met the last of them, however long the
+    // screen beneath.
+    qsizetype left = 0;
+    for (const QWidget* each : panel->findChildren<QWidget*>())
+        left += takesTabFocus(each) && each->window() == window() ? 1 : 0;
     QList<QWidget*> controls;
-    // The focus chain is a ring over the whole window: one turn from the panel finds the
-    // panel's controls in the order Tab visits them.
-    for (QWidget* next = panel->nextInFocusChain(); next && next != panel;
+    for (QWidget* next = panel->nextInFocusChain(); left > 0 && next && next != panel;
          next = next->nextInFocusChain()) {
-        if (panel->isAncestorOf(next) && takesTabFocusNow(next))
+        if (!panel->isAncestorOf(next) || !takesTabFocus(next))
+            continue;
+        --left;
+        if (takesTabFocusNow(next))
             controls.append(next);
     }
     return controls;

@@ -4,11 +4,39 @@
 // Tab reaches carried out with Space, any sheet it opens confirmed with the keys; once the store
 // and the screens' loads are at rest, the keyboard must be on a shown, enabled control of the same
 // section (of the sheet, while one stays open): never on nothing, the language picker or another
-// part of the window. Then, with the keyboard on the middle row of the section's longest list,
-// the window comes back (its refresh on activation) with an identical, a newer and a smaller
-// workspace, and the same must hold. Signing in and out are actions too: after a refused sign-in
-// the keyboard stays in the form, after a sign-in it is in the workspace, and after a sign-out
-// (from the account screen and from the menu) it is on the sign-in form's first field.
+// part of the window. Signing in and out are actions too: after a refused sign-in the keyboard
+// stays in the form, after a sign-in it is in the workspace, and after a sign-out (from the
+// account screen and from the menu) it is on the sign-in form's first field.
+//
+// The place of the keyboard is the kit keeper's: the item the control stands in (the key its list
+// gave the row with setFocusItem) and the control's role in it (its way down from the item by
+// object names). Every line prints them. With the keyboard on the middle row of the section's
+// longest list, the window comes back (its refresh on activation) with an identical, a newer and a
+// smaller workspace: after an identical or a newer one (which renames that row's item and adds
+// one before it) the keyboard must be on the same item's same control, after a smaller one (which
+// no longer holds it) on the same control of the next item still standing that has it, else of
+// the one before (else on a control of the next item, or the one before). A row whose object name
+// holds an item's id but which stands in no item of the keeper fails: its list does not name its
+// items.
+//
+// Changes, as users meet them while the service works and after it answered. A write is any
+// request that changes what the service keeps (WriteGate.h). Every action is carried out so that
+// the first write it sends is answered 500 and not stored ("failed once"): the keyboard must then
+// be on the control that sent it (the form's save button; the action itself after a confirmation,
+// which closes as it confirms), every character typed into the form kept, and Space must send it
+// again (one more request of the same change, which is stored; a confirmation that Space brings
+// back is confirmed). An action that wrote is then carried out twice more, on the middle item of
+// its kind again:
+// - "held": its write is held back by the stand-in; meanwhile Space, Tab, Shift+Tab and a letter
+//   ("i", which would choose Italian on the language picker) are pressed. Throughout, the keyboard
+//   must stay in the action's section (in the sheet, which stays open, when the write came from
+//   one); no second request may reach the service and the language must not change. The held
+//   answer is then a 500, so that the item stays for the next variant.
+// - "stored, refresh failed": its write is stored, and the load after it (the workspace, or the
+//   written resource) is answered 503 once: the editor must close and the service must have got
+//   that change once. The window then comes back (a refresh) before the run goes on.
+// An action that sends no change, or whose kind is gone when a variant would carry it out again,
+// has the variants skipped with a printed reason.
 //
 // What counts as an action: an enabled button of any kind (buttons, links, toggles, segments,
 // disclosures, names) that Tab reaches inside the section. Controls repeated for the items of a
@@ -27,18 +55,21 @@
 // (details, the join requests) has its own actions carried out as a section's are, the keyboard
 // checked inside the sheet while it stays open, and is then closed with Escape.
 //
-// Every check prints one line; a failed one names the account, the section, the action (by its
-// accessible name and kind) and where the keyboard went. The test fails with every failed line at
-// the end. Every run is the same: a stand-in of its own per row, one fixed time, one QHash order,
-// no wall-clock waits (the run waits until the store, the client's requests and the thread pool
-// are at rest), and the window's own periodic refresh held off.
+// Every check prints one line: the account, the section, the action (by its accessible name and
+// kind), the variant and where the keyboard went (the control, its part of the window, its item's
+// key and role). The test fails with every failed line at the end. Every run is the same: a
+// stand-in of its own per row, one fixed time, one QHash order, no wall-clock waits (the run waits
+// until the store, the client's requests and the thread pool are at rest, or until a write
+// reached the stand-in), and the window's own periodic refresh held off.
 
 #include "AppHost.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "WriteGate.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/FormSheet.h"
 #include "design/LiquidButton.h"
@@ -117,6 +148,7 @@ const QList<Skip>& skips() {
         {u"points-official-result"_s, u"opens the race's official result on the website"_s},
         {u"race-official-link"_s, u"opens the race's official result on the website"_s},
         {u"athlete-note-video-#"_s, u"opens a session's video on the website"_s},
+        {u"schedule-video"_s, u"opens a coach note's video on the website"_s},
         {u"calendar-event-export"_s, u"writes the event to a file chosen in the desktop's file "
                                      u"dialog and opens it in the desktop's calendar"_s},
         {u"import-choose"_s, u"reads a file chosen in the desktop's file dialog"_s},
@@ -324,6 +356,139 @@ QString kindOf(const QWidget* control, const QSet<QString>& ids, QString* item =
     return name.replace(digits, u"#"_s);
 }
 
+// The nearest item of a list around `widget` (itself included), below its window.
+QWidget* itemOf(QWidget* widget) {
+    for (QWidget* up = widget; up && !up->isWindow(); up = up->parentWidget()) {
+        if (focusItemKey(up))
+            return up;
+    }
+    return nullptr;
+}
+
+QString itemKey(const QWidget* item) {
+    return focusItemKey(item).value_or(QString());
+}
+
+// A step of a role as the keeper names it: its object name (its class name without one), the
+// item's key where it stands as a word of the name read as "*".
+QString stepName(const QObject* step, const QString& key) {
+    QString name = step->objectName();
+    if (name.isEmpty())
+        return QString::fromLatin1(step->metaObject()->className());
+    const auto wordAt = [&name](qsizetype at) {
+        return at >= 0 && at < name.size() && name.at(at).isLetterOrNumber();
+    };
+    for (qsizetype at = key.isEmpty() ? -1 : name.indexOf(key); at >= 0;
+         at = name.indexOf(key, at + 1)) {
+        if (!wordAt(at - 1) && !wordAt(at + key.size()))
+            name.replace(at, key.size(), u"*"_s);
+    }
+    return name;
+}
+
+// The control's way down from its item: each step's name, with its index among the siblings of
+// that name when it is not the first.
+QString roleIn(const QWidget* item, const QWidget* control, const QString& key) {
+    QStringList steps;
+    for (const QWidget* step = control; step && step != item; step = step->parentWidget()) {
+        const QString name = stepName(step, key);
+        int index = 0;
+        for (const QObject* sibling : step->parentWidget()->children()) {
+            if (sibling == step)
+                break;
+            if (sibling->isWidgetType() && stepName(sibling, key) == name)
+                ++index;
+        }
+        steps.prepend(index > 0 ? name + u'#' + QString::number(index) : name);
+    }
+    return steps.isEmpty() ? u"(the item)"_s : steps.join(u'/');
+}
+
+// The items of `list` that show, in the order they show (top to bottom, then along the line).
+QList<QWidget*> itemsOf(const QWidget* list) {
+    QList<QWidget*> items;
+    for (QObject* child : list->children()) {
+        auto* widget = qobject_cast<QWidget*>(child);
+        if (widget && focusItemKey(widget) && !widget->isWindow() && widget->isVisibleTo(list) &&
+            test::isLive(widget))
+            items.append(widget);
+    }
+    std::stable_sort(items.begin(), items.end(), [](const QWidget* a, const QWidget* b) {
+        return a->y() != b->y() ? a->y() < b->y() : a->x() < b->x();
+    });
+    return items;
+}
+
+// Where the keyboard stands, as the keeper knows it: the item (its key) and the control's role
+// in it, and the kind of the control (the item's id in its object name, if any). A list's items
+// are noted in the order they showed, so that the one after or before an item that went is known.
+struct Place {
+    QString kind;
+    QString id;
+    bool inItem = false;
+    QString key;
+    QString role;
+    QString list;      // the list's name (its object name, else its class)
+    QStringList order; // the keys of the list's items as they showed
+
+    bool operator==(const Place& other) const {
+        return kind == other.kind && id == other.id && inItem == other.inItem && key == other.key &&
+               role == other.role;
+    }
+    QString text() const { return inItem ? u"item "_s + key + u", role "_s + role : u"no item"_s; }
+};
+
+Place placeOf(QWidget* control, const QSet<QString>& ids) {
+    Place place;
+    if (!control)
+        return place;
+    place.kind = kindOf(control, ids, &place.id);
+    if (QWidget* item = itemOf(control)) {
+        place.inItem = true;
+        place.key = itemKey(item);
+        place.role = roleIn(item, control, place.key);
+        if (QWidget* list = item->parentWidget()) {
+            place.list = stepName(list, {});
+            for (const QWidget* each : itemsOf(list))
+                place.order.append(itemKey(each));
+        }
+    }
+    return place;
+}
+
+// The item `key` of a list of that name, shown inside `root`; with a `role`, only when a control
+// of that role stands in it, shown.
+bool showsItem(QWidget* root, const QString& list, const QString& key, const QString& role = {}) {
+    const auto all = root->findChildren<QWidget*>();
+    return std::any_of(all.cbegin(), all.cend(), [&](QWidget* each) {
+        if (focusItemKey(each) != key || !each->parentWidget() ||
+            stepName(each->parentWidget(), {}) != list || !each->isVisibleTo(root) ||
+            !test::isLive(each))
+            return false;
+        if (role.isEmpty())
+            return true;
+        const auto controls = each->findChildren<QWidget*>();
+        return std::any_of(controls.cbegin(), controls.cend(), [&](const QWidget* control) {
+            return control->isVisibleTo(root) && takesTabFocus(control) &&
+                   roleIn(each, control, key) == role;
+        });
+    });
+}
+
+// The text typed into a form: every text input of `part`, in the order of the widget tree.
+QStringList textsOf(const QWidget* part) {
+    QStringList texts;
+    if (!part)
+        return texts;
+    for (const QWidget* input : part->findChildren<QWidget*>()) {
+        if (const auto* line = qobject_cast<const QLineEdit*>(input))
+            texts.append(line->text());
+        else if (const auto* area = qobject_cast<const QPlainTextEdit*>(input))
+            texts.append(area->toPlainText());
+    }
+    return texts;
+}
+
 // Addresses handed to the desktop past the kit's opener (which the run replaces while an action
 // is carried out): recorded, never opened.
 QList<QUrl>& desktopAddresses() {
@@ -419,15 +584,39 @@ struct Kinds {
 };
 
 // One account's run: the stand-in, the window, and what the checks found.
+// How an action is carried out (see the top of the file): the first time with its first write
+// failing once, and, when it wrote, twice more with its write held and with the refresh after it
+// failing.
+enum class Variant { first, held, refreshFailed };
+
+// The carry-out of one action under way: what the key presses that may write need to know.
+struct Acting {
+    Variant variant = Variant::first;
+    QString where;
+    QString action;
+    Place opener;       // the action's own control
+    bool spent = false; // the variant was applied to a write already
+    bool wrote = false;
+};
+
 class Run {
 public:
     Run(const QString& account, const test::DemoAccount& login) : account(account), login(login) {
         fixture.service.onRequest("GET", "/api/workspace", [this](const test::RecordedRequest& r) {
             if (!r.target.contains("historyCursor"))
                 ++answers.workspaceLoads;
+            if (auto failed = gate.load(r))
+                return failed;
             return answers.note(fixture.demo.handle(r), true);
         });
         fixture.service.setFallback([this](const test::RecordedRequest& r) {
+            if (test::isWrite(r)) {
+                return gate.write(r, [this](const test::RecordedRequest& request) {
+                    return answers.note(fixture.demo.handle(request), false);
+                });
+            }
+            if (auto failed = gate.load(r))
+                return failed;
             return answers.note(fixture.demo.handle(r), false);
         });
         host = std::make_unique<test::AppHost>(fixture);
@@ -437,7 +626,10 @@ public:
         other.resize(200, 200);
     }
 
-    ~Run() { host.reset(); }
+    ~Run() {
+        gate.disarm();
+        host.reset();
+    }
 
     QWidget& hostWindow() { return host->window; }
 
@@ -448,11 +640,23 @@ public:
     int checks = 0;
 
     void signInByKeys(bool refusedFirst);
+    // The account no longer leads its team (as the website would change it): a team account
+    // that does not lead a team sees the requests to join in its team section.
+    void stopLeading() {
+        fixture.demo.editElsewhere([email = login.email.toLower()](test::DemoState& state) {
+            const QString id = state.accounts.value(email).userId;
+            QJsonObject profile = state.profiles.value(id);
+            profile.insert(u"role"_s, u"member"_s);
+            state.profiles.insert(id, profile);
+        });
+    }
     void exploreSections(int first, int count);
     void signOutChecks();
 
 private:
     Answers answers;
+    // Declared before the stand-in, so that it outlives the stand-in's threads.
+    test::WriteGate gate;
     // The workspace in one page: a load of the team of forty is one answer.
     test::StoreFixture fixture{100000};
     std::unique_ptr<test::AppHost> host;
@@ -467,6 +671,9 @@ private:
     QStringList dialogs;
     DialogCatcher catcher{&dialogs};
     QString section;
+    // The variant the lines of the checks name, and the carry-out under way.
+    QString variant = u"plain"_s;
+    Acting* acting = nullptr;
 
     AppStore* store() const { return fixture.store.get(); }
     QWidget* window() const { return &host->window; }
@@ -501,7 +708,13 @@ private:
 
     QString partOf(QWidget* widget);
     QString describe(QWidget* widget);
-    void record(bool ok, const QString& where, const QString& action, const QString& expected);
+    void record(bool ok, const QString& where, const QString& action, const QString& expected,
+                const QString& seen = {});
+    Place placeHere() { return placeOf(focused(), answers.knownIds()); }
+    void checkPlace(const Place& expected, const QString& where, const QString& action,
+                    const QString& what);
+    void checkIdentity(const Place& before, Answer answer, const QString& where,
+                       const QString& action);
     bool checkIn(QWidget* scope, const QString& where, const QString& action,
                  const QString& expected);
     void checkAfter(const QString& where, const QString& action);
@@ -513,7 +726,21 @@ private:
                         const std::function<QWidget*()>& start, QSet<QString>& kinds, int depth);
     void carryOut(const QString& where, const std::function<QWidget*()>& scope,
                   const std::function<QWidget*()>& start, const Target& target, int depth,
-                  const QString& why = {});
+                  const QString& why = {}, Variant way = Variant::first);
+    void carryOutVariants(const QString& where, const std::function<QWidget*()>& scope,
+                          const std::function<QWidget*()>& start, const Target& target, int depth,
+                          const QString& why);
+    int writesSince(qsizetype from, const QByteArray& signature = {}) const;
+    bool awaitWrite(qsizetype from);
+    void calmWhileHeld();
+    void pressToAct();
+    void afterFailure(const Place& sender, Sheet* sheet, FormSheet* form,
+                      const std::optional<QStringList>& typed, const test::RecordedRequest& write);
+    void whileHeld();
+    void afterFailedRefresh(Sheet* sheet, FormSheet* form, bool inForm,
+                            const test::RecordedRequest& write, qsizetype from);
+    void closeMenu();
+    void comeBack();
     QStringList handleSheets(const QString& where, int depth, const QString& opener);
     void saveForm(Sheet* sheet, FormSheet* form, const QString& inside, int depth);
     void closeWithEscape(Sheet* sheet, const QString& where);
@@ -637,14 +864,20 @@ QString Run::describe(QWidget* widget) {
         text += u" (disabled)"_s;
     else if (!takesTabFocus(widget))
         text += u" (no Tab stop)"_s;
-    return text;
+    return text + u" ["_s + placeOf(widget, answers.knownIds()).text() + u']';
 }
 
-void Run::record(bool ok, const QString& where, const QString& action, const QString& expected) {
+// One line: the account, the section, the action, the variant and where the keyboard went; or,
+// with `seen`, what the check saw instead.
+void Run::record(bool ok, const QString& where, const QString& action, const QString& expected,
+                 const QString& seen) {
     ++checks;
-    const QString line = account + u" / "_s + where + u" / "_s + action + u": "_s +
-                         (ok ? u"kept on "_s : u"the keyboard went to "_s) + describe(focused()) +
-                         (ok ? QString() : u", not to "_s + expected);
+    const QString outcome = seen.isEmpty() ? (ok ? u"kept on "_s : u"the keyboard went to "_s) +
+                                                 describe(focused()) +
+                                                 (ok ? QString() : u", not to "_s + expected)
+                                           : seen + (ok ? QString() : u", not "_s + expected);
+    const QString line =
+        account + u" / "_s + where + u" / "_s + action + u" / "_s + variant + u": "_s + outcome;
     if (ok) {
         qInfo("ok   %s", qPrintable(line));
     } else {
@@ -665,8 +898,10 @@ bool Run::checkIn(QWidget* scope, const QString& where, const QString& action,
 
 bool Run::hasTabStop(QWidget* part) {
     const auto controls = part->findChildren<QWidget*>();
-    return std::any_of(controls.cbegin(), controls.cend(), [](const QWidget* each) {
-        return takesTabFocusNow(each) && !Sheet::blocks(each);
+    // A picker's closed list is a window of its own: not a control of the part.
+    return std::any_of(controls.cbegin(), controls.cend(), [part](const QWidget* each) {
+        return each->window() == part->window() && each->isVisibleTo(part->window()) &&
+               takesTabFocusNow(each) && !Sheet::blocks(each);
     });
 }
 
@@ -933,21 +1168,38 @@ QStringList Run::explore(const QString& where, const std::function<QWidget*()>& 
     return {};
 }
 
+QString variantName(Variant way) {
+    switch (way) {
+    case Variant::first:
+        return u"plain"_s;
+    case Variant::held:
+        return u"held"_s;
+    case Variant::refreshFailed:
+        return u"stored, refresh failed"_s;
+    }
+    return {};
+}
+
 void Run::carryOut(const QString& where, const std::function<QWidget*()>& scope,
                    const std::function<QWidget*()>& start, const Target& target, int depth,
-                   const QString& why) {
+                   const QString& why, Variant way) {
     const QString action = u'"' + target.name + u"\" ("_s + target.kind + u')' + why;
+    const QString outerVariant = std::exchange(variant, variantName(way));
     if (!tabTo(start(), scope(), Controls::actions, target)) {
         record(false, where, action, u"the action, by Tab"_s);
+        variant = outerVariant;
         return;
     }
+    Acting now{way, where, action, placeHere()};
+    Acting* const outer = std::exchange(acting, &now);
     QList<QUrl> pages;
     desktopAddresses().clear();
     setWebPageOpener([&pages](const QUrl& url) { pages.append(url); });
     dialogs.clear();
-    press(Qt::Key_Space);
+    pressToAct();
     const QStringList left = handleSheets(where, depth, target.kind);
     settle();
+    acting = outer;
     setWebPageOpener({});
     pages.append(desktopAddresses());
     if (!pages.isEmpty())
@@ -961,20 +1213,34 @@ void Run::carryOut(const QString& where, const std::function<QWidget*()>& scope,
         activate(window());
     }
     checkAfter(where, action);
+    if (depth == 0) {
+        // The run goes on where it was: signed in, in the section, no sheet left open.
+        if (Sheet* open = Sheet::current(window())) {
+            record(false, where, action + u" (a sheet stays open)"_s, u"a closed sheet"_s);
+            open->dismiss();
+            settle();
+        }
+        if (!store()->authenticated()) {
+            signInByKeys(false);
+            openSection(section);
+        } else if (store()->selection() != section) {
+            openSection(section);
+        }
+    }
+    // The view missed the change the service stored: the window comes back, and its refresh
+    // shows it before the run goes on.
+    if (way == Variant::refreshFailed && now.wrote && store()->authenticated())
+        comeBack();
+    variant = outerVariant;
+    if (way != Variant::first)
+        return;
+    if (now.wrote)
+        carryOutVariants(where, scope, start, target, depth, why);
+    else
+        qInfo("skip %s / %s / %s / held, stored but refresh failed: it sends no change",
+              qPrintable(account), qPrintable(where), qPrintable(action));
     if (depth > 0)
         return;
-    // The run goes on where it was: signed in, in the section, no sheet left open.
-    if (Sheet* open = Sheet::current(window())) {
-        record(false, where, action + u" (a sheet stays open)"_s, u"a closed sheet"_s);
-        open->dismiss();
-        settle();
-    }
-    if (!store()->authenticated()) {
-        signInByKeys(false);
-        openSection(section);
-    } else if (store()->selection() != section) {
-        openSection(section);
-    }
     // One of the sheet's own actions closed it before the others were carried out: the action
     // opens it again, and the sheet goes on where it left off.
     if (!left.isEmpty() && reopened[target.kind]++ < reopenLimit) {
@@ -986,6 +1252,376 @@ void Run::carryOut(const QString& where, const std::function<QWidget*()>& scope,
             qInfo("note %s / %s: not reached in its sheet: %s", qPrintable(account),
                   qPrintable(where), qPrintable(left.join(u", "_s)));
     }
+}
+
+// An action that wrote is carried out again for the other variants, each on the middle control
+// of its kind as Tab meets them then (the item it acted on may have gone).
+void Run::carryOutVariants(const QString& where, const std::function<QWidget*()>& scope,
+                           const std::function<QWidget*()>& start, const Target& target, int depth,
+                           const QString& why) {
+    for (const Variant way : {Variant::held, Variant::refreshFailed}) {
+        const QString action = u'"' + target.name + u"\" ("_s + target.kind + u')' + why;
+        QWidget* part = scope();
+        const Kinds met = part ? round(start(), part, Controls::actions) : Kinds({}, 0);
+        if (!met.stops.contains(target.kind)) {
+            qInfo("skip %s / %s / %s / %s: %s", qPrintable(account), qPrintable(where),
+                  qPrintable(action), qPrintable(variantName(way)),
+                  part ? "no control of its kind is left to carry it out again"
+                       : "its sheet has closed");
+            continue;
+        }
+        carryOut(where, scope, start, met.middle(target.kind), depth, why, way);
+        if (!store()->authenticated())
+            return;
+    }
+}
+
+// The writes that reached the service since the `from`-th request (of one change, with a
+// signature).
+int Run::writesSince(qsizetype from, const QByteArray& signature) const {
+    const QList<test::RecordedRequest> all = fixture.service.requests();
+    int count = 0;
+    for (qsizetype i = from; i < all.size(); ++i) {
+        if (test::isWrite(all.at(i)) &&
+            (signature.isEmpty() || test::signatureOf(all.at(i)) == signature))
+            ++count;
+    }
+    return count;
+}
+
+// Until a write reached the service since the `from`-th request (true), or the window came to
+// rest without one (false).
+bool Run::awaitWrite(qsizetype from) {
+    const auto arrived = [this, from] {
+        return writesSince(from) > 0;
+    };
+    for (int calm = 0; calm < 2;) {
+        if (!test::waitUntil([&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return arrived() || quiet();
+            }))
+            qFatal("watchdog: the window neither wrote nor came to rest");
+        if (arrived())
+            return true;
+        test::flushEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        test::passTimers(10);
+        if (arrived())
+            return true;
+        calm = quiet() ? calm + 1 : 0;
+    }
+    return arrived();
+}
+
+// Until the client's only requests under way are the writes the stand-in holds: a request that
+// the keys pressed meanwhile sent has reached the stand-in (and is counted) or ended.
+void Run::calmWhileHeld() {
+    const auto calm = [this] {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        int running = 0;
+        for (const QNetworkReply* reply : fixture.api->findChildren<QNetworkReply*>())
+            running += reply->isRunning() ? 1 : 0;
+        return running <= gate.heldArrivals() &&
+               QThreadPool::globalInstance()->activeThreadCount() == 0;
+    };
+    for (int rounds = 0; rounds < 2;) {
+        if (!test::waitUntil(calm))
+            qFatal("watchdog: the window did not come to rest beside the held write");
+        test::flushEvents();
+        test::passTimers(10);
+        rounds = calm() ? rounds + 1 : 0;
+    }
+}
+
+// Space on the control that acts. The first write it sends gets the variant of the carry-out
+// under way (the top of the file); a press that sends none is an ordinary one.
+void Run::pressToAct() {
+    if (!acting || acting->spent) {
+        press(Qt::Key_Space);
+        return;
+    }
+    const Place sender = placeHere();
+    QPointer<Sheet> sheet = Sheet::current(window());
+    QPointer<FormSheet> form = sheet ? sheet->findChild<FormSheet*>() : nullptr;
+    const std::optional<QStringList> typed =
+        form ? std::optional<QStringList>(textsOf(form)) : std::nullopt;
+    const qsizetype from = fixture.service.requests().size();
+    switch (acting->variant) {
+    case Variant::first:
+        gate.arm(test::WriteGate::Mode::failOnce);
+        break;
+    case Variant::held:
+        gate.arm(test::WriteGate::Mode::hold);
+        break;
+    case Variant::refreshFailed:
+        gate.arm(test::WriteGate::Mode::failNextLoad);
+        break;
+    }
+    press(Qt::Key_Space);
+    if (!awaitWrite(from)) {
+        gate.disarm();
+        return;
+    }
+    acting->spent = true;
+    acting->wrote = true;
+    // The first write since the press: the one the variant was applied to.
+    test::RecordedRequest write;
+    const QList<test::RecordedRequest> all = fixture.service.requests();
+    for (qsizetype i = from; i < all.size() && write.method.isEmpty(); ++i) {
+        if (test::isWrite(all.at(i)))
+            write = all.at(i);
+    }
+    switch (acting->variant) {
+    case Variant::first:
+        settle();
+        gate.disarm();
+        afterFailure(sender, sheet, form, typed, write);
+        break;
+    case Variant::held:
+        whileHeld();
+        gate.disarm();
+        break;
+    case Variant::refreshFailed:
+        settle();
+        afterFailedRefresh(sheet, form, typed.has_value(), write, from);
+        gate.disarm();
+        break;
+    }
+}
+
+// The write was answered 500: the keyboard is on the control that sent it (the form's save
+// button; the action, when the sheet it was sent from closed as it sent it), what was typed is
+// kept, and Space sends it again.
+void Run::afterFailure(const Place& sender, Sheet* at, FormSheet* editor,
+                       const std::optional<QStringList>& typed,
+                       const test::RecordedRequest& write) {
+    QPointer<Sheet> sheet(at);
+    QPointer<FormSheet> form(editor);
+    const QString& where = acting->where;
+    const QString& action = acting->action;
+    variant = u"failed once (500)"_s;
+    if (typed) {
+        const bool open = sheet && !sheet->isDismissed() && form;
+        record(open && focused() == form->saveButton(), where, action,
+               u"the form's save button, the form still open"_s);
+        const QStringList now = textsOf(form);
+        record(open && now == *typed, where, action, u"every character typed kept"_s,
+               !open ? u"the form closed: what was typed is gone"_s
+               : now == *typed
+                   ? u"the form keeps what was typed ("_s +
+                         QString::number(typed->join(QString()).size()) + u" characters)"_s
+                   : u"the form's texts changed"_s);
+    } else if (sheet && !sheet->isDismissed()) {
+        checkPlace(sender, where, action, u"the control that sent it"_s);
+    } else {
+        checkPlace(acting->opener, where, action, u"the action that sent it"_s);
+    }
+    variant = u"failed once, Space again"_s;
+    QWidget* on = focused();
+    const bool inside =
+        on && (Sheet::enclosing(on) || (sectionScreen() && sectionScreen()->isAncestorOf(on)));
+    if (!inside) {
+        record(false, where, action, u"the change sent again"_s,
+               u"not pressed: the keyboard is on "_s + describe(on));
+        return;
+    }
+    const qsizetype again = fixture.service.requests().size();
+    QPointer<Sheet> before = Sheet::current(window());
+    press(Qt::Key_Space);
+    if (!awaitWrite(again)) {
+        // Space on the action brought its confirmation back: it is confirmed with the keys.
+        Sheet* shown = Sheet::current(window());
+        if (shown && shown != before && shown->objectName() == u"confirmation"_s &&
+            tabOnTo(shown->findChild<QWidget*>(u"confirmation-accept"_s))) {
+            press(Qt::Key_Space);
+            awaitWrite(again);
+        }
+    }
+    settle();
+    const int sent = writesSince(again, test::signatureOf(write));
+    record(sent == 1, where, action, u"one more request of the change"_s,
+           u"the service got "_s + QString::number(sent) + u" more of "_s +
+               QString::fromUtf8(test::signatureOf(write)));
+    variant = u"failed once, then Space"_s;
+}
+
+// The write is held: Space, Tab, Shift+Tab and a letter are pressed while the part waits. The
+// keyboard stays in the action's section (in the sheet the write came from, which stays open),
+// no other request reaches the service and the language stays. Then the answer (a 500) goes.
+void Run::whileHeld() {
+    const QString& where = acting->where;
+    const QString& action = acting->action;
+    if (!test::waitUntil([this] { return gate.heldArrivals() >= 1; }))
+        qFatal("watchdog: the held write did not arrive");
+    // The part is busy now, and the keeper has moved the keyboard if it moves it.
+    test::flushEvents();
+    // The sheet the write came from stays open (a confirmation closes as it confirms: then the
+    // sheet beneath it, if any).
+    QPointer<Sheet> stays = Sheet::current(window());
+    const QString expected = stays ? u"the sheet \""_s + stays->accessibleName() + u"\", open"_s
+                                   : u"the section "_s + section;
+    const QString language = AppLanguage::selection().code();
+    struct Key {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString name;
+    };
+    const Key keys[] = {{Qt::Key_Space, Qt::NoModifier, u"Space"_s},
+                        {Qt::Key_Tab, Qt::NoModifier, u"Tab"_s},
+                        {Qt::Key_Tab, Qt::ShiftModifier, u"Shift+Tab"_s},
+                        {Qt::Key_I, Qt::NoModifier, u"i"_s}};
+    QStringList trail;
+    bool inside = true;
+    for (const Key& key : keys) {
+        if (key.key == Qt::Key_I)
+            typeText(key.name);
+        else
+            press(key.key, key.modifiers);
+        test::flushEvents();
+        QWidget* on = focused();
+        const bool here =
+            on && (stays ? !stays->isDismissed() && stays->isAncestorOf(on)
+                         : !Sheet::current(window()) && store()->selection() == section &&
+                               sectionScreen() && sectionScreen()->isAncestorOf(on));
+        inside = inside && here;
+        trail.append(key.name + u" → "_s + describe(on));
+    }
+    calmWhileHeld();
+    const int arrived = gate.heldArrivals();
+    const QString now = AppLanguage::selection().code();
+    variant = u"held, keys while busy"_s;
+    record(inside, where, action, expected, u"the keyboard went: "_s + trail.join(u"; "_s));
+    variant = u"held, one request"_s;
+    record(arrived == 1, where, action, u"one"_s,
+           u"requests that reached the service while it was held: "_s + QString::number(arrived));
+    variant = u"held, language"_s;
+    record(now == language, where, action, language, u"the language is "_s + now);
+    variant = u"held, after the answer"_s;
+    gate.release();
+    settle();
+    // The run goes on in its language, without a menu or a sheet the keys opened.
+    if (now != language) {
+        store()->setLanguage(language);
+        settle();
+    }
+    closeMenu();
+    if (Sheet* opened = Sheet::current(window()); opened && opened != stays)
+        closeWithEscape(opened, where);
+}
+
+// The write was stored and the load after it answered 503: the editor closes, and the service
+// got the change once.
+void Run::afterFailedRefresh(Sheet* at, FormSheet* editor, bool inForm,
+                             const test::RecordedRequest& write, qsizetype from) {
+    QPointer<Sheet> sheet(at);
+    const QString& where = acting->where;
+    const QString& action = acting->action;
+    const QByteArray load = gate.failedLoad();
+    if (load.isEmpty()) {
+        qInfo("skip %s / %s / %s / %s: no load followed the write", qPrintable(account),
+              qPrintable(where), qPrintable(action), qPrintable(variant));
+        return;
+    }
+    if (inForm) {
+        const bool open = sheet && !sheet->isDismissed();
+        QPointer<FormSheet> form(editor);
+        record(!open, where, action, u"a closed editor"_s,
+               open ? u"the editor stays open"_s +
+                          (form ? u" saying \""_s + form->message() + u'"' : QString())
+                    : u"the editor closed"_s);
+    }
+    const int sent = writesSince(from, test::signatureOf(write));
+    record(sent == 1, where, action, u"once"_s,
+           u"the service got "_s + QString::number(sent) + u" of "_s +
+               QString::fromUtf8(test::signatureOf(write)) + u" (the load "_s +
+               QString::fromUtf8(load) + u" answered 503)"_s);
+}
+
+void Run::checkPlace(const Place& expected, const QString& where, const QString& action,
+                     const QString& what) {
+    QWidget* on = focused();
+    const bool ok = on && takesTabFocusNow(on) && test::isLive(on) && placeHere() == expected;
+    record(ok, where, action, what + u" ("_s + expected.kind + u", "_s + expected.text() + u')');
+}
+
+// The menu the keys opened, closed with Escape.
+void Run::closeMenu() {
+    WorkspaceView* view = workspaceView();
+    if (!view || !view->menuLayer()->isOpen())
+        return;
+    press(Qt::Key_Escape);
+    settle();
+    if (view->menuLayer()->isOpen()) {
+        view->menuLayer()->setOpen(false);
+        settle();
+    }
+}
+
+// The window is left for another and comes back, which refreshes the workspace.
+void Run::comeBack() {
+    const int loads = answers.workspaceLoads;
+    other.show();
+    activate(&other);
+    activate(window());
+    if (!test::waitUntil([&] { return answers.workspaceLoads > loads; }))
+        qFatal("coming back did not refresh the workspace");
+    settle();
+}
+
+// After the window came back with `answer`, the keyboard is where the keeper's rule sends it from
+// `before`: the same item's same control while the item stands, else the same control of the
+// next item of its list still standing that has it, else of the one before, else any control of
+// the next item or the one before.
+void Run::checkIdentity(const Place& before, Answer answer, const QString& where,
+                        const QString& action) {
+    const Place now = placeHere();
+    if (!before.inItem) {
+        // Without a key of the keeper's, the item's id in the object name tells the items apart
+        // (a smaller answer leaves nothing to compare).
+        if (before.id.isEmpty())
+            qInfo("note %s / %s / %s: no item of a list: only its section is checked",
+                  qPrintable(account), qPrintable(where), qPrintable(action));
+        if (before.id.isEmpty() || answer == Answer::smaller)
+            return;
+        record(now.kind == before.kind && now.id == before.id, where, action,
+               u"the same control of the item "_s + before.id);
+        return;
+    }
+    QString expected = before.key;
+    QString rule = u"the same item's same control"_s;
+    bool sameRole = true;
+    if (answer == Answer::smaller && !showsItem(window(), before.list, before.key)) {
+        expected.clear();
+        const qsizetype at = before.order.indexOf(before.key);
+        // The next item still standing that has the same control, else the one before; else the
+        // next or the one before at all, on any of its controls.
+        const auto nearest = [&](const QString& role) {
+            for (qsizetype i = at + 1; i > 0 && i < before.order.size(); ++i) {
+                if (showsItem(window(), before.list, before.order.at(i), role))
+                    return std::pair(before.order.at(i), u"next item"_s);
+            }
+            for (qsizetype i = at - 1; i >= 0; --i) {
+                if (showsItem(window(), before.list, before.order.at(i), role))
+                    return std::pair(before.order.at(i), u"item before"_s);
+            }
+            return std::pair(QString(), QString());
+        };
+        auto [item, which] = nearest(before.role);
+        sameRole = !item.isEmpty();
+        if (!sameRole)
+            std::tie(item, which) = nearest(QString());
+        expected = item;
+        rule = (sameRole ? u"the same control of the "_s : u"a control of the "_s) + which;
+        if (expected.isEmpty()) {
+            qInfo("note %s / %s / %s: no item of its list is left", qPrintable(account),
+                  qPrintable(where), qPrintable(action));
+            return;
+        }
+    }
+    record(now.inItem && now.key == expected && (!sameRole || now.role == before.role), where,
+           action,
+           rule + u" (item "_s + expected + (sameRole ? u", role "_s + before.role : QString()) +
+               u')');
 }
 
 // Confirms the sheet an action opened, with the keys (see the rules at the top of the file).
@@ -1003,7 +1639,7 @@ QStringList Run::handleSheets(const QString& where, int depth, const QString& op
             closeWithEscape(sheet, inside);
             return {};
         }
-        press(Qt::Key_Space);
+        pressToAct();
         settle();
         return {};
     }
@@ -1060,7 +1696,7 @@ void Run::saveForm(Sheet* sheet, FormSheet* form, const QString& inside, int dep
             closeWithEscape(guard, inside);
             return;
         }
-        press(Qt::Key_Space);
+        pressToAct();
         // The save ends when the form says so (its busy state), whatever it waited for.
         if (!test::waitUntil([&] { return !editor || !editor->isBusy(); }))
             qFatal("watchdog: a save did not end");
@@ -1120,7 +1756,8 @@ void Run::editTexts(Sheet* sheet, Edit how) {
 // The window comes back (it was left for another) with the keyboard on the middle row of the
 // section's longest list, and the stand-in answers an identical, a newer and a smaller workspace
 // in turn: the newer one renames that row's item and adds one before it, the smaller one no
-// longer holds it.
+// longer holds it. The keyboard must be in the section, and where the keeper's rule sends it
+// (checkIdentity).
 void Run::bringBack(const QString& title) {
     for (const Answer answer : {Answer::identical, Answer::newer, Answer::smaller}) {
         QWidget* part = sectionScreen();
@@ -1137,24 +1774,27 @@ void Run::bringBack(const QString& title) {
                 longest = kind;
         }
         const Target target = met.middle(longest);
-        const QString action = u"back with "_s + answerName(answer) +
-                               u" workspace, the keyboard on \""_s + target.name + u"\" ("_s +
-                               longest + u')';
+        const QString action = u"the keyboard on \""_s + target.name + u"\" ("_s + longest + u')';
+        const QString outerVariant =
+            std::exchange(variant, u"back with "_s + answerName(answer) + u" workspace"_s);
         if (!tabTo(top(), part, Controls::all, target)) {
             record(false, title, action, u"the control, by Tab"_s);
+            variant = outerVariant;
             continue;
         }
-        answers.set(answer, target.item);
-        const int loads = answers.workspaceLoads;
-        other.show();
-        activate(&other);
-        activate(window());
-        if (!test::waitUntil([&] { return answers.workspaceLoads > loads; }))
-            qFatal("coming back did not refresh the workspace");
-        settle();
+        const Place before = placeHere();
+        // A row named by an item's id is a row of a list: the list names it to the keeper.
+        if (!before.inItem && !before.id.isEmpty() && answer == Answer::identical)
+            record(false, title, action, u"a row its list names to the keeper (setFocusItem)"_s,
+                   u"the row of "_s + before.id + u" stands in no item of the keeper's"_s);
+        answers.set(answer, before.inItem ? before.key : target.item);
+        comeBack();
         answers.set(Answer::plain, {});
         closeStraySheet(title, action);
         checkAfter(title, action);
+        variant += u", by the keeper's rule"_s;
+        checkIdentity(before, answer, title, action);
+        variant = outerVariant;
     }
 }
 
@@ -1246,10 +1886,11 @@ private Q_SLOTS:
         QTest::addColumn<int>("first");
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("signsOut");
-        const auto add = [](const char* tag, const test::DemoAccount& account, int first,
-                            int count) {
-            QTest::newRow(tag) << account.email << account.password << first << count
-                               << (count < 0);
+        QTest::addColumn<bool>("leads");
+        const auto add = [](const char* tag, const test::DemoAccount& account, int first, int count,
+                            bool leads = true) {
+            QTest::newRow(tag) << account.email << account.password << first << count << (count < 0)
+                               << leads;
         };
         add("athlete-1", test::athlete, 0, 4);
         add("athlete-2", test::athlete, 4, -1);
@@ -1266,6 +1907,9 @@ private Q_SLOTS:
         add("team-account-1", teamAccount, 0, 1);
         add("team-account-2", teamAccount, 1, 3);
         add("team-account-3", teamAccount, 4, -1);
+        // The team account when it does not lead its team: its team section (the second of
+        // the menu) lists the requests to join, each decided with a confirmation.
+        add("team-account-member", teamAccount, 1, 1, false);
     }
     void everyAction() {
         QFETCH(QString, email);
@@ -1273,7 +1917,10 @@ private Q_SLOTS:
         QFETCH(int, first);
         QFETCH(int, count);
         QFETCH(bool, signsOut);
+        QFETCH(bool, leads);
         Run run(QString::fromLatin1(QTest::currentDataTag()), {email, password, QString()});
+        if (!leads)
+            run.stopLeading();
         activate(&run.hostWindow());
         run.signInByKeys(true);
         run.exploreSections(first, count);

@@ -322,7 +322,15 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
                  u"3 March · Sella Nevea"_s);
 
-        retype(u"import-row-title"_s, u"Slalom"_s);
+        // The new title arrives whole, as an input method commits it: the card leaves the search
+        // with it, so no key after it reaches the card.
+        const auto commit = [editor](const QString& field, const QString& text) {
+            auto* input = editor->findChild<Field*>(field)->input();
+            input->setFocus();
+            input->selectAll();
+            QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, text, Qt::NoModifier);
+        };
+        commit(u"import-row-title"_s, u"Slalom"_s);
         QVERIFY(test::eventually([&] { return h.cards().size() == 2; }));
         QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
         QCOMPARE(h.model()->rows().at(1).title, u"Slalom"_s);

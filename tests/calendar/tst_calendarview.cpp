@@ -373,6 +373,59 @@ private Q_SLOTS:
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
     }
 
+    // While a deletion waits for its answer, its "Delete" waits too: a second Space or a letter
+    // asks nothing and sends nothing. A refusal brings the keyboard back to it, and Space asks
+    // again.
+    void aDeletionUnderWayTakesNoSecondPress() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(stage.openThe17th());
+        test::HeldAnswers held(
+            fixture.service, fixture.demo, "POST", "/api/calendar",
+            [](int n, const test::RecordedRequest&) {
+                return n == 1 ? std::optional<test::Reply>(test::Reply::json(
+                                    QJsonObject{{"error", "The calendar is busy."}}, 503))
+                              : std::nullopt;
+            },
+            [](int n) { return n == 1; });
+        const auto keys = [](Qt::Key key) {
+            QWidget* on = QApplication::focusWidget();
+            QVERIFY(on);
+            QTest::keyClick(on, key);
+        };
+        const auto deleteByKeys = [&] {
+            keys(Qt::Key_Space);
+            Sheet* confirmation = Sheet::current(&stage.window);
+            QVERIFY(confirmation);
+            auto* accept = confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s);
+            accept->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(accept, Qt::Key_Space);
+        };
+
+        test::keyboardFocus(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
+        deleteByKeys();
+        QVERIFY(held.waitForArrival(1));
+        test::flushEvents();
+        QVERIFY(!stage.action(u"EVT-PHYSIO"_s, u"delete"_s)->isEnabled());
+        keys(Qt::Key_Space);
+        keys(Qt::Key_X);
+        test::flushEvents();
+        QVERIFY(!Sheet::current(&stage.window));
+        QCOMPARE(held.arrived(), 1);
+
+        held.releaseAll();
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
+        test::flushEvents();
+        QCOMPARE(stage.error(), u"The calendar is busy."_s);
+        QCOMPARE(QApplication::focusWidget(), stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
+
+        deleteByKeys();
+        QVERIFY(test::eventually([&] { return !stage.rows().contains(u"EVT-PHYSIO"_s); }));
+        QCOMPARE(calendarPosts(fixture).size(), 2);
+    }
+
     // A day cell says how many events the day has, in the language's singular or plural: none,
     // one and two, in each language.
     void dayCellsCountTheirEvents_data() {

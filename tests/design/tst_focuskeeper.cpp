@@ -3,10 +3,12 @@
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/LiquidButton.h"
+#include "design/SectionScreen.h"
 #include "design/Sheet.h"
 #include "design/Theme.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -121,6 +123,68 @@ struct Board {
     }
 };
 
+// A window as the workspace lays one out: a control at its top outside any section ("menu"),
+// a section screen with a control before a part that will wait for work (two controls), one
+// after it, and a control that keeps the fallback off at the window's end ("language").
+struct SectionWindow {
+    QWidget window;
+    QVBoxLayout* column = new QVBoxLayout(&window);
+    QPushButton* menu = new QPushButton(u"menu"_s);
+    SectionScreen* section = new SectionScreen;
+    QPushButton* before = new QPushButton(u"before"_s);
+    QWidget* part = new QWidget;
+    QPushButton* first = new QPushButton(u"first"_s, part);
+    QPushButton* second = new QPushButton(u"second"_s, part);
+    QPushButton* after = new QPushButton(u"after"_s);
+    QPushButton* language = new QPushButton(u"language"_s);
+    int clicks = 0;
+
+    SectionWindow() {
+        column->addWidget(menu);
+        column->addWidget(section);
+        column->addWidget(language);
+        keepFocusFallbackOff(language);
+        auto* inside = new QVBoxLayout(section);
+        inside->addWidget(before);
+        inside->addWidget(part);
+        inside->addWidget(after);
+        auto* line = new QHBoxLayout(part);
+        line->addWidget(first);
+        line->addWidget(second);
+        for (QPushButton* button : {menu, before, first, second, after, language})
+            QObject::connect(button, &QPushButton::clicked, [this] { ++clicks; });
+    }
+    bool show() {
+        window.resize(400, 400);
+        window.show();
+        window.activateWindow();
+        if (!QTest::qWaitForWindowActive(&window))
+            return false;
+        orderFocus(&window);
+        return true;
+    }
+    QString focused() const {
+        auto* button = qobject_cast<QPushButton*>(window.focusWidget());
+        return button ? button->text() : u"nothing"_s;
+    }
+};
+
+// Presses the keys named in `keys` ("Tab", "Backtab", "Space", a letter) on whatever has the
+// keyboard.
+void pressKeys(const QString& keys) {
+    for (const QString& key : keys.split(u' ')) {
+        QWidget* on = QApplication::focusWidget();
+        if (key == u"Tab"_s)
+            QTest::keyClick(on, Qt::Key_Tab);
+        else if (key == u"Backtab"_s)
+            QTest::keyClick(on, Qt::Key_Tab, Qt::ShiftModifier);
+        else if (key == u"Space"_s)
+            QTest::keyClick(on, Qt::Key_Space);
+        else
+            QTest::keyClicks(on, key);
+    }
+}
+
 } // namespace
 
 class FocusKeeperTest : public QObject {
@@ -224,6 +288,92 @@ private Q_SLOTS:
         QCOMPARE(board.window.focusWidget(), waiting);
         setPartBusy(board.list, false);
         QCOMPARE(board.focused(), focused);
+    }
+
+    // While a part waits for work, Tab and Shift+Tab go on from its place in the Tab order to the
+    // next or previous control of its section, or the keyboard keeps waiting: never to the
+    // window's ends (the menu above the section, the language picker after it). The part's own
+    // keys (a second Space, a letter typed) do nothing meanwhile.
+    void keysWhileAPartWaits_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<bool>("alone");
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Tab") << u"Tab"_s << false << u"after"_s << u"after"_s;
+        QTest::newRow("Shift+Tab") << u"Backtab"_s << false << u"before"_s << u"before"_s;
+        QTest::newRow("Tab, nothing after it in the section")
+            << u"Tab"_s << true << u"waiting"_s << u"second"_s;
+        QTest::newRow("Shift+Tab, nothing before it in the section")
+            << u"Backtab"_s << true << u"waiting"_s << u"second"_s;
+        QTest::newRow("a second Space and letters")
+            << u"Space Space ai"_s << false << u"waiting"_s << u"second"_s;
+    }
+    void keysWhileAPartWaits() {
+        QFETCH(QString, keys);
+        QFETCH(bool, alone);
+        QFETCH(QString, meanwhile);
+        QFETCH(QString, focused);
+        SectionWindow screen;
+        if (alone) {
+            screen.before->setEnabled(false);
+            screen.after->setEnabled(false);
+        }
+        QVERIFY(screen.show());
+        screen.second->setFocus(Qt::TabFocusReason);
+        settle();
+        setPartBusy(screen.part, true);
+        settle();
+        QWidget* waiting = screen.window.focusWidget();
+        pressKeys(keys);
+        settle();
+        QCOMPARE(screen.clicks, 0);
+        if (meanwhile == u"waiting"_s)
+            QCOMPARE(screen.window.focusWidget(), waiting);
+        else
+            QCOMPARE(screen.focused(), meanwhile);
+        setPartBusy(screen.part, false);
+        settle();
+        QCOMPARE(screen.focused(), focused);
+        QCOMPARE(screen.clicks, 0);
+    }
+
+    // Inside a sheet, Tab while a part waits goes round the sheet's controls as ever, from the
+    // part's place.
+    void keysWhileAPartWaitsInASheet_data() {
+        QTest::addColumn<QString>("keys");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("Tab") << u"Tab"_s << u"field"_s;
+        QTest::newRow("Shift+Tab") << u"Backtab"_s << u"cancel"_s;
+    }
+    void keysWhileAPartWaitsInASheet() {
+        QFETCH(QString, keys);
+        QFETCH(QString, focused);
+        SectionWindow screen;
+        QVERIFY(screen.show());
+        auto* sheet = new Sheet(&screen.window, {300, 200}, u"Sheet"_s);
+        auto* column = new QVBoxLayout(sheet->content());
+        auto* field = new QLineEdit;
+        column->addWidget(field);
+        auto* buttons = new QWidget;
+        auto* line = new QHBoxLayout(buttons);
+        auto* cancel = new QPushButton(u"cancel"_s);
+        auto* save = new QPushButton(u"save"_s);
+        line->addWidget(cancel);
+        line->addWidget(save);
+        column->addWidget(buttons);
+        sheet->present();
+        settle();
+        save->setFocus(Qt::TabFocusReason);
+        settle();
+        setPartBusy(save, true);
+        settle();
+        pressKeys(keys);
+        settle();
+        QWidget* now = screen.window.focusWidget();
+        QCOMPARE(now, focused == u"field"_s ? static_cast<QWidget*>(field) : cancel);
+        setPartBusy(save, false);
+        settle();
+        QCOMPARE(screen.window.focusWidget(), now);
     }
 
     // A sheet gives the keyboard back to its opener, or to the opener's neighbour when the

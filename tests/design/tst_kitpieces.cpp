@@ -454,12 +454,15 @@ private Q_SLOTS:
         }));
     }
 
-    // A row's own button may clear the list it is in; the old rows leave at once and are deleted
-    // later, nested layouts included.
+    // A row's own button may clear the list it is in; the old rows leave their part at once,
+    // their window by the end of the turn, and are deleted later, nested layouts included.
     void clearLayoutFromInsideARow() {
         Window window;
+        auto* part = new QWidget;
+        auto* column = new QVBoxLayout(part);
         auto* rows = new QVBoxLayout;
-        window.column->addLayout(rows);
+        column->addLayout(rows);
+        window.column->addWidget(part);
         auto* clear = new QPushButton(QStringLiteral("Clear"));
         clear->setObjectName(QStringLiteral("clear"));
         rows->addWidget(clear);
@@ -472,16 +475,31 @@ private Q_SLOTS:
         QVERIFY(window.show());
         QPointer<QPushButton> button(clear);
         QPointer<QLabel> label(nested);
-        connect(clear, &QAbstractButton::clicked, &window.widget, [rows] {
+        QPointer<QLabel> fresh;
+        connect(clear, &QAbstractButton::clicked, &window.widget, [rows, &fresh] {
             clearLayout(rows);
-            rows->addWidget(new QLabel(QStringLiteral("Fresh")));
+            fresh = new QLabel(QStringLiteral("Fresh"));
+            fresh->setObjectName(QStringLiteral("fresh"));
+            rows->addWidget(fresh);
         });
         test::click(clear);
         QCOMPARE(rows->count(), 1);
+        QVERIFY(!part->findChild<QWidget*>(QStringLiteral("clear")));
+        QVERIFY(!part->findChild<QWidget*>(QStringLiteral("nested")));
+        QVERIFY(!button->isVisible() && !label->isVisible());
+        test::flushEvents();
         QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("clear")));
         QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("nested")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(button.isNull() && label.isNull());
+        // Retired where its deletion waits longer (no turn of the event loop deletes it): the
+        // window no longer holds it once the turn is over.
+        retireWidget(fresh);
+        test::flushEvents();
+        QVERIFY(fresh);
+        QVERIFY(!window.widget.findChild<QWidget*>(QStringLiteral("fresh")));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(fresh.isNull());
     }
 
     // The kit's one ordering: a part made after the rest joins the chain at its end and is put

@@ -1,8 +1,10 @@
 #include "AppHost.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "client/Endpoints.h"
 #include "design/Field.h"
 #include "design/FocusOrder.h"
 #include "frontdoor/LoginView.h"
@@ -186,6 +188,56 @@ private Q_SLOTS:
         typeKeys(QStringLiteral("i"));
         QCOMPARE(find<Field>(again, "login-email")->value(), QStringLiteral("i"));
         QCOMPARE(fixture.store->language(), QStringLiteral("en"));
+    }
+
+    // Keys pressed while the sign-in waits for the service ("Connecting…"): Tab and Shift+Tab
+    // stay with the form, never on the language picker, and a second Space sends nothing. After
+    // the refusal the keyboard is back in the form: the characters typed next go to it, and the
+    // language stays as it was.
+    void keysWhileSigningIn() {
+        test::StoreFixture fixture;
+        test::HeldReply held([&fixture](const test::RecordedRequest& request) {
+            return fixture.demo.handle(request);
+        });
+        fixture.service.onRequest("POST", endpoints::signIn.toUtf8(), held.handler());
+        test::AppHost app(fixture);
+        activate(&app.window);
+        auto* login = app.screen<LoginView>();
+        QVERIFY(login);
+        QVERIFY(tabTo(login, "login-email"));
+        typeKeys(test::athlete.email);
+        QVERIFY(tabTo(login, "login-password"));
+        typeKeys(QStringLiteral("not-the-password"));
+        QVERIFY(tabTo(login, "login-submit"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(held.arrived());
+        QVERIFY(fixture.store->busy());
+        const QWidget* picker = app.root()->languageControl()->picker();
+        const auto offThePicker = [picker] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused && focused != picker && !picker->isAncestorOf(focused);
+        };
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Tab, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_Tab, Qt::KeyboardModifiers(Qt::ShiftModifier)},
+              std::pair{Qt::Key_Space, Qt::KeyboardModifiers()},
+              std::pair{Qt::Key_I, Qt::KeyboardModifiers()}}) {
+            QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+            test::flushEvents();
+            QVERIFY2(offThePicker(), qPrintable(describe(QApplication::focusWidget())));
+        }
+        QCOMPARE(held.arrivals(), 1);
+        held.release();
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        QVERIFY(!fixture.store->message().isEmpty());
+        QVERIFY2(keyboardIn(login), qPrintable(describe(QApplication::focusWidget())));
+        typeKeys(QStringLiteral("italiano"));
+        QVERIFY(tabTo(login, "login-password"));
+        typeKeys(QStringLiteral("x"));
+        QVERIFY(find<Field>(login, "login-password")->value().endsWith(u'x'));
+        QCOMPARE(fixture.store->language(), QStringLiteral("en"));
+        QCOMPARE(held.arrivals(), 1);
     }
 
     // A change made with the keys on a planned session leaves the keyboard on the same session's

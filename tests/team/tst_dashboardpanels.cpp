@@ -1,3 +1,4 @@
+#include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -95,9 +96,13 @@ QStringList visibleTexts(QWidget* root) {
     return texts;
 }
 
+// The label that stands in `root` (not one its rebuild retired, which waits for its deletion).
 QString labelText(QWidget* root, const QString& name) {
-    auto* label = root->findChild<QLabel*>(name);
-    return label ? label->text() : u"<none>"_s;
+    for (auto* label : root->findChildren<QLabel*>(name)) {
+        if (test::isLive(label))
+            return label->text();
+    }
+    return u"<none>"_s;
 }
 
 } // namespace

@@ -70,15 +70,21 @@ struct PersonalCalendarFlows {
         if (!self || !self->owner)
             co_return;
         const StoreTicket account = StoreTicket(self->owner).forShownUser();
+        // Its Delete waits until the list without it came (or the deletion failed): pressed again
+        // meanwhile, it would ask to delete what is already going.
+        self->setRemoving(event.id, true);
         auto deleted = co_await settle(deletePersonalEvent(self->owner->api(), event.id));
         if (!self)
             co_return;
         if (deleted.failed()) {
+            self->setRemoving(event.id, false);
             if (!isCancellation(deleted.failure) && account.current())
                 self->setError(AppStore::describe(deleted.failure));
             co_return;
         }
         co_await load(self);
+        if (self)
+            self->setRemoving(event.id, false);
         // Without a newer list (the reload failed, or the load that replaced it did), the
         // pending reminders still include the deleted event: they are made again without it.
         if (!self || !self->owner || !account.current())
@@ -235,6 +241,14 @@ void PersonalCalendarController::setLoading(bool value) {
         return;
     busy = value;
     Q_EMIT loadingChanged(busy);
+}
+
+void PersonalCalendarController::setRemoving(const QString& eventId, bool value) {
+    if (value ? deleting.contains(eventId) : !deleting.remove(eventId))
+        return;
+    if (value)
+        deleting.insert(eventId);
+    Q_EMIT removingChanged();
 }
 
 QString calendarShortTime(const QTime& time, const QLocale& locale) {

@@ -12,6 +12,7 @@
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -43,6 +44,8 @@ public:
     // screen translates it when it shows it, so that it follows the language).
     QString error() const { return failure; }
     bool loading() const { return busy; }
+    // Whether the event's deletion is under way (its answer or the reload after it still to come).
+    bool removing(const QString& eventId) const { return deleting.contains(eventId); }
     // The selected day's events by start; events with the same start keep the service's order.
     QList<PersonalEvent> shown() const;
     // The user (empty without a workspace) followed by the last refresh in seconds (0 before one).
@@ -79,6 +82,7 @@ Q_SIGNALS:
     void monthChanged();
     void errorChanged(const QString& error);
     void loadingChanged(bool loading);
+    void removingChanged();
 
 private:
     friend struct PersonalCalendarFlows;
@@ -90,6 +94,7 @@ private:
     QDate shownMonth;
     QString failure;
     bool busy = true;
+    QSet<QString> deleting;
     bool started = false;
     QString currentKey;
     KeyedLoad loads;
@@ -98,6 +103,7 @@ private:
     void setEvents(QList<PersonalEvent> events);
     void setError(const QString& text);
     void setLoading(bool value);
+    void setRemoving(const QString& eventId, bool value);
 };
 
 // Dates and times as the calendar shows them, in `locale`: a time without seconds, a date and
