@@ -10,7 +10,7 @@
 //     the row above it (setFocusItem with another key), as long lists follow a newer answer: the
 //     keyboard goes on with its item to the row below. The rows' texts stay as they are, so that
 //     the turn is the keeper's and the list's, not the shaping of thousands of new texts;
-//   - retired: a quarter of the rows, above the keyboard's, retired one by one (retireWidget),
+//   - retired: a quarter of the rows, above the keyboard's, retired together (retireWidgets),
 //     as a screen takes out the rows that go: the keyboard stays where it is.
 // Each turn is measured a second time with the keyboard on the control after the list (Tab from
 // there to the window's first control): what the list costs alone, the keeper having nothing to
@@ -137,13 +137,12 @@ public:
     // The row at `at` goes with its item.
     void remove(int at) { retireWidget(row(at)); }
 
-    // The rows from `from` on, `count` of them, go one by one.
+    // The rows from `from` on, `count` of them, go together.
     void removeRows(int from, int count) {
         QList<QWidget*> going;
         for (int at = from; at < from + count; ++at)
             going.append(row(at));
-        for (QWidget* each : std::as_const(going))
-            retireWidget(each);
+        retireWidgets(going);
     }
 
     // Rows made anew at the end, so that the list keeps `size` rows (shown at once, in the Tab
@@ -151,8 +150,14 @@ public:
     void refill(int size) {
         if (count() >= size)
             return;
+        // Each row shown later would lay the whole list out again: the list is laid out once,
+        // after all of them showed.
+        rows->setEnabled(false);
         while (count() < size)
             rows->addWidget(makeRow(nextKey++));
+        keeperBenchSettle();
+        rows->setEnabled(true);
+        rows->activate();
         keeperBenchSettle();
         orderFocus(&window);
         keeperBenchSettle();

@@ -261,8 +261,8 @@ void AthleteComparisonMenu::renderGroups() {
             comparisonPlace(disclosure->body(), toggle, i);
             toggles.insert(id, toggle);
         }
-        for (QCheckBox* gone : std::as_const(group.toggles))
-            retireWidget(gone);
+        const QList<QCheckBox*> gone = group.toggles.values();
+        retireWidgets(QList<QWidget*>(gone.cbegin(), gone.cend()));
         comparisonTreeInOrder(disclosure->body());
         group.toggles = toggles;
         comparisonPlace(groupsColumn, disclosure, position++);

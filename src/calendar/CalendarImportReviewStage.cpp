@@ -424,10 +424,9 @@ void CalendarImportReviewStage::refreshCards() {
     if (made || !sameOrder)
         orderCalendarTabs(cardsBox, QList<QWidget*>(cards.cbegin(), cards.cend()));
     showCards();
-    for (auto* card : std::as_const(leaving)) {
+    for (auto* card : std::as_const(leaving))
         cardsList->removeWidget(card);
-        retireWidget(card);
-    }
+    retireWidgets(QList<QWidget*>(leaving.cbegin(), leaving.cend()));
 }
 
 void CalendarImportReviewStage::showCards() {

@@ -29,6 +29,7 @@ struct Marks {
     bool item = false;
     bool fallbackOff = false;
     bool busy = false;
+    bool retired = false;
 };
 // The marks of `widget`, or null (valid until marks are set on another widget).
 const Marks* marksOf(const QObject* widget);
@@ -49,7 +50,7 @@ bool fallbackOff(const QWidget* widget, const QWidget* window);
 bool busy(const QWidget* widget);
 // Whether the way down `path` (from the window) passes through `part`.
 bool pathUnder(const Steps& path, const QWidget* part);
-// Whether `widget` was retired and waits for its deletion (Retiring.cpp).
+// Whether `widget` (or a part around it) was retired and waits for its deletion (Retiring.cpp).
 bool retired(const QWidget* widget);
 
 // What the rule finds: a control to take the keyboard now, or one it waits for while its part is

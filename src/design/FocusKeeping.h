@@ -57,13 +57,13 @@ void setPartBusy(QWidget* part, bool busy, bool usable);
 void hideWithoutHandingFocus(QWidget* part);
 
 // Takes `widget` out of the screen at once (hidden, the focus taken off it first, out of its
-// parent) and deletes it once the event loop runs again. A control may so replace the part it sits
+// window) and deletes it once the event loop runs again. A control may so replace the part it sits
 // in from inside its own signal, and nothing that searches the screen finds the old part meanwhile.
-// Until the turn of the event loop ends it waits in its window's hidden holder of retired parts,
-// where its window stays the same: retiring costs the widget's own part, not the window's (only a
-// search from the window itself reaches the holder, whose parts are all marked for deletion);
-// then the holder leaves the window with all it holds in one step.
+// Qt walks the window's whole focus chain for each part that leaves the window: several parts
+// that go together go with `retireWidgets`, which takes them out in one step.
 void retireWidget(QWidget* widget);
+// Retires every part of `widgets` as retireWidget() does, those of one window leaving it together.
+void retireWidgets(const QList<QWidget*>& widgets);
 
 // Where the keyboard focus is: the control, its item and role in its list when it stands in one,
 // the items of that list in the order they show, and the way down to it from the window.

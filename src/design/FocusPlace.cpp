@@ -196,10 +196,8 @@ struct ListedItem {
     QString key;
 };
 
-// The items of `list` that show (and `also`, hidden now), with their keys, in the order they
-// show (top to bottom, then along the line).
-QList<ListedItem> placeItemsOf(const QWidget* list, const QWidget* also = nullptr) {
-    QList<ListedItem> items;
+// Calls `take(widget, key)` for each item of `list` that shows (and `also`, hidden now).
+template <class Take> void forEachItemOf(const QWidget* list, const QWidget* also, Take take) {
     for (QObject* child : list->children()) {
         if (!child || !child->isWidgetType())
             continue;
@@ -208,8 +206,17 @@ QList<ListedItem> placeItemsOf(const QWidget* list, const QWidget* also = nullpt
             continue;
         auto* widget = static_cast<QWidget*>(child);
         if (!widget->isWindow() && (widget == also || widget->isVisibleTo(list)))
-            items.append({widget, marks->itemKey});
+            take(widget, marks->itemKey);
     }
+}
+
+// The items of `list` that show (and `also`, hidden now), with their keys, in the order they
+// show (top to bottom, then along the line).
+QList<ListedItem> placeItemsOf(const QWidget* list, const QWidget* also = nullptr) {
+    QList<ListedItem> items;
+    forEachItemOf(list, also, [&items](QWidget* widget, const QString& key) {
+        items.append({widget, key});
+    });
     const auto shownBefore = [](const ListedItem& a, const ListedItem& b) {
         return placeShownBefore(a.widget, b.widget);
     };
@@ -224,19 +231,11 @@ QList<ListedItem> placeItemsOf(const QWidget* list, const QWidget* also = nullpt
 QHash<QString, QWidget*> placeItemsByKey(const QWidget* list) {
     QHash<QString, QWidget*> byKey;
     byKey.reserve(list->children().size());
-    for (QObject* child : list->children()) {
-        if (!child || !child->isWidgetType())
-            continue;
-        const Marks* marks = marksOf(child);
-        if (!marks || !marks->item)
-            continue;
-        auto* widget = static_cast<QWidget*>(child);
-        if (widget->isWindow() || !widget->isVisibleTo(list))
-            continue;
-        QWidget*& first = byKey[marks->itemKey];
+    forEachItemOf(list, nullptr, [&byKey](QWidget* widget, const QString& key) {
+        QWidget*& first = byKey[key];
         if (!first || placeShownBefore(widget, first))
             first = widget;
-    }
+    });
     return byKey;
 }
 

@@ -3,18 +3,19 @@
 #include "design/FocusKeeping.h"
 
 #include <QLayout>
+#include <QList>
 #include <QWidget>
 
 namespace kestrin {
 
 namespace {
 
-void retireLayoutItems(QLayout* layout) {
+void takeLayoutItems(QLayout* layout, QList<QWidget*>& widgets) {
     while (QLayoutItem* item = layout->takeAt(0)) {
         if (QWidget* widget = item->widget()) {
-            retireWidget(widget);
+            widgets.append(widget);
         } else if (QLayout* inner = item->layout()) {
-            retireLayoutItems(inner);
+            takeLayoutItems(inner, widgets);
         }
         delete item;
     }
@@ -33,7 +34,10 @@ void clearLayout(QLayout* layout) {
     const bool told = top && top->isEnabled();
     if (told)
         top->setEnabled(false);
-    retireLayoutItems(layout);
+    QList<QWidget*> rows;
+    takeLayoutItems(layout, rows);
+    // The rows leave the window together: one walk of its focus chain for all of them.
+    retireWidgets(rows);
     if (told)
         top->setEnabled(true);
 }

@@ -4,13 +4,12 @@ class QLayout;
 
 namespace kestrin {
 
-// Empties `layout` for new rows: every item is taken out (nested layouts too), and each widget
-// is retired (`retireWidget()`: the focus taken off it, hidden and out of its parent at once,
-// into its window's hidden holder of retired parts, which leaves the window at the end of the
-// turn), so that nothing in the screen finds, focuses or paints the old rows any more, and
-// deleted later from the event loop. So a row's own
-// button may clear the list it is in, and a screen may rebuild from inside a signal of the old
-// rows. It costs the rows, not their square.
+// Empties `layout` for new rows: every item is taken out (nested layouts too), and the widgets
+// are retired together (`retireWidgets()`: the focus taken off them, hidden and out of their
+// window at once, in one step), so that nothing in the screen finds, focuses or paints the old
+// rows any more, and deleted later from the event loop. So a row's own button may clear the list
+// it is in, and a screen may rebuild from inside a signal of the old rows. It costs the rows, not
+// their square.
 //
 //   clearLayout(rowsColumn);
 //   for (const auto& each : items)

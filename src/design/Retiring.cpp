@@ -5,77 +5,15 @@
 
 #include "design/Decorative.h"
 
-#include <QChildEvent>
-#include <QMetaObject>
+#include <QHash>
+#include <QList>
 #include <QWidget>
 
 namespace kestrin {
 
-namespace {
-
-constexpr char retiredHolderName[] = "kestrin-retired";
-
-// The hidden part of a window that holds what the kit retires in one turn of the event loop. A
-// widget moved under it stays in its window: taken out of the window, it would make Qt walk the
-// window's whole focus chain to take its controls out of it, a cost of every widget of the window
-// for each one retired. At the end of the turn the holder leaves the window in one step, with
-// whatever it holds (one walk for all of them), and it goes once the last of them was deleted,
-// each by its own deleteLater(), never inside its own signal.
-class RetiredHolder : public QWidget {
-public:
-    explicit RetiredHolder(QWidget* window) : QWidget(window) {
-        setObjectName(QLatin1StringView(retiredHolderName));
-        hide();
-        hideFromAccessibility(this);
-        QMetaObject::invokeMethod(
-            this, [this] { leave(); }, Qt::QueuedConnection);
-    }
-
-protected:
-    void childEvent(QChildEvent* event) override {
-        QWidget::childEvent(event);
-        if (event->removed())
-            goWhenEmpty();
-    }
-
-private:
-    bool left = false;
-
-    void leave() {
-        left = true;
-        setParent(nullptr);
-        goWhenEmpty();
-    }
-    void goWhenEmpty() {
-        if (!left)
-            return;
-        for (const QObject* child : children()) {
-            if (child && child->isWidgetType())
-                return;
-        }
-        deleteLater();
-    }
-};
-
-bool isRetiredHolder(const QWidget* widget) {
-    return widget->parentWidget() && widget->parentWidget()->isWindow() &&
-           widget->objectName() == QLatin1StringView(retiredHolderName);
-}
-
-// The holder of `window` for this turn.
-QWidget* retiredHolderOf(QWidget* window) {
-    for (QObject* child : window->children()) {
-        if (child->isWidgetType() && isRetiredHolder(static_cast<QWidget*>(child)))
-            return static_cast<QWidget*>(child);
-    }
-    return new RetiredHolder(window);
-}
-
-} // namespace
-
 bool keeping::retired(const QWidget* widget) {
-    for (const QWidget* up = widget; up && !up->isWindow(); up = up->parentWidget()) {
-        if (isRetiredHolder(up))
+    for (const QWidget* up = widget; up; up = up->parentWidget()) {
+        if (const Marks* marks = marksOf(up); marks && marks->retired)
             return true;
     }
     return false;
@@ -91,20 +29,39 @@ void hideWithoutHandingFocus(QWidget* part) {
 }
 
 void retireWidget(QWidget* widget) {
-    if (!widget)
-        return;
-    // Its list (or a list in it) changes: the noted places read their lists' order first.
+    retireWidgets({widget});
+}
+
+void retireWidgets(const QList<QWidget*>& widgets) {
+    // Their lists (or lists in them) change: the noted places read their lists' order first.
     if (FocusKeeper* keeper = FocusKeeper::existing())
         keeper->takeOrders();
-    hideWithoutHandingFocus(widget);
-    // Out of its parent and of every part of the screen at once: nothing that searches the
-    // screen finds it, nor does the keeper, which follows names from the window (the holder
-    // goes by a name of its own); out of the window at the end of the turn.
-    if (widget->isWindow())
-        widget->setParent(nullptr);
-    else
-        widget->setParent(retiredHolderOf(widget->window()));
-    widget->deleteLater();
+    // Out of every part of the screen at once, so that nothing that searches it finds them. A
+    // widget that leaves its window makes Qt walk the window's whole focus chain: those of one
+    // window are gathered in a hidden part of it first (a move inside the window costs no walk)
+    // and leave with it in one step.
+    QHash<QWidget*, QWidget*> gathered;
+    for (QWidget* widget : widgets) {
+        if (!widget || keeping::retired(widget))
+            continue;
+        hideWithoutHandingFocus(widget);
+        keeping::marksFor(widget).retired = true;
+        if (!widget->isWindow()) {
+            QWidget*& holder = gathered[widget->window()];
+            if (!holder) {
+                holder = new QWidget(widget->window());
+                holder->hide();
+                hideFromAccessibility(holder);
+                keeping::marksFor(holder).retired = true;
+            }
+            widget->setParent(holder);
+        }
+        widget->deleteLater();
+    }
+    for (QWidget* holder : std::as_const(gathered)) {
+        holder->setParent(nullptr);
+        holder->deleteLater();
+    }
 }
 
 } // namespace kestrin

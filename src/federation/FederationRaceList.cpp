@@ -171,28 +171,32 @@ void FederationRaceList::setRaces(const QList<FederationRace>& races, bool isFis
             focusNearest(place, place - 1);
         }
     }
+    QList<QWidget*> gone;
     for (RaceCard* card : std::as_const(leaving)) {
         if (emptied && !card->isAncestorOf(QApplication::focusWidget())) {
             card->hide();
             spares.insert(card->slot, card);
         } else {
             measured.remove(card->slot);
-            retireWidget(card);
+            gone.append(card);
         }
     }
+    retireWidgets(gone);
     placeRows();
 }
 
 void FederationRaceList::dropSpares(bool all) {
+    QList<QWidget*> gone;
     for (auto it = spares.begin(); it != spares.end();) {
         if (!all && indexOfSlot.contains(it.key())) {
             ++it;
             continue;
         }
         measured.remove(it.key());
-        retireWidget(it.value());
+        gone.append(it.value());
         it = spares.erase(it);
     }
+    retireWidgets(gone);
 }
 
 QList<Glass*> FederationRaceList::builtRows() const {

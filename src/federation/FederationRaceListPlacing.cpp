@@ -192,15 +192,17 @@ void FederationRaceList::placeRows() {
 
     // Far from the visible part a card goes (never one holding the focus). Out at once, deleted
     // later: the keyboard may have moved on from it inside its own key press.
+    QList<QWidget*> far;
     for (auto it = built.begin(); it != built.end();) {
         const int i = indexOfSlot.value(it.key(), -1);
         if (i < 0 || !wanted.contains(i)) {
-            retireWidget(it.value());
+            far.append(it.value());
             it = built.erase(it);
         } else {
             ++it;
         }
     }
+    retireWidgets(far);
 
     const QList<Glass*> rows = builtRows();
     for (Glass* row : rows) {

@@ -347,8 +347,8 @@ void InsightsRaceTrend::fillRows() {
         order.append(row);
         ids.append(id);
     }
-    for (RaceTrendRow* gone : std::as_const(before))
-        retireWidget(gone);
+    const QList<RaceTrendRow*> gone = before.values();
+    retireWidgets(QList<QWidget*>(gone.cbegin(), gone.cend()));
 
     // The rows in the tree in the order they show, however late a row came: Tab follows them,
     // and the focus finds its place among them.

@@ -179,8 +179,7 @@ void WorkspaceMenu::rebuildRows(const QList<WorkspaceSection>& sections) {
     // A newer workspace may change the sections while the menu is open: the keyboard stays on
     // its section's row, else goes to the first row.
     const FocusPlace focus = FocusPlace::of(this);
-    for (auto* row : std::as_const(rows))
-        retireWidget(row);
+    retireWidgets(QList<QWidget*>(rows.cbegin(), rows.cend()));
     rows.clear();
     shown = sections;
     for (const auto& section : sections) {

@@ -381,8 +381,7 @@ bool PointsBoard::keepInView(AthleteWidgets& widgets) {
     for (const auto& kept : std::as_const(widgets.kept))
         widgets.list->addItem(items.take(kept.second));
     qDeleteAll(items);
-    for (QWidget* widget : std::as_const(gone))
-        retireWidget(widget);
+    retireWidgets(gone.values());
     waitingLines.removeIf([&gone](QLabel* line) { return gone.contains(line); });
     return true;
 }

@@ -116,8 +116,11 @@ void RecordingList::setRecords(QList<Recording> records) {
     // The keyboard stays on the same recording, else on its neighbour (the kit's rule): the rows
     // near the view are made at once, so that the rule finds them.
     const FocusPlace focus = FocusPlace::of(this);
+    QList<QWidget*> gone;
+    gone.reserve(rows.size());
     for (auto& row : rows)
-        retireWidget(row.data());
+        gone.append(row.data());
+    retireWidgets(gone);
     rows.clear();
     shown = std::move(records);
     rows.resize(shown.size());

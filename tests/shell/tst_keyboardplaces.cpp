@@ -8,6 +8,7 @@
 #include "design/Field.h"
 #include "design/FocusOrder.h"
 #include "frontdoor/LoginView.h"
+#include "platform/Clock.h"
 #include "shell/LanguageControl.h"
 #include "shell/RootView.h"
 #include "shell/WorkspaceView.h"
@@ -108,6 +109,11 @@ test::Handler changingRecordings(test::DemoService& demo, const std::atomic<int>
 class KeyboardPlacesTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The demo's sessions lie around this day; the real date would leave none upcoming.
+    void initTestCase() {
+        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC); });
+    }
+    void cleanupTestCase() { Clock::setNowOverride({}); }
     void init() { AppLanguage::selection().setCode(QStringLiteral("en")); }
 
     // Signing in by keys: a refused sign-in leaves the keyboard in the form (on the control

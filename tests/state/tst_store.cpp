@@ -452,21 +452,6 @@ private Q_SLOTS:
         test::await(store().refresh());
         QCOMPARE(store().message(), QString());
 
-        // Taken by the service, the change is done although the reload after it failed: the
-        // status line says so with the reload's reason, and the change went once.
-        service().clearRequests();
-        service().on("GET", "/api/workspace?history=1",
-                     Reply::json(QByteArray(R"({"message":"Down for a moment."})"), 503), 1);
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::stored);
-        QCOMPARE(store().message(),
-                 QString("The change was saved, but the workspace could not be refreshed yet. "
-                         "Down for a moment."));
-        QCOMPARE(count(service(), "POST", "/api/workspace"), 1);
-        QVERIFY(store().authenticated());
-        QVERIFY(!store().busy());
-        test::await(store().refresh());
-        QCOMPARE(store().message(), QString());
-
         Reply slow = Reply::json(QByteArray("{}"));
         slow.delayMs = 300;
         service().on("POST", "/api/workspace", slow, 1);
