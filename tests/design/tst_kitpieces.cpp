@@ -650,6 +650,35 @@ private Q_SLOTS:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
+    // Rows retired together leave the window at once, the one with the keyboard included: no
+    // search of the window finds them, nothing outside takes the keyboard, and all of them are
+    // gone after the turn, a row named twice and one already retired included.
+    void rowsRetiredTogetherLeaveAtOnce() {
+        Window window;
+        auto* outside = new QPushButton(u"outside"_s);
+        window.column->addWidget(outside);
+        QList<QPointer<QWidget>> rows;
+        for (int i = 0; i < 5; ++i) {
+            auto* row = new QPushButton(u"row %1"_s.arg(i));
+            row->setObjectName(u"row"_s);
+            window.column->addWidget(row);
+            rows.append(row);
+        }
+        QVERIFY(window.show());
+        rows.at(2)->setFocus(Qt::TabFocusReason);
+        retireWidget(rows.at(4));
+        retireWidgets({rows.at(1), rows.at(2), rows.at(3), rows.at(2), rows.at(4), nullptr});
+        QCOMPARE(window.widget.findChildren<QWidget*>(u"row"_s).size(), 1);
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(rows.at(i) && rows.at(i)->isHidden() && rows.at(i)->window() != &window.widget);
+        QVERIFY(QApplication::focusWidget() != outside);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(rows.at(0));
+        for (int i = 1; i < 5; ++i)
+            QVERIFY(!rows.at(i));
+        QCOMPARE(window.widget.findChildren<QWidget*>().size(), 2);
+    }
+
     // A time reports every change: typed, stepped, set by the program, set through the
     // accessibility interface.
     void timePickerReportsEveryChange() {
