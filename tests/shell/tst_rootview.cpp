@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QtTest>
@@ -116,6 +117,8 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         App app(fixture);
         LoginView* login = app.screen<LoginView>();
+        // The first form may be gone and the new one made at its address.
+        const QPointer<LoginView> first(login);
         click(login, "login-mode");
         type(login, "login-name", "Nora Valle");
         click(login, "login-mode");
@@ -129,7 +132,7 @@ private Q_SLOTS:
         QVERIFY(!fixture.store->authenticated());
         LoginView* again = app.screen<LoginView>();
         QVERIFY(again);
-        QVERIFY(again != login);
+        QVERIFY(!first || again != first.data());
         QVERIFY(!again->form().signup);
         QCOMPARE(find<Field>(again, "login-email")->value(), QString());
         QCOMPARE(find<Field>(again, "login-password")->value(), QString());

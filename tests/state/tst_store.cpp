@@ -3,6 +3,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "platform/Clock.h"
 #include "platform/OneShot.h"
 #include "state/AppLanguage.h"
 #include "state/PersonalReminderCenter.h"
@@ -77,6 +78,11 @@ class StoreTest : public QObject {
     test::StandIn& service() { return fixture->service; }
 
 private Q_SLOTS:
+    // The demo calendar's reminders lie ahead of this day; the real date leaves them behind.
+    void initTestCase() {
+        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC); });
+    }
+    void cleanupTestCase() { Clock::setNowOverride({}); }
     void init() {
         peer = std::make_unique<test::NotificationPeer>(test::sessionBusAddress());
         QVERIFY(peer->start());
