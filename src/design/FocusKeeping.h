@@ -62,7 +62,8 @@ void hideWithoutHandingFocus(QWidget* part);
 // Qt walks the window's whole focus chain for each part that leaves the window: several parts
 // that go together go with `retireWidgets`, which takes them out in one step.
 void retireWidget(QWidget* widget);
-// Retires every part of `widgets` as retireWidget() does, those of one window leaving it together.
+// Retires every part of `widgets` as retireWidget() does, those of one window leaving it together
+// and those of one layout taken out of it in one pass: n parts cost about n, not n times the list.
 void retireWidgets(const QList<QWidget*>& widgets);
 
 // Where the keyboard focus is: the control, its item and role in its list when it stands in one,
