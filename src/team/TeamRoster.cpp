@@ -22,6 +22,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QSet>
 #include <QTextDocument>
 #include <QToolButton>
 #include <QToolTip>
@@ -349,10 +350,11 @@ void TeamRoster::followRows() {
     auto* list = static_cast<QBoxLayout*>(rowBox->layout());
     list->setEnabled(false);
     QList<RowWidget*> ordered;
+    QSet<RowWidget*> used;
     bool made = false;
     for (const auto& row : std::as_const(shown.rows)) {
         RowWidget* widget = byAthlete.value(row.athlete.user_id);
-        if (!widget || ordered.contains(widget))
+        if (!widget || used.contains(widget))
             widget = free.isEmpty() ? nullptr : free.takeFirst();
         if (!widget) {
             widget = makeRow();
@@ -360,6 +362,7 @@ void TeamRoster::followRows() {
         }
         widget->setRow(row, shown.texts.at(7), chosen.contains(row.athlete.user_id));
         ordered.append(widget);
+        used.insert(widget);
     }
     for (RowWidget* row : std::as_const(free)) {
         hideWithoutHandingFocus(row);
@@ -368,8 +371,10 @@ void TeamRoster::followRows() {
     // The layout and the Tab order follow the list: rows raised in turn stand in its order.
     const bool moved = ordered != rowWidgets;
     if (moved) {
+        // All out of the layout at once, then back in order: one by one, each would be searched.
+        while (list->count() > 0)
+            delete list->takeAt(list->count() - 1);
         for (RowWidget* row : std::as_const(ordered)) {
-            list->removeWidget(row);
             list->addWidget(row);
             row->raise();
         }

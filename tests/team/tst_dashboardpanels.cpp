@@ -440,6 +440,37 @@ private Q_SLOTS:
         QVERIFY(visibleTexts(&roster).contains(u"No athletes match these filters."_s));
     }
 
+    // A newer list reorders, drops and brings back rows: the shown rows stand in its order in the
+    // layout, the rest hidden after them.
+    void rosterRowsFollowTheListsOrder() {
+        Workspace workspace = smallTeam();
+        const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QVERIFY(members.size() >= 2);
+        TeamRoster roster(nullptr, workspace, 2026, members, u"Athletes"_s, {});
+        const auto shownOrder = [&roster] {
+            QStringList names;
+            QLayout* list = roster.findChild<QWidget*>(u"roster-rows"_s)->layout();
+            for (int i = 0; i < list->count(); ++i) {
+                QWidget* row = list->itemAt(i)->widget();
+                if (row && !row->isHidden())
+                    names.append(row->objectName());
+            }
+            return names;
+        };
+        const auto rowNames = [](const QList<Profile>& list) {
+            QStringList names;
+            for (const auto& member : list)
+                names.append(u"roster-row-"_s + member.user_id);
+            return names;
+        };
+        QList<Profile> reversed(members.crbegin(), members.crend());
+        const QList<QList<Profile>> lists = {reversed, reversed.mid(1), members, reversed};
+        for (const auto& list : lists) {
+            roster.setInputs(workspace, 2026, list, u"Athletes"_s, {});
+            QCOMPARE(shownOrder(), rowNames(list));
+        }
+    }
+
     // Names from the service are names: "&" shows as written and makes no keyboard shortcut, on
     // the roster's name buttons and check boxes, the standings' names and the visibility boxes.
     void ampersandsInNames() {
