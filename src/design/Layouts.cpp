@@ -2,6 +2,7 @@
 
 #include "design/FocusKeeping.h"
 
+#include <QHash>
 #include <QLayout>
 #include <QList>
 #include <QWidget>
@@ -31,6 +32,30 @@ void clearLayout(QLayout* layout) {
     takeLayoutItems(layout, rows);
     // The rows leave the window together: one walk of its focus chain for all of them.
     retireWidgets(rows);
+}
+
+void setLayoutOrder(QLayout* layout, const QList<QWidget*>& order) {
+    if (!layout)
+        return;
+    // Taken from the end, so that nothing moves in the layout's own list.
+    QHash<QWidget*, QLayoutItem*> items;
+    items.reserve(layout->count());
+    QList<QLayoutItem*> others;
+    while (layout->count() > 0) {
+        QLayoutItem* item = layout->takeAt(layout->count() - 1);
+        if (QWidget* widget = item->widget())
+            items.insert(widget, item);
+        else
+            others.append(item);
+    }
+    for (QWidget* widget : order) {
+        if (QLayoutItem* item = items.take(widget))
+            layout->addItem(item);
+        else
+            layout->addWidget(widget);
+    }
+    qDeleteAll(items);
+    qDeleteAll(others);
 }
 
 } // namespace kestrin

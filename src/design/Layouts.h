@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QList>
+
 class QLayout;
+class QWidget;
 
 namespace kestrin {
 
@@ -15,5 +18,14 @@ namespace kestrin {
 //   for (const auto& each : items)
 //       rowsColumn->addWidget(makeRow(each));
 void clearLayout(QLayout* layout);
+
+// Puts the items of `layout` in the order of `order` in one pass: each widget keeps its item (its
+// alignment and stretch), a widget without one gets one, and the items of the widgets left out
+// (and those that hold no widget) are deleted, the widgets themselves staying where they are in
+// the tree. Moving the items one by one would search the layout for each: this costs the items.
+void setLayoutOrder(QLayout* layout, const QList<QWidget*>& order);
+template <class Widget> void setLayoutOrder(QLayout* layout, const QList<Widget*>& order) {
+    setLayoutOrder(layout, QList<QWidget*>(order.cbegin(), order.cend()));
+}
 
 } // namespace kestrin

@@ -6,6 +6,7 @@
 #include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Glass.h"
+#include "design/Layouts.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
 #include "design/Notice.h"
@@ -371,16 +372,13 @@ bool PointsBoard::keepInView(AthleteWidgets& widgets) {
         return true;
     });
     std::stable_sort(widgets.kept.begin(), widgets.kept.end(), before);
-    // The list is put together again from its items in one pass, without the widgets that go
-    // (a held list would keep their items), each widget where it is in the tree.
-    QHash<QWidget*, QLayoutItem*> items;
-    while (widgets.list->count() > 0) {
-        QLayoutItem* item = widgets.list->takeAt(widgets.list->count() - 1);
-        items.insert(item->widget(), item);
-    }
+    // The list is put together again in one pass, without the widgets that go (a held list
+    // would keep their items).
+    QList<QWidget*> order;
+    order.reserve(widgets.kept.size());
     for (const auto& kept : std::as_const(widgets.kept))
-        widgets.list->addItem(items.take(kept.second));
-    qDeleteAll(items);
+        order.append(kept.second);
+    setLayoutOrder(widgets.list, order);
     retireWidgets(gone.values());
     waitingLines.removeIf([&gone](QLabel* line) { return gone.contains(line); });
     return true;

@@ -3,6 +3,7 @@
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
 #include "design/LText.h"
+#include "design/Layouts.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
 #include "design/TextRole.h"
@@ -409,19 +410,9 @@ bool RaceStandings::syncAthleteRows(qsizetype limit) {
     const QList<Row*> shownNow = ordered.first(count);
     const bool cameOrMoved = stayed != shownNow;
     if (ordered != athleteRows) {
-        QHash<QWidget*, QLayoutItem*> items;
-        while (list->count() > 0) {
-            QLayoutItem* item = list->takeAt(list->count() - 1);
-            items.insert(item->widget(), item);
-        }
-        for (Row* row : std::as_const(ordered)) {
-            if (QLayoutItem* item = items.take(row))
-                list->addItem(item);
-            else
-                list->addWidget(row);
-        }
-        // The reserved place stays last.
-        list->addItem(items.take(reserve));
+        QList<QWidget*> order(ordered.cbegin(), ordered.cend());
+        order.append(reserve); // the reserved place stays last
+        setLayoutOrder(list, order);
         athleteRows = ordered;
     }
     // The Tab order reads the rows in the order they stand among their siblings: a row that came

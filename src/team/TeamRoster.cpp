@@ -5,6 +5,7 @@
 #include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/InitialsBadge.h"
+#include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/NameButton.h"
@@ -371,13 +372,9 @@ void TeamRoster::followRows() {
     // The layout and the Tab order follow the list: rows raised in turn stand in its order.
     const bool moved = ordered != rowWidgets;
     if (moved) {
-        // All out of the layout at once, then back in order: one by one, each would be searched.
-        while (list->count() > 0)
-            delete list->takeAt(list->count() - 1);
-        for (RowWidget* row : std::as_const(ordered)) {
-            list->addWidget(row);
+        setLayoutOrder(list, ordered);
+        for (RowWidget* row : std::as_const(ordered))
             row->raise();
-        }
         rowWidgets = ordered;
     }
     for (qsizetype i = 0; i < shown.rows.size(); ++i) {
