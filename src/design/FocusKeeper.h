@@ -101,6 +101,14 @@ private:
         bool pending = false;
         bool scheduled = false;
         bool activating = false;
+
+        // The keyboard is where the window wants it: nothing waits any more.
+        void stopWaiting() {
+            pending = false;
+            parkedOn = nullptr;
+            waitingFor = nullptr;
+            handedTo = nullptr;
+        }
     };
     // A list: the entries stay where they are while others come.
     std::list<Kept> windows;

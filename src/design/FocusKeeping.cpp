@@ -92,10 +92,7 @@ void FocusKeeper::focusChanged(QWidget* old, QWidget* now) {
         return;
     }
     kept.place = FocusPlace::noted(window);
-    kept.pending = false;
-    kept.parkedOn = nullptr;
-    kept.waitingFor = nullptr;
-    kept.handedTo = nullptr;
+    kept.stopWaiting();
 }
 
 void FocusKeeper::takeOrders() {
@@ -158,10 +155,7 @@ void FocusKeeper::settle(const FocusPlace& place, QWidget* root) {
     takeOrders();
     const Found found = find(place, root);
     if (found.target) {
-        kept.pending = false;
-        kept.parkedOn = nullptr;
-        kept.waitingFor = nullptr;
-        kept.handedTo = nullptr;
+        kept.stopWaiting();
         move(found.target, place);
         kept.place = FocusPlace::noted(window);
     } else {
