@@ -261,8 +261,7 @@ void AthleteComparisonMenu::renderGroups() {
             comparisonPlace(disclosure->body(), toggle, i);
             toggles.insert(id, toggle);
         }
-        const QList<QCheckBox*> gone = group.toggles.values();
-        retireWidgets(QList<QWidget*>(gone.cbegin(), gone.cend()));
+        retireWidgets(group.toggles.values());
         comparisonTreeInOrder(disclosure->body());
         group.toggles = toggles;
         comparisonPlace(groupsColumn, disclosure, position++);

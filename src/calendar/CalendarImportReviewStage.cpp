@@ -426,7 +426,7 @@ void CalendarImportReviewStage::refreshCards() {
     showCards();
     for (auto* card : std::as_const(leaving))
         cardsList->removeWidget(card);
-    retireWidgets(QList<QWidget*>(leaving.cbegin(), leaving.cend()));
+    retireWidgets(leaving);
 }
 
 void CalendarImportReviewStage::showCards() {

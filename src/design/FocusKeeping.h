@@ -65,6 +65,9 @@ void retireWidget(QWidget* widget);
 // Retires every part of `widgets` as retireWidget() does, those of one window leaving it together
 // and those of one layout taken out of it in one pass: n parts cost about n, not n times the list.
 void retireWidgets(const QList<QWidget*>& widgets);
+template <class Widget> void retireWidgets(const QList<Widget*>& widgets) {
+    retireWidgets(QList<QWidget*>(widgets.cbegin(), widgets.cend()));
+}
 
 // Where the keyboard focus is: the control, its item and role in its list when it stands in one,
 // the items of that list in the order they show, and the way down to it from the window.

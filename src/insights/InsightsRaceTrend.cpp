@@ -347,8 +347,7 @@ void InsightsRaceTrend::fillRows() {
         order.append(row);
         ids.append(id);
     }
-    const QList<RaceTrendRow*> gone = before.values();
-    retireWidgets(QList<QWidget*>(gone.cbegin(), gone.cend()));
+    retireWidgets(before.values());
 
     // The rows in the tree in the order they show, however late a row came: Tab follows them,
     // and the focus finds its place among them.

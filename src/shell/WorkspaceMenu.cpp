@@ -179,7 +179,7 @@ void WorkspaceMenu::rebuildRows(const QList<WorkspaceSection>& sections) {
     // A newer workspace may change the sections while the menu is open: the keyboard stays on
     // its section's row, else goes to the first row.
     const FocusPlace focus = FocusPlace::of(this);
-    retireWidgets(QList<QWidget*>(rows.cbegin(), rows.cend()));
+    retireWidgets(rows);
     rows.clear();
     shown = sections;
     for (const auto& section : sections) {
