@@ -71,6 +71,20 @@ void typeKeys(const QString& text) {
     QTest::keyClicks(QApplication::focusWidget(), text);
 }
 
+// By keys on the sign-in form: the athlete's e-mail, a wrong password, and Space on "Sign in".
+bool submitAWrongPassword(QWidget* login) {
+    if (!tabTo(login, "login-email"))
+        return false;
+    typeKeys(test::athlete.email);
+    if (!tabTo(login, "login-password"))
+        return false;
+    typeKeys(QStringLiteral("not-the-password"));
+    if (!tabTo(login, "login-submit"))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    return true;
+}
+
 // The demo's workspace with the athlete's own recordings changed while the window was away: one
 // more (recorded now), or the one named `gone` taken out.
 test::Handler changingRecordings(test::DemoService& demo, const std::atomic<int>& change,
@@ -132,12 +146,7 @@ private Q_SLOTS:
         activate(&app.window);
         auto* login = app.screen<LoginView>();
         QVERIFY(login);
-        QVERIFY(tabTo(login, "login-email"));
-        typeKeys(test::athlete.email);
-        QVERIFY(tabTo(login, "login-password"));
-        typeKeys(QStringLiteral("not-the-password"));
-        QVERIFY(tabTo(login, "login-submit"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(submitAWrongPassword(login));
         QVERIFY(fixture.store->busy());
         QVERIFY2(QApplication::focusWidget() != app.root()->languageControl()->picker(),
                  qPrintable(describe(QApplication::focusWidget())));
@@ -210,12 +219,7 @@ private Q_SLOTS:
         activate(&app.window);
         auto* login = app.screen<LoginView>();
         QVERIFY(login);
-        QVERIFY(tabTo(login, "login-email"));
-        typeKeys(test::athlete.email);
-        QVERIFY(tabTo(login, "login-password"));
-        typeKeys(QStringLiteral("not-the-password"));
-        QVERIFY(tabTo(login, "login-submit"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(submitAWrongPassword(login));
         QVERIFY(held.arrived());
         QVERIFY(fixture.store->busy());
         const QWidget* picker = app.root()->languageControl()->picker();
