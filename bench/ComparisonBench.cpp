@@ -4,6 +4,7 @@
 //
 //   comparison-bench [runs]   (Release build; offscreen platform)
 
+#include "BenchSupport.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -21,56 +22,15 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 
 using namespace kestrin;
+using bench::StallMeter;
+using bench::threadCpuNs;
 
 namespace {
 
 constexpr int benchPages = 200;
 constexpr int benchAthletes = 60;
-
-// CPU time of the calling thread, in nanoseconds.
-qint64 threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The longest gap between two turns of the event loop, in wall time, and also the longest in
-// the GUI thread's own CPU time: on a busy machine a wall-time gap may be the thread waiting for
-// a core rather than working.
-struct StallMeter {
-    QTimer tick;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 lastCpu = 0;
-    qint64 longest = 0;
-    qint64 longestCpu = 0;
-
-    StallMeter() {
-        tick.setInterval(1);
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
-            longest = std::max(longest, now - last);
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        clock.start();
-        last = 0;
-        lastCpu = threadCpuNs();
-        longest = 0;
-        longestCpu = 0;
-        tick.start();
-    }
-    double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
-    double busyMs() const { return longestCpu / 1e6; }
-};
 
 int runBench(int runs) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

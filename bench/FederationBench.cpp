@@ -19,6 +19,7 @@
 //
 //   federation-bench [runs] [pages runs] [pages]   (Release build; offscreen platform)
 
+#include "BenchSupport.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -44,13 +45,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <map>
 #include <memory>
 #include <vector>
 
 using namespace kestrin;
+using bench::StallMeter;
+using bench::threadCpuNs;
 
 namespace {
 
@@ -132,46 +134,6 @@ void paintedFrame(QWidget& window) {
     window.repaint();
 }
 
-// The longest time between two turns of the GUI thread's event loop, and the most CPU time the
-// GUI thread spent between two turns (on a busy machine a long gap may be the thread waiting for
-// a core; its own work is the CPU time).
-qint64 threadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-struct StallMeter {
-    QTimer tick;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 lastCpu = 0;
-    qint64 longest = 0;
-    qint64 busiest = 0;
-    StallMeter() {
-        tick.setInterval(1);
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = threadCpuNs();
-            longest = std::max(longest, now - last);
-            busiest = std::max(busiest, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        clock.start();
-        last = 0;
-        lastCpu = threadCpuNs();
-        longest = 0;
-        busiest = 0;
-        tick.start();
-    }
-    double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
-    double busiestMs() const { return busiest / 1e6; }
-};
-
 // Runs the event loop until the screen's state says the history is there: woken by the state's
 // own signal, as the application is, not by polling.
 bool waitForLoad(FederationController* state, const std::function<bool()>& loaded,
@@ -239,7 +201,7 @@ void benchOne(test::StoreFixture& fixture, int count, int runs) {
         if (run > 0) { // the first run also builds the screen
             refresh.add(ms);
             stalls.add(meter.stallMs());
-            turns.add(meter.busiestMs());
+            turns.add(meter.busyMs());
         }
     }
     refresh.print("refresh", count);
@@ -360,7 +322,7 @@ void benchPages(test::StoreFixture& fixture, PageBodies& histories, int runs, in
                         arrivals.size());
         total.add(ms);
         stalls.add(meter.stallMs());
-        turns.add(meter.busiestMs());
+        turns.add(meter.busyMs());
         if (arrivals.size() >= 200) {
             first.add((arrivals[99] - arrivals[0]) / 1e6);
             last.add((arrivals.back() - arrivals[arrivals.size() - 100]) / 1e6);

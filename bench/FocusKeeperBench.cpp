@@ -24,6 +24,7 @@
 //   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='*removedTurn*'
 //       focuskeeper-bench 3 4000   (one command line)
 
+#include "BenchSupport.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 
@@ -38,18 +39,12 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <vector>
 
 using namespace kestrin;
+using bench::threadCpuNs;
 
 namespace {
-
-qint64 keeperBenchCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
 
 // Everything the change left queued: the keeper's look, layouts, the repaint, deletions.
 void keeperBenchSettle() {
@@ -194,11 +189,11 @@ struct Turn {
 
 // `expected` empty: the keyboard is outside the list, wherever it lands.
 template <class Change> Turn measure(Board& board, Change change, const QString& expected) {
-    const qint64 start = keeperBenchCpuNs();
+    const qint64 start = threadCpuNs();
     change();
     keeperBenchSettle();
     Turn turn;
-    turn.milliseconds = double(keeperBenchCpuNs() - start) / 1e6;
+    turn.milliseconds = double(threadCpuNs() - start) / 1e6;
     turn.landed = expected.isEmpty() ? board.focused() == QStringLiteral("outside the list")
                                      : board.focused() == expected;
     if (!turn.landed)
@@ -250,13 +245,7 @@ struct Figures {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns once for every window shown; only errors are worth printing.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    bench::useQuietOffscreen();
     QApplication application(argc, argv);
     keepKeyboardFocus();
     const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 9);

@@ -8,9 +8,10 @@
 //   focusorder-bench [runs] [N...]   (Release build; offscreen platform unless QT_QPA_PLATFORM
 //                                     is set; N defaults to 750 1500 3000 6000)
 // For an instruction count of the call alone:
-//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='kestrin::orderFocus*' \
-//       focusorder-bench 1 3000
+//   valgrind --tool=callgrind --collect-atstart=no --toggle-collect='kestrin::orderFocus*'
+//       focusorder-bench 1 3000   (one command line)
 
+#include "BenchSupport.h"
 #include "design/FocusOrder.h"
 
 #include <QApplication>
@@ -95,13 +96,7 @@ Run measureOnce(int controls) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    // The offscreen platform warns once for every row shown; only errors are worth printing.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg)
-            std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
+    bench::useQuietOffscreen();
     QApplication application(argc, argv);
     const int runs = std::max(1, argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5);
     std::vector<int> sizes;

@@ -10,6 +10,7 @@
 // Without a store the embedded comparison of the season leaders is left out (it loads its own
 // service data); everything else is the dashboard the user sees.
 
+#include "BenchSupport.h"
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/Metrics.h"
@@ -32,11 +33,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
 using namespace kestrin;
+using bench::threadCpuNs;
 
 namespace {
 
@@ -240,12 +241,6 @@ struct BoardsWindow {
             longest.second = std::max(longest.second, double(threadCpuNs() - cpu) / 1e6);
         }
         return longest;
-    }
-
-    static qint64 threadCpuNs() {
-        timespec now{};
-        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-        return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
     }
 
     ChoicePicker* picker(const QString& name) const {

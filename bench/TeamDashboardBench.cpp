@@ -10,6 +10,7 @@
 //   team-dashboard-bench [runs] [athletes…]   (Release build; offscreen platform; the sizes
 //   above unless named)
 
+#include "BenchSupport.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
@@ -31,53 +32,14 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <functional>
 #include <vector>
 
 using namespace kestrin;
+using bench::StallMeter;
+using bench::threadCpuNs;
 
 namespace {
-
-qint64 benchThreadCpuNs() {
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return qint64(now.tv_sec) * 1000000000 + now.tv_nsec;
-}
-
-// The longest gap between two turns of the event loop (wall time, less the 1 ms tick) and the
-// longest GUI-thread CPU time between two turns.
-struct BenchStallMeter {
-    QTimer tick;
-    QElapsedTimer clock;
-    qint64 last = 0;
-    qint64 lastCpu = 0;
-    qint64 longest = 0;
-    qint64 longestCpu = 0;
-
-    BenchStallMeter() {
-        tick.setInterval(1);
-        tick.setTimerType(Qt::PreciseTimer);
-        QObject::connect(&tick, &QTimer::timeout, [this] {
-            const qint64 now = clock.nsecsElapsed();
-            const qint64 cpu = benchThreadCpuNs();
-            longest = std::max(longest, now - last);
-            longestCpu = std::max(longestCpu, cpu - lastCpu);
-            last = now;
-            lastCpu = cpu;
-        });
-    }
-    void start() {
-        clock.start();
-        last = 0;
-        lastCpu = benchThreadCpuNs();
-        longest = 0;
-        longestCpu = 0;
-        tick.start();
-    }
-    double stallMs() const { return std::max(0.0, longest / 1e6 - 1.0); }
-    double busyMs() const { return longestCpu / 1e6; }
-};
 
 // The demo team's athletes cut or copied (with their federation ids) to `size`.
 Workspace benchTeamOf(const Workspace& demo, int size) {
@@ -105,7 +67,7 @@ struct BenchSeries {
     std::vector<double> stalls;
     std::vector<double> busy;
 
-    void add(const BenchStallMeter& meter) {
+    void add(const StallMeter& meter) {
         stalls.push_back(meter.stallMs());
         busy.push_back(meter.busyMs());
     }
@@ -121,7 +83,7 @@ struct BenchSeries {
 
 // Runs `change` in a turn of its own, the meter already ticking, and waits for the load it
 // starts to end.
-void benchReload(TeamDashboardController& controller, BenchStallMeter& meter,
+void benchReload(TeamDashboardController& controller, StallMeter& meter,
                  const std::function<void()>& change) {
     QEventLoop loop;
     bool changed = false;
@@ -142,7 +104,7 @@ void benchReload(TeamDashboardController& controller, BenchStallMeter& meter,
     meter.tick.stop();
 }
 
-void runTeamSize(test::StoreFixture& fixture, int size, int runs, BenchStallMeter& meter) {
+void runTeamSize(test::StoreFixture& fixture, int size, int runs, StallMeter& meter) {
     const Workspace workspace = benchTeamOf(*fixture.store->workspace(), size);
     // The same team with one athlete more (the next of the demo team, or a copy with an id of
     // its own).
@@ -234,7 +196,7 @@ int runTeamBench(int runs, const std::vector<int>& sizes) {
     fixture.signIn({QStringLiteral("stefano.zardini@tarvisio.test"),
                     QStringLiteral("snowline-team-coach"), QStringLiteral("u-tcoach1")});
     AppLanguage::selection().setCode(QStringLiteral("en"));
-    BenchStallMeter meter;
+    StallMeter meter;
     // Sixty first: its first run is the first load in the process, before any cache is warm.
     for (const int size : sizes.empty() ? std::vector<int>{60, 30, 120, 240, 480} : sizes)
         runTeamSize(fixture, size, runs, meter);
