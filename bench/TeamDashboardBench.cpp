@@ -5,7 +5,8 @@
 // painted. Then, on the loaded board, the loads that follow a change: "Refresh federation
 // results" pressed, a newer workspace with an athlete added, and one with that athlete removed
 // again, each timed from the turn of the change to the end of its load (the longest turn, the
-// change's own included).
+// change's own included), with the answers it fetched and the GUI thread's CPU time for all of
+// it.
 //
 //   team-dashboard-bench [runs] [athletes…]   (Release build; offscreen platform; the sizes
 //   above unless named)
@@ -62,14 +63,29 @@ Workspace benchTeamOf(const Workspace& demo, int size) {
     return workspace;
 }
 
-// The longest stall and GUI-thread work of each run of one kind, as min / median / max.
+// What one change cost, from its turn to the end of the load it started: the answers the
+// stand-in gave and the GUI thread's CPU time over all the turns.
+struct BenchChange {
+    qsizetype answers = 0;
+    double cpuMs = 0;
+};
+
+// The longest stall and GUI-thread work of each run of one kind, as min / median / max, and for
+// a change its answers and its whole GUI-thread CPU time.
 struct BenchSeries {
     std::vector<double> stalls;
     std::vector<double> busy;
+    std::vector<qsizetype> answers;
+    std::vector<double> cpu;
 
     void add(const StallMeter& meter) {
         stalls.push_back(meter.stallMs());
         busy.push_back(meter.busyMs());
+    }
+    void add(const StallMeter& meter, const BenchChange& change) {
+        add(meter);
+        answers.push_back(change.answers);
+        cpu.push_back(change.cpuMs);
     }
     void print(int size, const char* what) {
         std::sort(stalls.begin(), stalls.end());
@@ -78,13 +94,24 @@ struct BenchSeries {
                     "GUI-thread work min %.1f median %.1f max %.1f ms (%zu runs)\n",
                     size, what, stalls.front(), stalls[stalls.size() / 2], stalls.back(),
                     busy.front(), busy[busy.size() / 2], busy.back(), stalls.size());
+        if (cpu.empty())
+            return;
+        std::sort(answers.begin(), answers.end());
+        std::sort(cpu.begin(), cpu.end());
+        std::printf("%d athletes, %s: answers fetched min %lld max %lld; GUI-thread CPU of the "
+                    "whole change min %.1f median %.1f max %.1f ms\n",
+                    size, what, static_cast<long long>(answers.front()),
+                    static_cast<long long>(answers.back()), cpu.front(), cpu[cpu.size() / 2],
+                    cpu.back());
     }
 };
 
 // Runs `change` in a turn of its own, the meter already ticking, and waits for the load it
 // starts to end.
-void benchReload(TeamDashboardController& controller, StallMeter& meter,
-                 const std::function<void()>& change) {
+BenchChange benchReload(test::StoreFixture& fixture, TeamDashboardController& controller,
+                        StallMeter& meter, const std::function<void()>& change) {
+    const auto before = fixture.service.requests().size();
+    qint64 cpu = 0;
     QEventLoop loop;
     bool changed = false;
     const auto ended =
@@ -95,13 +122,16 @@ void benchReload(TeamDashboardController& controller, StallMeter& meter,
     meter.start();
     QTimer::singleShot(0, &loop, [&] {
         changed = true;
+        cpu = threadCpuNs();
         change();
         if (!controller.raceBusy())
             loop.quit();
     });
     loop.exec();
+    cpu = threadCpuNs() - cpu;
     QObject::disconnect(ended);
     meter.tick.stop();
+    return {fixture.service.requests().size() - before, cpu / 1e6};
 }
 
 void runTeamSize(test::StoreFixture& fixture, int size, int runs, StallMeter& meter) {
@@ -171,16 +201,25 @@ void runTeamSize(test::StoreFixture& fixture, int size, int runs, StallMeter& me
             std::printf("no refresh button shown\n");
             return;
         }
-        benchReload(controller, meter, [refresh] { refresh->click(); });
-        refreshes.add(meter);
-        benchReload(controller, meter, [board, &grown] { board->setWorkspace(grown); });
-        added.add(meter);
-        benchReload(controller, meter, [board, &workspace] { board->setWorkspace(workspace); });
-        removed.add(meter);
+        const BenchChange refreshed =
+            benchReload(fixture, controller, meter, [refresh] { refresh->click(); });
+        refreshes.add(meter, refreshed);
+        const BenchChange grew = benchReload(fixture, controller, meter,
+                                             [board, &grown] { board->setWorkspace(grown); });
+        added.add(meter, grew);
+        const BenchChange shrank = benchReload(
+            fixture, controller, meter, [board, &workspace] { board->setWorkspace(workspace); });
+        removed.add(meter, shrank);
         std::printf("run %d: longest GUI stall (and GUI-thread work): refresh %.1f ms (%.1f ms), "
                     "athlete added %.1f ms (%.1f ms), athlete removed %.1f ms (%.1f ms)\n",
                     run + 1, refreshes.stalls.back(), refreshes.busy.back(), added.stalls.back(),
                     added.busy.back(), removed.stalls.back(), removed.busy.back());
+        std::printf("run %d: answers fetched (and GUI-thread CPU of the whole change): refresh "
+                    "%lld (%.1f ms), athlete added %lld (%.1f ms), athlete removed %lld (%.1f "
+                    "ms)\n",
+                    run + 1, static_cast<long long>(refreshed.answers), refreshed.cpuMs,
+                    static_cast<long long>(grew.answers), grew.cpuMs,
+                    static_cast<long long>(shrank.answers), shrank.cpuMs);
     }
     loads.print(size, "the load");
     refreshes.print(size, "refresh");
