@@ -1,8 +1,10 @@
+#include "HeldReply.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "client/Formats.h"
+#include "federation/model/FederationRules.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -94,6 +96,45 @@ QHash<QString, QWidget*> shownNotes(QWidget* root) {
             lines.insert(line->text().section(u':', 0, 0), line);
     }
     return lines;
+}
+
+// What the table holds, readable in a failure: per athlete the races' ids, the number of points
+// lists and the note.
+QMap<QString, QString> tableDigest(const TeamRaceTable& table) {
+    QMap<QString, QString> digest;
+    for (auto it = table.cbegin(); it != table.cend(); ++it) {
+        QStringList races;
+        for (const auto& race : it->races)
+            races.append(race.id);
+        digest.insert(it.key(), races.join(u',') + u" lists:"_s +
+                                    QString::number(it->lists.size()) + u" note:"_s + it->error);
+    }
+    return digest;
+}
+
+// The federation requests that ask for someone else than the athletes with `ids`.
+QStringList requestsBeyond(const test::StoreFixture& fixture, const QStringList& ids) {
+    QStringList others;
+    for (const auto& target : federationTargets(fixture)) {
+        const bool theirs = std::any_of(ids.cbegin(), ids.cend(), [&](const QString& id) {
+            return target.contains(u"athlete="_s + id + u'&');
+        });
+        if (!theirs)
+            others.append(target);
+    }
+    return others;
+}
+
+// What each shown standings row says (races counted, mean placing), by athlete name.
+QMap<QString, QString> shownFigures(QWidget* root) {
+    QMap<QString, QString> figures;
+    const QHash<QString, QWidget*> rows = shownStandings(root);
+    for (auto it = rows.cbegin(); it != rows.cend(); ++it) {
+        figures.insert(it.key(), it.value()->findChild<QLabel*>(u"standings-count"_s)->text() +
+                                     u" / "_s +
+                                     it.value()->findChild<QLabel*>(u"standings-mean"_s)->text());
+    }
+    return figures;
 }
 
 Profile* memberOf(Workspace& workspace, const QString& id) {
@@ -213,7 +254,7 @@ private Q_SLOTS:
     }
 
     // "Find FIS record" that fails still reloads (the reload count is in the key), and a newly
-    // linked id is loaded at once.
+    // linked id is loaded at once, alone.
     void findRecordThenReload() {
         test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
@@ -242,6 +283,7 @@ private Q_SLOTS:
         controller.setWorkspace(linked);
         QVERIFY(waitIdle(controller));
         QVERIFY(federationTargets(fixture).contains(u"/api/fis?athlete=6510263&points=true"_s));
+        QCOMPARE(requestsBeyond(fixture, {u"6510263"_s}), QStringList());
         QVERIFY(!controller.raceData().value(u"u-t31"_s).lists.isEmpty());
         QVERIFY(controller.raceData().value(u"u-t31"_s).error.isEmpty());
     }
@@ -408,6 +450,154 @@ private Q_SLOTS:
         QVERIFY(!goneNote);
         QVERIFY(!goneFind);
         QCOMPARE(QApplication::focusWidget(), name);
+
+        // An athlete with placings leaves and joins again: the board shows what the whole team's
+        // load showed, having asked only for them.
+        const QMap<QString, QString> figures = shownFigures(board);
+        const auto placed = std::find_if(without.cbegin(), without.cend(), [&](const QString& id) {
+            return !figures.value(memberName(*state, id), u"—"_s).endsWith(u"—"_s);
+        });
+        QVERIFY(placed != without.cend());
+        const QString racer = memberName(*state, *placed);
+        Workspace shown = *fixture.store->workspace();
+        const Profile* athlete = memberOf(shown, *placed);
+        const QString federationId =
+            (teamFederation(*athlete, 2026) == fisCode ? athlete->fis_id : athlete->fisi_code)
+                .value_or(QString());
+        QStringList shorter = without;
+        shorter.removeOne(*placed);
+        fixture.service.clearRequests();
+        board->setWorkspace(smallTeam(*fixture.store->workspace(), shorter));
+        QVERIFY(waitIdle(*state));
+        QVERIFY(!shownFigures(board).contains(racer));
+        board->setWorkspace(smallTeam(*fixture.store->workspace(), without));
+        QVERIFY(waitIdle(*state));
+        test::flushEvents();
+        QCOMPARE(shownFigures(board), figures);
+        QVERIFY(!federationTargets(fixture).isEmpty());
+        QCOMPARE(requestsBeyond(fixture, {federationId}), QStringList());
+    }
+
+    // A team change fetches what it changed: an athlete who leaves costs no request and only
+    // their entry goes; one who joins costs only their own requests, and the table is then the
+    // one a load of the whole team gave. A table of an earlier sign-in is not kept.
+    void teamChangeFetchesWhatChanged() {
+        test::StoreFixture fixture(loadPageSize);
+        fixture.signIn(teamCoach);
+        TeamDashboardController controller(fixture.store.get(),
+                                           smallTeam(*fixture.store->workspace(), loadAthletes));
+        controller.start();
+        controller.setTab(u"Race standings"_s);
+        QVERIFY(waitIdle(controller));
+        const QMap<QString, QString> loaded = tableDigest(controller.raceData());
+        QCOMPARE(loaded.size(), loadAthletes.size());
+        const auto loadedOf = [&](const QStringList& team) {
+            QMap<QString, QString> part;
+            for (const auto& id : team)
+                part.insert(id, loaded.value(id));
+            return part;
+        };
+
+        struct Step {
+            const char* what;
+            QStringList team;
+            // The federation ids that may be asked for: the newcomer's.
+            QStringList asked;
+        };
+        QStringList withoutFis = loadAthletes;
+        withoutFis.removeOne(u"u-t30"_s);
+        QStringList withoutBoth = withoutFis;
+        withoutBoth.removeOne(u"u-t23"_s);
+        const QList<Step> steps{
+            {"a FIS athlete leaves", withoutFis, {}},
+            {"a FISI athlete leaves", withoutBoth, {}},
+            {"the FIS athlete comes back", withoutBoth + QStringList{u"u-t30"_s}, {u"6509330"_s}},
+            {"the FISI athlete comes back", loadAthletes, {u"FVG41851"_s}},
+        };
+        for (const Step& step : steps) {
+            fixture.service.clearRequests();
+            controller.setWorkspace(smallTeam(*fixture.store->workspace(), step.team));
+            QVERIFY(waitIdle(controller));
+            QVERIFY2(
+                requestsBeyond(fixture, step.asked).isEmpty(),
+                qPrintable(step.what + u": "_s + requestsBeyond(fixture, step.asked).join(u' ')));
+            QCOMPARE(federationTargets(fixture).isEmpty(), step.asked.isEmpty());
+            QVERIFY2(tableDigest(controller.raceData()) == loadedOf(step.team), step.what);
+        }
+
+        // Signed in again: the table was the earlier sign-in's, so a team change loads the team.
+        fixture.signIn(teamCoach);
+        fixture.service.clearRequests();
+        controller.setWorkspace(smallTeam(*fixture.store->workspace(), withoutFis));
+        QVERIFY(waitIdle(controller));
+        QVERIFY(!requestsBeyond(fixture, {}).filter(u"athlete=FVG41851&"_s).isEmpty());
+        QVERIFY(tableDigest(controller.raceData()) == loadedOf(withoutFis));
+    }
+
+    // A newer workspace while a newcomer's fetch is under way. Another newcomer joins the load
+    // under way, which stays busy until both are in; a newcomer who leaves again before the
+    // answer came has no entry, also once the held answer is let go.
+    void teamChangeWhileFetching() {
+        test::StoreFixture fixture(loadPageSize);
+        fixture.signIn(teamCoach);
+        const auto demo = fixture.demo.handler();
+        // u-t23's history requests pass, then wait at the first gate, then at the second.
+        test::HeldReply first(demo);
+        test::HeldReply second(demo);
+        std::atomic<int> gate{0};
+        fixture.service.onRequest("GET", "/api/fisi", [&](const test::RecordedRequest& request) {
+            if (gate == 0 || !request.target.contains("athlete=FVG41851&"))
+                return demo(request);
+            return (gate == 1 ? first : second).handler()(request);
+        });
+        TeamDashboardController controller(fixture.store.get(),
+                                           smallTeam(*fixture.store->workspace(), loadAthletes));
+        controller.start();
+        controller.setTab(u"Race standings"_s);
+        QVERIFY(waitIdle(controller));
+        const QMap<QString, QString> loaded = tableDigest(controller.raceData());
+        const auto without = [&](const QStringList& gone) {
+            QStringList team = loadAthletes;
+            for (const auto& id : gone)
+                team.removeOne(id);
+            return smallTeam(*fixture.store->workspace(), team);
+        };
+        controller.setWorkspace(without({u"u-t23"_s, u"u-t30"_s}));
+        QCOMPARE(controller.raceData().size(), loaded.size() - 2);
+
+        // u-t23's history is held; u-t30 joins meanwhile and is fetched beside it.
+        gate = 1;
+        fixture.service.clearRequests();
+        controller.setWorkspace(without({u"u-t30"_s}));
+        QVERIFY(first.arrived());
+        controller.setWorkspace(without({}));
+        QVERIFY(test::waitUntil([&] {
+            return tableDigest(controller.raceData()).value(u"u-t30"_s) == loaded.value(u"u-t30"_s);
+        }));
+        QVERIFY(controller.raceBusy());
+        QVERIFY(controller.raceData().value(u"u-t23"_s).races.isEmpty());
+        first.release();
+        QVERIFY(waitIdle(controller));
+        QVERIFY(tableDigest(controller.raceData()) == loaded);
+        QCOMPARE(requestsBeyond(fixture, {u"FVG41851"_s, u"6509330"_s}), QStringList());
+
+        // u-t23 leaves and joins again, then leaves while held: nothing of that fetch lands.
+        gate = 2;
+        controller.setWorkspace(without({u"u-t23"_s}));
+        controller.setWorkspace(without({}));
+        QVERIFY(second.arrived());
+        controller.setWorkspace(without({u"u-t23"_s}));
+        QVERIFY(!controller.raceData().contains(u"u-t23"_s));
+        second.release();
+        QVERIFY(waitIdle(controller));
+        // One more answer through the same client: whatever came back for the held request has
+        // been handled by then.
+        test::await(fixture.store->api().request<FederationPoints>(
+            u"/api/fis?athlete=6509330&points=true"_s));
+        QMap<QString, QString> rest = loaded;
+        rest.remove(u"u-t23"_s);
+        QVERIFY(tableDigest(controller.raceData()) == rest);
+        QVERIFY(!controller.raceBusy());
     }
 
     // A 401 goes to the store (which signs out) and ends the worker: its later athletes are never

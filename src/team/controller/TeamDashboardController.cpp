@@ -248,8 +248,15 @@ void TeamDashboardController::follow() {
     const QString key = requestKey();
     if (key == loadedKey)
         return;
+    QString head = federationLoadHead(snapshot, season, ageClass, currentTab, retries);
+    // Only the members changed: the athletes they changed are fetched, the rest is kept.
+    const bool sameLoad = loadedKey && head == loadedHead;
     loadedKey = key;
-    federation->load(snapshot, season, ageClass, currentTab);
+    loadedHead = std::move(head);
+    if (sameLoad)
+        federation->follow(snapshot);
+    else
+        federation->load(snapshot, season, ageClass, currentTab);
 }
 
 } // namespace kestrin

@@ -21,8 +21,9 @@ class TeamFederationLoader;
 // The state of the team management dashboard: season, filters, tab, the open profile, the open
 // sheets, the athletes chosen for a new session and the federation data of the season. Every list
 // it offers is derived from the workspace and that state when asked. The federation data reloads
-// whenever its key changes (season, age class, tab, reload count, team, user, or any member's ids
-// or age class); the category filter and the name search keep it. Main thread only.
+// whenever the season, age class, tab, reload count, team or user changes; a change of the members
+// alone (one joined or left, another's ids or age class) fetches only the athletes it changed.
+// The category filter and the name search keep it. Main thread only.
 class TeamDashboardController : public QObject {
     Q_OBJECT
 public:
@@ -137,6 +138,8 @@ private:
 
     TeamFederationLoader* federation;
     std::optional<QString> loadedKey;
+    // The loaded key without its members.
+    QString loadedHead;
     // The seasons of the menus for the snapshot and the day they were worked out for: every
     // recording of the team is read for them, so not again for each change of a filter.
     mutable std::optional<std::pair<QString, QList<int>>> seasons;

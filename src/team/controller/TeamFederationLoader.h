@@ -5,11 +5,13 @@
 #include "team/model/TeamRaceData.h"
 
 #include <QCoro/QCoroTask>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <exception>
+#include <memory>
 
 namespace kestrin {
 
@@ -21,7 +23,8 @@ class AppStore;
 // progress pages included), nor does a load whose account or user is no longer the store's; a
 // cancellation is never an athlete's error. A failed points request stays the athlete's error
 // beside the history's coverage note. A 401 goes to the store once per worker and ends that
-// worker. Main thread only.
+// worker. A newer snapshot of the same team (follow()) fetches only the athletes it changed.
+// Main thread only.
 class TeamFederationLoader : public QObject {
     Q_OBJECT
 public:
@@ -35,6 +38,12 @@ public:
     // tab is "Race standings"; the table is emptied and `busy` set either way. Without a store
     // (a benchmark's board) the table is only emptied.
     void load(const Workspace& workspace, int year, const QString& age, const QString& tab);
+    // A newer snapshot of the team, for the season and filters of the last load: an athlete who
+    // joined, or whose federation or id changed, is fetched (beside the load under way, if one
+    // is); the entry of one who left or changed is dropped and the requests for them stop; every
+    // other entry stays. Once the store shows another account or user than the table was loaded
+    // for, the whole team loads again.
+    void follow(const Workspace& workspace);
     // Stops the running load; it writes nothing more.
     void cancel();
     // Shows federation data gathered elsewhere (a benchmark's or a gallery's fixture) as the
@@ -56,24 +65,48 @@ Q_SIGNALS:
 
 private:
     struct Run;
+    // An athlete of the table: what was fetched for them (federation and id) and the
+    // cancellation of that fetch.
+    struct Fetched {
+        QString key;
+        CancelToken token;
+    };
+    // What a worker does after a request settled.
+    enum class Answer { use, skip, stop };
 
     QPointer<AppStore> appStore;
     TeamRaceTable table;
     KeyedLoad runs;
+    // The run that fills the table now, or filled it last.
+    std::shared_ptr<Run> latest;
+    // The athletes with a federation of the last load and of the snapshots followed since, by
+    // user id.
+    QHash<QString, Fetched> fetched;
+    // The season and whether the filters want any data, of the last load.
+    int season = 0;
+    bool wanted = false;
     int peak = 0;
 
-    QCoro::Task<> run(std::shared_ptr<Run> run);
-    QCoro::Task<> worker(std::shared_ptr<Run> run, int first);
-    QCoro::Task<bool> loadAthlete(std::shared_ptr<Run> run, Profile athlete);
+    void loadTeam(const Workspace& workspace);
+    QList<Profile> athletesOf(const Workspace& workspace) const;
+    // Adds `athlete` to the athletes `run` fetches.
+    void enqueue(Run& run, const Profile& athlete);
+    // Starts a worker for each slot that has athletes from `from` on and no worker yet.
+    void startWorkers(const std::shared_ptr<Run>& run, qsizetype from);
+    // Ends `run` once its last worker has stopped.
+    void finishRun(Run& run);
+    QCoro::Task<> worker(std::shared_ptr<Run> run, int slot, qsizetype first);
+    QCoro::Task<bool> loadAthlete(std::shared_ptr<Run> run, Profile athlete, CancelToken token);
     void write(const QString& userId, TeamRaceData data);
     void requestStarted(Run& run);
     static void requestEnded(Run& run);
-    // After a request of `run` settled: whether the worker uses its answer or failure. It stops
-    // once the loader, the store or the run is gone, on a cancellation, and on a 401, which goes
-    // to the store first.
-    static bool answered(const QPointer<TeamFederationLoader>& self,
-                         const QPointer<AppStore>& store, Run& run,
-                         const std::exception_ptr& failure);
+    // After a request of `run` for one athlete settled: use its answer or failure, skip to the
+    // worker's next athlete (this one left or changed meanwhile), or stop the worker (the
+    // loader, the store or the run is gone, a cancellation, or a 401, which goes to the store
+    // first).
+    static Answer answered(const QPointer<TeamFederationLoader>& self,
+                           const QPointer<AppStore>& store, Run& run, const CancelToken& athlete,
+                           const std::exception_ptr& failure);
 };
 
 } // namespace kestrin

@@ -38,13 +38,18 @@ QString federationRequestKey(const Workspace& workspace, int year, const QString
         members.append(member.user_id + u':' + member.fis_id.value_or(QString()) + u':' +
                        member.fisi_code.value_or(QString()) + u':' + teamCategory(member, year));
     }
+    return federationLoadHead(workspace, year, age, tab, retry) + u'|' + members.join(u'|');
+}
+
+QString federationLoadHead(const Workspace& workspace, int year, const QString& age,
+                           const QString& tab, int retry) {
     const QStringList head{workspace.userId,
                            workspace.team ? workspace.team->id : QString(),
                            QString::number(year),
                            age,
                            tab,
                            QString::number(retry)};
-    return head.join(u'|') + u'|' + members.join(u'|');
+    return head.join(u'|');
 }
 
 bool dashboardShowsRoster(const Workspace& workspace, const QString& age) {

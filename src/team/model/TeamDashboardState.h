@@ -18,6 +18,10 @@ QList<int> dashboardYears(const Workspace& workspace);
 // the category filter and the name search are not part of it.
 QString federationRequestKey(const Workspace& workspace, int year, const QString& age,
                              const QString& tab, int retry);
+// That key without the members: a change of it loads the whole team again, a change of the
+// members alone fetches only the athletes it changed.
+QString federationLoadHead(const Workspace& workspace, int year, const QString& age,
+                           const QString& tab, int retry);
 
 // Whether the roster shows: not for a team account while every age class is in view.
 bool dashboardShowsRoster(const Workspace& workspace, const QString& age);
