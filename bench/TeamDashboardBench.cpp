@@ -107,25 +107,25 @@ struct BenchSeries {
 };
 
 // Runs `change` in a turn of its own, the meter already ticking, and waits for the load it
-// starts to end.
+// starts to end; a change that starts none ends once the window has laid out and painted it.
 BenchChange benchReload(test::StoreFixture& fixture, TeamDashboardController& controller,
                         StallMeter& meter, const std::function<void()>& change) {
     const auto before = fixture.service.requests().size();
     qint64 cpu = 0;
     QEventLoop loop;
-    bool changed = false;
+    bool loading = false;
     const auto ended =
         QObject::connect(&controller, &TeamDashboardController::raceDataChanged, &loop, [&] {
-            if (changed && !controller.raceBusy())
+            if (loading && !controller.raceBusy())
                 loop.quit();
         });
     meter.start();
     QTimer::singleShot(0, &loop, [&] {
-        changed = true;
         cpu = threadCpuNs();
         change();
-        if (!controller.raceBusy())
-            loop.quit();
+        loading = controller.raceBusy();
+        if (!loading)
+            QTimer::singleShot(0, &loop, &QEventLoop::quit);
     });
     loop.exec();
     cpu = threadCpuNs() - cpu;
