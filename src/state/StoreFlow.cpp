@@ -14,11 +14,6 @@ QCoro::Task<Outcome<void>> settle(QCoro::Task<> task) {
     co_return outcome;
 }
 
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change) {
-    if (store)
-        co_await store->mutate(std::move(change));
-}
-
 QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
                          std::function<void(MutationOutcome)> settled) {
     if (!store)

@@ -98,12 +98,9 @@ private:
 };
 
 // Hands a change to the store's mutate() and lets it run to its end without the screen that
-// asked, so that a screen left meanwhile still ends it; nothing once the store is gone. The
-// outcome shows in the store (the workspace, the status line).
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change);
-
-// The same, and then tells `settled` what became of the change, unless `owner` (the screen that
-// waits for it) is gone by then.
+// asked, so that a screen left meanwhile still ends it; nothing once the store is gone. Then
+// tells `settled` what became of the change, unless `owner` (the screen that waits for it) is
+// gone by then.
 QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
                          std::function<void(MutationOutcome)> settled);
 
