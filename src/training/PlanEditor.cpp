@@ -253,8 +253,8 @@ void PlanEditor::refreshSave() {
 }
 
 void PlanEditor::save() {
-    // Only a published change closes the sheet; otherwise the notice says why and everything
-    // entered stays.
+    // A change the service took closes the sheet, also when the workspace could not be reloaded
+    // after it; otherwise the notice says why and everything entered stays.
     if (canSave())
         publishChange(payload());
 }
