@@ -15,7 +15,8 @@ namespace {
 const char* const notSent = LKey("The change was not sent. Please try again.");
 } // namespace
 
-ChangeSender::ChangeSender(AppStore* store, QWidget* owner) : ChangeSender(store, owner, nullptr) {
+ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits)
+    : ChangeSender(store, owner, std::move(waits), nullptr) {
     shown = new Notice(QString(), owner);
     shown->setObjectName(QStringLiteral("change-notice"));
     shown->hide();
@@ -23,37 +24,48 @@ ChangeSender::ChangeSender(AppStore* store, QWidget* owner) : ChangeSender(store
             &ChangeSender::showNotice);
 }
 
-ChangeSender::ChangeSender(AppStore* store, QWidget* owner,
+ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits,
                            std::function<void(const QString&)> show)
     : QObject(owner), store(store), owner(owner), showText(std::move(show)) {
     if (store)
         connect(store, &AppStore::busyChanged, this, &ChangeSender::refresh);
+    waitWith(waits.widget, std::move(waits.usable));
 }
 
 void ChangeSender::waitWith(QWidget* part, std::function<bool()> usable) {
-    parts.removeIf([](const Part& each) { return !each.widget; });
     if (!part)
         return;
     const auto known = std::find_if(parts.begin(), parts.end(),
                                     [part](const Part& each) { return each.widget == part; });
-    if (known != parts.end())
+    if (known != parts.end()) {
         known->usable = std::move(usable);
-    else
-        parts.append({part, std::move(usable)});
-    refresh();
+        apply(*known, !store || store->busy());
+        return;
+    }
+    parts.removeIf([](const Part& each) { return !each.widget; });
+    parts.append({part, std::move(usable)});
+    apply(parts.constLast(), !store || store->busy());
 }
 
 void ChangeSender::refresh() {
     // Without a store nothing can be sent: the parts wait as they would while it works.
     const bool busy = !store || store->busy();
-    for (const Part& part : std::as_const(parts)) {
-        if (!part.widget)
-            continue;
-        if (part.usable)
-            setPartBusy(part.widget, busy, part.usable());
-        else
-            setPartBusy(part.widget, busy);
-    }
+    for (const Part& part : std::as_const(parts))
+        apply(part, busy);
+}
+
+void ChangeSender::apply(const Part& part, bool busy) {
+    if (!part.widget)
+        return;
+    if (part.usable)
+        setPartBusy(part.widget, busy, part.usable());
+    else
+        setPartBusy(part.widget, busy);
+}
+
+bool ChangeSender::standing() {
+    parts.removeIf([](const Part& each) { return !each.widget; });
+    return !parts.isEmpty();
 }
 
 void ChangeSender::clearOutcome() {
@@ -62,7 +74,9 @@ void ChangeSender::clearOutcome() {
 
 void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)> settled) {
     show(QString());
-    if (!store) {
+    // Nothing goes without the store, nor without a part that waits for it: a key pressed
+    // meanwhile would send the change again.
+    if (!store || !standing()) {
         settle(MutationOutcome::refused);
         if (settled)
             settled(MutationOutcome::refused);

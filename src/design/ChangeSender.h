@@ -15,38 +15,48 @@ class AppStore;
 class Notice;
 enum class MutationOutcome;
 
-// The one way a screen sends a change of workspace data (AppStore::mutate). It ties the parts the
-// user acts in to the store's work and shows what became of the change where the user acted, so
-// that no screen can forget either:
-// - every part it waits with is busy (the kit's busy rule, setPartBusy) while the store works, on
-//   this change or on any other: a key pressed meanwhile sends nothing, and the keyboard comes
-//   back to its place once the store is done;
+// A part that waits while the store works; with `usable`, it acts only when that says so (a
+// button that needs a choice made first).
+struct WaitingPart {
+    WaitingPart(QWidget* widget, std::function<bool()> usable = {})
+        : widget(widget), usable(std::move(usable)) {}
+    QWidget* widget;
+    std::function<bool()> usable;
+};
+
+// The one way a screen sends a change of workspace data (AppStore::mutate). It owns the parts the
+// user acts in and shows what became of the change where the user acted, so that no screen can
+// forget either:
+// - it is made with a part that waits, and every part it waits with is busy (the kit's busy rule,
+//   setPartBusy) while the store works, on this change or on any other: a key pressed meanwhile
+//   sends nothing, and the keyboard comes back to its place once the store is done. A sender none
+//   of whose parts stands any more sends nothing ("The change was not sent.");
 // - its notice says why a change was not carried out: the store's reason when the service did not
 //   take it, "The change was not sent." when the store would not send it (busy or signed out).
 //   It says nothing once the service took the change, also when the reload after it failed (the
 //   status line says so): nothing ever offers to send a stored change again.
 //
-//   sender = new ChangeSender(store, this);
-//   layout->addWidget(sender->notice());         // where the user acts
-//   sender->waitWith(actions);                    // waits while the store works
-//   sender->waitWith(create, [this] { return valid(); });  // and acts only when usable
+//   sender = new ChangeSender(store, this, actions);  // actions wait while the store works
+//   layout->addWidget(sender->notice());              // where the user acts
+//   sender->waitWith(create, [this] { return valid(); });  // more parts; this one acts when usable
 //   sender->send(change, [this](MutationOutcome outcome) { if (taken(outcome)) ... });
 class ChangeSender : public QObject {
     Q_OBJECT
 public:
     // The notice is made under `owner` (hidden while there is nothing to say); the sender goes with
-    // `owner`.
-    ChangeSender(AppStore* store, QWidget* owner);
+    // `owner`. `waits` is the first part that waits while the store works.
+    ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits);
     // Shows what became of a change through `show` (an English source text, empty for nothing)
     // rather than with a notice of its own: a form with a foot for it. `show` runs only while
     // `owner` exists.
-    ChangeSender(AppStore* store, QWidget* owner, std::function<void(const QString&)> show);
+    ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits,
+                 std::function<void(const QString&)> show);
 
     // The notice where the outcome shows; null when the sender shows it through `show`.
     Notice* notice() const { return shown; }
 
-    // `part` waits while the store works; with `usable`, it acts only when that says so (a button
-    // that needs a choice made first). A part that goes is forgotten.
+    // `part` waits too (rows that came later); with `usable`, it acts only when that says so. A
+    // part that goes is forgotten.
     void waitWith(QWidget* part, std::function<bool()> usable = {});
     // Applies the store's work and the parts' usability again (after the screen's choices changed).
     void refresh();
@@ -69,6 +79,9 @@ private:
         std::function<bool()> usable;
     };
 
+    static void apply(const Part& part, bool busy);
+    // Whether a part the sender waits with still stands (those gone are forgotten).
+    bool standing();
     void show(const QString& text);
     void showNotice();
     void settle(MutationOutcome result);

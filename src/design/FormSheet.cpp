@@ -177,6 +177,10 @@ void FormSheet::setBusy(bool running) {
     refreshSave();
 }
 
+bool FormSheet::isBusy() const {
+    return busy || (changes && changes->sending());
+}
+
 void FormSheet::finishSave(std::exception_ptr failure) {
     setBusy(false);
     if (!failure)
@@ -190,11 +194,14 @@ void FormSheet::saveThrough(AppStore* store) {
         disconnect(changeStore, nullptr, this, nullptr);
     delete changes;
     changeStore = store;
-    changes = new ChangeSender(store, this, [this](const QString&) { showStoreMessage(); });
-    if (store) {
-        connect(store, &AppStore::busyChanged, this, &FormSheet::refreshSave);
+    // Save waits with the sender while the store works, on this form's change or any other: the
+    // keyboard on it waits beside it (a second Space sends nothing, and Cancel is not where it
+    // lands) and comes back to it, with the form as entered, once the work ended.
+    changes = new ChangeSender(
+        store, this, {save, [this] { return saveAllowed; }},
+        [this](const QString&) { showStoreMessage(); });
+    if (store)
         connect(store, &AppStore::messageChanged, this, &FormSheet::showStoreMessage);
-    }
     showStoreMessage();
     refreshSave();
 }
@@ -209,23 +216,24 @@ void FormSheet::showStoreMessage() {
 void FormSheet::publishChange(const QJsonObject& change) {
     if (!changes)
         return;
-    setBusy(true);
     changes->send(change, [this](MutationOutcome outcome) {
-        setBusy(false);
+        refreshSave();
         // Taken by the service, the change is done, also when the view could not be reloaded:
         // nothing may offer to send it again.
         if (taken(outcome))
             closeSheet();
     });
+    refreshSave();
 }
 
 void FormSheet::refreshSave() {
-    save->setLabel(busy ? L(QStringLiteral("Saving…")) : L(saveSource));
-    // Save waits while its change or any other work of the store is under way: the keyboard on it
-    // waits beside it (a second Space sends nothing, and Cancel is not where it lands) and comes
-    // back to it, with the form as entered, once the work ended.
-    const bool waiting = busy || (changeStore && changeStore->busy());
-    setPartBusy(save, waiting, saveAllowed);
+    save->setLabel(isBusy() ? L(QStringLiteral("Saving…")) : L(saveSource));
+    // A form that saves through the store's changes has Save wait with its sender; one that saves
+    // by itself makes it wait while its save runs.
+    if (changes)
+        changes->refresh();
+    else
+        setPartBusy(save, busy, saveAllowed);
 }
 
 void FormSheet::retranslate() {

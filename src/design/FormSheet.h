@@ -93,7 +93,8 @@ public:
     void addLeadingButton(QAbstractButton* button);
     void setSaveEnabled(bool enabled);
     void setBusy(bool busy);
-    bool isBusy() const { return busy; }
+    // Whether the form's save is under way (its own, or its change through the store).
+    bool isBusy() const;
     // How a save ended (none: it went through): ends the busy state, then closes the sheet after
     // a success or shows the failure at the foot with the form as entered. A cancellation shows
     // nothing.

@@ -196,10 +196,9 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     connect(codeField->input(), &QLineEdit::returnPressed, saveCode, &QAbstractButton::click);
     form->addWidget(saveCode, 0, Qt::AlignLeft);
     actions->addWidget(codeForm);
-    linkChanges = new ChangeSender(store, this);
+    linkChanges = new ChangeSender(store, this, findRecord);
     linkChanges->notice()->setObjectName(QStringLiteral("federation-link-notice"));
     actions->addWidget(linkChanges->notice());
-    linkChanges->waitWith(findRecord);
     linkChanges->waitWith(saveCode, [this] { return !state->linkCode().isEmpty(); });
     linkPanel->column()->addWidget(linkActions);
     column->addWidget(linkPanel);

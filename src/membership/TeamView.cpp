@@ -58,10 +58,9 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     cancelJoin = new LiquidButton(QString(), this);
     cancelJoin->setObjectName(QStringLiteral("team-cancel-join"));
     column->addWidget(cancelJoin, 0, Qt::AlignLeft);
-    cancelChanges = new ChangeSender(store, this);
+    cancelChanges = new ChangeSender(store, this, cancelJoin);
     cancelChanges->notice()->setObjectName(QStringLiteral("team-cancel-notice"));
     column->addWidget(cancelChanges->notice());
-    cancelChanges->waitWith(cancelJoin);
     connect(cancelJoin, &QAbstractButton::clicked, this, [this] {
         if (this->workspace.joinRequest)
             cancelChanges->send({{QStringLiteral("action"), QStringLiteral("cancelJoin")},
@@ -78,12 +77,14 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     requestJoin = new LiquidButton(QString(), joinPanel);
     requestJoin->setObjectName(QStringLiteral("team-request-join"));
     joinPanel->column()->addWidget(requestJoin, 0, Qt::AlignLeft);
-    joinChanges = new ChangeSender(store, this);
-    joinChanges->notice()->setObjectName(QStringLiteral("team-join-notice"));
-    joinPanel->column()->addWidget(joinChanges->notice());
     // The request waits while the store works (the keyboard on it with it); then it goes only
     // with a team chosen.
-    joinChanges->waitWith(requestJoin, [this] { return search->selected().has_value(); });
+    const auto teamChosen = [this] {
+        return search->selected().has_value();
+    };
+    joinChanges = new ChangeSender(store, this, {requestJoin, teamChosen});
+    joinChanges->notice()->setObjectName(QStringLiteral("team-join-notice"));
+    joinPanel->column()->addWidget(joinChanges->notice());
     auto* reviewNote =
         styled(new LText("Your team reviews the request before access is shared.", joinPanel),
                TextRole::caption);
@@ -104,19 +105,18 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     auto* applicantColumn = new QVBoxLayout(applicants);
     applicantColumn->setContentsMargins(0, 0, 0, 0);
     applicantColumn->setSpacing(Metrics::sectionSpacing);
-    decisions = new ChangeSender(store, this);
-    decisions->notice()->setObjectName(QStringLiteral("team-decision-notice"));
-    applicantColumn->addWidget(decisions->notice());
     applicantList = new QWidget(applicants);
     applicantList->setObjectName(QStringLiteral("team-applicants-list"));
     applicantRows = new QVBoxLayout(applicantList);
     applicantRows->setContentsMargins(0, 0, 0, 0);
     applicantRows->setSpacing(Metrics::sectionSpacing);
-    applicantColumn->addWidget(applicantList);
-    column->addWidget(applicants);
     // Both decisions of every request wait while the store works: one confirmed then would not
     // be sent.
-    decisions->waitWith(applicantList);
+    decisions = new ChangeSender(store, this, applicantList);
+    decisions->notice()->setObjectName(QStringLiteral("team-decision-notice"));
+    applicantColumn->addWidget(decisions->notice());
+    applicantColumn->addWidget(applicantList);
+    column->addWidget(applicants);
 
     // The teammates list, for those who may see it; an athlete it opens brings the window up.
     teammates = new TeammatesView(store, workspace, this);

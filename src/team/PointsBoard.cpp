@@ -133,13 +133,6 @@ struct PointsBoardTasks {
     // under the buttons says why it was not done; the federation data reloads whatever came of
     // it.
     static void resolve(PointsBoard* board, const QString& athleteId) {
-        if (!board->changes) {
-            board->changes = new ChangeSender(board->store, board);
-            Notice* notice = board->changes->notice();
-            notice->setObjectName(QStringLiteral("points-find-notice"));
-            auto* column = static_cast<QBoxLayout*>(board->layout());
-            column->insertWidget(column->indexOf(board->findHost) + 1, notice);
-        }
         board->changes->send({{QStringLiteral("action"), QStringLiteral("resolveFis")},
                               {QStringLiteral("athleteId"), athleteId}},
                              [board](MutationOutcome) { Q_EMIT board->retryRequested(); });
@@ -194,13 +187,15 @@ PointsBoard::PointsBoard(AppStore* store, QWidget* parent) : QWidget(parent), st
     connect(linesLater, &QTimer::timeout, this, &PointsBoard::showWaitingLines);
     findHost = host();
     findButtons.list = static_cast<QBoxLayout*>(findHost->layout());
+    // The buttons wait while the store works, the keyboard on one of them with them; what
+    // became of a search shows under them.
+    changes = new ChangeSender(store, this, findHost);
+    changes->notice()->setObjectName(QStringLiteral("points-find-notice"));
+    column->addWidget(changes->notice());
     boardHost = host();
     caption = teamLabel(QString(), TextRole::caption, this);
     caption->setObjectName(QStringLiteral("points-caption"));
     column->addWidget(caption);
-    if (store)
-        connect(store, &AppStore::busyChanged, this, &PointsBoard::applyBusy);
-    applyBusy();
     follow();
 }
 
@@ -441,11 +436,6 @@ void PointsBoard::showWaitingLines() {
             errorHost->setVisible(any);
         });
     });
-}
-
-void PointsBoard::applyBusy() {
-    // The buttons wait while the store works, the keyboard on one of them with them.
-    setPartBusy(findHost, store && store->busy());
 }
 
 bool PointsBoard::followFind() {

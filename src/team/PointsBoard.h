@@ -103,7 +103,7 @@ private:
     };
 
     QPointer<AppStore> store;
-    // Sends "Find FIS record"; made with the first.
+    // Sends "Find FIS record", its buttons waiting while the store works.
     ChangeSender* changes = nullptr;
     TeamRaceRankings ranked;
     // The widgets of a cell's rows, which take new texts in place.
@@ -163,7 +163,6 @@ private:
     QWidget* buildCell(const QString& code);
     void fillCells();
     void fillCell(qsizetype at, const Cell& cell);
-    void applyBusy();
 };
 
 } // namespace kestrin

@@ -84,8 +84,7 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     // The decisions go through the sender: the cards wait while the store works, and the notice
     // says what became of this sheet's own decision, else shows the store's status line (which
     // the sheet hides beneath it).
-    changes = new ChangeSender(store, this, [this](const QString&) { showNotice(); });
-    changes->waitWith(cardList);
+    changes = new ChangeSender(store, this, cardList, [this](const QString&) { showNotice(); });
 
     connect(done, &QAbstractButton::clicked, this, &TeamRequests::closeRequested);
     if (store) {

@@ -183,7 +183,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
 
     // The changes go through the sender: the choices, the button that sends them and the
     // revocations wait while the store works, and its notice says why a change was not made.
-    changes = new ChangeSender(store, this);
+    changes = new ChangeSender(store, this, candidateHost);
     changes->notice()->setObjectName(QStringLiteral("visibility-notice"));
     column->addWidget(changes->notice());
     groupHost = new QWidget(panel);
@@ -198,7 +198,6 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     for (auto* time : {startTime, endTime})
         connect(time, &QTimeEdit::timeChanged, this, &TeammateAccessManagement::takeDates);
     connect(createButton, &QAbstractButton::clicked, this, &TeammateAccessManagement::create);
-    changes->waitWith(candidateHost);
     changes->waitWith(createButton, [this] { return valid(); });
     changes->waitWith(groupHost);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,

@@ -40,11 +40,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     auto* layout = new QHBoxLayout;
     layout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(layout);
-    // The changes go through the sender: every action waits while the store works, and what
-    // became of a change shows under the buttons.
-    changes = new ChangeSender(store, this);
-    changes->notice()->setObjectName(QStringLiteral("plan-notice"));
-    column->addWidget(changes->notice());
+    // The actions, each waiting while the store works (a row may have none).
+    QList<WaitingPart> actions;
     if (plan.canManage.value_or(false)) {
         auto* editButton = new LiquidButton(L("Edit session"), LiquidButton::Compact, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
@@ -55,8 +52,7 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
-        changes->waitWith(editButton);
-        changes->waitWith(deleteButton);
+        actions << editButton << deleteButton;
         connect(editButton, &QAbstractButton::clicked, this, &PlannedSessionActions::edit);
         connect(deleteButton, &QAbstractButton::clicked, this, &PlannedSessionActions::remove);
     }
@@ -69,7 +65,10 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
                                             : L("Confirm attendance at %1").arg(plan.name));
         layout->addWidget(attend);
         // A confirmed attendance stays shown, and cannot be sent again.
-        changes->waitWith(attend, [confirmed] { return !confirmed; });
+        const auto unconfirmed = [confirmed] {
+            return !confirmed;
+        };
+        actions.append({attend, unconfirmed});
         const QString id = plan.id;
         connect(attend, &QAbstractButton::clicked, this, [this, id] {
             changes->send({{QStringLiteral("action"), QStringLiteral("applySession")},
@@ -77,6 +76,15 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         });
     }
     layout->addStretch(1);
+    // The changes go through the sender: the actions wait while the store works, and what became
+    // of a change shows under the buttons.
+    if (!actions.isEmpty()) {
+        changes = new ChangeSender(store, this, actions.takeFirst());
+        for (const WaitingPart& action : std::as_const(actions))
+            changes->waitWith(action.widget, action.usable);
+        changes->notice()->setObjectName(QStringLiteral("plan-notice"));
+        column->addWidget(changes->notice());
+    }
 }
 
 const Plan* PlannedSessionActions::managedPlan(const AppStore* store, const QString& id) {
@@ -120,7 +128,7 @@ void PlannedSessionActions::remove() {
             const auto rows = window->findChildren<PlannedSessionActions*>();
             const auto row = std::find_if(rows.cbegin(), rows.cend(),
                                           [&id](const auto* each) { return each->planId == id; });
-            if (row != rows.cend())
+            if (row != rows.cend() && (*row)->changes)
                 (*row)->changes->send(change);
         }));
 }

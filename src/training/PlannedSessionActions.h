@@ -33,7 +33,7 @@ Q_SIGNALS:
 private:
     QPointer<AppStore> store;
     QString planId;
-    ChangeSender* changes;
+    ChangeSender* changes = nullptr;
 
     void edit();
     void remove();
