@@ -5,7 +5,6 @@
 #include "design/Notice.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
-#include "state/StoreFlow.h"
 
 #include <algorithm>
 
@@ -83,13 +82,21 @@ void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)>
         return;
     }
     underWay = true;
-    sendChange(store, std::move(change), this,
-               [this, settled = std::move(settled)](MutationOutcome result) {
-                   underWay = false;
-                   settle(result);
-                   if (settled)
-                       settled(result);
-               });
+    run(store, std::move(change), this,
+        [this, settled = std::move(settled)](MutationOutcome result) {
+            underWay = false;
+            settle(result);
+            if (settled)
+                settled(result);
+        });
+}
+
+QCoro::Task<> ChangeSender::run(QPointer<AppStore> store, QJsonObject change,
+                                QPointer<ChangeSender> sender,
+                                std::function<void(MutationOutcome)> settled) {
+    const MutationOutcome outcome = co_await store->mutate(ChangeKey(), std::move(change));
+    if (sender)
+        settled(outcome);
 }
 
 void ChangeSender::settle(MutationOutcome result) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
@@ -78,6 +79,12 @@ private:
         QPointer<QWidget> widget;
         std::function<bool()> usable;
     };
+
+    // Hands the change to the store and lets it run to its end without the screen that asked, so
+    // that a screen left meanwhile still ends it; tells `settled` unless the sender is gone.
+    static QCoro::Task<> run(QPointer<AppStore> store, QJsonObject change,
+                             QPointer<ChangeSender> sender,
+                             std::function<void(MutationOutcome)> settled);
 
     static void apply(const Part& part, bool busy);
     // Whether a part the sender waits with still stands (those gone are forgotten).

@@ -41,13 +41,26 @@ inline bool taken(MutationOutcome outcome) {
     return outcome == MutationOutcome::published || outcome == MutationOutcome::stored;
 }
 
+// The pass to the store's change of workspace data (AppStore::mutate). Only the kit's
+// ChangeSender makes one, so that a change goes no other way than the sender's: its parts wait
+// while the store works and its notice says what became of the change where the user acted. A
+// pass is made for the one call and can be neither copied nor kept.
+class ChangeKey {
+    friend class ChangeSender;
+    ChangeKey() = default;
+
+public:
+    ChangeKey(const ChangeKey&) = delete;
+    ChangeKey& operator=(const ChangeKey&) = delete;
+};
+
 // The single store of the client: the one owner of the session, the workspace, the status line,
 // the interface language, the profile photo and the season report. Screens read its properties
 // (each with a change signal) and call its operations; asynchronous flows take a StoreTicket
 // before every wait and drop results that belong to an older state. A feature keeps its own
 // loads and screen state in a controller of its own, which works through api(), workspace() and
-// handle(); a change of workspace data goes through mutate(), which screens reach by the kit's
-// ChangeSender. The store gains no members for a feature. Main thread only.
+// handle(); a change of workspace data goes through mutate(), which only the kit's ChangeSender
+// can call. The store gains no members for a feature. Main thread only.
 class AppStore : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
@@ -114,7 +127,11 @@ public:
 
     // Data flows while signed in.
     QCoro::Task<> refresh();
-    QCoro::Task<MutationOutcome> mutate(QJsonObject change);
+    // Sends a change of workspace data (POST "/api/workspace") and reloads the workspace after
+    // it; the pass comes from the kit's ChangeSender, the one way a change is sent.
+    QCoro::Task<MutationOutcome> mutate(ChangeKey, QJsonObject change) {
+        return write(std::move(change));
+    }
     QCoro::Task<> loadPortrait();
     QCoro::Task<> loadReport();
     QCoro::Task<bool> saveReport(QMap<QString, QString> answers);
@@ -220,6 +237,7 @@ private:
     void publish(Workspace loaded);
     bool sameUser(const QString& userId) const;
     QCoro::Task<> refreshCalendarReminders();
+    QCoro::Task<MutationOutcome> write(QJsonObject change);
     // The loads that follow a published workspace, in order; false once the ticket's account
     // changed.
     QCoro::Task<bool> loadFollowUps(StoreTicket ticket);

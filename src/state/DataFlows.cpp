@@ -88,7 +88,7 @@ QCoro::Task<bool> AppStore::loadFollowUps(StoreTicket ticket) {
     co_return ticket.holds();
 }
 
-QCoro::Task<MutationOutcome> AppStore::mutate(QJsonObject change) {
+QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
     if (isBusy || !signedIn)
         co_return MutationOutcome::refused;
     ++workspaceRev;

@@ -14,15 +14,6 @@ QCoro::Task<Outcome<void>> settle(QCoro::Task<> task) {
     co_return outcome;
 }
 
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
-                         std::function<void(MutationOutcome)> settled) {
-    if (!store)
-        co_return;
-    const MutationOutcome outcome = co_await store->mutate(std::move(change));
-    if (owner)
-        settled(outcome);
-}
-
 StoreTicket::StoreTicket(AppStore* store) : target(store), epoch(store->accountEpoch()) {}
 
 StoreTicket& StoreTicket::forUser(QString userId) {

@@ -3,7 +3,6 @@
 #include "platform/CancelToken.h"
 
 #include <QCoro/QCoroTask>
-#include <QJsonObject>
 #include <QPointer>
 #include <QString>
 
@@ -17,7 +16,6 @@
 namespace kestrin {
 
 class AppStore;
-enum class MutationOutcome;
 
 // What an awaited operation ended with: its value, or the exception it threw.
 template <class T> struct Outcome {
@@ -96,13 +94,6 @@ private:
     std::optional<qint64> reminderRevision;
     std::optional<qint64> languageRevision;
 };
-
-// Hands a change to the store's mutate() and lets it run to its end without the screen that
-// asked, so that a screen left meanwhile still ends it; nothing once the store is gone. Then
-// tells `settled` what became of the change, unless `owner` (the screen that waits for it) is
-// gone by then.
-QCoro::Task<> sendChange(QPointer<AppStore> store, QJsonObject change, QPointer<QObject> owner,
-                         std::function<void(MutationOutcome)> settled);
 
 // Clears one of the store's flags on every way out of a flow, unless the store is gone.
 struct FlagGuard {

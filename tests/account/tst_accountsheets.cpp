@@ -81,7 +81,7 @@ class AccountSheetsTest : public QObject {
         auto reply = Reply::json(QJsonObject{});
         reply.delayMs = 600;
         service().on("POST", "/api/workspace", reply, 1);
-        return store().mutate({{"action", "noop"}});
+        return test::sendChange(&store(), {{"action", "noop"}});
     }
 
     static QFileDialog* openDialog(QWidget& parent) {

@@ -209,7 +209,7 @@ private Q_SLOTS:
         auto slow = Reply::json(QJsonObject{});
         slow.delayMs = 500;
         service().on("POST", "/api/workspace", slow, 1);
-        auto change = store().mutate({{"action", "noop"}});
+        auto change = test::sendChange(&store(), {{"action", "noop"}});
         QVERIFY(store().busy());
         for (const char* name : {"account-logout", "account-export", "account-delete"})
             QVERIFY2(!find<LiquidButton>(name)->isEnabled(), name);

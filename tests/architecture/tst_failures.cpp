@@ -102,22 +102,35 @@ QStringList keyedLoadProblems(const Source& source, const CodeOf& codeOf) {
 
 // A change of workspace data goes the one way: the kit's ChangeSender sends it (the parts the user
 // acts in wait while the store works, and its notice says what became of the change where the user
-// acted), so no screen can forget either. The store and the sender itself are the only places that
-// hand a change to the store's mutate().
+// acted). The build holds most of it: the store's mutate() takes a pass (ChangeKey) that only the
+// sender can make, and the sender takes its parts as it is made. What the build cannot hold is
+// read here: a second class named ChangeSender (the pass's one friend) outside the kit's header,
+// and the workspace's endpoint named past the store, where a change posted through api() would
+// skip the sender. Outside the client and the store.
 QStringList writeProblems(const Source& source) {
     const auto unit = unitOf(source.path);
-    if (!unit || unit->name == u"client" || unit->name == u"state" ||
-        source.path == u"src/design/ChangeSender.cpp")
+    if (!unit || unit->name == u"client" || unit->name == u"state")
         return {};
-    static const QRegularExpression sent(
-        QStringLiteral("\\bsendChange\\s*\\(|(?:\\.|->)\\s*mutate\\s*\\("));
+    static const QRegularExpression friendClass(
+        QStringLiteral("\\b(?:class|struct)\\s+ChangeSender\\b\\s*(?:final\\b\\s*)?[:{]"));
+    static const QRegularExpression endpoint(QStringLiteral("\\bendpoints::workspace\\b"));
     QStringList problems;
     for (int i = 0; i < source.code.size(); ++i) {
-        if (sent.match(source.code.at(i)).hasMatch())
-            problems.append(QStringLiteral("%1: a change sent by hand (the kit's ChangeSender "
-                                           "sends it: busy parts, the notice where the user "
-                                           "acted)")
+        if (source.path != u"src/design/ChangeSender.h" &&
+            friendClass.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: a class named ChangeSender outside the kit's "
+                                           "header (it would hold the store's pass to a change)")
                                 .arg(at(source, i + 1)));
+        if (endpoint.match(source.code.at(i)).hasMatch())
+            problems.append(QStringLiteral("%1: the workspace's endpoint past the store (a change "
+                                           "goes through the kit's ChangeSender)")
+                                .arg(at(source, i + 1)));
+    }
+    for (const Literal& literal : source.literals) {
+        if (literal.text.contains(u"/api/workspace"))
+            problems.append(QStringLiteral("%1: the workspace's endpoint past the store (a change "
+                                           "goes through the kit's ChangeSender)")
+                                .arg(at(source, literal.line)));
     }
     return problems;
 }
@@ -163,19 +176,28 @@ private Q_SLOTS:
             "");
         row("catch-all in a comment", "src/team/A.cpp", "// no catch (...) here\n", "");
         // Writes.
-        row("a screen's change handed to the store", "src/membership/A.cpp",
-            "void View::send(QJsonObject change) {\n    sendChange(store, std::move(change));\n",
-            "src/membership/A.cpp:2: a change sent by hand");
-        row("a controller's mutate", "src/federation/controller/A.cpp",
-            "co_await store->mutate(std::move(change));\n", "a change sent by hand");
-        row("mutate on a reference", "src/team/A.cpp", "auto outcome = store.mutate(change);\n",
-            "a change sent by hand");
-        row("the sender's own send", "src/design/ChangeSender.cpp",
-            "sendChange(store, std::move(change), this, done);\n", "");
-        row("the store's flow", "src/state/StoreFlow.cpp",
-            "co_await store->mutate(std::move(change));\n", "");
+        row("a second ChangeSender in a screen", "src/membership/A.cpp",
+            "namespace kestrin {\nclass ChangeSender {\npublic:\n",
+            "src/membership/A.cpp:2: a class named ChangeSender outside the kit's header");
+        row("a final one in a controller", "src/team/controller/A.h",
+            "struct ChangeSender final : QObject {\n", "a class named ChangeSender");
+        row("the sender's own header", "src/design/ChangeSender.h",
+            "class ChangeSender : public QObject {\n", "");
+        row("the sender declared", "src/team/A.h", "class ChangeSender;\nChangeSender* changes;\n",
+            "");
+        row("a change posted through the client", "src/federation/A.cpp",
+            "co_await store->api().request<EmptyResponse>(endpoints::workspace, change);\n",
+            "src/federation/A.cpp:1: the workspace's endpoint past the store");
+        row("the endpoint written out", "src/team/controller/A.cpp",
+            "api.request<EmptyResponse>(QStringLiteral(\"/api/workspace\"), body);\n",
+            "the workspace's endpoint past the store");
+        row("the history in the client", "src/client/A.cpp",
+            "return request(endpoints::workspace + u'?');\n", "");
+        row("the store's write", "src/state/A.cpp",
+            "client->request<EmptyResponse>(endpoints::workspace, change);\n", "");
+        row("another endpoint", "src/team/A.cpp",
+            "api.request<Answer>(endpoints::workspaceHistory);\n", "");
         row("a screen through the sender", "src/team/A.cpp", "changes->send(change, done);\n", "");
-        row("another mutate-like name", "src/team/A.cpp", "model.mutateRows();\n", "");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
@@ -300,7 +322,8 @@ private Q_SLOTS:
 
     // Every screen's change goes through the kit's ChangeSender.
     void changesGoTheOneWay() {
-        failWith(QStringLiteral("changes sent by hand:"), overTheTree(writeProblems));
+        failWith(QStringLiteral("changes that could pass the kit's sender:"),
+                 overTheTree(writeProblems));
     }
 
     // Keyed loads check their run and their account in KeyedLoad.

@@ -234,7 +234,7 @@ private Q_SLOTS:
         auto slow = test::Reply::json(QJsonValue(QJsonObject{}));
         slow.delayMs = 300;
         fixture.service.on("POST", "/api/workspace", slow, 1);
-        auto other = fixture.store->mutate({{"action", "noop"}});
+        auto other = test::sendChange(fixture.store.get(), {{"action", "noop"}});
         QVERIFY(!request->isEnabled());
         QCOMPARE(test::await(std::move(other)), MutationOutcome::published);
         QVERIFY(request->isEnabled());
@@ -550,7 +550,7 @@ private Q_SLOTS:
         std::optional<QCoro::Task<MutationOutcome>> under;
         if (whileBusy) {
             fixture.service.onRequest("POST", "/api/workspace", other.handler());
-            under.emplace(fixture.store->mutate({{"action", "noop"}}));
+            under.emplace(test::sendChange(fixture.store.get(), {{"action", "noop"}}));
             QVERIFY(other.arrived());
         } else {
             fixture.service.on(

@@ -402,7 +402,7 @@ private Q_SLOTS:
         test::Reply slow = test::Reply::json(QJsonValue(QJsonObject{}));
         slow.delayMs = 600;
         fixture.service.on("POST", "/api/workspace", slow);
-        auto writing = store->mutate(QJsonObject{{"action", "noop"}});
+        auto writing = test::sendChange(store, QJsonObject{{"action", "noop"}});
         QVERIFY(store->busy());
         QVERIFY(!refresh->isEnabled());
         QVERIFY(!logout->isEnabled());

@@ -152,7 +152,7 @@ private Q_SLOTS:
         QVERIFY(!store().refreshing());
         QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 1);
         // Nor while busy.
-        auto write = store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}});
+        auto write = test::sendChange(&store(), {{"action", "applySession"}, {"id", "plan-gs-1"}});
         test::await(store().refresh());
         test::await(std::move(write));
         QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 2);
@@ -190,8 +190,8 @@ private Q_SLOTS:
 
             script("POST", "/api/workspace", head);
             store().setMessage(QString());
-            const auto outcome =
-                test::await(store().mutate({{"action", "applySession"}, {"id", "plan-gs-1"}}));
+            const auto outcome = test::await(
+                test::sendChange(&store(), {{"action", "applySession"}, {"id", "plan-gs-1"}}));
             QCOMPARE(outcome, MutationOutcome::failed);
             QCOMPARE(store().message(), timedOut);
             QVERIFY(!store().busy());
@@ -227,19 +227,20 @@ private Q_SLOTS:
         service().onRequest("GET", "/api/workspace?history=1", stale.handler());
         auto refreshing = store().refresh();
         QVERIFY(stale.arrived());
-        const auto outcome = test::await(store().mutate({{"action", "createSession"},
-                                                         {"id", ""},
-                                                         {"expectedUpdatedAt", 0},
-                                                         {"timeZone", "Europe/Rome"},
-                                                         {"name", "Race prep"},
-                                                         {"venue", "Tarvisio"},
-                                                         {"course", ""},
-                                                         {"focus", ""},
-                                                         {"date", "2026-12-28"},
-                                                         {"time", "09:00"},
-                                                         {"discipline", "Slalom"},
-                                                         {"block", "Winter"},
-                                                         {"athletes", QJsonArray{"u-giulia"}}}));
+        const auto outcome =
+            test::await(test::sendChange(&store(), {{"action", "createSession"},
+                                                    {"id", ""},
+                                                    {"expectedUpdatedAt", 0},
+                                                    {"timeZone", "Europe/Rome"},
+                                                    {"name", "Race prep"},
+                                                    {"venue", "Tarvisio"},
+                                                    {"course", ""},
+                                                    {"focus", ""},
+                                                    {"date", "2026-12-28"},
+                                                    {"time", "09:00"},
+                                                    {"discipline", "Slalom"},
+                                                    {"block", "Winter"},
+                                                    {"athletes", QJsonArray{"u-giulia"}}}));
         QCOMPARE(outcome, MutationOutcome::published);
         stale.release();
         test::await(std::move(refreshing));
@@ -431,15 +432,16 @@ private Q_SLOTS:
 
     void mutateReportsItsOutcome() {
         const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::refused); // signed out
+        QCOMPARE(test::await(test::sendChange(&store(), apply)),
+                 MutationOutcome::refused); // signed out
         QCOMPARE(count(service(), "POST", "/api/workspace"), 0);
 
         fixture->signIn(test::athlete);
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::published);
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::published);
 
         service().on("POST", "/api/workspace",
                      Reply::json(QByteArray(R"({"message":"Changed meanwhile."})"), 409), 1);
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::failed);
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::failed);
         QCOMPARE(store().message(), QString("Changed meanwhile."));
         QVERIFY(store().authenticated()); // a 409 on a write is not a session drop
 
@@ -448,7 +450,7 @@ private Q_SLOTS:
         service().clearRequests();
         service().on("GET", "/api/workspace?history=1",
                      Reply::json(QByteArray(R"({"message":"Down for a moment."})"), 503), 1);
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::stored);
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::stored);
         QCOMPARE(store().message(),
                  QString("The change was saved, but the workspace could not be refreshed yet. "
                          "Down for a moment."));
@@ -461,8 +463,8 @@ private Q_SLOTS:
         Reply slow = Reply::json(QByteArray("{}"));
         slow.delayMs = 300;
         service().on("POST", "/api/workspace", slow, 1);
-        auto write = store().mutate(apply);
-        QCOMPARE(test::await(store().mutate(apply)), MutationOutcome::refused); // busy
+        auto write = test::sendChange(&store(), apply);
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::refused); // busy
         store().forget();
         QCOMPARE(test::await(std::move(write)), MutationOutcome::dropped);
         QVERIFY(!store().busy());

@@ -2,8 +2,16 @@
 
 #include "TestPaths.h"
 #include "TestSupport.h"
+#include "design/ChangeSender.h"
 #include "platform/SecretStore.h"
 #include "state/AppLanguage.h"
+
+#include <QWidget>
+
+#include <coroutine>
+#include <memory>
+#include <optional>
+#include <utility>
 
 namespace kestrin::test {
 
@@ -59,7 +67,41 @@ OtherUser::OtherUser(StoreFixture& fixture, const DemoAccount& account)
 }
 
 bool OtherUser::change(const QJsonObject& change) {
-    return await(store.mutate(change)) == MutationOutcome::published;
+    return await(sendChange(&store, change)) == MutationOutcome::published;
+}
+
+namespace {
+// The end of a change handed to a sender, which a task awaits (it may have come already: a
+// refused change settles at once).
+struct SentChange {
+    std::optional<MutationOutcome> outcome;
+    std::coroutine_handle<> waiting;
+
+    void settle(MutationOutcome result) {
+        outcome = result;
+        if (auto resumed = std::exchange(waiting, {}))
+            resumed.resume();
+    }
+};
+
+struct SentChangeAwaiter {
+    SentChange* sent;
+    bool await_ready() const { return sent->outcome.has_value(); }
+    void await_suspend(std::coroutine_handle<> handle) { sent->waiting = handle; }
+    MutationOutcome await_resume() const { return *sent->outcome; }
+};
+} // namespace
+
+QCoro::Task<MutationOutcome> sendChange(AppStore* store, QJsonObject change) {
+    QWidget owner;
+    auto* part = new QWidget(&owner);
+    auto* sender = new ChangeSender(store, &owner, part);
+    auto sent = std::make_shared<SentChange>();
+    sender->send(std::move(change), [sent](MutationOutcome outcome) { sent->settle(outcome); });
+    // A named awaiter: no temporary in the co_await for the compiler to end twice.
+    SentChangeAwaiter settled{sent.get()};
+    const MutationOutcome outcome = co_await settled;
+    co_return outcome;
 }
 
 bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId) {

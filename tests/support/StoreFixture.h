@@ -66,6 +66,10 @@ struct OtherUser {
     bool change(const QJsonObject& change);
 };
 
+// Sends `change` to `store` the one way there is, through the kit's ChangeSender (with a part of
+// its own that waits while the store works); the task ends with what became of the change.
+QCoro::Task<MutationOutcome> sendChange(AppStore* store, QJsonObject change);
+
 // Each of `accounts` in turn asks to join the team `teamId`, as an OtherUser; whether the service
 // took every request.
 bool askToJoin(StoreFixture& fixture, const QList<DemoAccount>& accounts, const QString& teamId);

@@ -740,7 +740,7 @@ private Q_SLOTS:
         auto reply = test::Reply::json(QJsonObject{});
         reply.delayMs = 600;
         fixture.service.on("POST", "/api/workspace", reply, 1);
-        auto change = fixture.store->mutate({{u"action"_s, u"noop"_s}});
+        auto change = test::sendChange(fixture.store.get(), {{u"action"_s, u"noop"_s}});
         QVERIFY(fixture.store->busy());
         QVERIFY(!plan->isEnabled());
         test::await(std::move(change));

@@ -265,8 +265,8 @@ private Q_SLOTS:
         QVERIFY(waitIdle(controller));
         QCOMPARE(controller.raceData().value(u"u-t31"_s).error, noLinkedFederationProfile);
 
-        const auto outcome = QCoro::waitFor(
-            fixture.store->mutate({{"action", "resolveFis"}, {"athleteId", "u-t31"}}));
+        const auto outcome = QCoro::waitFor(test::sendChange(
+            fixture.store.get(), {{"action", "resolveFis"}, {"athleteId", "u-t31"}}));
         Q_UNUSED(outcome);
         QVERIFY(!fixture.store->message().isEmpty());
         fixture.service.clearRequests();

@@ -355,7 +355,8 @@ private Q_SLOTS:
         auto slow = test::Reply::json(QJsonValue(QJsonObject{}));
         slow.delayMs = 300;
         fixture.service.on("POST", "/api/workspace", slow, 1);
-        auto other = fixture.store->mutate({{"action", "applySession"}, {"id", "plan-sl-1"}});
+        auto other = test::sendChange(fixture.store.get(),
+                                      {{"action", "applySession"}, {"id", "plan-sl-1"}});
         QVERIFY(fixture.store->busy());
         QVERIFY(!save->isEnabled());
         QVERIFY(!editor->canSave());

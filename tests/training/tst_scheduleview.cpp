@@ -196,7 +196,7 @@ private Q_SLOTS:
         QTest::mouseClick(stage.button(u"plan-delete-plan-sl-1"_s), Qt::LeftButton);
         auto* accept =
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s);
-        auto change = fixture.store->mutate({{"action", "noop"}});
+        auto change = test::sendChange(fixture.store.get(), {{"action", "noop"}});
         QVERIFY(other.arrived());
         QTest::mouseClick(accept, Qt::LeftButton);
         auto* notice = stage.view->findChild<QWidget*>(u"plan-plan-sl-1"_s)
