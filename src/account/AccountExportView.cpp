@@ -104,7 +104,9 @@ void AccountExportView::refreshButtons() {
     const bool busy = store && store->busy();
     saveButton->setLabel(busy ? L("Preparing…") : L("Choose where to save"));
     // It waits while the store prepares the export and while the save panel is open (the
-    // keyboard on it with it); then it acts with a password typed.
+    // keyboard on it with it), the password with it; then it acts with a password typed.
+    // "Cancel" stops the export: nothing is kept once the sheet is gone.
+    setWorking(busy || saving, CancelWhileWorking::stops);
     setPartBusy(saveButton, busy || saving, !password->value().isEmpty());
 }
 

@@ -87,7 +87,8 @@ void DeleteAccountView::refresh() {
     notice->setText(L(message));
     notice->setVisible(!message.isEmpty());
     // It waits while the store works (the keyboard on it with it, through the deletion it
-    // confirmed); a password of blanks counts as typed.
+    // confirmed), the form with it; a password of blanks counts as typed.
+    setWorking(store && store->busy());
     setPartBusy(deleteButton, !store || store->busy(), !password->value().isEmpty());
 }
 

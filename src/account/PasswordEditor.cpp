@@ -92,7 +92,8 @@ QString PasswordEditor::error() const {
 
 void PasswordEditor::refresh() {
     // Save waits while the change is under way (the keyboard on it with it) and comes back,
-    // with both passwords as typed, after a refusal.
+    // with both passwords as typed, after a refusal; the form waits with it.
+    setWorking(busy);
     setPartBusy(saveButton, busy, canSave(current->value(), next->value(), false));
 }
 

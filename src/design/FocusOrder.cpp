@@ -14,6 +14,16 @@ bool takesTabFocus(const QWidget* widget) {
            (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && !widget->focusProxy();
 }
 
+bool holdsTabStop(const QWidget* part) {
+    if (!part)
+        return false;
+    if (takesTabFocus(part))
+        return true;
+    const auto inner = part->findChildren<QWidget*>();
+    return std::any_of(inner.cbegin(), inner.cend(),
+                       [](const QWidget* each) { return takesTabFocus(each); });
+}
+
 bool takesTabFocusNow(const QWidget* widget) {
     return takesTabFocus(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
 }

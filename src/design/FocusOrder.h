@@ -15,6 +15,9 @@ namespace kestrin {
 // its focus to no other.
 bool takesTabFocus(const QWidget* widget);
 
+// Whether Tab stops on `part` or on a control inside it (a form's row with a field, not a note).
+bool holdsTabStop(const QWidget* part);
+
 // Whether Tab can stop on `widget` now: it takes Tab focus, is enabled and is not hidden inside
 // its window.
 bool takesTabFocusNow(const QWidget* widget);

@@ -3,6 +3,7 @@
 #include "client/Failure.h"
 #include "design/ChangeSender.h"
 #include "design/FocusKeeping.h"
+#include "design/FocusOrder.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -112,22 +113,59 @@ void FormSheet::addAboveTitle(QWidget* part, Qt::Alignment alignment) {
 void FormSheet::addFootRow(QWidget* row) {
     footRows->addWidget(row);
     keepButtonsLast();
+    waitWithForm({row});
 }
 
 void FormSheet::addLeadingButton(QAbstractButton* button) {
     // After the leading buttons, before the stretch.
     buttonRow->insertWidget(buttonRow->indexOf(save) - 1, button, 0, Qt::AlignVCenter);
     keepButtonsLast();
+    waitWithForm({button});
 }
 
 void FormSheet::addRow(QWidget* row, Qt::Alignment alignment) {
     rows->addWidget(row, 0, alignment);
     keepButtonsLast();
+    waitWithForm({row});
 }
 
 void FormSheet::addLayout(QLayout* layout) {
     rows->addLayout(layout);
     keepButtonsLast();
+    QList<QWidget*> added;
+    collectWidgets(layout, added);
+    waitWithForm(added);
+}
+
+void FormSheet::collectWidgets(const QLayout* layout, QList<QWidget*>& into) {
+    for (int i = 0; i < layout->count(); ++i) {
+        QLayoutItem* item = layout->itemAt(i);
+        if (QWidget* widget = item->widget())
+            into.append(widget);
+        else if (const QLayout* inner = item->layout())
+            collectWidgets(inner, into);
+    }
+}
+
+QList<QWidget*> FormSheet::formParts() const {
+    QList<QWidget*> parts;
+    collectWidgets(rows, parts);
+    collectWidgets(footRows, parts);
+    collectWidgets(buttonRow, parts);
+    parts.removeAll(save);
+    return parts;
+}
+
+void FormSheet::waitWithForm(const QList<QWidget*>& parts) {
+    // A part that only shows something (a title, a note) reads as ever while the form waits.
+    for (QWidget* part : parts) {
+        if (part == save || !holdsTabStop(part))
+            continue;
+        if (changes)
+            changes->waitWith(part);
+        else
+            setPartBusy(part, busy);
+    }
 }
 
 void FormSheet::keepButtonsLast() {
@@ -173,7 +211,16 @@ void FormSheet::setSaveEnabled(bool enabled) {
 }
 
 void FormSheet::setBusy(bool running) {
+    if (running == busy) {
+        refreshSave();
+        return;
+    }
     busy = running;
+    // While the form saves by itself, the whole form waits with Save: its fields take no typing
+    // that the save would not carry, and "Cancel" (with Escape) does not close a sheet whose save
+    // goes on.
+    if (!changes)
+        waitWithForm(formParts());
     refreshSave();
 }
 
@@ -197,9 +244,16 @@ void FormSheet::saveThrough(AppStore* store) {
     // Save waits with the sender while the store works, on this form's change or any other: the
     // keyboard on it waits beside it (a second Space sends nothing, and Cancel is not where it
     // lands) and comes back to it, with the form as entered, once the work ended.
-    changes = new ChangeSender(
-        store, this, {save, [this] { return saveAllowed; }},
-        [this](const QString&) { showStoreMessage(); });
+    changes = new ChangeSender(store, this,
+                               {save,
+                                [this] {
+                                    return saveAllowed;
+                                }},
+                               [this](const QString&) { showStoreMessage(); });
+    // The whole form waits with Save while the store works, this form's change among its work:
+    // its fields take no typing that the change would not carry, and "Cancel" (with Escape) does
+    // not close a sheet whose change goes on.
+    waitWithForm(formParts());
     if (store)
         connect(store, &AppStore::messageChanged, this, &FormSheet::showStoreMessage);
     showStoreMessage();
@@ -250,7 +304,9 @@ void FormSheet::retranslate() {
 
 Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
     keepButtonsLast();
-    return Sheet::presentContent(host, this, size, accessibleTitle());
+    Sheet* sheet = Sheet::presentContent(host, this, size, accessibleTitle());
+    sheet->setEscapeWaitsWith(cancel);
+    return sheet;
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, int width) {
@@ -260,7 +316,9 @@ Sheet* FormSheet::presentOver(QWidget* host, int width) {
     column->activate();
     const int height = column->hasHeightForWidth() ? column->totalHeightForWidth(width)
                                                    : column->totalSizeHint().height();
-    return Sheet::presentContent(host, this, QSize(width, height), accessibleTitle());
+    Sheet* sheet = Sheet::presentContent(host, this, QSize(width, height), accessibleTitle());
+    sheet->setEscapeWaitsWith(cancel);
+    return sheet;
 }
 
 void FormSheet::closeSheet() {

@@ -48,12 +48,15 @@ class Sheet;
 // shows them, and its own "Cancel", "Save changes" and "Saving…", in the interface language
 // and follows a change of it. The sheet's other rows are the caller's to translate.
 // State: setSaveEnabled() says whether the form may be saved now; setBusy(true) while the save
-// runs makes the save button a busy part (the kit's busy rule: the keyboard on it waits beside it,
-// a second Space sends nothing, and it comes back to Save after the work) titled "Saving…". A form
-// that saves through the store's changes waits the same way while the store works on any other
-// change. "Cancel" and Escape close the sheet
-// (cancelled() is emitted for "Cancel"); the save button emits saveRequested() and closes
-// nothing: the editor calls closeSheet() once its change went through.
+// runs makes the whole form wait, by the kit's busy rule: the save button, titled "Saving…", the
+// rows that hold a control, the leading buttons and "Cancel" are busy parts. The keyboard on one
+// waits beside it, a second Space or a letter does nothing, no field takes typing the save would
+// not carry, and neither "Cancel" nor Escape closes a sheet whose save goes on; after the work
+// the keyboard comes back to where it was, with the form as entered. A form that saves through
+// the store's changes waits the same way while the store works, on its own change or any other.
+// Otherwise "Cancel" and Escape close the sheet (cancelled() is emitted for "Cancel"); the save
+// button emits saveRequested() and closes nothing: the editor calls closeSheet() once its change
+// went through.
 class FormSheet : public QWidget {
     Q_OBJECT
 public:
@@ -128,6 +131,13 @@ private:
     void refreshSave();
     void keepButtonsLast();
     void showStoreMessage();
+    // The parts of the form that wait with Save while it saves: the rows and foot rows that hold
+    // a control, the leading buttons and "Cancel".
+    QList<QWidget*> formParts() const;
+    // Makes `parts` wait with the form (those that hold a control): with the store's work when
+    // the form saves through it, else with the form's own save.
+    void waitWithForm(const QList<QWidget*>& parts);
+    static void collectWidgets(const QLayout* layout, QList<QWidget*>& into);
 
     QString accessibleTitle() const;
 

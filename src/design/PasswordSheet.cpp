@@ -1,5 +1,6 @@
 #include "design/PasswordSheet.h"
 
+#include "design/FocusKeeping.h"
 #include "design/Metrics.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
@@ -46,12 +47,23 @@ void PasswordSheet::translateScaffold() {
 
 void PasswordSheet::addRow(QWidget* row) {
     column->addWidget(row);
+    rows.append(row);
+}
+
+void PasswordSheet::setWorking(bool working, CancelWhileWorking cancel) {
+    for (const QPointer<QWidget>& row : std::as_const(rows)) {
+        // A row that only shows something (a note, the message) reads as ever.
+        if (holdsTabStop(row))
+            setPartBusy(row, working);
+    }
+    setPartBusy(cancelButton, working && cancel == CancelWhileWorking::waits);
 }
 
 void PasswordSheet::addButtons(QAbstractButton* cancel, QAbstractButton* action) {
     // The room of the message line, which the buttons do not give up when it appears.
     column->addStretch(1);
     auto* row = new QHBoxLayout;
+    cancelButton = cancel;
     row->addWidget(cancel);
     row->addStretch(1);
     row->addWidget(action);
@@ -63,6 +75,8 @@ Sheet* PasswordSheet::presentOver(QWidget* host, int width,
     if (showMessageRoom)
         showMessageRoom(true);
     auto* sheet = Sheet::presentContent(host, this, width, heading->text());
+    // Escape does what "Cancel" does: nothing while it waits for the sheet's work.
+    sheet->setEscapeWaitsWith(cancelButton);
     if (showMessageRoom)
         showMessageRoom(false);
     return sheet;

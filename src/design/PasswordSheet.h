@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -33,6 +35,16 @@ protected:
     // Ends the form with the buttons.
     void addButtons(QAbstractButton* cancel, QAbstractButton* action);
 
+    // What "Cancel" does while the sheet's work runs: it waits with the form (the work changes
+    // something on the service, which goes on whatever the sheet does), or it stops the work (a
+    // download that nothing keeps once the sheet is gone).
+    enum class CancelWhileWorking { waits, stops };
+    // While the sheet's work runs the whole form waits, by the kit's busy rule: the rows that
+    // hold a control take no typing, and "Cancel" and Escape do not close the sheet unless
+    // `cancel` stops the work. The action is the sheet's own busy part. After the work the
+    // keyboard comes back to where it was, with everything typed kept.
+    void setWorking(bool working, CancelWhileWorking cancel = CancelWhileWorking::waits);
+
     // Shows this scaffold as the content of a new sheet over `host`'s window, `width` wide and as
     // high as the form needs with the longest message: `showMessageRoom(true)` fills the message
     // line for the measure, `showMessageRoom(false)` empties it again. The sheet is read out by
@@ -53,6 +65,8 @@ private:
     QLabel* heading;
     QLabel* explanationLabel = nullptr;
     QVBoxLayout* column;
+    QList<QPointer<QWidget>> rows;
+    QPointer<QAbstractButton> cancelButton;
 };
 
 } // namespace kestrin

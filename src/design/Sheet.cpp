@@ -250,7 +250,8 @@ bool Sheet::focusNextPrevChild(bool next) {
 
 void Sheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && escapeDismisses) {
-        dismiss();
+        if (!escapeCancel || escapeCancel->isEnabled())
+            dismiss();
         return;
     }
     // Keys that the sheet's controls leave go no further: the window beneath never sees them.

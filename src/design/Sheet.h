@@ -34,6 +34,9 @@ public:
     // A sheet whose content changes its height (a form that shows a message) sets a new size.
     void setPanelSize(QSize size);
     void setEscapeDismisses(bool dismisses) { escapeDismisses = dismisses; }
+    // Escape closes the sheet as `cancel` (its "Cancel") would, and waits with it: while that is
+    // a busy part (the sheet's work is under way), Escape does nothing.
+    void setEscapeWaitsWith(QWidget* cancel) { escapeCancel = cancel; }
     // The sheet takes `host`'s locale now and whenever it changes, so that the texts shown in it
     // follow the interface language (presentContent does this).
     void followLocaleOf(QWidget* host);
@@ -74,6 +77,7 @@ private:
     Atmosphere* background;
     QSize panelSize;
     bool escapeDismisses = true;
+    QPointer<QWidget> escapeCancel;
     bool dismissedOnce = false;
     bool goingAway = false;
     // Where the keyboard was when the sheet came: it goes back there, or to the nearest control

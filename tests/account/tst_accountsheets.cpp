@@ -236,6 +236,33 @@ private Q_SLOTS:
         QCOMPARE(store().message(), QString());
     }
 
+    // While the export is prepared by keys its password waits with it (Shift+Tab passes over it to
+    // "Cancel"); Escape, like "Cancel", stops the export, which nothing keeps once the sheet is
+    // gone.
+    void theExportWaitsButEscapeStopsIt() {
+        test::activate(host->window.get());
+        openSheet("account-export");
+        auto* password = find<QLineEdit>("export-password");
+        password->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(password, test::athlete.password);
+        auto* save = find<QAbstractButton>("export-save");
+        QVERIFY(test::tabTo(password, save, 4));
+        test::HeldReply held(Reply::json(exportOf("lirmane-account-export-v1", "u-giulia")));
+        service().onRequest("POST", "/api/account-export", held.handler());
+        QTest::keyClick(save, Qt::Key_Space);
+        QVERIFY(held.arrived());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), find<QWidget>("export-cancel"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_X);
+        QCOMPARE(password->text(), test::athlete.password);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        QVERIFY(!host->sheet());
+        QVERIFY(test::waitUntil([&] { return !store().busy(); }));
+        held.release();
+        test::flushEvents();
+        QCOMPARE(chooser.calls, 0);
+    }
+
     void theFileDialogProposesTheJsonName() {
         QTemporaryDir empty;
         QWidget parent;
@@ -310,9 +337,11 @@ private Q_SLOTS:
     }
 
     // A sheet's action pressed by keys waits for its answer with the keyboard on it: a second
-    // Space and a letter meanwhile send nothing and type nothing. After a refusal the keyboard is
-    // on the action again with every character typed kept, so Space tries again; the export
-    // empties its password as it must, and the keyboard waits in that field for it.
+    // Space and a letter meanwhile send nothing and type nothing. While a change runs the whole
+    // sheet waits: Tab finds no field and no "Cancel", and Escape does not close it (the export,
+    // which nothing keeps once the sheet is gone, may still be cancelled). After a refusal the
+    // keyboard is on the action again with every character typed kept, so Space tries again; the
+    // export empties its password as it must, and the keyboard waits in that field for it.
     void anActionByKeysWaitsAndComesBack_data() {
         QTest::addColumn<QString>("opener");
         QTest::addColumn<QStringList>("typed"); // field, text, field, text…
@@ -373,6 +402,11 @@ private Q_SLOTS:
                 !qobject_cast<QAbstractButton*>(waiting));
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_X, Qt::Key_Space})
             QTest::keyClick(QApplication::focusWidget(), key);
+        if (action != "export-save") {
+            test::checkSheetWaits(host->sheet());
+            if (QTest::currentTestFailed())
+                return;
+        }
         for (qsizetype i = 0; i + 1 < typed.size(); i += 2)
             QCOMPARE(input(typed.at(i))->text(), typed.at(i + 1));
         held.release();

@@ -1,4 +1,6 @@
 #include "ScreenDriver.h"
+#include "SheetKeyboard.h"
+#include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "design/Backdrop.h"
@@ -52,6 +54,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -452,6 +455,52 @@ private Q_SLOTS:
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             return sheet.isNull();
         }));
+    }
+
+    // While the form saves, all of it waits with Save, pressed by keys: Tab and Shift+Tab find no
+    // field to type into, nor "Cancel", and neither Space nor Escape closes the sheet. A failed
+    // save gives the keyboard back to Save with the text as typed; a save that went through
+    // closes the sheet and gives it back to its opener.
+    void aFormWaitsWholeWhileItSaves() {
+        Window window;
+        auto* opener = new LiquidButton(QStringLiteral("Open"), &window.widget);
+        window.column->addWidget(opener);
+        QVERIFY(window.show());
+        opener->setFocus(Qt::TabFocusReason);
+        auto* form = new FormSheet(QStringLiteral("Team settings"));
+        auto* name = new Field(QStringLiteral("Team name"), false, form);
+        form->addRow(name);
+        auto* note = new QLabel(QStringLiteral("Shown to the team"), form);
+        form->addRow(note);
+        int cancels = 0;
+        connect(form, &FormSheet::saveRequested, form, [form] { form->setBusy(true); });
+        connect(form, &FormSheet::cancelled, &window.widget, [&cancels] { ++cancels; });
+        QPointer<Sheet> sheet = form->presentOver(&window.widget, 460);
+        name->input()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(name->input(), QStringLiteral("Edge"));
+        QVERIFY(test::tabTo(name->input(), form->saveButton(), 3));
+        QTest::keyClick(form->saveButton(), Qt::Key_Space);
+        QVERIFY(form->isBusy());
+
+        test::checkSheetWaits(sheet);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(cancels, 0);
+        QCOMPARE(name->value(), QStringLiteral("Edge"));
+        QVERIFY(note->isEnabled()); // what only shows something reads as ever
+
+        form->finishSave(std::make_exception_ptr(std::runtime_error("refused")));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), form->saveButton());
+        QCOMPARE(name->value(), QStringLiteral("Edge"));
+        QVERIFY(form->notice()->isVisible());
+
+        QTest::keyClick(form->saveButton(), Qt::Key_Space);
+        QVERIFY(form->isBusy());
+        form->finishSave(nullptr);
+        QVERIFY(sheet->isDismissed());
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), opener);
     }
 
     // A row's own button may clear the list it is in; the old rows leave their part at once,

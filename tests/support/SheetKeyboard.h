@@ -5,6 +5,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QKeySequence>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QtTest>
 
@@ -44,6 +48,32 @@ inline void checkSheetKeepsKeyboard(Sheet* sheet, QAbstractButton* beneath) {
     QTest::mouseClick(beneath, Qt::LeftButton);
     QObject::disconnect(counter);
     QCOMPARE(pressed, 0);
+}
+
+// Checks that an open sheet waits whole while its work runs, as a user meets it by keys: Tab and
+// Shift+Tab find no field to type into and no "Cancel" (the keyboard stays beside the part it
+// waits for), letters type nothing, and neither Space, Return nor Escape closes the sheet. Fails
+// the running test; check QTest::currentTestFailed() after it.
+inline void checkSheetWaits(Sheet* sheet) {
+    const QPointer<Sheet> open(sheet);
+    const QList<std::pair<Qt::Key, Qt::KeyboardModifiers>> keys = {
+        {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_X, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Space, Qt::NoModifier},
+        {Qt::Key_Tab, Qt::NoModifier},    {Qt::Key_Y, Qt::NoModifier},
+        {Qt::Key_Return, Qt::NoModifier}, {Qt::Key_Escape, Qt::NoModifier}};
+    for (const auto& [key, modifiers] : keys) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+        const QString pressed = QKeySequence(QKeyCombination(modifiers, key)).toString();
+        QVERIFY2(open && !open->isDismissed(), qPrintable(pressed + QStringLiteral(" closed it")));
+        QWidget* focused = QApplication::focusWidget();
+        QVERIFY2(focused && open->isAncestorOf(focused),
+                 qPrintable(pressed + QStringLiteral(" took the keyboard out of the sheet")));
+        QVERIFY2(!qobject_cast<QLineEdit*>(focused) && !qobject_cast<QAbstractButton*>(focused) &&
+                     !qobject_cast<QPlainTextEdit*>(focused),
+                 qPrintable(pressed + QStringLiteral(" reached a ") +
+                            QString::fromLatin1(focused->metaObject()->className()) + u' ' +
+                            focused->objectName()));
+    }
 }
 
 } // namespace kestrin::test

@@ -1,6 +1,7 @@
 #include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
+#include "SheetKeyboard.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
 #include "design/Field.h"
@@ -311,10 +312,11 @@ private Q_SLOTS:
         QCOMPARE(editor->body(), u"Edges"_s);
     }
 
-    // Save by keys waits while the store works: a second Space and a letter send nothing and
-    // close nothing; the refused save leaves the keyboard on Save with the note as typed, and
-    // Space sends it again. A save the service took closes the sheet, also when the workspace
-    // could not be reloaded after it, and goes once.
+    // Save by keys waits while the store works, and the whole sheet with it: Tab finds no field to
+    // type into, and neither "Cancel" nor Escape closes the sheet while the change goes on. The
+    // refused save leaves the keyboard on Save with the note as typed, and Space sends it again.
+    // A save the service took closes the sheet, also when the workspace could not be reloaded
+    // after it, and goes once.
     void aSaveByKeysWaitsAndComesBackToSave() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -345,9 +347,11 @@ private Q_SLOTS:
         QTest::keyClick(save, Qt::Key_Space);
         QVERIFY(held.arrived());
         QVERIFY(fixture.store->busy());
-        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_X, Qt::Key_Space})
-            QTest::keyClick(QApplication::focusWidget(), key);
+        test::checkSheetWaits(Sheet::current(&window.widget));
+        if (QTest::currentTestFailed())
+            return;
         QCOMPARE(editorOn<TeamNoteEditor>(window.widget), editor);
+        QCOMPARE(editor->body(), u"Edges"_s);
         held.release();
         QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
         test::flushEvents();

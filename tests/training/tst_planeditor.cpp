@@ -311,7 +311,8 @@ private Q_SLOTS:
         auto* save = button(editor, u"plan-save"_s);
         QVERIFY(save->isEnabled());
 
-        // A slow conflict: Save is disabled while the store works, the sheet stays afterwards.
+        // A slow conflict: Save, and the form with it, wait while the store works (Cancel would
+        // close a sheet whose change goes on); the sheet stays afterwards.
         auto conflict = test::Reply::json(
             QJsonValue(QJsonObject{
                 {"message", "This session was changed meanwhile. Refresh and try again."}}),
@@ -322,7 +323,7 @@ private Q_SLOTS:
         QTest::mouseClick(save, Qt::LeftButton);
         QVERIFY(fixture.store->busy());
         QVERIFY(!save->isEnabled());
-        QVERIFY(button(editor, u"plan-cancel"_s)->isEnabled());
+        QVERIFY(!button(editor, u"plan-cancel"_s)->isEnabled());
         QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
         QCOMPARE(editorOn(window.widget), editor);
         QVERIFY(save->isEnabled());
