@@ -3,6 +3,7 @@
 #include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportController.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -64,6 +65,13 @@ void CalendarImportRowEditor::write(QString CalendarImportRace::*member, const Q
         return;
     CalendarImportRace edited = model->rows().at(index);
     edited.*member = value;
+    // The card stays where it is while its race is edited, whatever the search and dates; they
+    // apply to it once the details close or the keyboard leaves the card.
+    model->holdRow(row);
+    holdWhileEditing(this, [model = model, row = row] {
+        if (model)
+            model->releaseRow(row);
+    });
     model->setRow(index, edited);
 }
 

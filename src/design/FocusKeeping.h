@@ -51,6 +51,16 @@ void setPartBusy(QWidget* part, bool busy);
 // cannot come back to it then goes on by the one rule.
 void setPartBusy(QWidget* part, bool busy, bool usable);
 
+// An item being edited stays shown, in its place, and keeps the keyboard, whatever search, filter
+// or order its list applies: a list whose rules read what an item's editor writes holds the item
+// (the nearest `setFocusItem` item around `editor`) from an edit made in `editor` until its
+// editing ends: the keyboard goes to a control of the window outside the item, or `editor` closes
+// (hidden inside the item). `ended` then runs once, on the next turn, and the list applies its
+// rules to the item again; when the item leaves, the keeper places the keyboard by its rule. An
+// edit taken up again before that turn (the details opened again) goes on. Called on each edit;
+// the newest `ended` is the one that runs.
+void holdWhileEditing(QWidget* editor, std::function<void()> ended);
+
 // Hides `part`, taking the focus off first when it is inside: hiding the focused control would
 // hand the focus to whatever follows it in the window, which the part's owner then could not
 // tell from a user's move. The keeper gives the keyboard back by its rule.

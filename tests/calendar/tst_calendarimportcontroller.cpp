@@ -323,6 +323,33 @@ private Q_SLOTS:
         QVERIFY(m.shownRows().isEmpty());
     }
 
+    // A row being edited out of the search keeps its place among the rows shown, and the rows
+    // after it theirs, until its editing ends; "Select all matching events" takes only the rows
+    // that match. Released, the search applies to it.
+    void aRowBeingEditedKeepsItsPlace() {
+        Harness h;
+        h.review(numbered(25));
+        auto& m = *h.controller;
+        m.clearSelection();
+        m.setSearch(QStringLiteral("race"));
+        const quint64 id = m.rowId(4);
+        CalendarImportRace edited = m.rows().at(4);
+        edited.title = QStringLiteral("Giant slalom");
+        m.holdRow(id);
+        m.setRow(4, edited);
+        QCOMPARE(m.shownRows().size(), 20);
+        QCOMPARE(m.shownRows().at(4), 4);
+        QCOMPARE(m.pagingText(), QStringLiteral("1 / 2 · 25 matching events"));
+        m.selectAllMatching();
+        QVERIFY(!m.isSelected(4));
+        QCOMPARE(m.selectedCount(), 24);
+        m.releaseRow(m.rowId(3)); // not the row held: nothing changes
+        QCOMPARE(m.shownRows().at(4), 4);
+        m.releaseRow(id);
+        QCOMPARE(m.shownRows().at(4), 5);
+        QCOMPARE(m.pagingText(), QStringLiteral("1 / 2 · 24 matching events"));
+    }
+
     void selectionIgnoresFiltersAndPages() {
         Harness h;
         QJsonArray rows = numbered(30);

@@ -293,7 +293,7 @@ private Q_SLOTS:
     }
 
     // The editor writes into the row at once: the card follows, the confirmation is withdrawn,
-    // and a title that leaves the search takes the card away.
+    // and a title that leaves the search takes the card away once the keyboard leaves it.
     void theRowEditorEditsInPlace() {
         Harness h(test::athlete);
         h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
@@ -322,8 +322,8 @@ private Q_SLOTS:
         QCOMPARE(card->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
                  u"3 March · Sella Nevea"_s);
 
-        // The new title arrives whole, as an input method commits it: the card leaves the search
-        // with it, so no key after it reaches the card.
+        // The new title arrives whole, as an input method commits it: the card stays while the
+        // keyboard is in it, and leaves the search once the keyboard goes elsewhere.
         const auto commit = [editor](const QString& field, const QString& text) {
             auto* input = editor->findChild<Field*>(field)->input();
             input->setFocus();
@@ -331,11 +331,14 @@ private Q_SLOTS:
             QTest::sendKeyEvent(QTest::Click, input, Qt::Key_unknown, text, Qt::NoModifier);
         };
         commit(u"import-row-title"_s, u"Slalom"_s);
-        QVERIFY(test::eventually([&] { return h.cards().size() == 2; }));
-        QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
+        test::flushEvents();
+        QCOMPARE(h.cards().size(), 3);
         QCOMPARE(h.model()->rows().at(1).title, u"Slalom"_s);
+        test::click(h.view, u"import-reviewed"_s); // takes the keyboard
+        test::flushEvents();
+        QCOMPARE(h.cards().size(), 2);
+        QVERIFY(!h.card(u"row-2"_s) || !h.card(u"row-2"_s)->isVisibleTo(h.view));
 
-        test::click(h.view, u"import-reviewed"_s);
         test::click(h.view, u"import-commit"_s);
         QVERIFY(test::eventually([&] { return h.posted().size() == 2; }));
         const auto rows = h.posted().last().value("rows").toArray();
@@ -722,8 +725,9 @@ private Q_SLOTS:
         QVERIFY(!member->isChecked());
     }
 
-    // A keyboard user whose edit takes its own row out of the search keeps the focus among the
-    // cards: on the next card, else the one before, else on "Add a missing race".
+    // A keyboard user whose edit takes its own row out of the search keeps the card while
+    // editing it; once its details close, the card leaves and the keyboard stays among the
+    // cards: on the next card's details, else the one before's, else on "Add a missing race".
     void anEditThatHidesItsRowLeavesTheFocusOnANeighbour() {
         Harness h(test::athlete);
         h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
@@ -740,22 +744,116 @@ private Q_SLOTS:
             QCOMPARE(QApplication::focusWidget(), title);
             QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClick(title, Qt::Key_Backspace);
+            test::flushEvents();
+            QVERIFY(card->isVisibleTo(h.view));
+            QCOMPARE(QApplication::focusWidget(), title);
+            // Back to the details and closed: the search applies.
+            QTest::keyClick(title, Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), toggle);
+            QTest::keyClick(toggle, Qt::Key_Space);
             QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
             test::flushEvents(); // the kit gives the keyboard back once the turn is done
         };
-        const auto checkOf = [&](const QString& key) {
-            return h.card(key)->findChild<QWidget*>(u"import-row-check"_s);
+        const auto detailsOf = [&](const QString& key) {
+            return h.card(key)->findChild<QWidget*>(u"import-row-details-toggle"_s);
         };
         emptyTitleWithKeys(u"row-2"_s);
         QCOMPARE(h.cards().size(), 2);
-        QCOMPARE(QApplication::focusWidget(), checkOf(u"row-3"_s));
+        QCOMPARE(QApplication::focusWidget(), detailsOf(u"row-3"_s));
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
         emptyTitleWithKeys(u"row-3"_s);
-        QCOMPARE(QApplication::focusWidget(), checkOf(u"row-1"_s));
+        QCOMPARE(QApplication::focusWidget(), detailsOf(u"row-1"_s));
         emptyTitleWithKeys(u"row-1"_s);
         QVERIFY(h.cards().isEmpty());
         QCOMPARE(QApplication::focusWidget(), test::find(h.view, u"import-add-row"_s));
         QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+    }
+
+    // A race renamed letter by letter under a search it then no longer matches, while a newer
+    // context arrives: its card stays where it is with the keyboard in its name, every key
+    // reaches the name and no other card (no race is unticked, none is renamed). Once the
+    // editing ends (its details closed, or Tab out of the card) the search applies: the card
+    // leaves, and the keyboard is where the keeper's rule or the user's Tab put it.
+    void aRaceRenamedLetterByLetterStaysUntilItsEditingEnds_data() {
+        QTest::addColumn<bool>("tabOut");
+        QTest::newRow("its details closed") << false;
+        QTest::newRow("Tab out of the card") << true;
+    }
+    void aRaceRenamedLetterByLetterStaysUntilItsEditingEnds() {
+        QFETCH(bool, tabOut);
+        Harness h(test::athlete);
+        h.fixture.service.on("POST", importPath, scriptedPreview(3), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        test::typeWithin(h.view, u"import-search"_s, u"race"_s);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"3 / 3"_s);
+        const auto newer = test::Reply::json(QJsonValue(
+            QJsonObject{{"team", QJsonValue()},
+                        {"members", QJsonArray{}},
+                        {"imports", QJsonArray{QJsonObject{{"id", "imp-newer"},
+                                                           {"sourceName", "Newer calendar"},
+                                                           {"eventCount", 4},
+                                                           {"createdAt", 0}}}}}));
+        test::HeldAnswers held(h.fixture.service, h.fixture.demo, "GET", importPath,
+                               [newer](int, const test::RecordedRequest&) { return newer; });
+        auto reload = h.model()->loadContext();
+        QVERIFY(held.waitForArrival(1));
+
+        const QPointer<QWidget> card = h.card(u"row-2"_s);
+        auto* toggle = card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s);
+        test::keyboardFocus(toggle);
+        QTest::keyClick(toggle, Qt::Key_Space);
+        test::layOut();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        auto* title = card->findChild<Field*>(u"import-row-title"_s)->input();
+        QCOMPARE(QApplication::focusWidget(), title);
+        QTest::keyClick(title, Qt::Key_A, Qt::ControlModifier);
+        // Each key where the keyboard is then, the event loop turning between keys as it does
+        // for a user.
+        const QString name = u"Giant Slalom"_s;
+        for (qsizetype i = 0; i < name.size(); ++i) {
+            if (i == 5) { // the newer context arrives in the middle of the name
+                held.releaseAll();
+                QVERIFY(test::eventually([&] {
+                    return h.model()->context() && !h.model()->context()->imports.isEmpty() &&
+                           h.model()->context()->imports.first().id == u"imp-newer";
+                }));
+            }
+            test::typeInto(QApplication::focusWidget(), name.mid(i, 1));
+            test::flushEvents();
+            QVERIFY2(card && card->isVisibleTo(h.view), qPrintable(name.left(i + 1)));
+            QCOMPARE(QApplication::focusWidget(), title);
+        }
+        QCOMPARE(title->text(), name);
+        QCOMPARE(h.model()->rows().at(1).title, name);
+        QCOMPARE(h.cards().size(), 3);
+        QCOMPARE(h.text(u"import-selection-count"_s), u"3 / 3"_s);
+        QCOMPARE(h.model()->rows().at(2).title, u"Race 3"_s);
+
+        if (tabOut) {
+            // Through the rest of the editor to the next card's box: the user's move stands.
+            for (int presses = 0; presses < 12 && card->isAncestorOf(QApplication::focusWidget());
+                 ++presses)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        } else {
+            QTest::keyClick(title, Qt::Key_Tab, Qt::ShiftModifier);
+            QCOMPARE(QApplication::focusWidget(), toggle);
+            QTest::keyClick(toggle, Qt::Key_Space);
+        }
+        test::flushEvents();
+        QCOMPARE(h.cards().size(), 2);
+        QVERIFY(!card || !card->isVisibleTo(h.view));
+        const QString landed = tabOut ? u"import-row-check"_s : u"import-row-details-toggle"_s;
+        QCOMPARE(QApplication::focusWidget(), h.card(u"row-3"_s)->findChild<QWidget*>(landed));
+        QCOMPARE(h.text(u"import-selection-count"_s), u"3 / 3"_s);
+
+        test::finish(std::move(reload));
+        test::click(h.view, u"import-reviewed"_s);
+        test::click(h.view, u"import-commit"_s);
+        QVERIFY(test::eventually([&] { return h.posted().size() == 2; }));
+        const auto rows = h.posted().last().value("rows").toArray();
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.at(1).toObject().value("title"), QJsonValue(name));
+        QCOMPARE(rows.at(2).toObject().value("title"), QJsonValue("Race 3"));
     }
 
     // The keyboard on an earlier import's "Remove import", or on a team member's box, while the

@@ -89,13 +89,26 @@ void CalendarImportController::setRow(qsizetype index, const CalendarImportRace&
     });
 }
 
+void CalendarImportController::holdRow(quint64 id) {
+    // Nothing shows otherwise: the row is on show while it is edited.
+    state.held = id;
+}
+
+void CalendarImportController::releaseRow(quint64 id) {
+    if (state.held != id)
+        return;
+    edit([](State& s) { s.held.reset(); });
+}
+
 // --- Derived values ------------------------------------------------------------------------
 
-QList<qsizetype> CalendarImportController::filteredIndexes() const {
+QList<qsizetype> CalendarImportController::filteredIndexes(bool held) const {
     const QStringList words = calendarSearchWords(state.search);
+    const qsizetype heldAt = held && state.held ? state.rowIds.indexOf(*state.held) : -1;
     QList<qsizetype> indexes;
     for (qsizetype i = 0; i < state.rows.size(); ++i) {
-        if (calendarImportRowMatches(state.rows.at(i), words, state.dateFrom, state.dateTo))
+        if (i == heldAt ||
+            calendarImportRowMatches(state.rows.at(i), words, state.dateFrom, state.dateTo))
             indexes.append(i);
     }
     return indexes;
@@ -230,7 +243,7 @@ void CalendarImportController::setSelected(qsizetype index, bool on) {
 }
 
 void CalendarImportController::selectAllMatching() {
-    const auto matching = filteredIndexes();
+    const auto matching = filteredIndexes(false);
     edit([&](State& s) {
         for (const qsizetype index : matching)
             s.selected.insert(s.rowIds.at(index));

@@ -32,7 +32,8 @@ struct CalendarImportHooks {
 // confirmation, and the commit and undo of imports. Every change ends with changed(); the
 // change rules run once an operation or edit has finished and only for values that changed:
 // a new search or date bound returns to the first page, and a change of the rows, reminders,
-// time zone, scope or recipients withdraws the review confirmation.
+// time zone, scope or recipients withdraws the review confirmation. A row being edited keeps
+// its place among the rows shown until its editing ends (holdRow(), releaseRow()).
 //
 // A row is known by its place on this sheet (a number the controller gives it when it arrives),
 // never by the key the service sent: a document that lists a race twice gives two rows, each
@@ -82,8 +83,13 @@ public:
     void setScope(const QString& scope); // "personal" or "team"
     void setReviewed(bool on);
     void setRow(qsizetype index, const CalendarImportRace& row);
+    // The row being edited keeps its place among the rows that pass the filter, whatever it
+    // holds now, until its editing ends; then the filter applies to it again.
+    void holdRow(quint64 id);
+    void releaseRow(quint64 id);
 
-    // Derived values, computed when read.
+    // Derived values, computed when read. The row being edited counts as passing the filter
+    // (its card stays), except for "Select all matching events", which takes the rows that match.
     QList<CalendarImportRace> filtered() const;
     int shownPage() const;
     int pageCount() const;
@@ -159,6 +165,7 @@ private:
         QString dateFrom;
         QString dateTo;
         int page = 0;
+        std::optional<quint64> held; // the row being edited
     };
 
     QPointer<AppStore> store;
@@ -174,8 +181,9 @@ private:
     // A failed commit or undo: the error (never for a cancellation) and no longer busy.
     void fail(std::exception_ptr failure);
     quint64 newRowId() { return ++lastRowId; }
-    // The indexes in rows() of the rows that pass the filter, in row order.
-    QList<qsizetype> filteredIndexes() const;
+    // The indexes in rows() of the rows that pass the filter, in row order; with `held`, the
+    // row being edited among them.
+    QList<qsizetype> filteredIndexes(bool held = true) const;
 };
 
 } // namespace kestrin
