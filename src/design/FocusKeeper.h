@@ -75,6 +75,10 @@ public:
     static keeping::Found find(const FocusPlace& place, QWidget* root);
     // Whether `place` lies inside `part`, also when its control and its list went.
     static bool placeInside(const FocusPlace& place, QWidget* part);
+    // Whether `control` stands at `place`: its control, while it shows the same item, or the
+    // control of the same role in the item of the same key (with no item, at the same way down
+    // from the window).
+    static bool atPlace(const FocusPlace& place, QWidget* control);
 
     // Settles `place` in its window now: the control the rule finds takes the keyboard, or it
     // waits beside a busy one. `root` bounds the search (null: the whole window).
@@ -114,6 +118,7 @@ private:
     std::list<Kept> windows;
     bool moving = false;
     bool watching = false;
+    bool forwarding = false;
 
     explicit FocusKeeper(QObject* parent);
 
@@ -126,6 +131,10 @@ private:
     void check(QWidget* window);
     void watch();
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // A key pressed while the window waits to give the keyboard back (its control went, or its
+    // row shows another item now, and the screen's turn is not over): whether it was dealt with
+    // here.
+    bool keyWhileLost(QObject* receiver, const QKeyEvent* key);
     // Gives `control` the keyboard as the screen's choice, not the user's move: the ring shows
     // as it did at `place`.
     void move(QWidget* control, const FocusPlace& place);

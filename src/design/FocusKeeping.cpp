@@ -11,6 +11,7 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 namespace kestrin {
@@ -220,7 +221,8 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
         }
         break;
     case QEvent::KeyPress:
-        if (watching && keyWhileWaiting(watched, static_cast<QKeyEvent*>(event)))
+        if (watching && (keyWhileWaiting(watched, static_cast<QKeyEvent*>(event)) ||
+                         keyWhileLost(watched, static_cast<QKeyEvent*>(event))))
             return true;
         break;
     case QEvent::EnabledChange:
@@ -241,6 +243,61 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     return QObject::eventFilter(watched, event);
+}
+
+bool FocusKeeper::keyWhileLost(QObject* receiver, const QKeyEvent* key) {
+    if (forwarding || !receiver->isWidgetType())
+        return false;
+    auto* widget = static_cast<QWidget*>(receiver);
+    QWidget* window = widget->window();
+    const auto found = std::find_if(windows.begin(), windows.end(), [window](const Kept& each) {
+        return each.window == window && each.pending && !each.parkedOn;
+    });
+    // Only the key on its way to where the keyboard is; shortcuts and the window's keys go on.
+    QWidget* focus = window->focusWidget();
+    if (found == windows.end() || widget != (focus ? focus : window) ||
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    // The keyboard goes back first, as it would at the end of the turn.
+    Kept& kept = *found;
+    const FocusPlace place = kept.place;
+    check(window);
+    QWidget* now = window->focusWidget();
+    // Where it was, and nothing to give back (the control stayed in its item, or a sheet over
+    // the window holds the keyboard): the key goes on as ever.
+    if (now == widget && !kept.pending)
+        return false;
+    const auto forward = [this, key](QWidget* to) {
+        std::unique_ptr<QKeyEvent> copy(key->clone());
+        forwarding = true;
+        QCoreApplication::sendEvent(to, copy.get());
+        forwarding = false;
+        return true;
+    };
+    // Given back to the control it was pressed for, where that stands now: it acts there. Tab
+    // goes on from where the keyboard is now.
+    const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+    if (now && now != widget && (tab || atPlace(place, now)))
+        return forward(now);
+    if (tab)
+        return false;
+    // Meant for an item or a control that is no more: it acts on nothing, least of all on
+    // another item that took its place.
+    const QString text = key->text();
+    switch (key->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default:
+        return !text.isEmpty() && text.front().isPrint();
+    }
 }
 
 void keepKeyboardFocus() {

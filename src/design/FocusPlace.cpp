@@ -349,6 +349,19 @@ Found FocusKeeper::find(const FocusPlace& place, QWidget* root) {
     return search.found;
 }
 
+bool FocusKeeper::atPlace(const FocusPlace& place, QWidget* control) {
+    if (!control || !place.window || control->window() != place.window)
+        return false;
+    if (control == place.focused && sameItem(place.item, control))
+        return true;
+    if (!place.item.isEmpty()) {
+        QWidget* item = itemOf(control);
+        return item && itemKey(item) == place.item &&
+               placeStepsDown(item, control, place.item) == place.role;
+    }
+    return placeStepsDown(place.window, control, QString()) == place.path;
+}
+
 bool FocusKeeper::placeInside(const FocusPlace& place, QWidget* part) {
     if (inside(part, place.focused) || inside(part, place.list))
         return true;

@@ -35,6 +35,8 @@ struct Board {
     QWidget* list = new QWidget(part);
     QVBoxLayout* rows = new QVBoxLayout(list);
     QPushButton* after = new QPushButton(u"after"_s, part);
+    // The buttons pressed, by the text they showed when pressed.
+    QStringList clicked;
 
     explicit Board(const QStringList& keys = {}) {
         column->addWidget(corner);
@@ -56,6 +58,9 @@ struct Board {
         approve->setObjectName(u"approve"_s);
         line->addWidget(decline);
         line->addWidget(approve);
+        for (QPushButton* button : {decline, approve})
+            QObject::connect(button, &QPushButton::clicked, &window,
+                             [this, button] { clicked.append(button->text()); });
         show(item, key);
         rows->insertWidget(at < 0 ? rows->count() : at, item);
         item->show();
@@ -96,6 +101,36 @@ struct Board {
         for (const QString& key : keys)
             add(key);
         list->show();
+    }
+    // Makes the changes of one answer, all in one turn as a screen makes them: "remake b",
+    // "remove b", "add z 0", "drop approve b", "swap b c", "renew a c", "reuse b z",
+    // "disable approve c", "hide approve b", separated by ", ".
+    void apply(const QString& change) {
+        for (const QString& step : change.split(u", "_s)) {
+            const QStringList words = step.split(u' ');
+            if (words.at(0) == u"remake"_s) {
+                remake(words.at(1));
+            } else if (words.at(0) == u"remove"_s) {
+                delete item(words.at(1));
+            } else if (words.at(0) == u"add"_s) {
+                add(words.at(1), words.size() > 2 ? words.at(2).toInt() : -1);
+            } else if (words.at(0) == u"drop"_s) {
+                delete control(words.at(1), words.at(2));
+            } else if (words.at(0) == u"swap"_s) {
+                QWidget* one = item(words.at(1));
+                QWidget* other = item(words.at(2));
+                show(one, words.at(2));
+                show(other, words.at(1));
+            } else if (words.at(0) == u"renew"_s) {
+                renew(words.mid(1));
+            } else if (words.at(0) == u"reuse"_s) {
+                show(item(words.at(1)), words.at(2));
+            } else if (words.at(0) == u"disable"_s) {
+                control(words.at(1), words.at(2))->setEnabled(false);
+            } else if (words.at(0) == u"hide"_s) {
+                control(words.at(1), words.at(2))->hide();
+            }
+        }
     }
     QWidget* item(const QString& key) { return list->findChild<QWidget*>(u"request-"_s + key); }
     QPushButton* control(const QString& role, const QString& key) {
@@ -229,35 +264,44 @@ private Q_SLOTS:
         QFETCH(QString, focused);
         Board board({u"a"_s, u"b"_s, u"c"_s});
         QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
-        // All the changes of one answer come in one turn, as a screen makes them.
-        for (const QString& step : change.split(u", "_s)) {
-            const QStringList words = step.split(u' ');
-            if (words.at(0) == u"remake"_s) {
-                board.remake(words.at(1));
-            } else if (words.at(0) == u"remove"_s) {
-                delete board.item(words.at(1));
-            } else if (words.at(0) == u"add"_s) {
-                board.add(words.at(1), words.size() > 2 ? words.at(2).toInt() : -1);
-            } else if (words.at(0) == u"drop"_s) {
-                delete board.control(words.at(1), words.at(2));
-            } else if (words.at(0) == u"swap"_s) {
-                QWidget* one = board.item(words.at(1));
-                QWidget* other = board.item(words.at(2));
-                board.show(one, words.at(2));
-                board.show(other, words.at(1));
-            } else if (words.at(0) == u"renew"_s) {
-                board.renew(words.mid(1));
-            } else if (words.at(0) == u"reuse"_s) {
-                board.show(board.item(words.at(1)), words.at(2));
-            } else if (words.at(0) == u"disable"_s) {
-                board.control(words.at(1), words.at(2))->setEnabled(false);
-            } else if (words.at(0) == u"hide"_s) {
-                board.control(words.at(1), words.at(2))->hide();
-            }
-        }
+        board.apply(change);
         settle();
         QCOMPARE(board.focused(), focused);
         QVERIFY(board.window.testAttribute(Qt::WA_KeyboardFocusChange));
+    }
+
+    // A key pressed as the list changes, before the keeper looked (the answer and the key come
+    // in one turn of the event loop): it acts on the control it was pressed for, where that
+    // stands now, and on nothing when that went; never on the item that took its row.
+    void aKeyPressedAsTheListChangesActsOnItsOwnItem_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("its row shows another item, it shows in another row")
+            << u"swap b c"_s << u"approve b"_s << u"approve b"_s;
+        QTest::newRow("its row shows another item, it went")
+            << u"reuse b z"_s << QString() << u"approve c"_s;
+        QTest::newRow("the item went") << u"remove b"_s << QString() << u"approve c"_s;
+        QTest::newRow("the item remade") << u"remake b"_s << u"approve b"_s << u"approve b"_s;
+        QTest::newRow("the control went, the item stays")
+            << u"drop approve b"_s << QString() << u"decline b"_s;
+    }
+    void aKeyPressedAsTheListChangesActsOnItsOwnItem() {
+        QFETCH(QString, change);
+        QFETCH(QString, clicked);
+        QFETCH(QString, focused);
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        board.apply(change);
+        // Pressed and let go where the keyboard is at each moment, as the window delivers keys.
+        const auto target = [&board] {
+            return board.window.focusWidget() ? board.window.focusWidget() : &board.window;
+        };
+        QTest::keyPress(target(), Qt::Key_Space);
+        QTest::keyRelease(target(), Qt::Key_Space);
+        settle();
+        QCOMPARE(board.clicked.join(u", "_s), clicked);
+        QCOMPARE(board.focused(), focused);
     }
 
     // A part that waits for work keeps the keyboard's place: nothing else takes it meanwhile,

@@ -611,6 +611,45 @@ private Q_SLOTS:
         QVERIFY(roster->findChild<QLabel*>(u"roster-empty"_s)->isVisibleTo(roster));
     }
 
+    // A Space pressed on an athlete's box as a newer list takes the athlete away and gives the
+    // row to another (the answer and the key come in one turn of the event loop): nobody is
+    // ticked for the athlete who left, and the keyboard goes to the next athlete's box.
+    void aKeyForAnAthleteWhoLeftTicksNobody() {
+        const Workspace workspace = smallTeam();
+        const QList<Profile> all = teamAthletes(workspace, 2026, allClasses, allCategories, {});
+        QWidget window;
+        auto* column = new QVBoxLayout(&window);
+        auto* roster = new TeamRoster(nullptr, workspace, 2026, all, u"Athletes"_s, {}, &window);
+        column->addWidget(roster);
+        window.resize(900, 700);
+        window.show();
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        const auto boxOf = [&](const QString& id) {
+            return roster->findChild<QWidget*>(u"roster-row-"_s + id)
+                ->findChild<QCheckBox*>(u"roster-select"_s);
+        };
+        QCheckBox* bea = boxOf(u"u-bea"_s);
+        bea->setFocus(Qt::TabFocusReason);
+        test::flushEvents();
+        QSignalSpy ticked(roster, &TeamRoster::selectedChanged);
+
+        Profile ella = all[1];
+        ella.user_id = u"u-ella"_s;
+        ella.name = u"Ella Rota"_s;
+        roster->setInputs(workspace, 2026, {all[0], ella, all[2], all[3]}, u"Athletes"_s, {});
+        QCOMPARE(boxOf(u"u-ella"_s), bea); // her row shows Ella now
+        const auto target = [&window] {
+            return window.focusWidget() ? window.focusWidget() : &window;
+        };
+        QTest::keyPress(target(), Qt::Key_Space);
+        QTest::keyRelease(target(), Qt::Key_Space);
+        test::flushEvents();
+        QCOMPARE(ticked.count(), 0);
+        QVERIFY(!boxOf(u"u-ella"_s)->isChecked());
+        QCOMPARE(QApplication::focusWidget(), boxOf(u"u-cloe"_s));
+    }
+
     // Each column heading of the roster shows whole in every language, also after a switch while
     // the roster is open, and the rows' cells stand under it at its width.
     void rosterHeadingsFitEveryLanguage_data() {
