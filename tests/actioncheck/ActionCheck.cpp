@@ -20,7 +20,7 @@
 // items.
 //
 // Changes, as users meet them while the service works and after it answered. A write is any
-// request that changes what the service keeps (WriteGate.h). Every action is carried out so that
+// request that changes what the service keeps (Writes.h). Every action is carried out so that
 // the first write it sends is answered 500 and not stored ("failed once"): the keyboard must then
 // be on the control that sent it (the form's save button; the action itself after a confirmation,
 // which closes as it confirms), every character typed into the form kept, and Space must send it
@@ -63,11 +63,12 @@
 // reached the stand-in), and the window's own periodic refresh held off.
 
 #include "AppHost.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
-#include "WriteGate.h"
+#include "Writes.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
@@ -602,23 +603,16 @@ struct Acting {
 class Run {
 public:
     Run(const QString& account, const test::DemoAccount& login) : account(account), login(login) {
-        fixture.service.onRequest("GET", "/api/workspace", [this](const test::RecordedRequest& r) {
-            if (!r.target.contains("historyCursor"))
-                ++answers.workspaceLoads;
-            if (auto failed = gate.load(r))
-                return failed;
-            return answers.note(fixture.demo.handle(r), true);
-        });
-        fixture.service.setFallback([this](const test::RecordedRequest& r) {
-            if (test::isWrite(r)) {
-                return gate.write(r, [this](const test::RecordedRequest& request) {
-                    return answers.note(fixture.demo.handle(request), false);
-                });
-            }
-            if (auto failed = gate.load(r))
-                return failed;
-            return answers.note(fixture.demo.handle(r), false);
-        });
+        fixture.service.onRequest("GET", "/api/workspace",
+                                  [this, load = loads.handler()](const test::RecordedRequest& r) {
+                                      if (!r.target.contains("historyCursor"))
+                                          ++answers.workspaceLoads;
+                                      return load(r);
+                                  });
+        fixture.service.setFallback(
+            [write = writes.handler(), load = loads.handler()](const test::RecordedRequest& r) {
+                return test::isWrite(r) ? write(r) : load(r);
+            });
         host = std::make_unique<test::AppHost>(fixture);
         // The run draws nothing: where the keyboard is does not depend on the pixels, and drawing
         // the window after each of a few thousand key presses would be most of the run's time.
@@ -627,7 +621,7 @@ public:
     }
 
     ~Run() {
-        gate.disarm();
+        letWritesPass();
         host.reset();
     }
 
@@ -655,8 +649,19 @@ public:
 
 private:
     Answers answers;
-    // Declared before the stand-in, so that it outlives the stand-in's threads.
-    test::WriteGate gate;
+    // What the stand-in does with the client's writes and the loads after them, shared with the
+    // stand-in's threads: the demo answers them until a carry-out fails, holds or lets go of one
+    // (pressToAct). Declared before the stand-in, so that they outlive the stand-in's threads.
+    test::HeldReply writes{[this](const test::RecordedRequest& r) { return written(r); }, 0};
+    test::HeldReply loads{[this](const test::RecordedRequest& r) {
+                              return answers.note(fixture.demo.handle(r),
+                                                  r.method == "GET" && r.path == "/api/workspace");
+                          },
+                          0};
+    // The load after the next write fails once, when the write was stored.
+    std::atomic<bool> failLoadAfterWrite = false;
+    // The loads failed before the carry-out under way.
+    qsizetype loadsFailedBefore = 0;
     // The workspace in one page: a load of the team of forty is one answer.
     test::StoreFixture fixture{100000};
     std::unique_ptr<test::AppHost> host;
@@ -733,6 +738,8 @@ private:
     int writesSince(qsizetype from, const QByteArray& signature = {}) const;
     bool awaitWrite(qsizetype from);
     void calmWhileHeld();
+    std::optional<test::Reply> written(const test::RecordedRequest& request);
+    void letWritesPass();
     void pressToAct();
     void afterFailure(const Place& sender, Sheet* sheet, FormSheet* form,
                       const std::optional<QStringList>& typed, const test::RecordedRequest& write);
@@ -1321,7 +1328,7 @@ void Run::calmWhileHeld() {
         int running = 0;
         for (const QNetworkReply* reply : fixture.api->findChildren<QNetworkReply*>())
             running += reply->isRunning() ? 1 : 0;
-        return running <= gate.heldArrivals() &&
+        return running <= writes.waiting() &&
                QThreadPool::globalInstance()->activeThreadCount() == 0;
     };
     for (int rounds = 0; rounds < 2;) {
@@ -1331,6 +1338,28 @@ void Run::calmWhileHeld() {
         test::passTimers(10);
         rounds = calm() ? rounds + 1 : 0;
     }
+}
+
+// A write as the demo answers it. When the carry-out asks for it, the first one, once stored, has
+// the next load of its resource (or of the workspace) answered 503.
+std::optional<test::Reply> Run::written(const test::RecordedRequest& request) {
+    std::optional<test::Reply> reply = answers.note(fixture.demo.handle(request), false);
+    if (failLoadAfterWrite.exchange(false) && reply && reply->status / 100 == 2) {
+        loads.failNext(test::unavailable(), [resource = test::resourceOf(request.path)](
+                                                const test::RecordedRequest& load) {
+            return load.method == "GET" &&
+                   (load.path == "/api/workspace" || test::resourceOf(load.path) == resource);
+        });
+    }
+    return reply;
+}
+
+// Back to the demo answering every write and load: what was held goes, a failure not used yet
+// is dropped.
+void Run::letWritesPass() {
+    failLoadAfterWrite = false;
+    writes.release();
+    loads.release();
 }
 
 // Space on the control that acts. The first write it sends gets the variant of the carry-out
@@ -1348,18 +1377,22 @@ void Run::pressToAct() {
     const qsizetype from = fixture.service.requests().size();
     switch (acting->variant) {
     case Variant::first:
-        gate.arm(test::WriteGate::Mode::failOnce);
+        // Answered 500 and not stored; later ones go to the demo.
+        writes.failNext(test::serverError());
         break;
     case Variant::held:
-        gate.arm(test::WriteGate::Mode::hold);
+        // Every write held until let go, then answered 500 and not stored.
+        writes.holdNext(test::serverError());
         break;
     case Variant::refreshFailed:
-        gate.arm(test::WriteGate::Mode::failNextLoad);
+        // Stored by the demo; the load after it answered 503 once.
+        loadsFailedBefore = loads.failed().size();
+        failLoadAfterWrite = true;
         break;
     }
     press(Qt::Key_Space);
     if (!awaitWrite(from)) {
-        gate.disarm();
+        letWritesPass();
         return;
     }
     acting->spent = true;
@@ -1374,17 +1407,17 @@ void Run::pressToAct() {
     switch (acting->variant) {
     case Variant::first:
         settle();
-        gate.disarm();
+        letWritesPass();
         afterFailure(sender, sheet, form, typed, write);
         break;
     case Variant::held:
         whileHeld();
-        gate.disarm();
+        letWritesPass();
         break;
     case Variant::refreshFailed:
         settle();
         afterFailedRefresh(sheet, form, typed.has_value(), write, from);
-        gate.disarm();
+        letWritesPass();
         break;
     }
 }
@@ -1451,7 +1484,7 @@ void Run::afterFailure(const Place& sender, Sheet* at, FormSheet* editor,
 void Run::whileHeld() {
     const QString& where = acting->where;
     const QString& action = acting->action;
-    if (!test::waitUntil([this] { return gate.heldArrivals() >= 1; }))
+    if (!test::waitUntil([this] { return writes.waiting() >= 1; }))
         qFatal("watchdog: the held write did not arrive");
     // The part is busy now, and the keeper has moved the keyboard if it moves it.
     test::flushEvents();
@@ -1487,7 +1520,7 @@ void Run::whileHeld() {
         trail.append(key.name + u" → "_s + describe(on));
     }
     calmWhileHeld();
-    const int arrived = gate.heldArrivals();
+    const int arrived = writes.waiting();
     const QString now = AppLanguage::selection().code();
     variant = u"held, keys while busy"_s;
     record(inside, where, action, expected, u"the keyboard went: "_s + trail.join(u"; "_s));
@@ -1497,7 +1530,7 @@ void Run::whileHeld() {
     variant = u"held, language"_s;
     record(now == language, where, action, language, u"the language is "_s + now);
     variant = u"held, after the answer"_s;
-    gate.release();
+    writes.release();
     settle();
     // The run goes on in its language, without a menu or a sheet the keys opened.
     if (now != language) {
@@ -1516,7 +1549,9 @@ void Run::afterFailedRefresh(Sheet* at, FormSheet* editor, bool inForm,
     QPointer<Sheet> sheet(at);
     const QString& where = acting->where;
     const QString& action = acting->action;
-    const QByteArray load = gate.failedLoad();
+    const QList<test::RecordedRequest> failed = loads.failed();
+    const QByteArray load =
+        failed.size() > loadsFailedBefore ? failed.at(loadsFailedBefore).path : QByteArray();
     if (load.isEmpty()) {
         qInfo("skip %s / %s / %s / %s: no load followed the write", qPrintable(account),
               qPrintable(where), qPrintable(action), qPrintable(variant));

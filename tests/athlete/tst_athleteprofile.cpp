@@ -1,4 +1,5 @@
 #include "AthleteFixtures.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TestMain.h"
@@ -35,10 +36,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <memory>
-#include <thread>
 
 using namespace kestrin;
 using namespace kestrin::test;
@@ -133,22 +131,6 @@ Profile member() {
     athlete.bio = u"Gates first."_s;
     return athlete;
 }
-
-// An answer of the stand-in held back until the test lets it go (at the latest when the gate
-// goes: declare it after the fixture).
-struct Gate {
-    std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> arrived = std::make_shared<std::atomic<int>>(0);
-    ~Gate() { *open = true; }
-    test::Handler holding(test::Reply reply) const {
-        return [open = open, arrived = arrived, reply](const test::RecordedRequest&) {
-            ++*arrived;
-            while (!*open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return std::optional<test::Reply>(reply);
-        };
-    }
-};
 
 // A profile in a window of its own, as the teammates list or the dashboard holds it.
 struct Stage {
@@ -569,17 +551,16 @@ private Q_SLOTS:
                                      {"session_id", "s"},
                                      {"body", u"Note %1"_s.arg(i)},
                                      {"video_url", u"https://video.example/%1"_s.arg(i)}});
-        Gate gate;
-        fixture.service.onRequest(
-            "GET", "/api/athlete-detail?athlete=u-b",
-            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
-                                                                     {"plans", QJsonArray{}},
-                                                                     {"notes", notes}})
-                                               .toJson())));
+        test::HeldReply gate(
+            test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
+                                                        {"plans", QJsonArray{}},
+                                                        {"notes", notes}})
+                                  .toJson()));
+        fixture.service.onRequest("GET", "/api/athlete-detail?athlete=u-b", gate.handler());
         Stage stage(fixture.store.get(), member(), profileRecords());
         stage.open(u"Training history"_s);
-        QVERIFY(waitUntil([&] { return *gate.arrived == 1; }));
-        *gate.open = true;
+        QVERIFY(waitUntil([&] { return gate.arrivals() == 1; }));
+        gate.release();
         auto* details = stage.screen->details();
         QVERIFY(waitUntil([&] { return details->controller()->detail().has_value(); }));
         settle();

@@ -1,12 +1,9 @@
 #pragma once
 
-// Helpers of the calendar's tests: answers the stand-in holds until the test lets them go,
-// lookups confined to the part of a window a test addresses, and the keyboard's walk through a
-// screen.
+// Helpers of the calendar's tests: lookups confined to the part of a window a test addresses,
+// and the keyboard's walk through a screen.
 
-#include "DemoService.h"
 #include "ScreenDriver.h"
-#include "StandIn.h"
 #include "TestSupport.h"
 #include "design/CaptionedControl.h"
 #include "design/Field.h"
@@ -23,11 +20,7 @@
 #include <QTest>
 #include <QWidget>
 
-#include <condition_variable>
 #include <functional>
-#include <memory>
-#include <mutex>
-#include <optional>
 
 namespace kestrin::test {
 
@@ -46,85 +39,6 @@ template <class T> T finish(QCoro::Task<T> task) {
 template <class T> std::exception_ptr failing(QCoro::Task<T> task) {
     return failureOf(std::move(task), calendarWatchdogMs);
 }
-
-// Holds the requests of one method and path in the stand-in until the test releases them, one
-// by one or all at once, so that a test decides the order in which answers arrive. Request n
-// (counted from 1) is answered when it arrives, as `answer(n, request)` says or else as the
-// demo does, and held while `holds(n)` (every request when not given); the answer goes out once
-// it is released. Whatever is still held is released when the holder goes, and later requests
-// pass at once.
-class HeldAnswers {
-public:
-    using Answer = std::function<std::optional<Reply>(int n, const RecordedRequest& request)>;
-    using Holds = std::function<bool(int n)>;
-
-    HeldAnswers(StandIn& service, DemoService& demo, const QByteArray& method,
-                const QByteArray& path, Answer answer = {}, Holds holds = {})
-        : state(std::make_shared<State>()) {
-        state->answer = std::move(answer);
-        state->holds = std::move(holds);
-        state->demo = demo.handler();
-        service.onRequest(method, path, [state = state](const RecordedRequest& request) {
-            int n = 0;
-            {
-                std::lock_guard lock(state->mutex);
-                n = ++state->arrived;
-            }
-            std::optional<Reply> reply = state->answer ? state->answer(n, request) : std::nullopt;
-            if (!reply)
-                reply = state->demo(request);
-            std::unique_lock lock(state->mutex);
-            if (!state->holds || state->holds(n))
-                state->changed.wait(lock,
-                                    [&] { return state->open || state->released.contains(n); });
-            ++state->served;
-            return reply;
-        });
-    }
-    ~HeldAnswers() { releaseAll(); }
-    HeldAnswers(const HeldAnswers&) = delete;
-    HeldAnswers& operator=(const HeldAnswers&) = delete;
-
-    // How many requests have reached the stand-in so far, and how many it has answered.
-    int arrived() const {
-        std::lock_guard lock(state->mutex);
-        return state->arrived;
-    }
-    int served() const {
-        std::lock_guard lock(state->mutex);
-        return state->served;
-    }
-    // Waits (with a generous watchdog) until `n` requests have arrived.
-    bool waitForArrival(int n) const {
-        return eventually([this, n] { return arrived() >= n; });
-    }
-    // Lets request n go on.
-    void release(int n) {
-        std::lock_guard lock(state->mutex);
-        state->released.append(n);
-        state->changed.notify_all();
-    }
-    // Lets every held request go on, and every later one pass at once.
-    void releaseAll() {
-        std::lock_guard lock(state->mutex);
-        state->open = true;
-        state->changed.notify_all();
-    }
-
-private:
-    struct State {
-        mutable std::mutex mutex;
-        std::condition_variable changed;
-        int arrived = 0;
-        int served = 0;
-        QList<int> released;
-        bool open = false;
-        Answer answer;
-        Holds holds;
-        Handler demo;
-    };
-    std::shared_ptr<State> state;
-};
 
 // The one live, shown widget named `name` inside `scope` (a sheet, a card, a screen), never one
 // of another part of the window nor one on its way out. Fails the test when there is none or

@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "HeldReply.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
@@ -686,12 +687,10 @@ private Q_SLOTS:
     void resultsAfterTheControllerIsGone() {
         {
             Harness h;
-            test::HeldAnswers held(h.standIn, h.fixture.demo, "POST", importPath,
-                                   [](int, const test::RecordedRequest&) {
-                                       return test::Reply::json(QJsonValue(preview(numbered(2))));
-                                   });
+            test::HeldReply held(test::Reply::json(QJsonValue(preview(numbered(2)))));
+            h.standIn.onRequest("POST", importPath, held.handler());
             auto reading = h.controller->choose(h.file(QStringLiteral("slow.pdf"), 10));
-            QVERIFY(held.waitForArrival(1));
+            QVERIFY(held.arrived(1));
             h.controller.reset();
             held.release(1);
             test::finish(std::move(reading));
@@ -700,13 +699,11 @@ private Q_SLOTS:
         Harness second;
         second.review(numbered(2));
         second.controller->setReviewed(true);
-        test::HeldAnswers held(
-            second.standIn, second.fixture.demo, "POST", importPath,
-            [](int, const test::RecordedRequest&) {
-                return test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}}));
-            });
+        test::HeldReply held(
+            test::Reply::json(QJsonValue(QJsonObject{{"added", 2}, {"skipped", 0}})));
+        second.standIn.onRequest("POST", importPath, held.handler());
         auto committing = second.controller->commit();
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         second.controller.reset();
         held.release(1);
         test::finish(std::move(committing));
@@ -753,14 +750,14 @@ private Q_SLOTS:
         Harness h;
         auto older = context();
         older["imports"] = QJsonArray{};
-        test::HeldAnswers held(h.standIn, h.fixture.demo, "GET", importPath,
-                               [older](int n, const test::RecordedRequest&) {
-                                   return test::Reply::json(QJsonValue(n == 1 ? older : context()));
-                               });
+        test::HeldReply held([older](int n, const test::RecordedRequest&) {
+            return test::Reply::json(QJsonValue(n == 1 ? older : context()));
+        });
+        h.standIn.onRequest("GET", importPath, held.handler());
         auto first = h.controller->loadContext();
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         auto second = h.controller->loadContext();
-        QVERIFY(held.waitForArrival(2));
+        QVERIFY(held.arrived(2));
         held.release(2);
         test::finish(std::move(second));
         QCOMPARE(h.controller->context()->imports.size(), 1);

@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -571,12 +572,12 @@ private Q_SLOTS:
     // calendar screen's reload is awaited before it can be closed.
     void theSheetStaysWhileBusy() {
         Harness h(test::athlete);
-        test::HeldAnswers held(h.fixture.service, h.fixture.demo, "POST", importPath,
-                               [](int n, const test::RecordedRequest&) {
-                                   return n == 1 ? scriptedPreview(3)
-                                                 : test::Reply::json(QJsonValue(
-                                                       QJsonObject{{"added", 3}, {"skipped", 0}}));
-                               });
+        test::HeldReply held([](int n, const test::RecordedRequest&) {
+            return n == 1
+                       ? scriptedPreview(3)
+                       : test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
+        });
+        h.fixture.service.onRequest("POST", importPath, held.handler());
         h.chosen = h.file(u"calendar.csv"_s, 10);
         test::click(h.view, u"import-choose"_s);
         QVERIFY(h.model()->busy());
@@ -586,7 +587,7 @@ private Q_SLOTS:
         QVERIFY(!choose->isEnabled());
         QCOMPARE(choose->label(), u"Reading document…"_s);
         QVERIFY(h.button(u"import-remove"_s)->isEnabled());
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
         QVERIFY(!h.window.close());
         QCOMPARE(h.sheetsClosed, 0);
@@ -599,7 +600,7 @@ private Q_SLOTS:
         h.reloadGate.emplace();
         test::click(h.view, u"import-commit"_s);
         QCOMPARE(test::find<LiquidButton>(h.view, u"import-commit"_s)->label(), u"Importing…"_s);
-        QVERIFY(held.waitForArrival(2));
+        QVERIFY(held.arrived(2));
         held.release(2);
         QVERIFY(test::eventually([&] { return h.reloads == 1; }));
         QVERIFY(h.model()->busy()); // the reload is still running
@@ -793,10 +794,10 @@ private Q_SLOTS:
                                                            {"sourceName", "Newer calendar"},
                                                            {"eventCount", 4},
                                                            {"createdAt", 0}}}}}));
-        test::HeldAnswers held(h.fixture.service, h.fixture.demo, "GET", importPath,
-                               [newer](int, const test::RecordedRequest&) { return newer; });
+        test::HeldReply held(newer);
+        h.fixture.service.onRequest("GET", importPath, held.handler());
         auto reload = h.model()->loadContext();
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
 
         const QPointer<QWidget> card = h.card(u"row-2"_s);
         auto* toggle = card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s);
@@ -812,7 +813,7 @@ private Q_SLOTS:
         const QString name = u"Giant Slalom"_s;
         for (qsizetype i = 0; i < name.size(); ++i) {
             if (i == 5) { // the newer context arrives in the middle of the name
-                held.releaseAll();
+                held.release();
                 QVERIFY(test::eventually([&] {
                     return h.model()->context() && !h.model()->context()->imports.isEmpty() &&
                            h.model()->context()->imports.first().id == u"imp-newer";
@@ -942,20 +943,19 @@ private Q_SLOTS:
     // import that failed; after an import that succeeded, on a shown control of the sheet.
     void theKeyboardWaitsForTheSheetsWork() {
         Harness h(test::athlete);
-        test::HeldAnswers held(
-            h.fixture.service, h.fixture.demo, "POST", importPath,
-            [](int n, const test::RecordedRequest&) {
-                const QJsonObject refused{{"error", "Not readable"}};
-                switch (n) {
-                case 1:
-                case 3:
-                    return test::Reply::json(QJsonValue(refused), 422);
-                case 2:
-                    return scriptedPreview(3);
-                default:
-                    return test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
-                }
-            });
+        test::HeldReply held([](int n, const test::RecordedRequest&) {
+            const QJsonObject refused{{"error", "Not readable"}};
+            switch (n) {
+            case 1:
+            case 3:
+                return test::Reply::json(QJsonValue(refused), 422);
+            case 2:
+                return scriptedPreview(3);
+            default:
+                return test::Reply::json(QJsonValue(QJsonObject{{"added", 3}, {"skipped", 0}}));
+            }
+        });
+        h.fixture.service.onRequest("POST", importPath, held.handler());
         h.chosen = h.file(u"calendar.csv"_s, 10);
         const auto pressAndWait = [&](const QString& name, int n) {
             QWidget* button = h.button(name);
@@ -963,7 +963,7 @@ private Q_SLOTS:
             test::flushEvents();
             QTest::keyClick(button, Qt::Key_Space);
             QVERIFY(h.model()->busy());
-            QVERIFY(held.waitForArrival(n));
+            QVERIFY(held.arrived(n));
             test::flushEvents();
             // Waiting beside the button: no control has the keyboard meanwhile.
             QWidget* waiting = QApplication::focusWidget();

@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -155,15 +156,15 @@ private Q_SLOTS:
                                                    u"2026-12-15T10:00:00.000Z"_s)}}})
                     : test::Reply::json(QJsonObject{{"error", "Down"}}, 500);
             fixture.service.reset();
-            test::HeldAnswers held(fixture.service, fixture.demo, "GET", "/api/calendar",
-                                   [reply](int, const test::RecordedRequest&) { return reply; });
+            test::HeldReply held(reply);
+            fixture.service.onRequest("GET", "/api/calendar", held.handler());
             QWidget window;
             auto* card = new UpcomingCalendarView(fixture.store.get(), &window);
             window.show();
-            QVERIFY(held.waitForArrival(1));
+            QVERIFY(held.arrived(1));
             QVERIFY(card->controller()->loading());
             fixture.store->forget();
-            held.releaseAll();
+            held.release();
             QVERIFY(test::eventually([&] { return !card->controller()->loading(); }));
             QVERIFY(shownRows(card).isEmpty());
             QVERIFY(!test::shows(card, u"upcoming-error"_s));

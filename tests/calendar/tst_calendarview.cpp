@@ -1,4 +1,5 @@
 #include "CalendarTestSupport.h"
+#include "HeldReply.h"
 #include "NotificationPeer.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -183,10 +184,16 @@ public:
 };
 
 // The web calendar of the reminder tests: "Race A", and "Race B (added on the web)" once it was
-// added; the next `failing` lists fail with "Calendar offline".
+// added; the next list fails with "Calendar offline" after failNextList().
 struct WebCalendar {
     std::shared_ptr<std::atomic<bool>> added = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> failing = std::make_shared<std::atomic<int>>(0);
+    test::HeldReply lists{[added = added](const test::RecordedRequest&) {
+                              QJsonArray list{race(u"RACE-A"_s, u"Race A"_s)};
+                              if (added->load())
+                                  list.append(race(u"RACE-B"_s, u"Race B (added on the web)"_s));
+                              return std::optional<test::Reply>(events(list));
+                          },
+                          0};
 
     static QJsonObject race(const QString& id, const QString& title) {
         auto event = eventJson(id, u"2026-12-20T09:00:00.000Z"_s, u"2026-12-20T11:00:00.000Z"_s);
@@ -197,20 +204,10 @@ struct WebCalendar {
     }
 
     void serve(test::StoreFixture& fixture) const {
-        fixture.service.onRequest(
-            "GET", "/api/calendar",
-            [added = added, failing = failing](const test::RecordedRequest&) {
-                int left = failing->load();
-                while (left > 0 && !failing->compare_exchange_weak(left, left - 1)) {
-                }
-                if (left > 0)
-                    return std::optional<test::Reply>(
-                        test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503));
-                QJsonArray list{race(u"RACE-A"_s, u"Race A"_s)};
-                if (added->load())
-                    list.append(race(u"RACE-B"_s, u"Race B (added on the web)"_s));
-                return std::optional<test::Reply>(events(list));
-            });
+        fixture.service.onRequest("GET", "/api/calendar", lists.handler());
+    }
+    void failNextList() {
+        lists.failNext(test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503));
     }
 };
 
@@ -382,14 +379,14 @@ private Q_SLOTS:
         AppLanguage::selection().setCode(u"en"_s);
         CalendarStage stage(fixture.store.get());
         QVERIFY(stage.openThe17th());
-        test::HeldAnswers held(
-            fixture.service, fixture.demo, "POST", "/api/calendar",
-            [](int n, const test::RecordedRequest&) {
+        test::HeldReply held(
+            [demo = fixture.demo.handler()](int n, const test::RecordedRequest& request) {
                 return n == 1 ? std::optional<test::Reply>(test::Reply::json(
                                     QJsonObject{{"error", "The calendar is busy."}}, 503))
-                              : std::nullopt;
+                              : demo(request);
             },
             [](int n) { return n == 1; });
+        fixture.service.onRequest("POST", "/api/calendar", held.handler());
         const auto keys = [](Qt::Key key) {
             QWidget* on = QApplication::focusWidget();
             QVERIFY(on);
@@ -406,16 +403,16 @@ private Q_SLOTS:
 
         test::keyboardFocus(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
         deleteByKeys();
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         test::flushEvents();
         QVERIFY(!stage.action(u"EVT-PHYSIO"_s, u"delete"_s)->isEnabled());
         keys(Qt::Key_Space);
         keys(Qt::Key_X);
         test::flushEvents();
         QVERIFY(!Sheet::current(&stage.window));
-        QCOMPARE(held.arrived(), 1);
+        QCOMPARE(held.arrivals(), 1);
 
-        held.releaseAll();
+        held.release();
         QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
         test::flushEvents();
         QCOMPARE(stage.error(), u"The calendar is busy."_s);
@@ -549,14 +546,14 @@ private Q_SLOTS:
             eventJson(u"SECOND"_s, u"2026-12-14T12:00:00.000Z"_s, u"2026-12-14T13:00:00.000Z"_s)};
         // The screen's first load waits; every later list (the store's own included) passes.
         auto holding = std::make_shared<std::atomic<bool>>(true);
-        test::HeldAnswers held(
-            fixture.service, fixture.demo, "GET", "/api/calendar",
+        test::HeldReply held(
             [holding, first, second](int, const test::RecordedRequest&) {
-                return std::optional<test::Reply>(events(*holding ? first : second));
+                return events(*holding ? first : second);
             },
             [holding](int) { return holding->load(); });
+        fixture.service.onRequest("GET", "/api/calendar", held.handler());
         CalendarStage stage(fixture.store.get());
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         *holding = false;
         clockSkewMs = 60000;
         test::finish(fixture.store->refresh());
@@ -564,24 +561,24 @@ private Q_SLOTS:
         QVERIFY(test::eventually([&] { return stage.settled(); }));
         // The superseded load's answer comes last and changes nothing.
         held.release(1);
-        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
+        QVERIFY(test::eventually([&] { return held.served() == held.arrivals(); }));
         QCOMPARE(stage.rows(), QStringList{u"SECOND"_s});
         QCOMPARE(stage.error(), QString());
 
         // "Retry" for this account, failing after the user signed out: nothing shows.
         fixture.service.reset();
-        test::HeldAnswers late(
-            fixture.service, fixture.demo, "GET", "/api/calendar",
-            [](int n, const test::RecordedRequest&) {
+        test::HeldReply late(
+            [demo = fixture.demo.handler()](int n, const test::RecordedRequest& request) {
                 return n == 1 ? std::optional<test::Reply>(test::Reply::json(
                                     QJsonObject{{"error", "Internal error"}}, 500))
-                              : std::nullopt;
+                              : demo(request);
             },
             [](int n) { return n == 1; });
+        fixture.service.onRequest("GET", "/api/calendar", late.handler());
         auto retry = stage.state()->load();
-        QVERIFY(late.waitForArrival(1));
+        QVERIFY(late.arrived(1));
         fixture.store->forget();
-        late.releaseAll();
+        late.release();
         test::finish(std::move(retry));
         QVERIFY(test::eventually([&] { return stage.settled(); }));
         QCOMPARE(stage.error(), QString());
@@ -612,11 +609,15 @@ private Q_SLOTS:
 
         // The lists asked for while `holding` are answered as they were then, and wait.
         auto holding = std::make_shared<std::atomic<bool>>(true);
-        test::HeldAnswers held(fixture.service, fixture.demo, "GET", "/api/calendar", {},
-                               [holding](int) { return holding->load(); });
+        test::HeldReply held(
+            [demo = fixture.demo.handler()](int, const test::RecordedRequest& request) {
+                return demo(request);
+            },
+            [holding](int) { return holding->load(); });
+        fixture.service.onRequest("GET", "/api/calendar", held.handler());
         clockSkewMs = 60000;
         auto refresh = fixture.store->refresh(); // the screen's load and the store's own
-        QVERIFY(held.waitForArrival(1));
+        QVERIFY(held.arrived(1));
         QVERIFY(stage.state()->loading());
         *holding = false;
 
@@ -627,9 +628,9 @@ private Q_SLOTS:
             [&] { return !stage.rows().contains(u"EVT-PHYSIO"_s) && stage.settled(); }));
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
 
-        held.releaseAll();
+        held.release();
         test::finish(std::move(refresh));
-        QVERIFY(test::eventually([&] { return held.served() == held.arrived(); }));
+        QVERIFY(test::eventually([&] { return held.served() == held.arrivals(); }));
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
         QVERIFY(!stage.state()->loading());
         QCOMPARE(stage.error(), QString());
@@ -742,7 +743,7 @@ private Q_SLOTS:
         // Race B is added on the web; the refresh's list reaches the store, the screen's
         // reload (asked first, on the refresh itself) fails.
         *web.added = true;
-        *web.failing = 1;
+        web.failNextList();
         clockSkewMs = 60000;
         test::finish(fixture.store->refresh());
         QVERIFY(test::eventually([&] { return stage.settled(); }));
@@ -764,7 +765,7 @@ private Q_SLOTS:
         test::click(stage.view, u"calendar-retry"_s);
         QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
         fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
-        *web.failing = 1;
+        web.failNextList();
         test::click(stage.action(u"RACE-B"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
@@ -797,7 +798,7 @@ private Q_SLOTS:
         QCOMPARE(system.pendingIdentifiers().size(), 1);
 
         *web.added = true;
-        *web.failing = 1;
+        web.failNextList();
         clockSkewMs = 60000;
         test::finish(fixture.store->refresh());
         QVERIFY(test::eventually([&] { return stage.settled(); }));
@@ -815,7 +816,7 @@ private Q_SLOTS:
         test::click(stage.view, u"calendar-retry"_s);
         QVERIFY(test::eventually([&] { return stage.rows().size() == 2 && stage.settled(); }));
         fixture.service.on("POST", "/api/calendar", test::Reply::json(QJsonObject{}), 1);
-        *web.failing = 1;
+        web.failNextList();
         test::click(stage.action(u"RACE-B"_s, u"delete"_s));
         test::click(
             Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));

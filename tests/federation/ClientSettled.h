@@ -1,8 +1,8 @@
 #pragma once
 
-// Waiting for the client rather than for time: a test that held an answer in the stand-in and
-// released it waits until the client has nothing left under way, so that the answer has been
-// used or dropped (or its reply aborted) before the test looks.
+// Waiting for the client rather than for time: a test that held an answer in the stand-in
+// (HeldReply) and released it waits until the client has nothing left under way, so that the
+// answer has been used or dropped (or its reply aborted) before the test looks.
 
 #include "StandIn.h"
 #include "TestSupport.h"
@@ -14,10 +14,6 @@
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
-#include <memory>
-#include <thread>
 
 namespace kestrin::test {
 
@@ -46,31 +42,5 @@ inline bool clientSettled(const API& api, int watchdogMs = 60000) {
         },
         watchdogMs);
 }
-
-// An answer the stand-in holds until the test releases it; released at the latest when the
-// holder goes (declare it after the stand-in, so that the server's threads can end).
-class HeldAnswer {
-public:
-    HeldAnswer() = default;
-    HeldAnswer(const HeldAnswer&) = delete;
-    HeldAnswer& operator=(const HeldAnswer&) = delete;
-    ~HeldAnswer() { release(); }
-
-    // A handler that answers with `reply` once released, and counts the requests that came.
-    Handler holding(Reply reply) const {
-        return [open = open, arrived = arrived, reply](const RecordedRequest&) {
-            ++*arrived;
-            while (!*open)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return std::optional<Reply>(reply);
-        };
-    }
-    void release() { *open = true; }
-    int arrivals() const { return *arrived; }
-
-private:
-    std::shared_ptr<std::atomic<bool>> open = std::make_shared<std::atomic<bool>>(false);
-    std::shared_ptr<std::atomic<int>> arrived = std::make_shared<std::atomic<int>>(0);
-};
 
 } // namespace kestrin::test

@@ -1,4 +1,5 @@
 #include "ClientSettled.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -324,9 +325,9 @@ private Q_SLOTS:
         test::Reply held = test::Reply::json(QByteArray(
             R"({"report":null,"plans":[],"notes":[{"author_id":"u-marco","athlete_id":"u-elena",)"
             R"("session_id":"s","body":"A note for Elena","video_url":""}]})"));
-        test::HeldAnswer gate;
+        test::HeldReply gate(held);
         details.fixture.service.onRequest("GET", "/api/athlete-detail?athlete=u-elena",
-                                          gate.holding(held));
+                                          gate.handler());
         details.open(u"u-elena"_s);
         QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
         details.view->setAthlete(u"u-tommaso"_s);
@@ -359,13 +360,13 @@ private Q_SLOTS:
                                      {"session_id", "s"},
                                      {"body", u"Note %1"_s.arg(i)},
                                      {"video_url", u"https://video.example/%1"_s.arg(i)}});
-        test::HeldAnswer gate;
-        details.fixture.service.onRequest(
-            "GET", "/api/athlete-detail?athlete=u-elena",
-            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
-                                                                     {"plans", QJsonArray{}},
-                                                                     {"notes", notes}})
-                                               .toJson())));
+        test::HeldReply gate(
+            test::Reply::json(QJsonDocument(QJsonObject{{"report", QJsonValue::Null},
+                                                        {"plans", QJsonArray{}},
+                                                        {"notes", notes}})
+                                  .toJson()));
+        details.fixture.service.onRequest("GET", "/api/athlete-detail?athlete=u-elena",
+                                          gate.handler());
         QWidget window;
         auto* column = new QVBoxLayout(&window);
         auto* panel = new CompleteAthleteDetails(details.fixture.store.get(), u"u-elena"_s);

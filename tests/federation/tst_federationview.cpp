@@ -1,4 +1,5 @@
 #include "ClientSettled.h"
+#include "HeldReply.h"
 #include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -29,10 +30,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
-#include <atomic>
-#include <chrono>
 #include <functional>
-#include <thread>
 
 using namespace kestrin;
 using namespace Qt::StringLiterals;
@@ -387,22 +385,13 @@ private Q_SLOTS:
         QFETCH(QString, change);
         test::StoreFixture fixture;
         fixture.signIn(test::athlete);
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        auto answered = std::make_shared<std::atomic<int>>(0);
-        auto* demo = &fixture.demo;
         // Holds the first request for the path; later ones are answered at once.
-        fixture.service.onRequest(
-            "GET", held, [demo, released, answered](const test::RecordedRequest& request) {
-                if (answered->fetch_add(1) == 0) {
-                    for (int waited = 0; !*released && waited < 10000; waited += 10)
-                        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-                }
-                return demo->handle(request);
-            });
+        test::HeldReply gate(fixture.demo.handler(), 1);
+        fixture.service.onRequest("GET", held, gate.handler());
         FederationController state(fixture.store.get(), giulia(), true);
         state.setFederationMode(mode);
         state.start();
-        QVERIFY(test::waitUntil([&] { return *answered == 1; }));
+        QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
 
         if (change.startsWith(u"season:"_s))
             state.setSelectedSeason(change.mid(7));
@@ -414,13 +403,13 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] {
             return settled(state) && state.data() &&
                    (change == u"mode:FISI"_s || state.points() || state.source() != u"FIS"_s) &&
-                   (change != u"refresh"_s || *answered == 2);
+                   (change != u"refresh"_s || gate.arrivals() == 2);
         }));
         const auto before = state.data()->races;
         const auto points = state.points().has_value();
 
         // The held answer's request was aborted with its load: nothing of it arrives.
-        *released = true;
+        gate.release();
         QVERIFY(test::clientSettled(*fixture.api));
         QCOMPARE(state.requestKey(), key);
         QCOMPARE(raceIds(state.data()->races), raceIds(before));
@@ -879,10 +868,9 @@ private Q_SLOTS:
                                          race(u"r2"_s, u"2026-12-09"_s, u"Giant Slalom"_s),
                                          race(u"r3"_s, u"2026-12-08"_s, decomposed)},
                                         {{"nextCursor", 1}}));
-        test::HeldAnswer gate;
-        fixture.service.onRequest(
-            "GET", fisi(u"FISI-T"_s, 2027, 1, 0).mid(4).toUtf8(),
-            gate.holding(scriptedPage({race(u"r4"_s, u"2026-12-07"_s, decomposed)})));
+        test::HeldReply gate(scriptedPage({race(u"r4"_s, u"2026-12-07"_s, decomposed)}));
+        fixture.service.onRequest("GET", fisi(u"FISI-T"_s, 2027, 1, 0).mid(4).toUtf8(),
+                                  gate.handler());
         Stage stage(fixture.store.get(),
                     athleteProfile(u"u-t"_s, u"Allievi"_s, 2010, std::nullopt, u"FISI-T"_s), true);
         auto* state = stage.state();
@@ -966,9 +954,9 @@ private Q_SLOTS:
                                          scriptedRace(u"r2"_s, u"2026-12-09"_s, u"5"_s),
                                          scriptedRace(u"r3"_s, u"2026-12-08"_s, u"3"_s)},
                                         {{"nextCursor", 1}}));
-        test::HeldAnswer gate;
+        test::HeldReply gate(test::Reply::json(later));
         fixture.service.onRequest("GET", fisi(u"FISI-T"_s, 2027, 1, 0).mid(4).toUtf8(),
-                                  gate.holding(test::Reply::json(later)));
+                                  gate.handler());
         Stage stage(fixture.store.get(),
                     athleteProfile(u"u-t"_s, u"Allievi"_s, 2010, std::nullopt, u"FISI-T"_s), true);
         auto* state = stage.state();
@@ -1021,10 +1009,9 @@ private Q_SLOTS:
                                            {"url", "https://www.fis-ski.com/points/1"},
                                            {"points", QJsonObject{{"SL", 46.1}, {"GS", 52.0}}},
                                            {"validFrom", "2026-10-01"}}};
-        test::HeldAnswer gate;
-        fixture.service.onRequest(
-            "GET", "/api/fis?athlete=6535871&points=true",
-            gate.holding(test::Reply::json(QJsonDocument(QJsonObject{{"lists", lists}}).toJson())));
+        test::HeldReply gate(
+            test::Reply::json(QJsonDocument(QJsonObject{{"lists", lists}}).toJson()));
+        fixture.service.onRequest("GET", "/api/fis?athlete=6535871&points=true", gate.handler());
         Stage stage(fixture.store.get(), sofia(), true);
         auto* state = stage.state();
         QVERIFY(test::waitUntil(

@@ -1,3 +1,4 @@
+#include "HeldReply.h"
 #include "StandIn.h"
 #include "TestPaths.h"
 #include "TestSupport.h"
@@ -8,11 +9,6 @@
 #include <QJsonArray>
 #include <QUrlQuery>
 #include <QtTest>
-
-#include <atomic>
-#include <chrono>
-#include <memory>
-#include <thread>
 
 using namespace kestrin;
 
@@ -514,12 +510,8 @@ private Q_SLOTS:
 
         // Cancelled while a page is on its way (held until the walk is over).
         standIn.clearRequests();
-        auto released = std::make_shared<std::atomic<bool>>(false);
-        standIn.setFallback([released](const test::RecordedRequest&) {
-            while (!*released)
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            return test::Reply::json(pageJson({}, {{"nextCursor", 1}}));
-        });
+        test::HeldReply held(test::Reply::json(pageJson({}, {{"nextCursor", 1}})));
+        standIn.setFallback(held.handler());
         CancelToken during;
         QTimer arrived;
         QObject::connect(&arrived, &QTimer::timeout, [&] {
@@ -528,7 +520,7 @@ private Q_SLOTS:
         });
         arrived.start(1);
         const auto aborted = walk(api, "FISI", "X1", 2027, during);
-        *released = true;
+        held.release();
         const auto transport = test::as<TransportError>(aborted.failure);
         QVERIFY(test::as<CancellationError>(aborted.failure) ||
                 (transport && transport->isCancellation()));

@@ -1,4 +1,5 @@
 #include "ClientSettled.h"
+#include "HeldReply.h"
 #include "MouseChoice.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -306,8 +307,8 @@ private Q_SLOTS:
         // The first season's answer is held; meanwhile the first season changes.
         test::Reply held =
             test::Reply::json(seasonAnswer({{"2026-01-10", "GS", "30"}}, u"late coverage"_s));
-        test::HeldAnswer gate;
-        panel.fixture.service.onRequest("GET", fisTarget(2026), gate.holding(held));
+        test::HeldReply gate(held);
+        panel.fixture.service.onRequest("GET", fisTarget(2026), gate.handler());
         panel.fixture.service.on(
             "GET", fisTarget(2026 - 3),
             test::Reply::json(seasonAnswer({{"2023-01-10", "GS", "9"}}, u"fresh coverage"_s)));
@@ -353,9 +354,8 @@ private Q_SLOTS:
 
     void aPanelClosedDuringALoadLeavesNoTrace() {
         Comparison panel;
-        test::HeldAnswer gate;
-        panel.fixture.service.onRequest("GET", fisTarget(2026),
-                                        gate.holding(test::Reply::json(seasonAnswer(season2025))));
+        test::HeldReply gate(test::Reply::json(seasonAnswer(season2025)));
+        panel.fixture.service.onRequest("GET", fisTarget(2026), gate.handler());
         test::click(panel.button());
         QVERIFY(test::waitUntil([&] { return panel.targets().size() == 1; }));
         panel.view.reset();

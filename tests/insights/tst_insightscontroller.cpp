@@ -1,5 +1,6 @@
 // The insights panel's state and its two keyed loads, against the stand-in.
 #include "../federation/ClientSettled.h"
+#include "HeldReply.h"
 #include "InsightDocuments.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -154,14 +155,12 @@ private Q_SLOTS:
         panel.appear(true);
         QVERIFY(test::waitUntil([&] { return panel.data() != nullptr; }));
         // The first refresh's answer is held until the second one has been shown.
-        test::HeldAnswer gate;
-        service().onRequest(
-            "GET", "/api/insights",
-            [first = gate.holding(Reply::json(insightsBody(sessionsDocument(u"Consistency"_s)))),
-             later = Reply::json(insightsBody(sessionsDocument(u"Race preparation"_s))),
-             count = std::make_shared<std::atomic<int>>(0)](const test::RecordedRequest& request) {
-                return (*count)++ == 0 ? first(request) : std::optional<Reply>(later);
-            });
+        test::HeldReply gate(
+            [first = Reply::json(insightsBody(sessionsDocument(u"Consistency"_s))),
+             later = Reply::json(insightsBody(sessionsDocument(u"Race preparation"_s)))](
+                int n, const test::RecordedRequest&) { return n == 1 ? first : later; },
+            [](int n) { return n == 1; });
+        service().onRequest("GET", "/api/insights", gate.handler());
         panel.refresh();
         QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));
         panel.refresh();
@@ -247,11 +246,11 @@ private Q_SLOTS:
         QCOMPARE(fixture->store->message(), QString());
 
         // A slow season: leaving the tab cancels it and nothing is stored later.
-        test::HeldAnswer gate;
+        test::HeldReply gate(
+            Reply::json(QJsonValue(QJsonObject{{"races", QJsonArray()}, {"fetchedAt", "now"}})));
         service().onRequest(
             "GET", "/api/fisi?athlete=FISI-52214&season=2025&history=1&cursor=0&raceCursor=0",
-            gate.holding(Reply::json(
-                QJsonValue(QJsonObject{{"races", QJsonArray()}, {"fetchedAt", "now"}}))));
+            gate.handler());
         panel.setRaceSeason(2024);
         QVERIFY(panel.raceLoading());
         QVERIFY(test::waitUntil([&] { return gate.arrivals() == 1; }));

@@ -2,6 +2,7 @@
 // race tab's messages.
 #include "../federation/ClientSettled.h"
 #include "../federation/MouseChoice.h"
+#include "HeldReply.h"
 #include "InsightDocuments.h"
 #include "ScreenDriver.h"
 #include "SessionMain.h"
@@ -605,19 +606,18 @@ private Q_SLOTS:
                                               raceJson(u"r3"_s, u"2026-12-12"_s, u"8"_s)}},
                          {"fetchedAt", "2026-12-14T06:30:00Z"},
                          {"nextCursor", 1}})));
-        test::HeldAnswer second;
-        service().onRequest("GET", racePagePath(1),
-                            second.holding(Reply::json(QJsonValue(QJsonObject{
-                                {"races", QJsonArray{raceJson(u"r2"_s, u"2026-12-09"_s, u"3"_s)}},
-                                {"fetchedAt", "2026-12-14T06:31:00Z"},
-                                {"nextCursor", 2}}))));
-        test::HeldAnswer third; // the whole history again, without the second race
-        service().onRequest("GET", racePagePath(2),
-                            third.holding(Reply::json(QJsonValue(QJsonObject{
-                                {"races", QJsonArray{raceJson(u"r1"_s, u"2026-12-06"_s, u"12"_s),
-                                                     raceJson(u"r3"_s, u"2026-12-12"_s, u"8"_s)}},
-                                {"cumulative", true},
-                                {"fetchedAt", "2026-12-14T06:32:00Z"}}))));
+        test::HeldReply second(Reply::json(QJsonValue(
+            QJsonObject{{"races", QJsonArray{raceJson(u"r2"_s, u"2026-12-09"_s, u"3"_s)}},
+                        {"fetchedAt", "2026-12-14T06:31:00Z"},
+                        {"nextCursor", 2}})));
+        service().onRequest("GET", racePagePath(1), second.handler());
+        test::HeldReply third(Reply::json(QJsonValue(QJsonObject{
+            {"races", QJsonArray{raceJson(u"r1"_s, u"2026-12-06"_s, u"12"_s),
+                                 raceJson(u"r3"_s, u"2026-12-12"_s, u"8"_s)}},
+            {"cumulative", true},
+            {"fetchedAt",
+             "2026-12-14T06:32:00Z"}}))); // the whole history again, without the second race
+        service().onRequest("GET", racePagePath(2), third.handler());
         auto* panel = open(true);
         view->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(panel));

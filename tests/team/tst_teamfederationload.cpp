@@ -21,10 +21,6 @@
 #include <QPointer>
 #include <QtTest>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
-
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -294,34 +290,17 @@ private Q_SLOTS:
         test::StoreFixture fixture(loadPageSize);
         fixture.signIn(teamCoach);
         // The first history page of the old season waits in the stand-in until it is let go.
-        std::mutex gate;
-        std::condition_variable opened;
-        bool released = false;
-        std::atomic<int> held{0};
-        std::atomic<bool> answered{false};
         const auto demo = fixture.demo.handler();
-        fixture.service.onRequest("GET", "/api/fisi", [&](const test::RecordedRequest& request) {
-            if (request.target.contains("season=2027") && held.fetch_add(1) == 0) {
-                std::unique_lock lock(gate);
-                opened.wait_for(lock, std::chrono::seconds(120), [&] { return released; });
-                auto reply = demo(request);
-                answered = true;
-                return reply;
-            }
-            return demo(request);
-        });
-        const auto release = [&] {
-            {
-                const std::lock_guard lock(gate);
-                released = true;
-            }
-            opened.notify_all();
-        };
+        test::HeldReply held(demo, 1);
+        fixture.service.onRequest(
+            "GET", "/api/fisi", [demo, holding = held.handler()](const test::RecordedRequest& r) {
+                return r.target.contains("season=2027") ? holding(r) : demo(r);
+            });
         TeamDashboardController controller(fixture.store.get(),
                                            smallTeam(*fixture.store->workspace(), loadAthletes));
         controller.start(); // opens on "Overview"
         controller.setTab(u"Race standings"_s);
-        QVERIFY(test::waitUntil([&] { return held > 0; }, 60000));
+        QVERIFY(test::waitUntil([&] { return held.arrivals() > 0; }, 60000));
         QVERIFY(controller.raceBusy());
         controller.setYear(2025);
         // Only what the new load writes before its first request: no races yet.
@@ -329,8 +308,8 @@ private Q_SLOTS:
             QVERIFY(entry.races.isEmpty());
         QVERIFY(waitIdle(controller));
         const TeamRaceTable loaded = controller.raceData();
-        release();
-        QVERIFY(test::waitUntil([&] { return answered.load(); }, 60000));
+        held.release();
+        QVERIFY(test::waitUntil([&] { return held.served() == held.arrivals(); }, 60000));
         // One more answer through the same client: whatever came back for the old load has been
         // handled by then.
         test::await(fixture.store->api().request<FederationPoints>(
