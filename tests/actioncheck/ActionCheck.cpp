@@ -10,14 +10,16 @@
 //
 // The place of the keyboard is the kit keeper's: the item the control stands in (the key its list
 // gave the row with setFocusItem) and the control's role in it (its way down from the item by
-// object names). Every line prints them. With the keyboard on the middle row of the section's
-// longest list, the window comes back (its refresh on activation) with an identical, a newer and a
-// smaller workspace: after an identical or a newer one (which renames that row's item and adds
-// one before it) the keyboard must be on the same item's same control, after a smaller one (which
-// no longer holds it) on the same control of the next item still standing that has it, else of
-// the one before (else on a control of the next item, or the one before). A row whose object name
-// holds an item's id but which stands in no item of the keeper fails: its list does not name its
-// items.
+// object names). Every line prints them. With the keyboard on the middle row of each keyed list
+// of a section in turn (before the section's actions, which may take rows away) and of a sheet of
+// actions (once per kind of sheet, when it opens), the window comes back (its refresh on
+// activation) with an identical, a newer and a smaller workspace: after an identical or a newer one
+// (which renames that row's item and adds one before it) the keyboard must be on the same item's
+// same control, after a smaller one (which no longer holds it) on the same control of the next item
+// still standing that has it, else of the one before (else on a control of the next item, or the
+// one before). A keyed list is a list of the keeper's items, or a kind of control whose object
+// names hold items' ids; a row whose object name holds an item's id but which stands in no item of
+// the keeper fails: its list does not name its items.
 //
 // Changes, as users meet them while the service works and after it answered. A write is any
 // request that changes what the service keeps (Writes.h). Every action is carried out so that
@@ -52,8 +54,9 @@
 // closed with Escape when it still cannot be saved or the save failed; a sheet that asks for the
 // password (changing it, exporting, deleting the account) is closed with Escape: its action works
 // on the account's credentials or writes a file through a window of its own. Any other sheet
-// (details, the join requests) has its own actions carried out as a section's are, the keyboard
-// checked inside the sheet while it stays open, and is then closed with Escape.
+// (details, the join requests) has its keyed lists checked as a section's are (first, while it
+// holds every row), its own actions carried out as a section's are, the keyboard checked inside
+// the sheet while it stays open, and is then closed with Escape.
 //
 // Every check prints one line: the account, the section, the action (by its accessible name and
 // kind), the variant and where the keyboard went (the control, its part of the window, its item's
@@ -547,6 +550,7 @@ struct Stop {
     QString kind;
     QString name;          // its accessible name
     QString item;          // the item's id in its object name, if any
+    QString list;          // the way down to the list of the keeper's item it stands in, if any
     bool switches = false; // a button that stays down (a tab, a toggle, a disclosure)
     int position = 0;      // the presses from the round's start
 };
@@ -581,6 +585,33 @@ struct Kinds {
         const int ordinal = int(all.size() / 2);
         const Stop& stop = all.at(ordinal);
         return {kind, ordinal, stop.name, stop.item, int(all.size()), 2 * stop.position > length};
+    }
+    // The keyed lists met, each by the kind of control it has most of (the first met of those),
+    // in the order met. A list is the one of the keeper's items where a kind's first control
+    // stands, else a kind whose names hold an item's id is a list of its own (whose rows the
+    // keeper does not know).
+    QStringList keyedLists() const {
+        QStringList lists;
+        QHash<QString, QString> chosen;
+        for (const QString& kind : order) {
+            const auto& all = stops[kind];
+            const bool named = std::any_of(all.cbegin(), all.cend(),
+                                           [](const Stop& stop) { return !stop.item.isEmpty(); });
+            const QString list = !all.constFirst().list.isEmpty() ? all.constFirst().list
+                                 : named                          ? u"kind:"_s + kind
+                                                                  : QString();
+            if (list.isEmpty())
+                continue;
+            if (!chosen.contains(list))
+                lists.append(list);
+            else if (stops[chosen[list]].size() >= all.size())
+                continue;
+            chosen.insert(list, kind);
+        }
+        QStringList kinds;
+        for (const QString& list : std::as_const(lists))
+            kinds.append(chosen[list]);
+        return kinds;
     }
 };
 
@@ -671,6 +702,8 @@ private:
     // The kinds carried out in the sheet of each action, and how often the action opened it again.
     QHash<QString, QSet<QString>> sheetKinds;
     QHash<QString, int> reopened;
+    // The kinds of action whose sheet had its keyed lists checked.
+    QSet<QString> sheetsBroughtBack;
     static constexpr int reopenLimit = 6;
     // Dialog windows shown while an action was carried out (each rejected at once).
     QStringList dialogs;
@@ -752,8 +785,11 @@ private:
     void saveForm(Sheet* sheet, FormSheet* form, const QString& inside, int depth);
     void closeWithEscape(Sheet* sheet, const QString& where);
     void editTexts(Sheet* sheet, Edit how);
-    void bringBack(const QString& title);
-    void closeStraySheet(const QString& where, const QString& after);
+    void bringBack(const QString& where, const std::function<QWidget*()>& scope,
+                   const std::function<QWidget*()>& start, QSet<QString>& lists);
+    void bringBackOn(const QString& where, const std::function<QWidget*()>& scope,
+                     const std::function<QWidget*()>& start, const QString& kind);
+    void closeStraySheet(const QString& where, const QString& after, const Sheet* open = nullptr);
     void expectSignedOut(const QString& action);
     void signOutFromMenu();
 };
@@ -774,6 +810,10 @@ Kinds Run::round(QWidget* start, QWidget* scope, Controls which) {
             const auto* button = qobject_cast<const QAbstractButton*>(at);
             stop.switches = button && button->isCheckable();
             stop.position = i;
+            // (Read for the rounds that look for lists only: the others go through every action.)
+            if (QWidget* item = itemOf(at);
+                which == Controls::all && item && item != scope && scope->isAncestorOf(item))
+                stop.list = roleIn(scope, item->parentWidget(), {});
             stops.append(stop);
         }
         press(Qt::Key_Tab);
@@ -1049,11 +1089,21 @@ void Run::exploreSections(int first, int count) {
         openSection(offered.at(i));
         checkIn(workspaceView(), offered.at(i), u"the section chosen in the menu"_s,
                 u"a control of the workspace window"_s);
-        if (!explored)
-            explore(
-                section, [this] { return sectionScreen(); }, [this] { return top(); }, done[screen],
-                0);
-        bringBack(section);
+        // Its keyed lists first, while they hold every row (its actions may take rows away);
+        // then those its actions showed (a disclosure opened).
+        QSet<QString> lists;
+        const auto screenOf = [this] {
+            return sectionScreen();
+        };
+        const auto fromTop = [this] {
+            return top();
+        };
+        bringBack(section, screenOf, fromTop, lists);
+        if (!explored) {
+            explore(section, screenOf, fromTop, done[screen], 0);
+            if (store()->authenticated() && store()->selection() == section)
+                bringBack(section, screenOf, fromTop, lists);
+        }
     }
 }
 
@@ -1574,6 +1624,10 @@ void Run::afterFailedRefresh(Sheet* at, FormSheet* editor, bool inForm,
 
 void Run::checkPlace(const Place& expected, const QString& where, const QString& action,
                      const QString& what) {
+    // Places compare by the keeper's items: a row named by an item's id is one of them.
+    if (!expected.inItem && !expected.id.isEmpty())
+        record(false, where, action, u"a row its list names to the keeper (setFocusItem)"_s,
+               u"the row of "_s + expected.id + u" stands in no item of the keeper's"_s);
     QWidget* on = focused();
     const bool ok = on && takesTabFocusNow(on) && test::isLive(on) && placeHere() == expected;
     record(ok, where, action, what + u" ("_s + expected.kind + u", "_s + expected.text() + u')');
@@ -1697,6 +1751,13 @@ QStringList Run::handleSheets(const QString& where, int depth, const QString& op
             return first.data();
         return QApplication::focusWidget() ? QApplication::focusWidget() : guard.data();
     };
+    // Its keyed lists are checked as a section's, once per kind of sheet and while it still
+    // holds every row (its own actions may take rows away).
+    if (!sheetsBroughtBack.contains(opener)) {
+        sheetsBroughtBack.insert(opener);
+        QSet<QString> lists;
+        bringBack(inside, scope, start, lists);
+    }
     const QStringList left = explore(inside, scope, start, sheetKinds[opener], depth + 1);
     if (guard && !guard->isDismissed())
         closeWithEscape(guard, inside);
@@ -1788,58 +1849,106 @@ void Run::editTexts(Sheet* sheet, Edit how) {
     }
 }
 
-// The window comes back (it was left for another) with the keyboard on the middle row of the
-// section's longest list, and the stand-in answers an identical, a newer and a smaller workspace
-// in turn: the newer one renames that row's item and adds one before it, the smaller one no
-// longer holds it. The keyboard must be in the section, and where the keeper's rule sends it
-// (checkIdentity).
-void Run::bringBack(const QString& title) {
-    for (const Answer answer : {Answer::identical, Answer::newer, Answer::smaller}) {
-        QWidget* part = sectionScreen();
-        if (!part)
-            return;
-        const Kinds met = round(top(), part, Controls::all);
-        if (met.order.isEmpty()) {
-            qInfo("note %s / %s: no control to stand on", qPrintable(account), qPrintable(title));
-            return;
-        }
+// The window comes back (it was left for another) with the keyboard on the middle row of each
+// keyed list of a part in turn (a section's screen, or a sheet open over it), and the stand-in
+// answers an identical, a newer and a smaller workspace each time: the newer one renames that
+// row's item and adds one before it, the smaller one no longer holds it. The keyboard must be in
+// the part, and where the keeper's rule sends it (checkIdentity). `lists` holds the lists of the
+// part checked so far (by their kinds), which are not checked again. A part without a keyed list
+// is checked so on the middle control of its most repeated kind, when nothing of it was yet.
+void Run::bringBack(const QString& where, const std::function<QWidget*()>& scope,
+                    const std::function<QWidget*()>& start, QSet<QString>& lists) {
+    QWidget* part = scope();
+    if (!part)
+        return;
+    const Kinds met = round(start(), part, Controls::all);
+    if (met.order.isEmpty()) {
+        qInfo("note %s / %s: no control to stand on", qPrintable(account), qPrintable(where));
+        return;
+    }
+    QStringList kinds;
+    for (const QString& kind : met.keyedLists()) {
+        if (!lists.contains(kind))
+            kinds.append(kind);
+    }
+    if (kinds.isEmpty() && !lists.isEmpty())
+        return;
+    if (kinds.isEmpty()) {
         QString longest = met.order.constFirst();
         for (const QString& kind : met.order) {
             if (met.stops[kind].size() > met.stops[longest].size())
                 longest = kind;
         }
-        const Target target = met.middle(longest);
-        const QString action = u"the keyboard on \""_s + target.name + u"\" ("_s + longest + u')';
+        kinds.append(longest);
+    }
+    for (const QString& kind : std::as_const(kinds)) {
+        lists.insert(kind);
+        bringBackOn(where, scope, start, kind);
+    }
+}
+
+// The three answers with the keyboard on the middle control of `kind`. After the first, the run
+// goes on from where the keeper put the keyboard while it is on a control of that kind (the same
+// row, when the rule held): a new round of Tab presses only when it is not.
+void Run::bringBackOn(const QString& where, const std::function<QWidget*()>& scope,
+                      const std::function<QWidget*()>& start, const QString& kind) {
+    QPointer<Sheet> sheet = Sheet::current(window());
+    for (const Answer answer : {Answer::identical, Answer::newer, Answer::smaller}) {
+        QWidget* part = scope();
+        if (!part) {
+            qInfo("note %s / %s: closed while it came back", qPrintable(account),
+                  qPrintable(where));
+            return;
+        }
+        QWidget* on = focused();
+        const bool staying = answer != Answer::identical && on && part->isAncestorOf(on) &&
+                             takesTabFocusNow(on) && kindOf(on, answers.knownIds()) == kind;
+        QString name = on ? on->accessibleName() : QString();
+        QString item;
+        if (!staying) {
+            const Kinds met = round(start(), part, Controls::all);
+            if (!met.stops.contains(kind)) {
+                qInfo("note %s / %s: no control of %s is left to stand on", qPrintable(account),
+                      qPrintable(where), qPrintable(kind));
+                return;
+            }
+            const Target target = met.middle(kind);
+            name = target.name;
+            item = target.item;
+            if (!tabTo(start(), part, Controls::all, target)) {
+                record(false, where, u"the keyboard on \""_s + name + u"\" ("_s + kind + u')',
+                       u"the control, by Tab"_s);
+                continue;
+            }
+        } else {
+            kindOf(on, answers.knownIds(), &item);
+        }
+        const QString action = u"the keyboard on \""_s + name + u"\" ("_s + kind + u')';
         const QString outerVariant =
             std::exchange(variant, u"back with "_s + answerName(answer) + u" workspace"_s);
-        if (!tabTo(top(), part, Controls::all, target)) {
-            record(false, title, action, u"the control, by Tab"_s);
-            variant = outerVariant;
-            continue;
-        }
         const Place before = placeHere();
         // A row named by an item's id is a row of a list: the list names it to the keeper.
         if (!before.inItem && !before.id.isEmpty() && answer == Answer::identical)
-            record(false, title, action, u"a row its list names to the keeper (setFocusItem)"_s,
+            record(false, where, action, u"a row its list names to the keeper (setFocusItem)"_s,
                    u"the row of "_s + before.id + u" stands in no item of the keeper's"_s);
-        answers.set(answer, before.inItem ? before.key : target.item);
+        answers.set(answer, before.inItem ? before.key : item);
         comeBack();
         answers.set(Answer::plain, {});
-        closeStraySheet(title, action);
-        checkAfter(title, action);
+        closeStraySheet(where, action, sheet);
+        checkAfter(where, action);
         variant += u", by the keeper's rule"_s;
-        checkIdentity(before, answer, title, action);
+        checkIdentity(before, answer, where, action);
         variant = outerVariant;
     }
 }
 
-// A sheet that no action of the run opened (the answer brought it back): a failure of its own,
-// closed with Escape.
-void Run::closeStraySheet(const QString& where, const QString& after) {
-    if (Sheet* sheet = Sheet::current(window())) {
+// A sheet that no action of the run opened (the answer brought it back), over the part the run
+// is in (`open`, the sheet it is in, if any): a failure of its own, closed with Escape.
+void Run::closeStraySheet(const QString& where, const QString& after, const Sheet* open) {
+    if (Sheet* sheet = Sheet::current(window()); sheet && sheet != open) {
         record(false, where,
                after + u" [the sheet \""_s + sheet->accessibleName() + u"\" opened]"_s,
-               u"the section, with no sheet opened by itself"_s);
+               u"the part, with no sheet opened by itself"_s);
         closeWithEscape(sheet, where);
     }
 }
