@@ -79,7 +79,8 @@ QCoro::Task<bool> SystemPersonalReminderCenter::authorized() const {
             serverName);
 }
 
-QStringList SystemPersonalReminderCenter::pendingIdentifiers() const {
+QStringList SystemPersonalReminderCenter::pendingIdentifiers() {
+    postDue();
     QStringList identifiers;
     identifiers.reserve(static_cast<qsizetype>(pending.size()));
     for (const auto& entry : pending)
@@ -133,6 +134,21 @@ void SystemPersonalReminderCenter::wake(QTimer* timer) {
     it->timer->deleteLater();
     pending.erase(it);
     post(std::move(request));
+}
+
+void SystemPersonalReminderCenter::postDue() {
+    const qint64 now = Clock::now().toMSecsSinceEpoch();
+    for (auto it = pending.begin(); it != pending.end();) {
+        if (it->dueMs > now) {
+            ++it;
+            continue;
+        }
+        NotificationRequest request = std::move(it->request);
+        it->timer->stop();
+        it->timer->deleteLater();
+        it = pending.erase(it);
+        post(std::move(request));
+    }
 }
 
 void SystemPersonalReminderCenter::post(NotificationRequest request) {

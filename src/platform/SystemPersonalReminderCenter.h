@@ -58,8 +58,10 @@ public:
     // the user anything.
     QCoro::Task<bool> authorized() const;
 
-    // Identifiers of the requests still waiting, in the order they were added.
-    QStringList pendingIdentifiers() const;
+    // Identifiers of the requests still waiting, in the order they were added. A request whose
+    // moment has come while its timer waits for a busy loop is not waiting any more: it is posted
+    // first, so that a caller replacing the pending requests never drops it.
+    QStringList pendingIdentifiers();
     // Identifiers of the posted notifications that are still on screen as far as the center
     // knows (the server has not reported them closed).
     QStringList deliveredIdentifiers() const;
@@ -97,6 +99,7 @@ private:
     quint64 nextPosting = 1;
 
     void arm(Pending& entry);
+    void postDue();
     void wake(QTimer* timer);
     void post(NotificationRequest request);
     void notify(quint64 posting, NotificationRequest request, bool markup);

@@ -27,6 +27,11 @@ int count(const test::StandIn& service, const QByteArray& method, const QByteArr
     }));
 }
 
+// The demo calendar's reminders lie ahead of this day; the real date leaves them behind.
+void fixTheDay() {
+    Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC); });
+}
+
 QStringList pendingReminders() {
     return test::await(PersonalReminderCenter::system()->pendingIdentifiers());
 }
@@ -78,10 +83,7 @@ class StoreTest : public QObject {
     test::StandIn& service() { return fixture->service; }
 
 private Q_SLOTS:
-    // The demo calendar's reminders lie ahead of this day; the real date leaves them behind.
-    void initTestCase() {
-        Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(9, 0), Qt::UTC); });
-    }
+    void initTestCase() { fixTheDay(); }
     void cleanupTestCase() { Clock::setNowOverride({}); }
     void init() {
         peer = std::make_unique<test::NotificationPeer>(test::sessionBusAddress());
@@ -92,6 +94,7 @@ private Q_SLOTS:
         fixture.reset();
         SystemPersonalReminderCenter::shared().removeAllPending();
         peer.reset();
+        fixTheDay();
     }
 
     void signInRunsTheFollowUpLoadsInOrder() {
@@ -381,6 +384,39 @@ private Q_SLOTS:
             test::await(fixture->api->request<PersonalEvents>("/api/calendar")).events;
         store().forget();
         QVERIFY(test::as<CancellationError>(test::failureOf(store().scheduleReminders(events))));
+    }
+
+    // The calendar is read again just as a reminder falls due, before its timer (late on a busy
+    // loop) has fired: the reminder shows once, late, and the new run neither drops it nor
+    // schedules it again. The timers wait on the real clock, so the fixed clock moving on holds
+    // them.
+    void aReminderDueWhileTheCalendarIsReadAgainShowsOnce_data() {
+        QTest::addColumn<qint64>("lateMs");
+        QTest::newRow("read at the due moment") << qint64(0);
+        QTest::newRow("read a little after it") << qint64(5);
+    }
+    void aReminderDueWhileTheCalendarIsReadAgainShowsOnce() {
+        QFETCH(qint64, lateMs);
+        fixture->signIn(test::athlete);
+        const auto before = pendingReminders();
+        QCOMPARE(before.size(), 2);
+        // "Video review with the coach" at 17:30 UTC on the 17th, a reminder 30 minutes ahead.
+        const QDateTime now =
+            QDateTime(QDate(2026, 12, 17), QTime(17, 0), Qt::UTC).addMSecs(lateMs);
+        Clock::setNowOverride([now] { return now; });
+        test::await(store().refresh());
+        QVERIFY(peer->caughtUp());
+        QCOMPARE(peer->shown.size(), 1);
+        QCOMPARE(peer->shown.first().summary, QStringLiteral("Video review with the coach"));
+        const auto after = pendingReminders();
+        QCOMPARE(after.size(), 1); // the race's, from the new run
+        QVERIFY(!before.contains(after.first()));
+
+        // Read once more: nothing shows again.
+        test::await(store().refresh());
+        QVERIFY(peer->caughtUp());
+        QCOMPARE(peer->shown.size(), 1);
+        QCOMPARE(pendingReminders().size(), 1);
     }
 
     // A newer run makes an older one stale: with both runs waiting in the center, the older one
