@@ -34,7 +34,9 @@ QStringList athletes(const ComparisonChain& chain) {
     return ids;
 }
 
-QString nameOf(int i) {
+QString nameOf(const ComparisonChain& chain, const QString& id, int i) {
+    if (const auto known = chain.names.constFind(id); known != chain.names.constEnd())
+        return *known;
     return givenNames[i % givenNames.size()] + u' ' +
            familyNames[(i * 7 + i / givenNames.size()) % familyNames.size()];
 }
@@ -60,7 +62,7 @@ QJsonObject ComparisonChain::page(int index) const {
         const bool measured = i < loaded && i % 11 != 10; // a few without comparable sessions
         QJsonObject training{
             {"athleteId", ids[i]},
-            {"name", nameOf(i)},
+            {"name", nameOf(*this, ids[i], i)},
             {"groupId", QStringLiteral("group-%1").arg(group + 1)},
             {"comparableSessions", measured ? 4 + i % 9 : 0},
             {"consistencySessions", measured ? 3 + i % 7 : 0},
@@ -80,7 +82,7 @@ QJsonObject ComparisonChain::page(int index) const {
         const int unclassified = shared > 0 ? i % 3 == 0 : 0;
         QJsonObject racing{
             {"athleteId", ids[i]},
-            {"name", nameOf(i)},
+            {"name", nameOf(*this, ids[i], i)},
             {"groupId", QStringLiteral("group-%1").arg(group + 1)},
             {"sharedRaces", shared},
             {"classifiedRaces", shared - unclassified},

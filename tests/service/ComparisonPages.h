@@ -4,6 +4,7 @@
 #include "insights/model/PerformanceScope.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 
 #include <optional>
@@ -18,6 +19,8 @@ struct ComparisonChain {
     PerformanceScope scope;
     int pages = 1;
     int athletesPerPage = 60;
+    // The names of athletes the service knows, by id; every other athlete gets a made-up name.
+    QHash<QString, QString> names;
 
     // Page `index` (0-based) of the chain.
     QJsonObject page(int index) const;

@@ -118,6 +118,22 @@ private Q_SLOTS:
             api.data("/api/account-export", QJsonObject{{"password", "snowline-athlete-2026"}})));
         QCOMPARE(exported.value("calendar").toArray().size(), 1);
     }
+
+    // The comparison answers with the chosen athletes' own names.
+    void theComparisonNamesTheChosenAthletes() {
+        API api(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(
+            api.data("/api/auth/sign-in/email", QJsonObject{{"email", "marco.bianchi@kestrin.test"},
+                                                            {"password", "snowline-coach-2026"}}));
+        const auto page = object(test::await(
+            api.data("/api/performance-comparison?season=2026&athletes=u-giulia,u-elena")));
+        for (const char* part : {"training", "racing"}) {
+            QStringList names;
+            for (const auto& row : page.value(part).toObject().value("rows").toArray())
+                names.append(row.toObject().value("name").toString());
+            QCOMPARE(names, (QStringList{"Elena Moretti", "Giulia Rossi"}));
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(DemoTest)

@@ -31,7 +31,12 @@ public:
             --failures;
             return demo::failure(status, message);
         }
-        const ComparisonChain chain{asked->scope, pages, athletesPerPage};
+        // The chosen athletes under their own names.
+        ComparisonChain chain{asked->scope, pages, athletesPerPage, {}};
+        for (const auto& id : asked->scope.athleteIds) {
+            if (state.profiles.contains(id))
+                chain.names.insert(id, state.profiles.value(id).value("name").toString());
+        }
         QJsonObject page = chain.page(asked->page);
         if (number == at) {
             if (fault == u"repeat") {
@@ -39,7 +44,7 @@ public:
             } else if (fault == u"foreign") {
                 PerformanceScope other = asked->scope;
                 other.season -= 1;
-                page["next"] = ComparisonChain{other, pages}.pagePath(asked->page + 1);
+                page["next"] = ComparisonChain{other, pages, 60, {}}.pagePath(asked->page + 1);
             } else if (fault == u"rewritten" && page.contains("next")) {
                 // An escape the client's URL type would rewrite: it cannot go out as written.
                 page["next"] = page["next"].toString() + QStringLiteral("&sig=%7e1");
