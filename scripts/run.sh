@@ -1,12 +1,18 @@
 #!/bin/sh
-# Installs what is missing, builds the client against the local stand-in service, starts the
-# stand-in in demo mode on 127.0.0.1:8443 and starts the client. Quitting the client stops the
-# stand-in.
+# Checks for a display, installs what is missing, builds the client against the local stand-in
+# service, starts the stand-in in demo mode on 127.0.0.1:8443 (KESTRIN_DEMO_PORT chooses another
+# port) and starts the client. Quitting the client stops the stand-in.
 set -eu
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    echo "No display: start kestrin from a desktop session (or set DISPLAY)." >&2
+    exit 1
+fi
 root=$(cd "$(dirname "$0")/.." && pwd)
 sh "$root/scripts/setup.sh"
 build="$root/build/run"
 port="${KESTRIN_DEMO_PORT:-8443}"
+echo "Building kestrin and the demo stand-in in $build. The first build takes a while" \
+    "(tens of minutes on two cores); later runs rebuild only what changed."
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRIN_TESTS=ON \
     -DKESTRIN_SERVICE_ORIGIN="https://127.0.0.1:$port" \
     -DKESTRIN_EXTRA_CA="$build/test-certs/ca.pem" >/dev/null
@@ -17,10 +23,6 @@ standin=$!
 trap 'kill "$standin" 2>/dev/null || true' EXIT INT TERM
 sleep 1
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    echo "No display: start kestrin from a desktop session (or set DISPLAY)." >&2
-    exit 1
-fi
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     # Without a desktop session bus, use a throw-away one with its own keyring.
     dbus-run-session -- sh "$root/scripts/with-keyring.sh" "$build/app/kestrin"
