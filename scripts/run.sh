@@ -18,10 +18,29 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKESTRI
     -DKESTRIN_EXTRA_CA="$build/test-certs/ca.pem" >/dev/null
 cmake --build "$build" -j "$(nproc)" --target kestrin kestrin-standin
 
-"$build/tests/kestrin-standin" --port "$port" &
+# The stand-in says on its first line that it listens; it ends without a line when it cannot.
+work=$(mktemp -d)
+standin=
+trap 'if [ -n "$standin" ]; then kill "$standin" 2>/dev/null || true; fi; rm -rf "$work"' EXIT
+trap 'exit 130' INT TERM
+mkfifo "$work/standin"
+"$build/tests/kestrin-standin" --port "$port" >"$work/standin" &
 standin=$!
-trap 'kill "$standin" 2>/dev/null || true' EXIT INT TERM
-sleep 1
+exec 3<"$work/standin"
+if ! IFS= read -r ready <&3; then
+    status=0
+    wait "$standin" || status=$?
+    standin=
+    if [ "$status" -eq 3 ]; then
+        echo "The demo's port $port is taken: is the demo running already? Close it, or run" \
+            "on another port: KESTRIN_DEMO_PORT=8444 sh scripts/run.sh" >&2
+    else
+        echo "The demo stand-in did not start (exit status $status)." >&2
+    fi
+    exit 1
+fi
+echo "$ready"
+cat <&3 &
 
 if [ -z "${DBUS_SESSION_BUS_ADDRESS:-}" ]; then
     # Without a desktop session bus, use a throw-away one with its own keyring.

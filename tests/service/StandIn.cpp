@@ -13,8 +13,10 @@
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
 #include <deque>
@@ -63,7 +65,27 @@ void endAcceptedConnections(int port) {
     }
     closedir(fds);
 }
+
+// Whether something listens on `port` of 127.0.0.1 already: a plain bind says so.
+bool portTaken(int port) {
+    const int probe = socket(AF_INET, SOCK_STREAM, 0);
+    if (probe < 0)
+        return false;
+    int yes = 1;
+    setsockopt(probe, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool taken = bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 &&
+                       errno == EADDRINUSE;
+    close(probe);
+    return taken;
+}
 } // namespace
+
+PortTaken::PortTaken(quint16 port)
+    : std::runtime_error("the stand-in service's port is taken"), port(port) {}
 
 QByteArray RecordedRequest::header(const QByteArray& name) const {
     for (const auto& [key, value] : headers) {
@@ -235,6 +257,12 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
     server.new_task_queue = [] {
         return new httplib::ThreadPool(24);
     };
+    // The library's default also sets SO_REUSEPORT, with which a second server binds the same
+    // port and takes some of the connections: a taken port must fail instead.
+    server.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     server.set_keep_alive_max_count(1000);
     server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(30));
@@ -253,8 +281,11 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
     } else {
         impl->port = server.bind_to_port("127.0.0.1", port) ? port : -1;
     }
-    if (impl->port <= 0)
+    if (impl->port <= 0) {
+        if (port != 0 && portTaken(port))
+            throw PortTaken(port);
         throw std::runtime_error("the stand-in service could not bind its port");
+    }
     impl->thread = std::thread([this] { impl->server.listen_after_bind(); });
     while (!impl->server.is_running())
         std::this_thread::sleep_for(std::chrono::milliseconds(1));

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -51,12 +52,20 @@ struct Reply {
 
 using Handler = std::function<std::optional<Reply>(const RecordedRequest&)>;
 
+// The port asked for is taken: another program listens on it (often a stand-in started before).
+struct PortTaken : std::runtime_error {
+    quint16 port;
+    explicit PortTaken(quint16 port);
+};
+
 // The training service's stand-in: an HTTPS server on loopback with a test CA generated at
 // build time. Tests script its answers per method and path and read back every request.
 // Requests that match no script go to the fallback handler, else get 404.
 class StandIn {
 public:
     StandIn();
+    // Listens on `port` of 127.0.0.1 (0: a free one); throws PortTaken when another program
+    // listens there, since two servers sharing a port would split the sessions between them.
     explicit StandIn(quint16 port);
     ~StandIn();
     StandIn(const StandIn&) = delete;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
@@ -22,11 +23,29 @@ int main(int argc, char** argv) {
     parser.addOption(fixtures);
     parser.process(app);
 
+    bool portRead = false;
+    const uint portNumber = parser.value(port).toUInt(&portRead);
+    if (!portRead || portNumber > 65535) {
+        std::fprintf(stderr, "kestrin-standin: --port takes a number from 0 to 65535.\n");
+        return 2;
+    }
     kestrin::test::DemoService demo(parser.value(fixtures));
-    kestrin::test::StandIn service(static_cast<quint16>(parser.value(port).toUInt()));
-    service.setFallback(demo.handler());
+    std::unique_ptr<kestrin::test::StandIn> service;
+    try {
+        service = std::make_unique<kestrin::test::StandIn>(static_cast<quint16>(portNumber));
+    } catch (const kestrin::test::PortTaken& taken) {
+        std::fprintf(stderr,
+                     "kestrin-standin: port %u on 127.0.0.1 is taken: another program listens "
+                     "there (a stand-in started earlier?). Stop it, or choose another port.\n",
+                     unsigned(taken.port));
+        return 3;
+    } catch (const std::exception& failure) {
+        std::fprintf(stderr, "kestrin-standin: %s.\n", failure.what());
+        return 1;
+    }
+    service->setFallback(demo.handler());
     std::printf("kestrin stand-in service (demo mode) at %s\n",
-                qPrintable(service.origin().toString()));
+                qPrintable(service->origin().toString()));
     std::printf("trust this CA in the client: %s\n", qPrintable(kestrin::test::StandIn::caFile()));
     std::fflush(stdout);
     return app.exec();

@@ -4,6 +4,7 @@
 #include "TestSupport.h"
 #include "client/API.h"
 
+#include <QProcess>
 #include <QtTest>
 
 using namespace kestrin;
@@ -133,6 +134,42 @@ private Q_SLOTS:
                 names.append(row.toObject().value("name").toString());
             QCOMPARE(names, (QStringList{"Elena Moretti", "Giulia Rossi"}));
         }
+    }
+
+    // The demo program, as the run command starts it, twice on one port: the second one ends
+    // with a message and leaves the first the port alone.
+    void aTakenPortIsAnError() {
+        const QString program = test::buildDir() + QStringLiteral("/tests/kestrin-standin");
+        QProcess first;
+        first.start(program, {QStringLiteral("--port"), QStringLiteral("0")});
+        QVERIFY(first.waitForStarted(test::watchdogMs));
+        QVERIFY(test::waitUntil([&] { return first.canReadLine(); }));
+        const QString ready = QString::fromUtf8(first.readLine()).trimmed();
+        const QUrl origin(ready.section(u' ', -1));
+        QVERIFY2(origin.port() > 0, qPrintable(ready));
+        QVERIFY_THROWS_EXCEPTION(test::PortTaken,
+                                 test::StandIn(static_cast<quint16>(origin.port())));
+
+        QProcess second;
+        second.start(program, {QStringLiteral("--port"), QString::number(origin.port())});
+        QVERIFY(second.waitForFinished(test::watchdogMs));
+        QCOMPARE(second.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(second.exitCode(), 3);
+        QVERIFY(second.readAllStandardOutput().isEmpty());
+        QVERIFY(second.readAllStandardError().contains(
+            QStringLiteral("port %1 on 127.0.0.1 is taken").arg(origin.port()).toUtf8()));
+
+        // Every connection reaches the first one: a session it made holds.
+        API api(origin, false, test::StandIn::sessionConfiguration());
+        for (int i = 0; i < 8; ++i) {
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "giulia.rossi@kestrin.test"},
+                                             {"password", "snowline-athlete-2026"}}));
+            QCOMPARE(object(test::await(api.data("/api/workspace"))).value("userId").toString(),
+                     QStringLiteral("u-giulia"));
+        }
+        first.kill();
+        QVERIFY(first.waitForFinished(test::watchdogMs));
     }
 };
 
