@@ -8,6 +8,7 @@
 #include <QtTest>
 
 using namespace kestrin;
+using namespace Qt::StringLiterals;
 
 namespace {
 QString fixtures() {
@@ -17,6 +18,21 @@ QString fixtures() {
 QJsonObject object(const QByteArray& bytes) {
     return QJsonDocument::fromJson(bytes).object();
 }
+// The dates of the recordings (with laps) and results (with a placing) in `value` after `day`.
+void recordedAfter(const QJsonValue& value, const QString& day, QStringList* later) {
+    if (value.isArray()) {
+        for (const auto& element : value.toArray())
+            recordedAfter(element, day, later);
+        return;
+    }
+    const QJsonObject object = value.toObject();
+    const QString date = object.value("date").toString();
+    if ((object.contains("laps") || object.contains("placing")) && date > day)
+        later->append(date);
+    for (const auto& member : object)
+        recordedAfter(member, day, later);
+}
+
 } // namespace
 
 // The demo mode is what a person trying the client meets: its session cookie, its paging and its
@@ -118,6 +134,21 @@ private Q_SLOTS:
         const auto exported = object(test::await(
             api.data("/api/account-export", QJsonObject{{"password", "snowline-athlete-2026"}})));
         QCOMPARE(exported.value("calendar").toArray().size(), 1);
+    }
+
+    // The fixtures record nothing after the Sunday of their week: no training, no race result
+    // in the days they show ahead.
+    void theFixturesRecordNothingAhead() {
+        const QStringList files = QDir(test::fixturesDir()).entryList({QStringLiteral("*.json")});
+        QVERIFY(files.size() > 5);
+        for (const auto& name : files) {
+            QFile file(test::fixture(name));
+            QVERIFY(file.open(QIODevice::ReadOnly));
+            QStringList later;
+            recordedAfter(QJsonDocument::fromJson(file.readAll()).object(),
+                          QStringLiteral("2026-12-13"), &later);
+            QVERIFY2(later.isEmpty(), qPrintable(name + u": "_s + later.join(u", "_s)));
+        }
     }
 
     // The comparison answers with the chosen athletes' own names.
