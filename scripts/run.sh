@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks for a display, installs what is missing, builds the client against the local stand-in
 # service, starts the stand-in in demo mode on 127.0.0.1:8443 (KESTRIN_DEMO_PORT chooses another
-# port) and starts the client. Quitting the client stops the stand-in.
+# port) with its dates moved to this week, and starts the client. Quitting the client stops the
+# stand-in.
 set -eu
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
     echo "No display: start kestrin from a desktop session (or set DISPLAY)." >&2

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoDates.h"
 #include "StandIn.h"
 
 #include <QHash>
@@ -24,6 +25,7 @@ struct DemoState {
     };
 
     int pageSize = 25;
+    DemoDates dates; // how the fixtures' dates were moved; routes move the dates they make up
     QHash<QString, Account> accounts;     // by e-mail, lower-cased
     QHash<QString, QJsonObject> profiles; // by user id
     QHash<QString, QString> memberships;  // user id -> team id

@@ -100,8 +100,10 @@ bool DemoState::isStaff(const QString& userId) const {
     return role == "coach" || role == "team";
 }
 
-DemoService::DemoService(const QString& fixtureFile, int pageSize) : families(demoRouteFamilies()) {
+DemoService::DemoService(const QString& fixtureFile, int pageSize, DemoDates dates)
+    : families(demoRouteFamilies()) {
     state.pageSize = pageSize;
+    state.dates = std::move(dates);
     load(fixtureFile);
 }
 
@@ -156,7 +158,7 @@ void DemoService::load(const QString& fixtureFile) {
     QFile file(fixtureFile);
     if (!file.open(QIODevice::ReadOnly))
         qFatal("demo fixtures not found: %s", qPrintable(fixtureFile));
-    const auto root = QJsonDocument::fromJson(file.readAll()).object();
+    const auto root = state.dates.moved(QJsonDocument::fromJson(file.readAll()).object());
     state.teams = root.value("teams").toArray();
     for (const auto& value : root.value("users").toArray()) {
         const auto user = value.toObject();
@@ -189,7 +191,7 @@ void DemoService::load(const QString& fixtureFile) {
                 qFatal("demo fixtures not found: %s", qPrintable(data.fileName()));
             own = QJsonDocument::fromJson(data.readAll()).object();
         }
-        family->load(own, state);
+        family->load(state.dates.moved(own), state);
     }
 }
 
@@ -239,7 +241,9 @@ void DemoService::generateRecordings(const QJsonObject& season) {
             const QString course = courses.at(random.below(courses.size()));
             if (!course.isEmpty())
                 recording.insert("course", course);
-            list.prepend(recording);
+            // Drawn all the same, so that the random sequence, and every other recording, stays.
+            if (!state.dates.afterStart(day))
+                list.prepend(recording);
         }
         QJsonArray array;
         for (const auto& recording : list)

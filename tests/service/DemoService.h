@@ -18,10 +18,12 @@ namespace kestrin::test {
 // changes it accepts in memory and records them. Install it as a StandIn's fallback handler.
 // It answers the accounts, the workspace, the profile and the preferences itself and hands the
 // requests it does not know to the route families of tests/service/routes (DemoRoutes.h), which
-// share its state. Passwords in the fixtures are test data of this peer only.
+// share its state. Passwords in the fixtures are test data of this peer only. With `dates` that
+// start on a day of their own, every fixture is served moved to that day (DemoDates.h); without,
+// as written.
 class DemoService {
 public:
-    explicit DemoService(const QString& fixtureFile, int pageSize = 25);
+    explicit DemoService(const QString& fixtureFile, int pageSize = 25, DemoDates dates = {});
 
     Handler handler();
     std::optional<Reply> handle(const RecordedRequest& request);

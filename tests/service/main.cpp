@@ -19,8 +19,16 @@ int main(int argc, char** argv) {
     QCommandLineOption fixtures(QStringLiteral("fixtures"), QStringLiteral("Fixture file."),
                                 QStringLiteral("file"),
                                 kestrin::test::fixture(QStringLiteral("demo.json")));
+    QCommandLineOption day(QStringLiteral("day"),
+                           QStringLiteral("Start as if on this day (YYYY-MM-DD; default: today). "
+                                          "The fixtures' dates move to its week."),
+                           QStringLiteral("date"));
+    QCommandLineOption asWritten(QStringLiteral("as-written"),
+                                 QStringLiteral("Serve the fixtures' dates as they are written."));
     parser.addOption(port);
     parser.addOption(fixtures);
+    parser.addOption(day);
+    parser.addOption(asWritten);
     parser.process(app);
 
     bool portRead = false;
@@ -29,7 +37,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "kestrin-standin: --port takes a number from 0 to 65535.\n");
         return 2;
     }
-    kestrin::test::DemoService demo(parser.value(fixtures));
+    QDateTime start = QDateTime::currentDateTime();
+    if (parser.isSet(day)) {
+        const QDate chosen = QDate::fromString(parser.value(day), Qt::ISODate);
+        if (!chosen.isValid()) {
+            std::fprintf(stderr, "kestrin-standin: --day takes a date such as 2027-01-15.\n");
+            return 2;
+        }
+        start = QDateTime(chosen, start.time());
+    }
+    const kestrin::test::DemoDates dates =
+        parser.isSet(asWritten) ? kestrin::test::DemoDates() : kestrin::test::DemoDates(start);
+
+    kestrin::test::DemoService demo(parser.value(fixtures), 25, dates);
     std::unique_ptr<kestrin::test::StandIn> service;
     try {
         service = std::make_unique<kestrin::test::StandIn>(static_cast<quint16>(portNumber));
@@ -46,6 +66,10 @@ int main(int argc, char** argv) {
     service->setFallback(demo.handler());
     std::printf("kestrin stand-in service (demo mode) at %s\n",
                 qPrintable(service->origin().toString()));
+    if (dates.started())
+        std::printf("demo day %s: the fixtures' dates moved by %lld days (whole weeks)\n",
+                    qPrintable(start.date().toString(Qt::ISODate)),
+                    static_cast<long long>(dates.days()));
     std::printf("trust this CA in the client: %s\n", qPrintable(kestrin::test::StandIn::caFile()));
     std::fflush(stdout);
     return app.exec();

@@ -15,8 +15,8 @@
 
 namespace kestrin::test {
 
-StoreFixture::StoreFixture(int pageSize)
-    : demo(kestrin::test::fixture(QStringLiteral("demo.json")), pageSize) {
+StoreFixture::StoreFixture(int pageSize, DemoDates dates)
+    : demo(kestrin::test::fixture(QStringLiteral("demo.json")), pageSize, std::move(dates)) {
     settings = std::make_unique<QSettings>(folder.filePath(QStringLiteral("defaults.ini")),
                                            QSettings::IniFormat);
     service.setFallback(demo.handler());

@@ -41,7 +41,8 @@ struct StoreFixture {
     std::unique_ptr<AppStore> store;
     int notificationClears = 0;
 
-    explicit StoreFixture(int pageSize = 25);
+    // The demo serves its fixtures moved by `dates` (as written without).
+    explicit StoreFixture(int pageSize = 25, DemoDates dates = {});
     ~StoreFixture();
 
     // A new client and store, as after a restart of the application.

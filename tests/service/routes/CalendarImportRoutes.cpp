@@ -40,6 +40,7 @@ struct Import {
 struct Routes {
     QMutex mutex;
     bool loaded = false;
+    DemoDates dates; // the fixture's were moved by these
     QJsonObject fixture;
     QList<Import> imports; // oldest first
 };
@@ -121,14 +122,18 @@ std::optional<QJsonObject> eventOf(const QJsonObject& row, const QString& zone,
     return event;
 }
 
-void load(Routes& state) {
-    if (state.loaded)
+// Reads the fixture on first use, and again (forgetting the imports made) for a demo whose dates
+// are moved otherwise.
+void load(Routes& state, const DemoDates& dates) {
+    if (state.loaded && state.dates == dates)
         return;
     state.loaded = true;
+    state.dates = dates;
+    state.imports.clear();
     QFile file(kestrin::test::fixture(QStringLiteral("calendar-import.json")));
     if (!file.open(QIODevice::ReadOnly))
         qFatal("calendar-import.json cannot be read");
-    state.fixture = QJsonDocument::fromJson(file.readAll()).object();
+    state.fixture = dates.moved(QJsonDocument::fromJson(file.readAll()).object());
     const QJsonObject earlier = state.fixture.value("imports").toObject();
     for (auto owner = earlier.begin(); owner != earlier.end(); ++owner) {
         for (const auto& value : owner.value().toArray()) {
@@ -311,12 +316,13 @@ Reply undo(Routes& state, const QString& userId, const QJsonObject& body) {
 
 } // namespace
 
-std::optional<Reply> calendarImportRoute(const QString& userId, const RecordedRequest& request) {
+std::optional<Reply> calendarImportRoute(const QString& userId, const RecordedRequest& request,
+                                         const DemoDates& dates) {
     if (request.path != "/api/calendar/import")
         return std::nullopt;
     Routes& state = routes();
     QMutexLocker lock(&state.mutex);
-    load(state);
+    load(state, dates);
     const QJsonValue context = state.fixture.value("contexts").toObject().value(userId);
     if (request.method == "GET")
         return context.isObject() ? ok(contextOf(state, context.toObject(), userId))
@@ -334,10 +340,10 @@ std::optional<Reply> calendarImportRoute(const QString& userId, const RecordedRe
     return failure(400, QStringLiteral("The import request has no known action."));
 }
 
-QJsonArray calendarImportEvents(const QString& userId) {
+QJsonArray calendarImportEvents(const QString& userId, const DemoDates& dates) {
     Routes& state = routes();
     QMutexLocker lock(&state.mutex);
-    load(state);
+    load(state, dates);
     QJsonArray events;
     for (const auto& import : std::as_const(state.imports)) {
         if (import.fromFixture)
@@ -370,8 +376,8 @@ namespace {
 class CalendarImportRoutes final : public DemoRoutes {
 public:
     std::optional<Reply> handle(const RecordedRequest& request, const QString& userId,
-                                DemoState&) override {
-        return calendarImportRoute(userId, request);
+                                DemoState& state) override {
+        return calendarImportRoute(userId, request, state.dates);
     }
 };
 

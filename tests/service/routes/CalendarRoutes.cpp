@@ -25,7 +25,7 @@ public:
             return change(userId, request.json(), state);
         // The user's own events, then those that imports still in place put there.
         QJsonArray events = state.calendars.value(userId);
-        for (const auto& imported : calendarImportEvents(userId))
+        for (const auto& imported : calendarImportEvents(userId, state.dates))
             events.append(imported);
         return demo::ok({{"events", events}});
     }

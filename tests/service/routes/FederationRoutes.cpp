@@ -25,13 +25,14 @@ std::optional<qint64> number(const QUrlQuery& query, const QString& key) {
 }
 
 // A season the service holds nothing for: no races.
-QJsonObject emptySeason() {
-    return QJsonObject{{QStringLiteral("races"), QJsonArray{}},
-                       {QStringLiteral("fetchedAt"), QStringLiteral("2026-12-14T06:30:00Z")},
-                       {QStringLiteral("coverage"), QStringLiteral("No published results.")}};
+QJsonObject emptySeason(const DemoDates& dates) {
+    return QJsonObject{
+        {QStringLiteral("races"), QJsonArray{}},
+        {QStringLiteral("fetchedAt"), dates.happened(QStringLiteral("2026-12-14T06:30:00Z"))},
+        {QStringLiteral("coverage"), QStringLiteral("No published results.")}};
 }
 
-Reply fis(const QJsonObject& athlete, const QUrlQuery& query) {
+Reply fis(const QJsonObject& athlete, const QUrlQuery& query, const DemoDates& dates) {
     if (query.queryItemValue(QStringLiteral("points")) == u"true")
         return Reply::json(athlete.value(QStringLiteral("points")));
     const auto season = number(query, QStringLiteral("season"));
@@ -39,10 +40,10 @@ Reply fis(const QJsonObject& athlete, const QUrlQuery& query) {
         return failure(400, QStringLiteral("A season is required."));
     const auto results = athlete.value(QStringLiteral("results")).toObject();
     const auto found = results.value(QString::number(*season));
-    return Reply::json(found.isObject() ? found : QJsonValue(emptySeason()));
+    return Reply::json(found.isObject() ? found : QJsonValue(emptySeason(dates)));
 }
 
-Reply fisi(const QJsonObject& athlete, const QUrlQuery& query) {
+Reply fisi(const QJsonObject& athlete, const QUrlQuery& query, const DemoDates& dates) {
     const auto season = number(query, QStringLiteral("season"));
     const auto cursor = number(query, QStringLiteral("cursor"));
     const auto raceCursor = number(query, QStringLiteral("raceCursor"));
@@ -51,7 +52,7 @@ Reply fisi(const QJsonObject& athlete, const QUrlQuery& query) {
         return failure(400, QStringLiteral("The history request is incomplete."));
     const auto pages = athlete.value(QString::number(*season)).toArray();
     if (pages.isEmpty() && *cursor == 0 && *raceCursor == 0)
-        return Reply::json(QJsonValue(emptySeason()));
+        return Reply::json(QJsonValue(emptySeason(dates)));
     for (const auto& value : pages) {
         QJsonObject page = value.toObject();
         if (page.value(QStringLiteral("cursor")).toInteger() != *cursor ||
@@ -66,7 +67,8 @@ Reply fisi(const QJsonObject& athlete, const QUrlQuery& query) {
 
 } // namespace
 
-std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture) {
+std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture,
+                                     const DemoDates& dates) {
     const bool isFIS = request.path == "/api/fis";
     if (!isFIS && request.path != "/api/fisi")
         return std::nullopt;
@@ -79,7 +81,7 @@ std::optional<Reply> federationRoute(const RecordedRequest& request, const QJson
     const auto athlete = federation.toObject().value(id);
     if (id.isEmpty() || !athlete.isObject())
         return failure(404, QStringLiteral("No federation record for this athlete."));
-    return isFIS ? fis(athlete.toObject(), query) : fisi(athlete.toObject(), query);
+    return isFIS ? fis(athlete.toObject(), query, dates) : fisi(athlete.toObject(), query, dates);
 }
 
 QJsonObject loadFederationFixture(const QString& file) {
@@ -118,9 +120,9 @@ public:
     }
 
     std::optional<Reply> handle(const RecordedRequest& request, const QString&,
-                                DemoState&) override {
+                                DemoState& state) override {
         // Records this fixture does not hold may be another family's (the team's).
-        auto reply = federationRoute(request, data);
+        auto reply = federationRoute(request, data, state.dates);
         if (reply && reply->status == 404)
             return std::nullopt;
         return reply;

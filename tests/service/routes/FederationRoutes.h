@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DemoDates.h"
 #include "StandIn.h"
 
 #include <QJsonObject>
@@ -18,8 +19,10 @@ namespace kestrin::test {
 // "raceCursor" it answers; the route strips both before it answers. Other paths give nothing.
 // In the demo the family also applies the workspace changes "resolveFis" (the FIS id the fixture's
 // "resolve" names for the user, else 404) and "linkFisi" (the "fisiCode" as sent).
-// Sessions are not checked here: the demo service does that before it asks this route.
-std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture);
+// Sessions are not checked here: the demo service does that before it asks this route. The
+// fixture comes with its dates moved by `dates`; the answers the route makes up move with them.
+std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture,
+                                     const DemoDates& dates = {});
 
 // The fixture file parsed; an empty object when it cannot be read.
 QJsonObject loadFederationFixture(const QString& file);

@@ -96,7 +96,7 @@ public:
     }
 
     std::optional<Reply> handle(const RecordedRequest& request, const QString&,
-                                DemoState&) override {
+                                DemoState& state) override {
         const bool isFIS = request.path == "/api/fis";
         if (!isFIS && request.path != "/api/fisi")
             return std::nullopt;
@@ -118,8 +118,9 @@ public:
         if (!ok)
             return teamRoutesFailure(400, QStringLiteral("A season is required."));
         const QJsonArray races = teamRoutesSeason(record.value("races").toArray(), seasonEnd);
+        const QString fetchedAt = state.dates.happened(QStringLiteral("2026-12-14T06:30:00Z"));
         if (isFIS) {
-            QJsonObject body{{"races", races}, {"fetchedAt", "2026-12-14T06:30:00Z"}};
+            QJsonObject body{{"races", races}, {"fetchedAt", fetchedAt}};
             if (record.contains("profileUrl"))
                 body.insert("profileUrl", record.value("profileUrl"));
             return teamRoutesAnswer(body);
@@ -134,9 +135,8 @@ public:
         for (qint64 i = from; i < to; ++i)
             page.append(races.at(i));
         const bool last = to >= total;
-        QJsonObject body{{"races", page},       {"fetchedAt", "2026-12-14T06:30:00Z"},
-                         {"cumulative", false}, {"checked", to},
-                         {"total", total},      {"unavailable", 0},
+        QJsonObject body{{"races", page},   {"fetchedAt", fetchedAt}, {"cumulative", false},
+                         {"checked", to},   {"total", total},         {"unavailable", 0},
                          {"complete", last}};
         if (last) {
             body.insert("coverage", record.value("coverage"));
