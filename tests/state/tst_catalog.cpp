@@ -104,6 +104,54 @@ QString quoted(const QString& text) {
     return QString::fromUtf8(json.mid(5, json.size() - 6));
 }
 
+// Each language speaks to the user in one form: German formally ("Sie", "Ihr", "Wählen Sie"),
+// French with "vous", Italian informally ("tu", "tuo"). These are the words of the other forms
+// (pronouns, possessives, German imperatives of "du", Italian "Lei" and "voi"), read as whole
+// words in Unicode ("tête" holds no "te").
+QRegularExpression addressWords(const QString& language) {
+    const auto words = [](const char* pattern, bool anyCase) {
+        QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+        if (anyCase)
+            options |= QRegularExpression::CaseInsensitiveOption;
+        return QRegularExpression(QString::fromUtf8(pattern), options);
+    };
+    if (language == u"de")
+        return words("\\b(?:du|dich|dir|dein|deine|deinen|deinem|deiner|deines|euch|euer|eure|"
+                     "euren|eurem|eurer|eures)\\b|(?<!ich )\\b(?:wähle|füge|importiere|öffne|"
+                     "trage|verbinde|verwende|halte|prüfe|gib|melde|deaktiviere|aktiviere|"
+                     "erhalte|speichere|entsperre|sieh|lies|nimm|klicke|tippe|gehe|lege|"
+                     "bestätige|sende|schreibe|aktualisiere|lade)\\b",
+                     true);
+    if (language == u"fr")
+        return words("\\b(?:tu|te|toi|ton|ta|tes)\\b|\\bt['’](?=\\w)", true);
+    if (language == u"it")
+        return words("\\b(?:Lei|Suo|Sua|Suoi|Sue|La preghiamo|Le chiediamo|[Vv]oi|[Vv]ostr[aeio]|"
+                     "vorreste|volete|potete|avete|siete)\\b",
+                     false);
+    return {};
+}
+
+// The words of `text` (the `language` translation of the English `key`) that address the user
+// in another form than the language's one; a word the English key holds as well is a name
+// carried over, not an address.
+QStringList mixedAddress(const QString& key, const QString& language, const QString& text) {
+    const QRegularExpression other = addressWords(language);
+    QStringList found;
+    if (!other.isValid())
+        qFatal("the address words of %s are no pattern", qPrintable(language));
+    if (other.pattern().isEmpty())
+        return found;
+    for (auto it = other.globalMatch(text); it.hasNext();) {
+        const QString word = it.next().captured();
+        const QRegularExpression inKey(QStringLiteral("\\b") + QRegularExpression::escape(word) +
+                                           QStringLiteral("\\b"),
+                                       QRegularExpression::UseUnicodePropertiesOption);
+        if (!inKey.match(key).hasMatch())
+            found.append(word);
+    }
+    return found;
+}
+
 } // namespace
 
 class CatalogTest : public QObject {
@@ -220,6 +268,65 @@ private Q_SLOTS:
         const auto catalog = AppLanguage::parseCatalog(catalogFile());
         QCOMPARE(localizedText(line, QStringLiteral("de"), catalog), german);
         QCOMPARE(localizedText(line, QStringLiteral("en"), catalog), line);
+    }
+
+    // The rule that keeps one form of address per language, on small cases: the other forms are
+    // found, and what only looks like them passes.
+    void theAddressRuleFindsTheOtherForms_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("found");
+        const auto row = [](const char* name, const char* language, const char* key,
+                            const char* text, QStringList found) {
+            QTest::newRow(name) << QString::fromUtf8(language) << QString::fromUtf8(key)
+                                << QString::fromUtf8(text) << found;
+        };
+        row("German possessive", "de", "Your FIS results", "Deine FIS-Ergebnisse", {"Deine"});
+        row("German imperative", "de", "Get reminders", "Erhalte Erinnerungen an Ihre Termine.",
+            {"Erhalte"});
+        row("German imperative inside", "de", "athlete · select a profile",
+            "Athlet · wähle ein Profil", {"wähle"});
+        row("German formal", "de", "Choose a file", "Wählen Sie eine Datei.", {});
+        row("German noun, not a verb", "de", "Searching…", "Suche läuft…", {});
+        row("German first person", "de", "I checked", "Ich wähle die Termine.", {});
+        row("a name carried over", "de", "Du Lac resort", "Skigebiet Du Lac", {});
+        row("French possessive", "fr", "Your FIS results", "Tes résultats FIS", {"Tes"});
+        row("French elision", "fr", "Let us help you", "Laisse-nous t’aider", {"t’"});
+        row("French inside words", "fr", "Head of the race",
+            "La tête de la course, attente et tarte", {});
+        row("French vous", "fr", "Your progress", "Vos progrès", {});
+        row("Italian formal", "it", "Please retry", "La preghiamo di riprovare.", {"La preghiamo"});
+        row("Italian plural", "it", "What would you like", "Che cosa vorreste migliorare?",
+            {"vorreste"});
+        row("Italian informal", "it", "You", "Tu", {});
+        row("Italian article", "it", "Sessions", "Le sessioni della tua squadra", {});
+    }
+    void theAddressRuleFindsTheOtherForms() {
+        QFETCH(QString, language);
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        QFETCH(QStringList, found);
+        QCOMPARE(mixedAddress(key, language, text), found);
+    }
+
+    void everyLanguageSpeaksInOneForm() {
+        const auto catalog = AppLanguage::parseCatalog(catalogFile());
+        QStringList mixed;
+        for (auto entry = catalog.cbegin(); entry != catalog.cend(); ++entry) {
+            for (const auto& language : translatedLanguages) {
+                const QStringList words =
+                    mixedAddress(entry.key(), language, entry->value(language));
+                if (!words.isEmpty())
+                    mixed.append(quoted(entry.key()) + u' ' + language + QStringLiteral(": ") +
+                                 words.join(QStringLiteral(", ")));
+            }
+        }
+        mixed.sort();
+        QVERIFY2(mixed.isEmpty(),
+                 qPrintable(QStringLiteral("translations that address the user in another form "
+                                           "(German \"Sie\", French \"vous\", Italian \"tu\"):\n") +
+                            mixed.join(u'\n')));
     }
 
     void theScannerFindsLiteralArguments() {

@@ -372,7 +372,7 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("counts"); // of none, one and two athletes
         const QString en = u" · select a profile to explore their season"_s;
         const QString it = u" · seleziona un profilo per esplorarne la stagione"_s;
-        const QString de = u" · wähle ein Profil, um die Saison zu erkunden"_s;
+        const QString de = u" · wählen Sie ein Profil, um die Saison zu erkunden"_s;
         const QString fr = u" · choisissez un profil pour explorer sa saison"_s;
         QTest::newRow("en") << u"en"_s
                             << QStringList{u"0 athletes"_s + en, u"1 athlete"_s + en,
