@@ -45,7 +45,7 @@ CategoryCard::CategoryCard(int position, const QString& ageClass, qsizetype coun
     : TextButton(parent), name(ageClass), athletes(count), selected(selected) {
     setText(QStringLiteral("%1").arg(position, 2, 10, QLatin1Char('0')));
     setAccessibleName(ageClass + QStringLiteral(", ") + QString::number(count));
-    // The class name and "Athletes" are drawn in the language of the moment.
+    // The class name and the count's noun are drawn in the language of the moment.
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             qOverload<>(&QWidget::update));
     setCursor(Qt::PointingHandCursor);
@@ -62,6 +62,10 @@ void CategoryCard::setState(qsizetype count, bool chosen) {
     selected = chosen;
     setAccessibleName(name + QStringLiteral(", ") + QString::number(count));
     update();
+}
+
+QString CategoryCard::countWord() const {
+    return countNoun(athletes, LKey("Athlete"), LKey("Athletes"));
 }
 
 int CategoryCard::heightForWidth(int) const {
@@ -87,7 +91,7 @@ void CategoryCard::paintEvent(QPaintEvent*) {
                                      FocusRing::shows(this) ? QStringLiteral("f") : QString(),
                                      text(),
                                      L(name),
-                                     L("Athletes")}
+                                     countWord()}
                              .join(u'|');
     if (look != faceLook || face.isNull()) {
         face = QPixmap((QSizeF(size()) * ratio).toSize());
@@ -157,7 +161,7 @@ void CategoryCard::paintFace(QPainter& painter) const {
     painter.setPen(Palette::muted);
     painter.drawText(inner.left() + countMetrics.horizontalAdvance(number) + 6, baseline,
                      QFontMetrics(unitFont).elidedText(
-                         L("Athletes"), Qt::ElideRight,
+                         countWord(), Qt::ElideRight,
                          inner.width() - countMetrics.horizontalAdvance(number) - 6));
 }
 

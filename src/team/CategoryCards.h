@@ -25,6 +25,8 @@ public:
 
     QString ageClass() const { return name; }
     qsizetype count() const { return athletes; }
+    // The noun drawn after the count, as the interface language reads that count.
+    QString countWord() const;
     bool isSelected() const { return selected; }
     void setState(qsizetype count, bool selected);
 

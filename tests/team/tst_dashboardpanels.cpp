@@ -366,30 +366,37 @@ private Q_SLOTS:
             QCOMPARE(card->count(), 0);
     }
 
-    // The roster's count reads its noun as each language does (French reads none as one).
-    void rosterCountReadsAsEachLanguageDoes_data() {
+    // The roster's count and the category cards' read their noun as each language does (French
+    // reads none as one).
+    void countsReadAsEachLanguageDoes_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<QStringList>("counts"); // of none, one and two athletes
+        QTest::addColumn<QStringList>("cards");  // the nouns after none, one and two
         const QString en = u" · select a profile to explore their season"_s;
         const QString it = u" · seleziona un profilo per esplorarne la stagione"_s;
         const QString de = u" · wählen Sie ein Profil, um die Saison zu erkunden"_s;
         const QString fr = u" · choisissez un profil pour explorer sa saison"_s;
         QTest::newRow("en") << u"en"_s
                             << QStringList{u"0 athletes"_s + en, u"1 athlete"_s + en,
-                                           u"2 athletes"_s + en};
+                                           u"2 athletes"_s + en}
+                            << QStringList{u"Athletes"_s, u"Athlete"_s, u"Athletes"_s};
         QTest::newRow("it") << u"it"_s
                             << QStringList{u"0 atleti"_s + it, u"1 atleta"_s + it,
-                                           u"2 atleti"_s + it};
+                                           u"2 atleti"_s + it}
+                            << QStringList{u"Atleti"_s, u"Atleta"_s, u"Atleti"_s};
         QTest::newRow("de") << u"de"_s
                             << QStringList{u"0 Athleten"_s + de, u"1 Athlet"_s + de,
-                                           u"2 Athleten"_s + de};
+                                           u"2 Athleten"_s + de}
+                            << QStringList{u"Athleten"_s, u"Athlet"_s, u"Athleten"_s};
         QTest::newRow("fr") << u"fr"_s
                             << QStringList{u"0 athlète"_s + fr, u"1 athlète"_s + fr,
-                                           u"2 athlètes"_s + fr};
+                                           u"2 athlètes"_s + fr}
+                            << QStringList{u"Athlète"_s, u"Athlète"_s, u"Athlètes"_s};
     }
-    void rosterCountReadsAsEachLanguageDoes() {
+    void countsReadAsEachLanguageDoes() {
         QFETCH(QString, language);
         QFETCH(QStringList, counts);
+        QFETCH(QStringList, cards);
         const Workspace workspace = smallTeam(Role::team, u"leader"_s);
         const QList<Profile> members = teamAthletes(workspace, 2026, allClasses, allCategories, {});
         TeamRoster roster(nullptr, workspace, 2026, {}, u"Athletes"_s, {});
@@ -399,8 +406,15 @@ private Q_SLOTS:
             roster.setInputs(workspace, 2026, members.mid(0, count), u"Athletes"_s, {});
             shown.append(labelText(&roster, u"roster-count"_s));
         }
+        // Super Baby has none, Allievi one, Ragazzi two.
+        CategoryCards panel(smallTeam(), 2026, unspecified);
+        const QList<CategoryCard*> classes = panel.cards();
+        QStringList words;
+        for (const int position : {0, 4, 3})
+            words.append(classes.at(position)->countWord());
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(shown, counts);
+        QCOMPARE(words, cards);
     }
 
     void rosterRowsAndProfiles() {
