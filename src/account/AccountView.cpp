@@ -5,6 +5,7 @@
 #include "account/DeleteAccountView.h"
 #include "account/PasswordEditor.h"
 #include "athlete/AthleteHeroPortrait.h"
+#include "client/DateFormats.h"
 #include "client/Urls.h"
 #include "design/FocusKeeping.h"
 #include "design/Glass.h"
@@ -236,7 +237,7 @@ void AccountView::showCard() {
          profile && profile->nation && !profile->nation->isEmpty() ? *profile->nation
                                                                    : L("Not set"));
     if (birthRow.row)
-        fill(birthRow, L("Date of birth"), *profile->birth_date);
+        fill(birthRow, L("Date of birth"), shownDay(*profile->birth_date, interfaceLocale()));
 }
 
 void AccountView::retranslate() {

@@ -5,6 +5,7 @@
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/controller/AthleteHomeController.h"
 #include "calendar/UpcomingCalendarView.h"
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "design/Decorative.h"
 #include "design/Divider.h"
@@ -228,7 +229,9 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
     recentBody->addWidget(headingLine);
     made.append(headingLine);
     lines.append(headingGrid);
+    const QLocale language = interfaceLocale();
     for (const auto& record : overview.recent) {
+        const QString day = shownDay(record.date, language);
         auto* rule = new Divider(holder);
         recentBody->addWidget(rule);
         made.append(rule);
@@ -236,7 +239,7 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         line->setObjectName(QStringLiteral("overview-recent-row-") + record.id);
         setFocusItem(line, record.id);
         auto* grid = recentLine(line);
-        auto* date = new athlete::PlainButton(QString(), record.date, true, line);
+        auto* date = new athlete::PlainButton(QString(), day, true, line);
         date->setObjectName(QStringLiteral("overview-recent-date-") + record.id);
         date->setFont(TextRoles::font(TextRole::body));
         grid->addWidget(date, 0, 0, Qt::AlignLeft);
@@ -247,9 +250,8 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         auto* lapCount = homeCell(QString::number(laps), TextRole::figure, line);
         lapCount->setObjectName(QStringLiteral("overview-recent-laps-") + record.id);
         grid->addWidget(lapCount, 0, 3);
-        auto* open =
-            new athlete::PlainButton(QStringLiteral("arrow.up.right"),
-                                     L("All session details") + u' ' + record.date, false, line);
+        auto* open = new athlete::PlainButton(QStringLiteral("arrow.up.right"),
+                                              L("All session details") + u' ' + day, false, line);
         open->setObjectName(QStringLiteral("overview-recent-open-") + record.id);
         grid->addWidget(open, 0, 4);
         for (auto* button :
@@ -281,8 +283,8 @@ void AthleteHome::present(const Recording& record) {
     auto* name = homeCell(record.name, TextRole::cardTitle, content);
     name->setObjectName(QStringLiteral("overview-session-name"));
     column->addWidget(name);
-    column->addWidget(
-        homeCell(record.date + QStringLiteral(" · ") + record.venue, TextRole::secondary, content));
+    auto* where = homeCell(QString(), TextRole::secondary, content);
+    column->addWidget(where);
     Notice* notice = nullptr;
     if (record.source && *record.source == u"simulation") {
         notice = new Notice(QString(), content);
@@ -327,11 +329,14 @@ void AthleteHome::present(const Recording& record) {
     column->addWidget(done, 0, Qt::AlignLeft);
     // The sheet's words follow a language switch while it is open; the laps' values are
     // composed again from the record.
-    const auto translate = [notice, scroll, runs, values, done, laps = record.laps] {
+    const auto translate = [notice, scroll, runs, values, done, where, record] {
         const auto show = [](QLabel* label, const QString& text) {
             label->setText(text);
             label->setAccessibleName(text);
         };
+        show(where,
+             shownDay(record.date, interfaceLocale()) + QStringLiteral(" · ") + record.venue);
+        const auto& laps = record.laps;
         if (notice)
             notice->setText(L("This is a simulation record."));
         // The keyboard scrolls the laps through the list itself, so it says what it holds.

@@ -1,5 +1,6 @@
 #include "athlete/AthletePieces.h"
 
+#include "client/DateFormats.h"
 #include "client/Text.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
@@ -9,7 +10,6 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
-#include "design/chart/ChartTicks.h"
 #include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
@@ -17,7 +17,6 @@
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
-#include <QTimeZone>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -180,10 +179,7 @@ QWidget* slotHost(const QString& className, QWidget* parent) {
 }
 
 QString abbreviatedDay(const QDateTime& day) {
-    // The kit writes UTC days: the local day at noon UTC is that same day.
-    const QDateTime noon(day.toLocalTime().date(), QTime(12, 0), QTimeZone::utc());
-    return chart::utcDateLabel(noon, QLocale(AppLanguage::selection().code()),
-                               chart::YearDigits::full);
+    return mediumDate(day.toLocalTime().date(), QLocale(AppLanguage::selection().code()));
 }
 
 } // namespace kestrin::athlete

@@ -3,6 +3,7 @@
 #include "athlete/AthletePieces.h"
 #include "athlete/SessionTable.h"
 #include "athlete/controller/AthleteProfileController.h"
+#include "client/DateFormats.h"
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
 #include "design/CaptionedControl.h"
@@ -102,9 +103,10 @@ void ProfileTrainingPanel::render(const AthleteProfileController& state,
     QStringList labels;
     ids.reserve(view.seasonRecords.size());
     labels.reserve(view.seasonRecords.size());
+    const QLocale language = interfaceLocale();
     for (const auto& record : view.seasonRecords) {
         ids.append(record.id);
-        labels.append(record.date + QStringLiteral(" · ") + record.name);
+        labels.append(shownDay(record.date, language) + QStringLiteral(" · ") + record.name);
     }
     athlete::showChoice(session->picker, ids, labels, selected->id);
     session->setCaption(L("Training session"));

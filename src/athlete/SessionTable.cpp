@@ -1,5 +1,6 @@
 #include "athlete/SessionTable.h"
 
+#include "client/DateFormats.h"
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
 #include "design/FocusRing.h"
@@ -148,9 +149,8 @@ protected:
             };
             painter.setFont(detail);
             painter.setPen(TextRoles::colour(TextRole::detail));
-            painter.drawText(
-                cell(0), Qt::AlignLeft | Qt::AlignVCenter,
-                detailMetrics.elidedText(record.date, Qt::ElideRight, cell(0).width()));
+            painter.drawText(cell(0), Qt::AlignLeft | Qt::AlignVCenter,
+                             detailMetrics.elidedText(cells.day, Qt::ElideRight, cell(0).width()));
             painter.drawText(
                 cell(1), Qt::AlignLeft | Qt::AlignVCenter,
                 detailMetrics.elidedText(L(record.discipline), Qt::ElideRight, cell(1).width()));
@@ -289,13 +289,13 @@ public:
         if (!isValid())
             return {};
         const Recording& record = rows->table->shown.at(row);
+        const auto& cells = rows->table->cells.at(row);
         switch (kind) {
         case QAccessible::Name:
-            return L("All session details") + QStringLiteral(" · ") + record.date;
+            return L("All session details") + QStringLiteral(" · ") + cells.day;
         case QAccessible::Description: {
-            const auto& cells = rows->table->cells.at(row);
             return QStringList{
-                record.date, L(record.discipline), cells.duration,
+                cells.day, L(record.discipline), cells.duration,
                 cells.laps + u' ' +
                     countNoun(finishedLaps(record), LKey("Finished lap"), LKey("Finished laps"))}
                 .join(QStringLiteral(" · "));
@@ -432,6 +432,9 @@ SessionTable::SessionTable(const QString& objectName, int visibleRows, QWidget* 
     column->addWidget(scroller);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
+        const QLocale language = interfaceLocale();
+        for (qsizetype i = 0; i < cells.size(); ++i)
+            cells[i].day = shownDay(shown.at(i).date, language);
         measure();
         place();
     });
@@ -453,8 +456,10 @@ void SessionTable::setRecords(const QList<Recording>& records) {
     const QList<Recording> before = std::exchange(shown, records);
     cells.clear();
     cells.reserve(shown.size());
+    const QLocale language = interfaceLocale();
     for (const auto& record : std::as_const(shown))
-        cells.append({duration(record.minutes), QString::number(finishedLaps(record))});
+        cells.append({shownDay(record.date, language), duration(record.minutes),
+                      QString::number(finishedLaps(record))});
     // The keyboard's row stays on its session; when that left, it goes by the kit's rule for the
     // keyboard's place: to the next session still listed, else to the one before.
     QHash<QString, int> listed;

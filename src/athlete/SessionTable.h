@@ -67,6 +67,7 @@ private:
     friend class athlete::SessionRowsAccessible;
 
     struct Cells {
+        QString day; // in the interface language
         QString duration;
         QString laps;
     };

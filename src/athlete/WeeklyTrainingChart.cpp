@@ -1,5 +1,6 @@
 #include "athlete/WeeklyTrainingChart.h"
 
+#include "client/DateFormats.h"
 #include "design/ChartViewSetup.h"
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ValueAxis.h"
@@ -77,7 +78,7 @@ void WeeklyTrainingChart::setWeek(const TrainingWeek& week, const QList<Training
     const QLocale locale(AppLanguage::selection().code());
     for (const auto& day : days) {
         const QDate date = day.date.date();
-        dayAxis->append(locale.toString(date, QStringLiteral("ddd d")), weeklyChartX(day.date));
+        dayAxis->append(weekdayAndDay(date, locale), weeklyChartX(day.date));
     }
     hours->fit(0, top, 4, chart::ValueAxis::Reach::values);
 }

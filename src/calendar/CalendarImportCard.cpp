@@ -67,10 +67,12 @@ void CalendarImportCard::present(qsizetype index) {
 void CalendarImportCard::retranslate() {
     details->setTitle(L("Review race details"));
     editor->retranslate();
-    // The row label may be the fixed "Competition".
+    // The row label may be the fixed "Competition"; the subtitle's day is in the language.
     if (const qsizetype index = model->indexOfRow(row); index >= 0) {
-        const QString label = model->rowLabel(model->rows().at(index));
+        const CalendarImportRace& race = model->rows().at(index);
+        const QString label = model->rowLabel(race);
         setCalendarCheckBox(check, label, model->isSelected(index));
+        setCalendarText(subtitle, model->rowSubtitle(race));
         nameDetails(label);
     }
     for (qsizetype i = 0; i < warningNotices.size(); ++i)

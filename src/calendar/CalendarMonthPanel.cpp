@@ -2,6 +2,7 @@
 
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarMonth.h"
+#include "client/DateFormats.h"
 #include "design/AccessibleControls.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -302,8 +303,7 @@ void CalendarMonthPanel::refresh() {
     next->setToolTip(L("Next month"));
     todayButton->setLabel(L("Today"));
     const QDate month = controller->month();
-    title->setText(shownIn.standaloneMonthName(month.month(), QLocale::LongFormat) + u' ' +
-                   QString::number(month.year()));
+    title->setText(monthAndYear(month, shownIn));
     const QStringList names = calendarWeekdayHeaders(shownIn);
     for (int c = 0; c < weekdays.size(); ++c)
         weekdays[c]->setText(names.value(c));

@@ -8,6 +8,7 @@
 #include "calendar/PersonalReminderEditor.h"
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarMonth.h"
+#include "client/DateFormats.h"
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
 #include "design/Confirmation.h"
@@ -304,7 +305,7 @@ void PersonalCalendarView::refreshError() {
 }
 
 void PersonalCalendarView::refreshDay() {
-    dayTitle->setText(calendarDayTitle(calendarDay(state->day()), locale()));
+    dayTitle->setText(weekdayDayAndMonth(calendarDay(state->day()), locale()));
     const auto shown = state->shown();
     loadingLine->setVisible(state->loading());
     emptyLine->setVisible(!state->loading() && shown.isEmpty());

@@ -2,6 +2,7 @@
 
 #include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/controller/UpcomingCalendarController.h"
+#include "client/DateFormats.h"
 #include "design/Decorative.h"
 #include "design/LText.h"
 #include "design/Layouts.h"
@@ -24,12 +25,11 @@ namespace {
 
 constexpr int upcomingCardSymbolSide = 22;
 
-// The time of a row: an all-day event's stored day as it is, else the start as a short date and
-// time of the locale.
+// The time of a row: an all-day event's day, else its start with the time.
 QString upcomingRowTime(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
-        return event.startsAt;
-    return calendarShortDateTime(event.start(), locale);
+        return shownDay(event.startsAt, locale);
+    return dateAndTime(event.start(), locale);
 }
 
 } // namespace

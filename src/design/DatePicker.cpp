@@ -1,23 +1,12 @@
 #include "design/DatePicker.h"
 
+#include "client/DateFormats.h"
 #include "design/ChoicePicker.h"
 #include "design/Metrics.h"
 
 namespace kestrin {
 
-namespace {
-
-// The date as the interface language writes it, with a four-digit year.
-QString datePickerFormat(const QLocale& locale) {
-    QString format = locale.dateFormat(QLocale::ShortFormat);
-    if (!format.contains(QStringLiteral("yyyy")))
-        format.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
-    return format;
-}
-
-} // namespace
-
-DatePicker::DatePicker(QWidget* parent) : DateTimeField(parent, true, datePickerFormat) {
+DatePicker::DatePicker(QWidget* parent) : DateTimeField(parent, true, shortDatePattern) {
     // The month calendar is made when it first opens (a calendar shows no grid by default);
     // asking for it here made one for every date field before the first frame.
     setCalendarPopup(true);

@@ -7,10 +7,9 @@
 namespace kestrin {
 
 // A date (the athlete's date of birth, an event's day), drawn like the kit's fields: the date
-// can be typed, and the chevron opens a calendar. The date is shown as the widget's locale
-// writes it, with a four-digit year, unless setFormat() fixes a format ("yyyy-MM-dd"); it asks
-// for room for the widest date of that format (every month and weekday name, the widest digits)
-// beside the chevron.
+// can be typed, and the chevron opens a calendar. The date is shown in the short date form of
+// the widget's locale, with a four-digit year; it asks for room for the widest date of that
+// format (every month and weekday name, the widest digits) beside the chevron.
 // dateChanged() reports every change, however it was made: typed, chosen in the calendar, set by
 // the program or through the accessibility interface (its value is the date). A date and a time
 // together are a DatePicker and a TimePicker side by side.

@@ -20,23 +20,17 @@ void dressDateTimeField(QAbstractSpinBox* field, QLineEdit* input);
 void paintDateTimeField(QAbstractSpinBox* field, bool chevron);
 
 // What the kit's date and time fields share (`DatePicker` on QDateEdit, `TimePicker` on
-// QTimeEdit): the look, the height of a field, and a display format that follows the widget's
-// locale unless setFormat() fixes one.
+// QTimeEdit): the look, the height of a field, and the display format of the widget's locale
+// (the short date or time of the kit's date formats, client/DateFormats.h).
 template <class Edit> class DateTimeField : public Edit {
 public:
-    // A fixed display format; empty follows the locale.
-    void setFormat(const QString& format) {
-        fixedFormat = format;
-        applyFormat();
-    }
-
     QSize sizeHint() const override {
         return {fieldWidth(), QFontMetrics(this->font()).height() + 2 * Metrics::fieldPadding};
     }
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
-    // `localeFormat` writes the display format of a locale, shown while none is fixed.
+    // `localeFormat` writes the display format of a locale.
     DateTimeField(QWidget* parent, bool chevron, QString (*localeFormat)(const QLocale&))
         : Edit(parent), chevron(chevron), localeFormat(localeFormat) {
         dressDateTimeField(this, this->lineEdit());
@@ -54,13 +48,12 @@ protected:
     }
 
 private:
-    QString fixedFormat;
     bool chevron;
     QString (*localeFormat)(const QLocale&);
 
-    // Another format or language may need another width.
+    // Another language may need another width.
     void applyFormat() {
-        this->setDisplayFormat(fixedFormat.isEmpty() ? localeFormat(this->locale()) : fixedFormat);
+        this->setDisplayFormat(localeFormat(this->locale()));
         this->updateGeometry();
     }
 };

@@ -29,6 +29,12 @@ void LText::changeEvent(QEvent* event) {
     QLabel::changeEvent(event);
 }
 
+void followLanguage(QObject* owner, std::function<void()> apply) {
+    apply();
+    QObject::connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, owner,
+                     std::move(apply));
+}
+
 void LText::refresh() {
     const QString shown = localizedText(source, languageOf(this), AppLanguage::catalog());
     setText(shown);

@@ -3,6 +3,8 @@
 #include <QLabel>
 #include <QString>
 
+#include <functional>
+
 namespace kestrin {
 
 // A label that shows an English source text in the language of the locale it is shown under
@@ -25,5 +27,10 @@ private:
     QString source;
     void refresh();
 };
+
+// Runs `apply` now and again after every change of the interface language, while `owner` lives:
+// for texts the code composes (a date beside a name, a value with its unit), which no catalog
+// entry translates whole.
+void followLanguage(QObject* owner, std::function<void()> apply);
 
 } // namespace kestrin

@@ -7,8 +7,8 @@
 namespace kestrin {
 
 // A time of day (hours and minutes) drawn like the kit's fields: the field box with the focus
-// ring; the hours and minutes are typed, or stepped with the arrow keys. It shows the time as
-// the widget's locale writes it, without seconds, unless setFormat() fixes a format.
+// ring; the hours and minutes are typed, or stepped with the arrow keys. It shows the time in the
+// short time form of the widget's locale, without seconds.
 //
 //   auto* starts = new TimePicker(parent);
 //   starts->setTime(QTime(9, 30));

@@ -91,7 +91,7 @@ void CompleteAthleteDetails::build() {
     factsLayout = new QGridLayout(factsGrid);
     factsLayout->setContentsMargins(0, 0, 0, 0);
     factsLayout->setSpacing(Metrics::formSpacing);
-    for (const auto& fact : athleteFacts(Profile())) {
+    for (const auto& fact : athleteFacts(Profile(), interfaceLocale())) {
         auto* cell = detailStack(6, factsGrid);
         cell->setObjectName(QStringLiteral("athlete-fact-") + QString::fromUtf8(fact.label));
         auto* label = styled(new LText(QString::fromUtf8(fact.label), cell), TextRole::caption);
@@ -184,7 +184,7 @@ void CompleteAthleteDetails::renderFacts() {
     const QString bio = shownMember.bio.value_or(QString());
     bioLabel->setText(bio);
     bioLabel->setVisible(!bio.isEmpty());
-    const auto facts = athleteFacts(shownMember);
+    const auto facts = athleteFacts(shownMember, interfaceLocale());
     for (int i = 0; i < facts.size() && i < factTexts.size(); ++i)
         factTexts[i].second->setValue(facts[i].value);
 }
@@ -289,13 +289,15 @@ void CompleteAthleteDetails::reflowFacts() {
 }
 
 void CompleteAthleteDetails::retranslate() {
+    renderFacts(); // the date of birth in the language
     reportGroup->setTitle(L(QString::fromUtf8(reportGroupTitle)));
     scheduleGroup->setTitle(L(QString::fromUtf8(scheduleGroupTitle)));
     // The line names the discipline in the interface language.
     for (const auto& [line, plan] : std::as_const(planLines)) {
         if (!line)
             continue;
-        const QString text = plannedSessionLine(plan, [](const QString& part) { return L(part); });
+        const QString text = plannedSessionLine(
+            plan, [](const QString& part) { return L(part); }, interfaceLocale());
         line->setText(text);
         line->setAccessibleName(text);
     }

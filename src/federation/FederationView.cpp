@@ -1,5 +1,6 @@
 #include "federation/FederationView.h"
 
+#include "client/DateFormats.h"
 #include "client/Text.h"
 #include "client/TextKey.h"
 #include "client/Urls.h"
@@ -488,7 +489,8 @@ void FederationView::refresh() {
             coverageText->setText(coverage.value_or(QString()));
             emptyText->setVisible(rows->races().isEmpty() && !loading);
             sourceLine->setText(L("Source:") + u' ' + *source + QStringLiteral(" · ") +
-                                L("Retrieved") + u' ' + data->fetchedAt);
+                                L("Retrieved") + u' ' +
+                                shownInstant(data->fetchedAt, interfaceLocale()));
         }
     }
     // Parts made as their data came (the points panel, the cards) take their place in the Tab

@@ -1,5 +1,6 @@
 #include "federation/RaceCard.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/FocusKeeping.h"
@@ -35,7 +36,8 @@ QString raceListNumber(const std::optional<double>& value) {
 
 QString officialResultName(const FederationRace& race) {
     return L(QString::fromUtf8(raceListOfficialOf))
-        .arg(QStringList{race.venue, race.date, race.discipline}.join(QStringLiteral(", ")));
+        .arg(QStringList{race.venue, shownDay(race.date, interfaceLocale()), L(race.discipline)}
+                 .join(QStringLiteral(", ")));
 }
 
 QString federationRaceKey(const FederationRace& race) {
@@ -98,10 +100,6 @@ void RaceCard::fill(const FederationRace& race, bool fisi) {
     setObjectName(QStringLiteral("federation-race-") + race.id);
     venue->setText(race.venue);
     venue->setAccessibleName(race.venue);
-    const QString when =
-        race.date + QStringLiteral(" · ") + race.discipline + QStringLiteral(" · ") + race.category;
-    detail->setText(when);
-    detail->setAccessibleName(when);
     placing->setText(race.placing.isEmpty() ? QStringLiteral("—") : race.placing);
     time->setVisible(race.time && !race.time->isEmpty());
     racePoints->setVisible(fisi);
@@ -117,6 +115,11 @@ void RaceCard::fill(const FederationRace& race, bool fisi) {
 }
 
 void RaceCard::retranslate() {
+    // The day, the discipline and the class in the interface language.
+    const QString when = shownDay(shown.date, interfaceLocale()) + QStringLiteral(" · ") +
+                         L(shown.discipline) + QStringLiteral(" · ") + L(shown.category);
+    detail->setText(when);
+    detail->setAccessibleName(when);
     const auto figure = [](const char* title, const QString& value) {
         return L(QString::fromUtf8(title)) + QStringLiteral("  ") + value;
     };

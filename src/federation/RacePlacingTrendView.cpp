@@ -1,5 +1,6 @@
 #include "federation/RacePlacingTrendView.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/ChoicePicker.h"
@@ -36,6 +37,11 @@ QString wholePlacing(double placing) {
 
 QString rawPlacing(const FederationRace& race) {
     return race.placing.isEmpty() ? QStringLiteral("—") : race.placing;
+}
+
+// The race's day as the interface language writes it.
+QString raceDay(const FederationRace& race) {
+    return shownDay(race.date, interfaceLocale());
 }
 
 } // namespace
@@ -141,7 +147,7 @@ std::optional<QString> RacePlacingTrendView::pointID(const QPointF& plotLocation
 }
 
 QString RacePlacingTrendView::pickerLabel(const InsightRacePoint& point) const {
-    QString label = point.race.date + placingSeparator + point.race.venue + placingSeparator +
+    QString label = raceDay(point.race) + placingSeparator + point.race.venue + placingSeparator +
                     rawPlacing(point.race);
     int sameDay = 0;
     for (const auto& other : shown)
@@ -208,13 +214,13 @@ void RacePlacingTrendView::renderSelection() {
         card->setValue(wholePlacing(*point->placing), code, QString::fromUtf8(placingCaption));
     else
         card->setValue(rawPlacing(point->race), code, QString::fromUtf8(placingStatusCaption));
-    card->setDetails({{point->race.date}});
+    card->setDetails({{raceDay(point->race)}});
     card->setLink(officialRaceURL(point->race.url), LKey("Official result ↗"));
     // Named for the race it opens, as every race link is.
     card->link()->setAccessibleName(
         L(QString::fromUtf8(LKey("Official result: %1")))
-            .arg(QStringList{point->race.venue, point->race.date, point->race.discipline}.join(
-                QStringLiteral(", "))));
+            .arg(QStringList{point->race.venue, raceDay(point->race), L(point->race.discipline)}
+                     .join(QStringLiteral(", "))));
     QList<chart::CardChoice> rows;
     for (const auto& each : shown)
         rows.append({each.id(), pickerLabel(each)});
@@ -222,7 +228,7 @@ void RacePlacingTrendView::renderSelection() {
 
     // What a screen reader hears for the chart: the selected race and its placing.
     view->setAccessibleDescription(
-        point->race.date + placingSeparator + point->race.venue + placingSeparator + code +
+        raceDay(point->race) + placingSeparator + point->race.venue + placingSeparator + code +
         QStringLiteral(", ") +
         L(QString::fromUtf8(point->placing ? placingCaption : placingStatusCaption)) +
         QStringLiteral(": ") +

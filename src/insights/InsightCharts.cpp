@@ -1,5 +1,6 @@
 #include "insights/InsightCharts.h"
 
+#include "client/DateFormats.h"
 #include "design/ChartViewSetup.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -127,8 +128,9 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
     horizontal->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     horizontal->setGridLineVisible(false);
     horizontal->setStartValue(-0.5);
+    // A session's day as the language writes it; a month or a lap as the service sent it.
     for (const int position : chart::listOrderTicks(int(categoryTexts.size())))
-        horizontal->append(categoryTexts[position], position);
+        horizontal->append(shownDay(categoryTexts[position], locale()), position);
     horizontal->setRange(-0.5, std::max<double>(0.5, double(categoryTexts.size()) - 0.5));
 
     // Zero always in view; values grow upwards.
@@ -173,13 +175,19 @@ void InsightLineChart::describe() {
     setAccessibleName(L(label));
     QStringList parts;
     for (const auto& point : points)
-        parts.append(point.x + QStringLiteral(": ") + insightChartsValue(point.y));
+        parts.append(shownDay(point.x, locale()) + QStringLiteral(": ") +
+                     insightChartsValue(point.y));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
 void InsightLineChart::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange && drawnOnce) {
+        // The axis's days are written again in the new language.
+        drawnOnce = false;
+        setSeries(QList<insights::ChartPoint>(points));
+    } else if (event->type() == QEvent::LocaleChange) {
         describe();
+    }
     QChartView::changeEvent(event);
 }
 

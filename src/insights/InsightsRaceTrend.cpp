@@ -1,5 +1,6 @@
 #include "insights/InsightsRaceTrend.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
@@ -66,7 +67,7 @@ public:
 
     // The race's texts; the link is the caller's (setLink), as its focus may have to move first.
     void showRace(const InsightRacePoint& point) {
-        date->setText(point.race.date);
+        date->setText(shownDay(point.race.date, interfaceLocale()));
         venue->setText(point.race.venue);
         placing->setText(point.race.placing.isEmpty() ? QStringLiteral("—") : point.race.placing);
         race = point.race;
@@ -291,7 +292,8 @@ void InsightsRaceTrend::refresh() {
     coverage->setVisible(!covered.isEmpty());
     incomplete->setVisible(result->complete == false);
     retrieved->setText(controller->raceSource().value_or(QString()) + QStringLiteral(" · ") +
-                       L(QStringLiteral("Retrieved")) + u' ' + result->fetchedAt);
+                       L(QStringLiteral("Retrieved")) + u' ' +
+                       shownInstant(result->fetchedAt, interfaceLocale()));
 }
 
 void InsightsRaceTrend::fillPickers() {
@@ -319,7 +321,8 @@ void InsightsRaceTrend::fillRows() {
     for (const auto& point : points)
         signature.append(point.id() + u'|' + point.race.placing + u'|' + point.race.venue + u'|' +
                          point.race.url);
-    const QString key = signature.join(u'\n') + L(QStringLiteral("Official result ↗"));
+    // The rows are written again in another language (their days, their links).
+    const QString key = signature.join(u'\n') + AppLanguage::selection().code();
     if (key == shownRows)
         return;
     shownRows = key;

@@ -1,5 +1,6 @@
 #include "insights/InsightsView.h"
 
+#include "client/DateFormats.h"
 #include "client/TextKey.h"
 #include "design/ActivityIndicator.h"
 #include "design/ChoicePicker.h"
@@ -419,9 +420,10 @@ void InsightsView::refreshPickers() {
 
     QStringList ids;
     QStringList rows;
+    const QLocale language = interfaceLocale();
     for (const auto& session : state->sessions()) {
         ids.append(session.id);
-        rows.append(session.date + QStringLiteral(" · ") + session.name);
+        rows.append(shownDay(session.date, language) + QStringLiteral(" · ") + session.name);
     }
     sessionPicker->setOptions(ids, rows);
     const auto current = state->current();

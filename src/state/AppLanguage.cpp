@@ -220,6 +220,10 @@ QString L(const QString& text) {
     return localizedText(text, AppLanguage::selection().code(), AppLanguage::catalog());
 }
 
+QLocale interfaceLocale() {
+    return QLocale(AppLanguage::selection().code());
+}
+
 const char* countKey(qint64 count, const char* one, const char* many) {
     return countKey(count, one, many, normalizedLanguageCode(AppLanguage::selection().code()));
 }

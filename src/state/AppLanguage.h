@@ -3,6 +3,7 @@
 #include "client/TextKey.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QObject>
 #include <QSettings>
 #include <QString>
@@ -62,6 +63,9 @@ inline const QString defaultsKey = QStringLiteral("ombru-language");
 
 // A text in the current interface language (the selection's code, the process catalog).
 QString L(const QString& text);
+// The locale of the current interface language: dates are written in it (client/DateFormats.h),
+// not in the machine's.
+QLocale interfaceLocale();
 
 // The key of the noun that follows a count in the current interface language: `one` where the
 // language reads the count as one (1; in French 0 and 1 as well), else `many` (countKey()).

@@ -1,5 +1,6 @@
 #include "team/SessionPodium.h"
 
+#include "client/DateFormats.h"
 #include "design/FocusKeeping.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -21,11 +22,11 @@ namespace kestrin {
 
 namespace {
 
-// The picker's text of a session: its day and course (its name without a course).
-QString sessionPodiumLabel(const Recording& recording) {
+// What the picker names a session by: its day and course (its name without a course).
+std::pair<QString, QString> sessionPodiumLabel(const Recording& recording) {
     const QString place =
         recording.course && !recording.course->isEmpty() ? *recording.course : recording.name;
-    return recording.date + QStringLiteral(" · ") + place;
+    return {recording.date, place};
 }
 
 } // namespace
@@ -40,7 +41,15 @@ SessionPodium::SessionPodium(QWidget* parent) : QWidget(parent) {
     // The picker stays while the podium changes under it: it keeps the keyboard.
     picker = new DashboardMenu(
         QStringLiteral("Podium session"), {}, QString(),
-        [this](const QString& key) { return sessionLabels.value(key); }, this);
+        [this](const QString& key) {
+            // Written when asked, so that the day follows the language.
+            const auto found = sessionLabels.constFind(key);
+            if (found == sessionLabels.cend())
+                return QString();
+            return shownDay(found->first, interfaceLocale()) + QStringLiteral(" · ") +
+                   found->second;
+        },
+        this);
     picker->setObjectName(QStringLiteral("podium-session"));
     connect(picker, &DashboardMenu::valueChanged, this, [this](const QString& key) {
         chosen = key;

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <utility>
+
 class QVBoxLayout;
 
 namespace kestrin {
@@ -77,7 +79,7 @@ private:
     QList<Indexed> indexes;
 
     DashboardMenu* picker;
-    QHash<QString, QString> sessionLabels;
+    QHash<QString, std::pair<QString, QString>> sessionLabels; // a session's day and place
     QWidget* rowHost;
     QWidget* rowBody = nullptr;
     Rows rowsShown;

@@ -1,6 +1,7 @@
 #include "team/TeamScheduleCard.h"
 
 #include "athlete/model/PlanGroups.h"
+#include "client/DateFormats.h"
 #include "design/Disclosure.h"
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
@@ -137,9 +138,13 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     lines->setContentsMargins(0, 0, 0, 0);
     lines->setSpacing(Metrics::rowSpacing);
     lines->addWidget(teamLabel(plan.name, TextRole::heading, block));
-    lines->addWidget(teamLabel(
-        QStringList{plan.date, plan.time, plan.venue, plan.discipline}.join(QStringLiteral(" · ")),
-        TextRole::caption, block));
+    // Built anew with the language: the day and time as it writes them, the discipline in it.
+    const QLocale language = interfaceLocale();
+    lines->addWidget(
+        teamLabel(QStringList{shownDay(plan.date, language), shownTime(plan.time, language),
+                              plan.venue, L(plan.discipline)}
+                      .join(QStringLiteral(" · ")),
+                  TextRole::caption, block));
     if (plan.focus && !plan.focus->isEmpty()) {
         auto* focus = teamLabel(*plan.focus, TextRole::notice, block);
         focus->setWordWrap(true);
@@ -162,8 +167,8 @@ QWidget* TeamScheduleCard::athleteRow(const Plan& plan, const Profile& member, Q
     // A disclosure: the athlete's name as written, collapsed at first. The athlete is listed
     // under each of their sessions, so the row reads with the session too.
     const QString rowName = QStringLiteral("schedule-athlete-") + plan.id + u'-' + member.user_id;
-    const QString session =
-        member.name + QStringLiteral(" · ") + plan.name + QStringLiteral(" · ") + plan.date;
+    const QString session = member.name + QStringLiteral(" · ") + plan.name +
+                            QStringLiteral(" · ") + shownDay(plan.date, interfaceLocale());
     auto* row = new Disclosure(member.name, parent, TextRole::body);
     row->setObjectName(rowName);
     row->setAccessibleTitle(session);

@@ -1,5 +1,6 @@
 #include "team/TeammateAccessManagement.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "client/NameOrder.h"
 #include "design/CaptionedControl.h"
@@ -47,20 +48,13 @@ qint64 visibilityMillis(const QDateTime& at) {
 // A time, whole in any locale.
 constexpr int visibilityTimeWidth = 90;
 
-// Hours and minutes in the locale's own form, without seconds.
-QString visibilityClockFormat(const QLocale& locale) {
-    return locale.timeFormat(QLocale::ShortFormat).remove(QStringLiteral(":ss"));
-}
-
 // An abbreviated date with a short time, in the user's locale; a time that is no number shows
 // as a dash, one beyond the calendar as its first or last day.
 QString visibilityInstant(double millis, const QLocale& locale) {
     const std::optional<qint64> instant = grantMillis(millis);
     if (!instant)
         return QStringLiteral("—");
-    const QDateTime at = QDateTime::fromMSecsSinceEpoch(*instant, Qt::UTC).toLocalTime();
-    return locale.toString(at.date(), QStringLiteral("d MMM yyyy")) + u' ' +
-           locale.toString(at.time(), visibilityClockFormat(locale));
+    return dateAndTime(QDateTime::fromMSecsSinceEpoch(*instant, Qt::UTC), locale);
 }
 
 } // namespace
@@ -158,7 +152,7 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
         endDate->setDate(end.date());
         endTime->setTime(end.time());
     }
-    zoneLine = teamLabel(QString::fromUtf8(QTimeZone::systemTimeZoneId()), TextRole::caption, form);
+    zoneLine = teamLabel(QString(), TextRole::caption, form);
     zoneLine->setObjectName(QStringLiteral("visibility-zone"));
     formColumn->addWidget(zoneLine);
     categoryWarning = teamLabel(QString(), TextRole::detail, form);
@@ -227,6 +221,9 @@ void TeammateAccessManagement::retranslate() {
     timeWarning->setText(L("The end time must be after the start time."));
     createButton->setLabel(L("Allow temporary visibility"));
     savedLabel->setText(L("Temporary visibility saved"));
+    // The dates are this computer's wall clock: its zone, by its name in the language.
+    zoneLine->setText(timeZoneName(QTimeZone::systemTimeZone(), Clock::now(),
+                                   QLocale(AppLanguage::selection().code())));
     rebuildCandidates();
     rebuildGroups();
 }

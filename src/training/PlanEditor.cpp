@@ -1,5 +1,6 @@
 #include "training/PlanEditor.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/DatePicker.h"
@@ -121,14 +122,15 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
 
     dateEdit = new DatePicker(body);
     dateEdit->setObjectName(QStringLiteral("plan-date"));
-    dateEdit->setFormat(QStringLiteral("yyyy-MM-dd"));
     dateEdit->setDate(day);
-    connect(dateEdit, &QDateEdit::dateChanged, this, [this](QDate date) { day = date; });
+    connect(dateEdit, &QDateEdit::dateChanged, this, [this](QDate date) {
+        day = date;
+        showTimeZone();
+    });
     addRow(titled(dateEdit));
 
     timeEdit = new TimePicker(body);
     timeEdit->setObjectName(QStringLiteral("plan-time"));
-    timeEdit->setFormat(QStringLiteral("HH:mm"));
     timeEdit->setMinimumWidth(planClockWidth);
     timeEdit->setTime(clock);
     connect(timeEdit, &QTimeEdit::timeChanged, this,
@@ -193,13 +195,19 @@ void PlanEditor::retranslate() {
     venueField->setLabel(L("Venue"));
     courseField->setLabel(L("Course"));
     focusField->setLabel(L("Focus (optional)"));
-    zoneLine->setText(L("Times are shown in") + u' ' + timeZone());
+    showTimeZone();
     const QStringList titles = {L("Date"), L("Time"), L("Discipline"), L("Training block")};
     for (int i = 0; i < titledRows.size(); ++i)
         titledRows.at(i)->setTitle(titles.value(i));
     fillPicker(disciplinePicker, disciplineOptions, discipline);
     fillPicker(blockPicker, blockOptions, block);
     refreshSave();
+}
+
+void PlanEditor::showTimeZone() {
+    const QLocale language(AppLanguage::selection().code());
+    zoneLine->setText(L("Times are shown in") + u' ' +
+                      timeZoneName(timeZone(), QDateTime(day, clock), language));
 }
 
 void PlanEditor::prefill(const Plan& plan) {

@@ -71,6 +71,8 @@ private:
     void prefill(const Plan& plan);
     // Every text it sets itself, in the interface language.
     void retranslate();
+    // The caption naming the plan's time zone as a person reads it, at the day being edited.
+    void showTimeZone();
     void refreshSave();
     void save();
     QString timeZone() const;

@@ -1,5 +1,6 @@
 #include "training/PlanRow.h"
 
+#include "client/DateFormats.h"
 #include "design/Decorative.h"
 #include "design/Fonts.h"
 #include "design/LText.h"
@@ -7,8 +8,10 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
@@ -57,10 +60,13 @@ QWidget* planRow(const Plan& plan, QWidget* parent) {
     texts->setSpacing(Metrics::labelSpacing);
     auto* name = styled(new LText(plan.name, row), TextRole::strong);
     name->setObjectName(QStringLiteral("plan-row-name"));
-    auto* details = styled(new LText(plan.date + QStringLiteral(" · ") + plan.time +
-                                         QStringLiteral(" · ") + plan.venue,
-                                     row),
-                           TextRole::detail);
+    auto* details = styled(new QLabel(row), TextRole::detail);
+    followLanguage(details, [details, plan] {
+        const QLocale locale = interfaceLocale();
+        details->setText(shownDay(plan.date, locale) + QStringLiteral(" · ") +
+                         shownTime(plan.time, locale) + QStringLiteral(" · ") + plan.venue);
+        details->setAccessibleName(details->text());
+    });
     details->setObjectName(QStringLiteral("plan-row-details"));
     texts->addWidget(name);
     texts->addWidget(details);

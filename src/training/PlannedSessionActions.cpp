@@ -1,5 +1,6 @@
 #include "training/PlannedSessionActions.h"
 
+#include "client/DateFormats.h"
 #include "client/Text.h"
 #include "design/ChangeSender.h"
 #include "design/Confirmation.h"
@@ -143,7 +144,8 @@ QWidget* planGroupHeading(const QString& category, const QString& date, QWidget*
     layout->addWidget(
         styled(new QLabel(pieces.join(QStringLiteral(" · ")), row), TextRole::groupLabel));
     layout->addStretch(1);
-    layout->addWidget(styled(new QLabel(date, row), TextRole::groupDate));
+    layout->addWidget(
+        styled(new QLabel(shownDay(date, interfaceLocale()), row), TextRole::groupDate));
     return row;
 }
 

@@ -1,5 +1,6 @@
 #include "training/RecordingList.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "design/Decorative.h"
 #include "design/FocusKeeping.h"
@@ -11,6 +12,7 @@
 #include "design/Palette.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
+#include "state/AppLanguage.h"
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -54,11 +56,8 @@ public:
         row->setSpacing(Metrics::controlSpacing);
         auto* texts = new QVBoxLayout;
         texts->setSpacing(Metrics::captionSpacing);
-        auto* name = styled(new LText(recording.name, this), TextRole::heading);
-        auto* details = styled(new LText(recording.date + QStringLiteral(" · ") + recording.venue +
-                                             QStringLiteral(" · ") + recording.discipline,
-                                         this),
-                               TextRole::secondary);
+        QLabel* name = styled(new LText(recording.name, this), TextRole::heading);
+        auto* details = styled(new QLabel(this), TextRole::secondary);
         // Long texts are cut at the panel's edge rather than widening the list.
         for (auto* label : {name, details})
             label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
@@ -78,7 +77,13 @@ public:
 
         button = new RowButton(this);
         button->setObjectName(QStringLiteral("recording-") + recording.id);
-        button->setAccessibleName(recording.name + QStringLiteral(", ") + recording.date);
+        followLanguage(this, [this, details, recording] {
+            const QString day = shownDay(recording.date, interfaceLocale());
+            details->setText(day + QStringLiteral(" · ") + recording.venue + QStringLiteral(" · ") +
+                             L(recording.discipline));
+            details->setAccessibleName(details->text());
+            button->setAccessibleName(recording.name + QStringLiteral(", ") + day);
+        });
         // Two sessions of one name on one day differ in where and how long.
         button->setAccessibleDescription(recording.venue + QStringLiteral(" · ") +
                                          duration(recording.minutes));

@@ -1,5 +1,6 @@
 #include "training/RecordingSheet.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "design/Divider.h"
 #include "design/LText.h"
@@ -62,9 +63,13 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     auto* name = styled(new LText(recording.name, content), TextRole::title);
     name->setObjectName(QStringLiteral("recording-title"));
     column->addWidget(name);
-    column->addWidget(
-        styled(new LText(recording.venue + QStringLiteral(" · ") + recording.date, content),
-               TextRole::secondary));
+    auto* where = styled(new QLabel(content), TextRole::secondary);
+    followLanguage(where, [where, recording] {
+        where->setText(recording.venue + QStringLiteral(" · ") +
+                       shownDay(recording.date, interfaceLocale()));
+        where->setAccessibleName(where->text());
+    });
+    column->addWidget(where);
     Notice* notice = nullptr;
     if (recording.source && *recording.source == u"simulation") {
         notice = new Notice(QString(), content);

@@ -109,7 +109,7 @@ private Q_SLOTS:
         athlete.birth_date = "2009-03-14";
         QTest::newRow("athlete with empty texts")
             << std::optional<Profile>(athlete) << false << true
-            << QStringList{"Athlete", "Not connected", "", "Not set", "2009-03-14"};
+            << QStringList{"Athlete", "Not connected", "", "Not set", "Mar 14, 2009"};
     }
     void theCardShowsWhoIsSignedIn() {
         QFETCH(std::optional<Profile>, profile);
@@ -186,7 +186,8 @@ private Q_SLOTS:
         view->setWorkspace(edited);
         QVERIFY(link && test::isLive(link) && name && test::isLive(name));
         QCOMPARE(name->text(), QString("Renamed on the website"));
-        QCOMPARE(value("account-birth-date"), QString("2001-02-03"));
+        // The date of birth in the account's language (the coach's is Italian).
+        QCOMPARE(value("account-birth-date"), QString(who == 1 ? "3 feb 2001" : "Feb 3, 2001"));
         if (edited.team)
             QCOMPARE(value("account-team"), QString("Sci Club Renamed"));
         QCOMPARE(QApplication::focusWidget(), link.data());

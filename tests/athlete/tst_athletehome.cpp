@@ -144,7 +144,7 @@ private Q_SLOTS:
 
     void theWeekRangeFollowsTheInterfaceLanguage() {
         AthleteHomeController home(athleteWorkspace({}));
-        QCOMPARE(home.weekRange(u"en"_s), u"13 Jan – 19 Jan 2025"_s);
+        QCOMPARE(home.weekRange(u"en"_s), u"Jan 13 – Jan 19, 2025"_s);
         QCOMPARE(home.weekRange(u"it"_s), u"13 gen – 19 gen 2025"_s);
     }
 
@@ -513,10 +513,10 @@ private Q_SLOTS:
             return QStringList{labelText(&home, u"overview-week-range"_s)} +
                    (axis ? axis->categoriesLabels().mid(0, 2) : QStringList());
         };
-        const QStringList english{u"13 Jan – 19 Jan 2025"_s, u"Mon 13"_s, u"Tue 14"_s};
+        const QStringList english{u"Jan 13 – Jan 19, 2025"_s, u"Mon 13"_s, u"Tue 14"_s};
         QCOMPARE(week(), english);
         AppLanguage::selection().setCode(u"de"_s);
-        QCOMPARE(week(), (QStringList{u"13 Jan. – 19 Jan. 2025"_s, u"Mo. 13"_s, u"Di. 14"_s}));
+        QCOMPARE(week(), (QStringList{u"13. Jan. – 19. Jan. 2025"_s, u"Mo. 13"_s, u"Di. 14"_s}));
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(week(), english);
     }

@@ -298,7 +298,7 @@ private Q_SLOTS:
         settle();
         QCOMPARE(screen.controller()->year(), 2023);
         QCOMPARE(labelTexts(&screen, u"profile-week-range"_s),
-                 QStringList{u"4 Mar – 10 Mar 2024"_s});
+                 QStringList{u"Mar 4 – Mar 10, 2024"_s});
         QCOMPARE(labelTexts(&screen, u"profile-training-time-value"_s), QStringList{u"1h 0m"_s});
         choose(find<ChoicePicker>(&screen, u"profile-season"_s), u"2024"_s);
         settle();
@@ -606,11 +606,11 @@ private Q_SLOTS:
             return labelTexts(&screen, u"profile-week-range"_s) +
                    (axis ? axis->categoriesLabels().mid(0, 2) : QStringList());
         };
-        const QStringList english{u"4 Mar – 10 Mar 2024"_s, u"Mon 4"_s, u"Tue 5"_s};
+        const QStringList english{u"Mar 4 – Mar 10, 2024"_s, u"Mon 4"_s, u"Tue 5"_s};
         QCOMPARE(week(), english);
         AppLanguage::selection().setCode(u"de"_s);
         settle();
-        QCOMPARE(week(), (QStringList{u"4 März – 10 März 2024"_s, u"Mo. 4"_s, u"Di. 5"_s}));
+        QCOMPARE(week(), (QStringList{u"4. März – 10. März 2024"_s, u"Mo. 4"_s, u"Di. 5"_s}));
         AppLanguage::selection().setCode(u"en"_s);
         settle();
         QCOMPARE(week(), english);
@@ -672,7 +672,7 @@ private Q_SLOTS:
         QCOMPARE(list->childCount(), 184);
         QAccessibleInterface* third = list->child(2);
         QCOMPARE(third->role(), QAccessible::ListItem);
-        QCOMPARE(third->text(QAccessible::Name), u"All session details · "_s + history.at(2).date);
+        QCOMPARE(third->text(QAccessible::Name), u"All session details · Dec 29, 2024"_s);
         QVERIFY(third->text(QAccessible::Description).contains(u"1 Finished lap"_s));
         third->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         settle();

@@ -648,7 +648,7 @@ private Q_SLOTS:
         QCOMPARE(m.memberLabel(m.context()->members.at(0)),
                  QStringLiteral("Giulia Rossi · Allievi"));
         QCOMPARE(m.memberLabel(m.context()->members.at(1)),
-                 QStringLiteral("Marco Bianchi · coach"));
+                 QStringLiteral("Marco Bianchi · Coach"));
 
         // A failed undo replaces the error; the context stays.
         h.standIn.on(

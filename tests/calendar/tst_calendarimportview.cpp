@@ -220,7 +220,7 @@ private Q_SLOTS:
         QCOMPARE(check->text(), u"Trofeo Canin · Slalom Giovani"_s);
         QVERIFY(check->isChecked());
         QCOMPARE(first->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
-                 u"2025-11-28 · Sella Nevea"_s);
+                 u"Nov 28, 2025 · Sella Nevea"_s);
         QVERIFY(!h.card(u"row-06"_s)->findChild<QCheckBox*>(u"import-row-check"_s)->isChecked());
         QCOMPARE(h.card(u"row-06"_s)->findChildren<Notice*>().size(), 1);
 
@@ -638,7 +638,7 @@ private Q_SLOTS:
         test::typeWithin(h.view, u"import-search"_s, u"tarvisio"_s);
         QCOMPARE(h.cards().size(), 1);
         QCOMPARE(h.cards().first()->findChild<QLabel*>(u"import-row-subtitle"_s)->text(),
-                 u"2026-12-02 · Tarvisio"_s);
+                 u"Dec 2, 2026 · Tarvisio"_s);
         test::clearWithin(h.view, u"import-search"_s);
         test::typeWithin(h.view, u"import-search"_s, u"race 3"_s);
         QCOMPARE(h.cards().size(), 2);

@@ -109,12 +109,12 @@ private Q_SLOTS:
         window.show();
         QVERIFY(test::eventually([&] { return shownRows(card).size() == 2; }));
         QCOMPARE(shownRows(card), (QStringList{u"EVT-MEET-1"_s, u"EVT-RACE-1"_s}));
-        // An all-day event shows its stored day; a timed one a date and time of the locale.
+        // An all-day event shows its day; a timed one its date and time, in the language.
         auto* race = card->findChild<QWidget*>(u"upcoming-event-EVT-RACE-1"_s);
-        QCOMPARE(race->findChild<QLabel*>(u"upcoming-event-time"_s)->text(), u"2027-01-10"_s);
+        QCOMPARE(race->findChild<QLabel*>(u"upcoming-event-time"_s)->text(), u"10 Jan 2027"_s);
         auto* meeting = card->findChild<QWidget*>(u"upcoming-event-EVT-MEET-1"_s);
         QCOMPARE(meeting->findChild<QLabel*>(u"upcoming-event-time"_s)->text(),
-                 u"17/12/2026 18:30"_s);
+                 u"17 Dec 2026, 18:30"_s);
         QCOMPARE(fixture.service.requests("GET", "/api/calendar").size(), 1);
 
         // A refresh with a new time loads again, and the answer replaces the list.

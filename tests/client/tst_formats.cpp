@@ -1,4 +1,5 @@
 #include "client/API.h"
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 
 #include <QJsonArray>
@@ -72,6 +73,128 @@ private Q_SLOTS:
         const QString day = inZone("UTC", [] { return kestrin::dayString(utc(2025, 3, 4, 12)); });
         QLocale::setDefault(saved);
         QCOMPARE(day, u"2025-03-04"_s);
+    }
+
+    // The forms in which a person reads a date, in each interface language: Thursday,
+    // 17 December 2026, 17:30.
+    void dateFormats_data() {
+        QTest::addColumn<QString>("language");
+        // short, medium, medium with two digits, day and month, weekday with day and month,
+        // complete, month and year, weekday and day, clock, date and time, Rome's zone, UTC
+        QTest::addColumn<QStringList>("forms");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"12/17/2026"_s,
+                                           u"Dec 17, 2026"_s,
+                                           u"Dec 17, 26"_s,
+                                           u"Dec 17"_s,
+                                           u"Thursday, Dec 17"_s,
+                                           u"Thursday, December 17, 2026"_s,
+                                           u"December 2026"_s,
+                                           u"Thu 17"_s,
+                                           u"5:30 PM"_s,
+                                           u"Dec 17, 2026, 5:30 PM"_s,
+                                           u"Central European Standard Time"_s,
+                                           u"UTC"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"17.12.2026"_s,
+                                           u"17. Dez. 2026"_s,
+                                           u"17. Dez. 26"_s,
+                                           u"17. Dez."_s,
+                                           u"Donnerstag, 17. Dez."_s,
+                                           u"Donnerstag, 17. Dezember 2026"_s,
+                                           u"Dezember 2026"_s,
+                                           u"Do. 17"_s,
+                                           u"17:30"_s,
+                                           u"17. Dez. 2026, 17:30"_s,
+                                           u"Mitteleuropäische Normalzeit"_s,
+                                           u"UTC"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"17/12/2026"_s,
+                                           u"17 dic 2026"_s,
+                                           u"17 dic 26"_s,
+                                           u"17 dic"_s,
+                                           u"giovedì 17 dic"_s,
+                                           u"giovedì 17 dicembre 2026"_s,
+                                           u"dicembre 2026"_s,
+                                           u"gio 17"_s,
+                                           u"17:30"_s,
+                                           u"17 dic 2026, 17:30"_s,
+                                           u"Ora standard dell’Europa centrale"_s,
+                                           u"UTC"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"17/12/2026"_s,
+                                           u"17 déc. 2026"_s,
+                                           u"17 déc. 26"_s,
+                                           u"17 déc."_s,
+                                           u"jeudi 17 déc."_s,
+                                           u"jeudi 17 décembre 2026"_s,
+                                           u"décembre 2026"_s,
+                                           u"jeu. 17"_s,
+                                           u"17:30"_s,
+                                           u"17 déc. 2026, 17:30"_s,
+                                           u"heure normale d’Europe centrale"_s,
+                                           u"UTC"_s};
+    }
+    void dateFormats() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, forms);
+        const QLocale locale(language);
+        const QDate day(2026, 12, 17);
+        const QTime clock(17, 30);
+        const QStringList written = inZone("UTC", [&] {
+            return QStringList{
+                shortDate(day, locale),
+                mediumDate(day, locale),
+                mediumDate(day, locale, YearDigits::two),
+                dayAndMonth(day, locale),
+                weekdayDayAndMonth(day, locale),
+                completeDate(day, locale),
+                monthAndYear(day, locale),
+                weekdayAndDay(day, locale),
+                shortTime(clock, locale),
+                dateAndTime(QDateTime(day, clock, Qt::UTC), locale),
+                timeZoneName(u"Europe/Rome"_s, QDateTime(day, clock, Qt::UTC), locale),
+                timeZoneName(QTimeZone("Etc/UTC"), QDateTime(day, clock, Qt::UTC), locale)};
+        });
+        QCOMPARE(written, forms);
+        // The pickers show the short forms.
+        QCOMPARE(locale.toString(day, shortDatePattern(locale)), forms.at(0));
+        QCOMPARE(locale.toString(clock, shortTimePattern(locale)), forms.at(8));
+    }
+
+    // The service's day keys, clock times and timestamps are written for reading; any other text
+    // shows as it came, and so does a zone this computer does not know.
+    void serviceDatesForReading_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("day");     // shownDay
+        QTest::addColumn<QString>("clock");   // shownTime
+        QTest::addColumn<QString>("instant"); // shownInstant
+        QTest::newRow("a day key")
+            << u"2026-12-17"_s << u"Dec 17, 2026"_s << u"2026-12-17"_s << u"Dec 17, 2026"_s;
+        QTest::newRow("no real day")
+            << u"2026-02-30"_s << u"2026-02-30"_s << u"2026-02-30"_s << u"2026-02-30"_s;
+        QTest::newRow("the service's words")
+            << u"13 Dec 2026"_s << u"13 Dec 2026"_s << u"13 Dec 2026"_s << u"13 Dec 2026"_s;
+        QTest::newRow("a clock") << u"09:05"_s << u"09:05"_s << u"9:05 AM"_s << u"09:05"_s;
+        QTest::newRow("a clock without its zero")
+            << u"9:05"_s << u"9:05"_s << u"9:05"_s << u"9:05"_s;
+        QTest::newRow("a timestamp") << u"2026-12-14T06:30:00Z"_s << u"2026-12-14T06:30:00Z"_s
+                                     << u"2026-12-14T06:30:00Z"_s << u"Dec 14, 2026, 6:30 AM"_s;
+        QTest::newRow("empty") << QString() << QString() << QString() << QString();
+    }
+    void serviceDatesForReading() {
+        QFETCH(QString, text);
+        QFETCH(QString, day);
+        QFETCH(QString, clock);
+        QFETCH(QString, instant);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QStringList written = inZone("UTC", [&] {
+            return QStringList{shownDay(text, english), shownTime(text, english),
+                               shownInstant(text, english)};
+        });
+        QCOMPARE(written, (QStringList{day, clock, instant}));
+        QCOMPARE(timeZoneName(u"Mars/Olympus"_s, QDateTime::currentDateTimeUtc(), english),
+                 u"Mars/Olympus"_s);
     }
 
     void season_data() {

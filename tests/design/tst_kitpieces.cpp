@@ -733,7 +733,7 @@ private Q_SLOTS:
     void timePickerReportsEveryChange() {
         Window window;
         auto* picker = new TimePicker;
-        picker->setFormat(QStringLiteral("HH:mm"));
+        picker->setLocale(QLocale(QLocale::German, QLocale::Germany)); // a 24-hour clock
         picker->setTime(QTime(9, 30));
         window.column->addWidget(picker);
         QVERIFY(window.show());
@@ -759,30 +759,25 @@ private Q_SLOTS:
         QCOMPARE(changes.last().first().toTime(), QTime(18, 0));
         QCOMPARE(picker->text(), QStringLiteral("18:00"));
 
-        // Without a fixed format it writes the locale's clock, without seconds.
-        picker->setFormat(QString());
-        picker->setLocale(QLocale(QLocale::German, QLocale::Germany));
-        QCOMPARE(picker->displayFormat(), QStringLiteral("HH:mm"));
+        // Another language writes its own clock, without seconds.
+        picker->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        QCOMPARE(picker->displayFormat(), QStringLiteral("h:mm AP"));
+        QCOMPARE(picker->text(), QStringLiteral("6:00 PM"));
     }
 
     // A multi-line field reports typed, programmatic and accessibility text, lets Tab move on,
     // and shows the focus ring only when the keyboard brought the focus.
     // A date picker asks for room for its whole date beside the chevron, in the language it
-    // shows and in a fixed format, so that no screen has to widen it.
+    // shows, so that no screen has to widen it.
     void datePickerFitsItsWidestDate_data() {
         QTest::addColumn<QString>("language");
-        QTest::addColumn<QString>("format");
         for (const char* language : {"en", "it", "de", "fr"})
-            QTest::newRow(language) << QString::fromLatin1(language) << QString();
-        QTest::newRow("fixed format") << QStringLiteral("de") << QStringLiteral("yyyy-MM-dd");
+            QTest::newRow(language) << QString::fromLatin1(language);
     }
     void datePickerFitsItsWidestDate() {
         QFETCH(QString, language);
-        QFETCH(QString, format);
         DatePicker picker;
         picker.setLocale(QLocale(language));
-        if (!format.isEmpty())
-            picker.setFormat(format);
         const QFontMetrics metrics(picker.font());
         int widest = 0;
         for (int month = 1; month <= 12; ++month) {

@@ -142,7 +142,7 @@ private Q_SLOTS:
     void factsOfTheMember() {
         const auto values = [](const Profile& member) {
             QStringList shown;
-            for (const auto& fact : athleteFacts(member))
+            for (const auto& fact : athleteFacts(member, QLocale(QLocale::English)))
                 shown.append(fact.value);
             return shown;
         };
@@ -170,10 +170,13 @@ private Q_SLOTS:
         const auto same = [](const QString& text) {
             return text;
         };
-        QCOMPARE(plannedSessionLine(plan, same), u"2026-01-10 · 09:00 · GS"_s);
+        // The day and the time as the language writes them.
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        QCOMPARE(plannedSessionLine(plan, same, english), u"Jan 10, 2026 · 9:00 AM · GS"_s);
         plan.venue = u"Tarvisio"_s;
         plan.focus = u"Edges"_s;
-        QCOMPARE(plannedSessionLine(plan, same), u"2026-01-10 · 09:00 · Tarvisio · GS · Edges"_s);
+        QCOMPARE(plannedSessionLine(plan, same, QLocale(QLocale::German, QLocale::Germany)),
+                 u"10. Jan. 2026 · 09:00 · Tarvisio · GS · Edges"_s);
         QVERIFY(!plannedSessionConfirmed(plan, u"u-x"_s)); // assigned, not confirmed
         plan.applied = {u"u-x"_s};
         QVERIFY(plannedSessionConfirmed(plan, u"u-x"_s));
@@ -245,7 +248,7 @@ private Q_SLOTS:
                  u"Giulia Rossi"_s);
         QCOMPARE(details.view->facts(),
                  (QList<std::pair<QString, QString>>{{u"Nation"_s, u"ITA"_s},
-                                                     {u"Date of birth"_s, u"2009-03-14"_s},
+                                                     {u"Date of birth"_s, u"Mar 14, 2009"_s},
                                                      {u"Category"_s, u"Women"_s},
                                                      {u"Competing category"_s, u"Allievi"_s},
                                                      {u"FISI athlete code"_s, u"FISI-52214"_s},
@@ -267,11 +270,11 @@ private Q_SLOTS:
         test::click(details.view.get(), u"athlete-details-schedule-toggle"_s);
         auto* schedule = find<QWidget>(details.view.get(), u"athlete-details-schedule"_s);
         QCOMPARE(textsIn(find<QWidget>(schedule, u"athlete-plan-plan-gs-0"_s)),
-                 (QStringList{u"Glacier freeski"_s, u"2026-12-02 · 08:00 · Stelvio · Free skiing"_s,
-                              u"Confirmed"_s}));
+                 (QStringList{u"Glacier freeski"_s,
+                              u"Dec 2, 2026 · 8:00 AM · Stelvio · Free skiing"_s, u"Confirmed"_s}));
         QCOMPARE(textsIn(find<QWidget>(schedule, u"athlete-plan-plan-gs-1"_s)),
                  (QStringList{u"Giant slalom gates"_s,
-                              u"2026-12-16 · 08:30 · Sella Nevea · Giant Slalom · Early edge "
+                              u"Dec 16, 2026 · 8:30 AM · Sella Nevea · Giant Slalom · Early edge "
                               "angle on the steep pitch"_s,
                               u"Awaiting confirmation"_s}));
         // Notes in the order received; only an https video is offered.

@@ -572,7 +572,7 @@ private Q_SLOTS:
         QVERIFY(std::none_of(fisTexts.begin(), fisTexts.end(),
                              [](const QString& t) { return t.startsWith(u"Race points"_s); }));
         QCOMPARE(stage.view->findChild<QLabel*>(u"federation-source-line"_s)->text(),
-                 u"Source: FIS · Retrieved 2026-12-14T06:30:00Z"_s);
+                 u"Source: FIS · Retrieved Dec 14, 2026, 6:30 AM"_s);
         auto* official =
             stage.row(u"129842"_s)->findChild<QAbstractButton*>(u"federation-official-result"_s);
         QVERIFY(test::waitUntil([&] { return official->isVisible() && official->height() > 0; }));
@@ -1078,13 +1078,13 @@ private Q_SLOTS:
         QCOMPARE(QSet<QString>(english.cbegin(), english.cend()).size(), english.size());
         // A copy: races() hands back a list of its own, gone at the end of this line.
         const FederationRace first = state->races().first();
-        QCOMPARE(english.first(), u"Official result: "_s + first.venue + u", "_s + first.date +
-                                      u", "_s + first.discipline);
+        QCOMPARE(english.first(),
+                 u"Official result: "_s + first.venue + u", Mar 16, 2027, "_s + first.discipline);
         AppLanguage::selection().setCode(u"de"_s);
         const QStringList german = names();
         AppLanguage::selection().setCode(u"en"_s);
-        QCOMPARE(german.first(), u"Offizielles Ergebnis: "_s + first.venue + u", "_s + first.date +
-                                     u", "_s + first.discipline);
+        QCOMPARE(german.first(), u"Offizielles Ergebnis: "_s + first.venue +
+                                     u", 16. März 2027, "_s + first.discipline);
         // The link still shows its short label.
         auto* link = stage.view->raceList()->builtRows().first()->findChild<QAbstractButton*>(
             u"federation-official-result"_s);

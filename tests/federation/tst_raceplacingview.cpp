@@ -113,7 +113,7 @@ private Q_SLOTS:
         QCOMPARE(chart.plot()->ruleAt(), day(2026, 2, 14));
         QCOMPARE(chart.card()->title(), u"Venue r5"_s);
         QCOMPARE(chart.card()->value(), u"4"_s);
-        QCOMPARE(chart.card()->details(), QStringList{u"2026-02-14"_s});
+        QCOMPARE(chart.card()->details(), QStringList{u"Feb 14, 2026"_s});
         QVERIFY(!chart.card()->link()->isVisibleTo(chart.card())); // an http link
 
         // Hovering at the DNF's date, with no classified race there, shows its status.
@@ -126,9 +126,8 @@ private Q_SLOTS:
         QVERIFY(chart.card()->link()->isVisibleTo(chart.card()));
         // The link names the race it opens; it shows its short label.
         const auto& dnf = chart.view->points().at(2).race;
-        QCOMPARE(chart.card()->link()->accessibleName(), u"Official result: "_s + dnf.venue +
-                                                             u", "_s + dnf.date + u", "_s +
-                                                             dnf.discipline);
+        QCOMPARE(chart.card()->link()->accessibleName(),
+                 u"Official result: "_s + dnf.venue + u", Jan 10, 2026, "_s + dnf.discipline);
         QCOMPARE(chart.card()->link()->text(), u"Official result ↗"_s);
         QVERIFY(chart.pinned().isEmpty());
 
@@ -165,9 +164,9 @@ private Q_SLOTS:
         QStringList rows;
         for (int i = 0; i < chart.card()->picker()->count(); ++i)
             rows.append(chart.card()->picker()->itemText(i));
-        QCOMPARE(rows,
-                 (QStringList{u"2025-12-05 · Venue r1 · 3"_s, u"2026-01-12 · Venue r2 · 5 · #r2"_s,
-                              u"2026-01-12 · Venue r3 · — · #r3"_s}));
+        QCOMPARE(rows, (QStringList{u"Dec 5, 2025 · Venue r1 · 3"_s,
+                                    u"Jan 12, 2026 · Venue r2 · 5 · #r2"_s,
+                                    u"Jan 12, 2026 · Venue r3 · — · #r3"_s}));
         QCOMPARE(chart.card()->value(), u"—"_s); // the last race: no placing text
     }
 

@@ -168,11 +168,16 @@ bool checkLanguage(const Screen& screen, bool quick) {
     for (const auto& offender : offenders)
         std::printf("%s: \"%s\" stays English (%s)\n", qPrintable(screen.name),
                     qPrintable(offender.text), qPrintable(offender.widget));
+    const auto dates = foreignDates(widget.get());
+    for (const auto& offender : dates)
+        std::printf("%s: \"%s\" writes a date or time zone past the kit's date formats (%s)\n",
+                    qPrintable(screen.name), qPrintable(offender.text),
+                    qPrintable(offender.widget));
     std::fflush(stdout); // seen even when the program ends abruptly later
     widget.reset();
     AppLanguage::selection().setCode(QStringLiteral("en"));
     settleEvents();
-    return offenders.empty();
+    return offenders.empty() && dates.empty();
 }
 
 // Checks what assistive technologies announce on a screen that is shown: prints every fault
@@ -231,37 +236,78 @@ const QSet<QString>& shownAsWritten() {
 
 } // namespace
 
-std::vector<Untranslated> untranslatedTexts(QWidget* window) {
-    std::vector<Untranslated> found;
-    const Catalog& catalog = AppLanguage::catalog();
-    QSet<QString> seen;
+namespace {
+
+// Hands every text `window` shows to `take` with the widget that shows it: the visible widgets
+// that assistive technologies read, except those shown as written.
+void eachShownText(QWidget* window,
+                   const std::function<void(const QWidget*, const QString&)>& take) {
     const auto look = [&](const QWidget* widget) {
         if (!widget->isVisibleTo(window) || isHiddenFromAccessibility(widget) ||
             shownAsWritten().contains(widget->objectName()))
             return;
-        for (const QString& text : shownTexts(widget)) {
-            const QString key = catalogKey(text);
-            if (key.isEmpty())
-                continue;
-            const auto entry = catalog.constFind(key);
-            if (entry == catalog.constEnd())
-                continue;
-            const QString german = entry->value(QStringLiteral("de"));
-            if (german.isEmpty() || german == key)
-                continue;
-            const QString where =
-                QString::fromLatin1(widget->metaObject()->className()) +
-                (widget->objectName().isEmpty() ? QString()
-                                                : QStringLiteral(" ") + widget->objectName());
-            if (seen.contains(key + where))
-                continue;
-            seen.insert(key + where);
-            found.push_back({text, where});
-        }
+        for (const QString& text : shownTexts(widget))
+            take(widget, text);
     };
     look(window);
     for (const QWidget* each : window->findChildren<QWidget*>())
         look(each);
+}
+
+QString widgetName(const QWidget* widget) {
+    return QString::fromLatin1(widget->metaObject()->className()) +
+           (widget->objectName().isEmpty() ? QString()
+                                           : QStringLiteral(" ") + widget->objectName());
+}
+
+} // namespace
+
+std::vector<Untranslated> untranslatedTexts(QWidget* window) {
+    std::vector<Untranslated> found;
+    const Catalog& catalog = AppLanguage::catalog();
+    QSet<QString> seen;
+    eachShownText(window, [&](const QWidget* widget, const QString& text) {
+        const QString key = catalogKey(text);
+        if (key.isEmpty())
+            return;
+        const auto entry = catalog.constFind(key);
+        if (entry == catalog.constEnd())
+            return;
+        const QString german = entry->value(QStringLiteral("de"));
+        if (german.isEmpty() || german == key)
+            return;
+        const QString where = widgetName(widget);
+        if (seen.contains(key + where))
+            return;
+        seen.insert(key + where);
+        found.push_back({text, where});
+    });
+    return found;
+}
+
+std::vector<Untranslated> foreignDates(QWidget* window) {
+    // A day key or a timestamp as the service sends it; an English month before its day
+    // ("Dec 14"); a numeric date with slashes (German writes dots); a clock with AM or PM; a time
+    // zone's identifier.
+    static const QRegularExpression foreign(QStringLiteral(
+        "\\b\\d{4}-\\d{2}-\\d{2}\\b"
+        "|\\b(?:Jan|Feb|Mar|Apr|May|Jun|Jul|Aug|Sep|Oct|Nov|Dec)[a-z]*\\.? \\d{1,2}\\b"
+        "|\\b\\d{1,2}/\\d{1,2}/\\d{2,4}\\b"
+        "|\\b\\d{1,2}:\\d{2} ?[AP]M\\b"
+        "|\\b(?:Etc|Europe|America|Africa|Asia|Atlantic|Australia|Indian|Pacific|Antarctica)/"
+        "[A-Za-z_]+"));
+    std::vector<Untranslated> found;
+    QSet<QString> seen;
+    eachShownText(window, [&](const QWidget* widget, const QString& text) {
+        const auto match = foreign.match(text);
+        if (!match.hasMatch())
+            return;
+        const QString where = widgetName(widget);
+        if (seen.contains(text + where))
+            return;
+        seen.insert(text + where);
+        found.push_back({text, where});
+    });
     return found;
 }
 

@@ -43,6 +43,12 @@ struct Untranslated {
 // included) that equal an English catalog key whose German differs.
 std::vector<Untranslated> untranslatedTexts(QWidget* window);
 
+// The visible texts of `window` (as above) that write a date, a time or a time zone as German
+// does not, having bypassed the kit's date formats: a day key or timestamp as the service sends
+// it ("2026-12-14"), an English date ("Dec 14", "12/14/26"), a clock with AM or PM, a time
+// zone's identifier ("Etc/UTC"). Meant for a window switched to German.
+std::vector<Untranslated> foreignDates(QWidget* window);
+
 // What assistive technologies would announce wrongly on `window`, one line each: a control Tab
 // reaches without a name; two controls of one card (two rows of a list, two buttons of a row)
 // that a sheet does not cover, both called by one of the interface's fixed texts ("Edit") with

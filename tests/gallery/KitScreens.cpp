@@ -418,11 +418,9 @@ QWidget* pieces() {
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(Metrics::rowSpacing);
     auto* day = new DatePicker;
-    day->setFormat(QStringLiteral("yyyy-MM-dd"));
     day->setDate(QDate(2026, 1, 17));
     day->setMinimumWidth(180);
     auto* time = new TimePicker;
-    time->setFormat(QStringLiteral("HH:mm"));
     time->setTime(QTime(9, 30));
     row->addWidget(day);
     row->addWidget(time);

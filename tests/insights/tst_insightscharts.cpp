@@ -76,8 +76,9 @@ private Q_SLOTS:
         QCOMPARE(chart.categories(), (QStringList{u"2026-11-02"_s, u"2026-11-09"_s}));
         QVERIFY(chart.verticalLower() <= 0);
         QVERIFY(chart.verticalUpper() >= 5);
+        // The days as the chart's language writes them.
         QCOMPARE(chart.accessibleDescription(),
-                 u"2026-11-02: 3.00; 2026-11-02: 4.00; 2026-11-09: 5.00"_s);
+                 u"2 Nov 2026: 3.00; 2 Nov 2026: 4.00; 9 Nov 2026: 5.00"_s);
     }
 
     // Times too close to step between, values that are not numbers or infinite: the trace

@@ -9,6 +9,7 @@
 #include "StoreFixture.h"
 #include "TabRound.h"
 #include "TestSupport.h"
+#include "client/DateFormats.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -79,10 +80,12 @@ QByteArray racePagePath(int cursor) {
            QByteArray::number(cursor) + "&raceCursor=0";
 }
 
-// The official link of the race of that day (its name says which race it opens), or null.
+// The official link of the race of that day (its name says which race it opens, the day as the
+// interface language writes it), or null.
 QAbstractButton* raceLink(QWidget* panel, const QString& date) {
+    const QString day = shownDay(date, interfaceLocale());
     for (auto* link : panel->findChildren<QAbstractButton*>(u"race-official-link"_s)) {
-        if (link->accessibleName().contains(u", "_s + date + u", "_s))
+        if (link->accessibleName().contains(u", "_s + day + u", "_s))
             return link;
     }
     return nullptr;
@@ -338,9 +341,9 @@ private Q_SLOTS:
         const auto spoken = [&] {
             return QAccessible::queryAccessibleInterface(links[0])->text(QAccessible::Name);
         };
-        QCOMPARE(spoken(), u"Official result: Tarvisio, 2026-12-06, Giant Slalom"_s);
+        QCOMPARE(spoken(), u"Official result: Tarvisio, Dec 6, 2026, Giant Slalom"_s);
         AppLanguage::selection().setCode(u"de"_s);
-        QCOMPARE(spoken(), u"Offizielles Ergebnis: Tarvisio, 2026-12-06, Giant Slalom"_s);
+        QCOMPARE(spoken(), u"Offizielles Ergebnis: Tarvisio, 6. Dez. 2026, Riesenslalom"_s);
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(test::shows(panel, u"RacePlacingTrendView-slot"_s), chart);
         auto* emptyText = test::find<LText>(panel, u"race-empty"_s);
@@ -352,7 +355,7 @@ private Q_SLOTS:
         // The pager writes the coverage line of a paged history.
         QVERIFY(test::find<LText>(panel, u"race-coverage"_s)->value().startsWith(u"FISI · "_s));
         QCOMPARE(test::find<QLabel>(panel, u"race-retrieved"_s)->text(),
-                 u"FISI · Retrieved 2026-12-14T06:30:00Z"_s);
+                 u"FISI · Retrieved Dec 14, 2026, 6:30 AM"_s);
     }
 
     void speedTabFollowsTheLapAndKeepsItAcrossSessions() {
@@ -637,7 +640,7 @@ private Q_SLOTS:
         const QPointer<QAbstractButton> onSecond = raceLink(panel, u"2026-12-09"_s);
         QCOMPARE(QApplication::focusWidget(), onSecond.data());
         QCOMPARE(QAccessible::queryAccessibleInterface(onSecond)->text(QAccessible::Name),
-                 u"Official result: Tarvisio r2, 2026-12-09, Giant Slalom"_s);
+                 u"Official result: Tarvisio r2, Dec 9, 2026, Giant Slalom"_s);
 
         // A new placing for that race: the same row and link, still focused.
         second.release();

@@ -307,8 +307,8 @@ private Q_SLOTS:
         QVERIFY(picker);
         QCOMPARE(picker->title(), u"Podium session"_s);
         QCOMPARE(picker->options(), (QStringList{podiumKey(newest), podiumKey(older)}));
-        QCOMPARE(picker->picker()->itemText(0), u"2025-01-12 · Prampero"_s);
-        QCOMPARE(picker->picker()->itemText(1), u"2024-12-01 · Canin"_s);
+        QCOMPARE(picker->picker()->itemText(0), u"Jan 12, 2025 · Prampero"_s);
+        QCOMPARE(picker->picker()->itemText(1), u"Dec 1, 2024 · Canin"_s);
         QCOMPARE(picker->value(), podiumKey(newest));
         QCOMPARE(podiumLines(podium), QStringList{u"1 Ada 0:42.00"_s});
 

@@ -100,7 +100,7 @@ private Q_SLOTS:
         QVERIFY(editor);
         QCOMPARE(editor->findChild<QLabel*>(u"plan-title"_s)->text(), u"Plan a session"_s);
         QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
-                 u"Times are shown in Europe/Rome"_s);
+                 u"Times are shown in Central European Standard Time"_s);
         QCOMPARE(editor->findChild<QComboBox*>(u"plan-discipline"_s)->currentData().toString(),
                  u"Giant slalom"_s);
         QCOMPARE(editor->findChild<QComboBox*>(u"plan-block"_s)->currentData().toString(),
@@ -217,7 +217,7 @@ private Q_SLOTS:
         PlanEditor* editor = editorOn(window.widget);
         QVERIFY(editor);
         QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
-                 u"Times are shown in Europe/Rome"_s);
+                 u"Times are shown in Central European Standard Time"_s);
         QCOMPARE(editor->findChild<QComboBox*>(u"plan-block"_s)->currentData().toString(),
                  u"Winter"_s);
         QVERIFY(!button(editor, u"plan-athlete-u-marco"_s)); // a coach is never offered
@@ -398,7 +398,7 @@ private Q_SLOTS:
         QCOMPARE(button(editor, u"plan-cancel"_s)->accessibleName(), u"Abbrechen"_s);
         QCOMPARE(editor->findChild<Field*>(u"plan-name"_s)->label(), u"Name der Einheit"_s);
         QCOMPARE(editor->findChild<QLabel*>(u"plan-time-zone"_s)->text(),
-                 u"Zeiten werden angezeigt in Europe/Rome"_s);
+                 u"Zeitangaben in der Zeitzone Mitteleuropäische Normalzeit"_s);
         QCOMPARE(discipline->accessibleName(), u"Disziplin"_s);
         QCOMPARE(discipline->itemText(1), u"Riesenslalom"_s);
         // "Giant Slalom" was written elsewhere: still no option chosen, its text shown in German.

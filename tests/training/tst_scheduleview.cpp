@@ -116,7 +116,7 @@ private Q_SLOTS:
         auto* row = stage.view->findChild<QWidget*>(u"plan-plan-gs-1"_s);
         QCOMPARE(row->findChild<QLabel*>(u"plan-row-name"_s)->text(), u"Giant slalom gates"_s);
         QCOMPARE(row->findChild<QLabel*>(u"plan-row-details"_s)->text(),
-                 u"2026-12-16 · 08:30 · Sella Nevea"_s);
+                 u"Dec 16, 2026 · 8:30 AM · Sella Nevea"_s);
         QCOMPARE(row->findChild<QLabel*>(u"plan-row-discipline"_s)->text(), u"Giant Slalom"_s);
         QVERIFY(!stage.button(u"plan-edit-plan-gs-1"_s)); // only for plans the user may manage
         QVERIFY(!stage.view->findChild<TeamSessionDetails*>()); // the details are for managers

@@ -214,7 +214,7 @@ private Q_SLOTS:
             names << face->text(QAccessible::Name);
             descriptions << face->text(QAccessible::Description);
         }
-        QCOMPARE(names, QStringList(2, u"Session a, 2026-12-10"_s));
+        QCOMPARE(names, QStringList(2, u"Session a, Dec 10, 2026"_s));
         descriptions.sort();
         QCOMPARE(descriptions, (QStringList{u"Tarvisio · 1h 45m"_s, u"Tarvisio · 2h 15m"_s}));
     }

@@ -1,5 +1,6 @@
 #include "athlete/controller/AthleteHomeController.h"
 
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "client/Text.h"
 #include "platform/Clock.h"
@@ -89,8 +90,8 @@ std::optional<double> dayMinutesShown(const TrainingWeek::Day& day, const QDateT
 }
 
 QString weekRangeText(const QDateTime& monday, const QDateTime& sunday, const QLocale& locale) {
-    return locale.toString(monday.date(), QStringLiteral("d MMM")) + QStringLiteral(" – ") +
-           locale.toString(sunday.date(), QStringLiteral("d MMM yyyy"));
+    return dayAndMonth(monday.date(), locale) + QStringLiteral(" – ") +
+           mediumDate(sunday.date(), locale);
 }
 
 } // namespace kestrin

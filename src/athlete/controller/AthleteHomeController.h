@@ -76,7 +76,7 @@ bool overviewCountsLap(const Lap& lap);
 // minutes.
 std::optional<double> dayMinutesShown(const TrainingWeek::Day& day, const QDateTime& now);
 
-// The week range of two days in a locale: "14 Dec – 20 Dec 2026".
+// The week range of two days in a locale: "Dec 14 – Dec 20, 2026", "14. Dez. – 20. Dez. 2026".
 QString weekRangeText(const QDateTime& monday, const QDateTime& sunday, const QLocale& locale);
 
 } // namespace kestrin

@@ -1,6 +1,8 @@
 #include "calendar/controller/CalendarImportController.h"
 
+#include "client/DateFormats.h"
 #include "client/Failure.h"
+#include "client/Role.h"
 #include "client/TextKey.h"
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
@@ -202,12 +204,19 @@ QString CalendarImportController::rowLabel(const CalendarImportRace& row) const 
 }
 
 QString CalendarImportController::rowSubtitle(const CalendarImportRace& row) const {
-    return row.date + QStringLiteral(" · ") + row.location;
+    return shownDay(row.date, QLocale(AppLanguage::selection().code())) + QStringLiteral(" · ") +
+           row.location;
 }
 
 QString CalendarImportController::memberLabel(const CalendarImportContext::Member& member) const {
+    // The class, or the role by its title; either in the interface language.
+    QString kind = member.category;
+    if (kind.isEmpty()) {
+        const auto role = Role::fromRawValue(member.role);
+        kind = role ? role->title() : member.role;
+    }
     return member.name + QStringLiteral(" · ") +
-           (member.category.isEmpty() ? member.role : member.category);
+           (hooks.translate ? hooks.translate(kind) : L(kind));
 }
 
 QString CalendarImportController::importCountText(const CalendarImportContext::Entry& entry) const {

@@ -3,6 +3,7 @@
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/CalendarRequests.h"
 #include "calendar/model/EventCalendarText.h"
+#include "client/DateFormats.h"
 #include "client/Failure.h"
 #include "client/TextKey.h"
 #include "platform/Clock.h"
@@ -13,7 +14,6 @@
 #include "state/StoreFlow.h"
 
 #include <QDesktopServices>
-#include <QRegularExpression>
 #include <QSaveFile>
 #include <QUrl>
 
@@ -251,35 +251,11 @@ void PersonalCalendarController::setRemoving(const QString& eventId, bool value)
     Q_EMIT removingChanged();
 }
 
-QString calendarShortTime(const QTime& time, const QLocale& locale) {
-    // Some locales write seconds in their short form; the calendar never shows them.
-    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
-    QString format = locale.timeFormat(QLocale::ShortFormat);
-    format.remove(seconds);
-    return locale.toString(time, format);
-}
-
-QString calendarShortDateTime(const QDateTime& instant, const QLocale& locale) {
-    const QDateTime local = instant.toLocalTime();
-    return locale.toString(local.date(), QLocale::ShortFormat) + u' ' +
-           calendarShortTime(local.time(), locale);
-}
-
-QString calendarDayTitle(const QDate& day, const QLocale& locale) {
-    // The locale's long date without its year, with the month abbreviated.
-    static const QRegularExpression year(QStringLiteral("[\\s,]*y+[\\s.,/-]*"));
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(year);
-    format = format.trimmed();
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return locale.toString(day, format);
-}
-
 QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
         return L("All day");
     const auto time = [&](const QDateTime& instant) {
-        return calendarShortTime(instant.toLocalTime().time(), locale);
+        return shortTime(instant.toLocalTime().time(), locale);
     };
     QString line = time(event.start());
     if (!event.trainingSessionId)

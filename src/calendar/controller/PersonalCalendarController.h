@@ -106,12 +106,6 @@ private:
     void setRemoving(const QString& eventId, bool value);
 };
 
-// Dates and times as the calendar shows them, in `locale`: a time without seconds, a date and
-// time in the short forms, and the day list's title (weekday, day and abbreviated month).
-QString calendarShortTime(const QTime& time, const QLocale& locale);
-QString calendarShortDateTime(const QDateTime& instant, const QLocale& locale);
-QString calendarDayTitle(const QDate& day, const QLocale& locale);
-
 // The texts of a row of the day list.
 // All day, or the start (and, unless it mirrors a training session, " – " and the end) as times.
 QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale);

@@ -1,5 +1,6 @@
 #include "calendar/model/CalendarMonth.h"
 
+#include "client/DateFormats.h"
 #include "platform/Clock.h"
 
 #include <algorithm>
@@ -52,7 +53,7 @@ QList<int> calendarWeekdayColumns() {
 QStringList calendarWeekdayHeaders(const QLocale& locale) {
     QStringList names;
     for (const int weekday : calendarWeekdayColumns())
-        names.append(locale.dayName(weekday, QLocale::ShortFormat));
+        names.append(shortWeekday(weekday, locale));
     return names;
 }
 
@@ -162,8 +163,8 @@ CalendarDayMarks calendarDayMarks(const QList<PersonalEvent>& dayEvents) {
 
 QString calendarCellAccessibleName(const QDate& day, int count, const QLocale& locale,
                                    const QString& eventsWord) {
-    return locale.toString(day, QLocale::LongFormat) + QStringLiteral(", ") +
-           QString::number(count) + u' ' + eventsWord;
+    return completeDate(day, locale) + QStringLiteral(", ") + QString::number(count) + u' ' +
+           eventsWord;
 }
 
 } // namespace kestrin

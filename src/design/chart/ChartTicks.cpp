@@ -1,6 +1,5 @@
 #include "design/chart/ChartTicks.h"
 
-#include <QRegularExpression>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -158,15 +157,7 @@ QList<QDateTime> utcDateTicks(const QDateTime& from, const QDateTime& to, int ta
 }
 
 QString utcDateLabel(const QDateTime& instant, const QLocale& locale, YearDigits year) {
-    // The locale's long date without its weekday, with the month abbreviated.
-    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    format.remove(weekday);
-    format.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    if (year == YearDigits::two)
-        format.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
-    format = format.trimmed();
-    return locale.toString(instant.toUTC().date(), format);
+    return mediumDate(instant.toUTC().date(), locale, year);
 }
 
 } // namespace kestrin::chart

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/DateFormats.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QLocale>
@@ -38,9 +40,9 @@ QList<int> listOrderTicks(int count);
 // About `target` round UTC days (whole days, weeks, months or years) from `from` to `to`.
 QList<QDateTime> utcDateTicks(const QDateTime& from, const QDateTime& to, int target = 4);
 
-// The UTC calendar day of an instant with an abbreviated month, in the order and words of
-// `locale`: "Oct 7, 26" / "7. Okt. 26" with a two-digit year, "Oct 7, 2026" with the full year.
-enum class YearDigits { two, full };
+// The UTC calendar day of an instant in the medium date form of `locale`: "Oct 7, 26" /
+// "7. Okt. 26" with a two-digit year, "Oct 7, 2026" with the full year.
+using YearDigits = kestrin::YearDigits;
 QString utcDateLabel(const QDateTime& instant, const QLocale& locale, YearDigits year);
 
 } // namespace kestrin::chart

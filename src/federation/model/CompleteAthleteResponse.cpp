@@ -1,5 +1,6 @@
 #include "federation/model/CompleteAthleteResponse.h"
 
+#include "client/DateFormats.h"
 #include "client/Questionnaire.h"
 #include "client/TextKey.h"
 
@@ -43,12 +44,14 @@ QString athleteDetailPath(const QString& athleteId) {
     return QStringLiteral("/api/athlete-detail?athlete=") + encoded;
 }
 
-QList<AthleteFact> athleteFacts(const Profile& member) {
+QList<AthleteFact> athleteFacts(const Profile& member, const QLocale& locale) {
     const auto& competing =
         member.approved_category ? member.approved_category : member.competition_category;
     return {
         {LKey("Nation"), factValue(member.nation)},
-        {LKey("Date of birth"), factValue(member.birth_date)},
+        {LKey("Date of birth"),
+         factValue(member.birth_date ? std::optional(shownDay(*member.birth_date, locale))
+                                     : std::nullopt)},
         {LKey("Category"), factValue(member.category)},
         {LKey("Competing category"), factValue(competing)},
         {LKey("FISI athlete code"), factValue(member.fisi_code)},
@@ -73,10 +76,12 @@ QString athleteAnswerLabel(const QString& key) {
 }
 
 QString plannedSessionLine(const Plan& plan,
-                           const std::function<QString(const QString&)>& translate) {
+                           const std::function<QString(const QString&)>& translate,
+                           const QLocale& locale) {
     QStringList parts;
-    for (const QString& part : {plan.date, plan.time, plan.venue, translate(plan.discipline),
-                                plan.focus.value_or(QString())}) {
+    for (const QString& part :
+         {shownDay(plan.date, locale), shownTime(plan.time, locale), plan.venue,
+          translate(plan.discipline), plan.focus.value_or(QString())}) {
         if (!part.isEmpty())
             parts.append(part);
     }

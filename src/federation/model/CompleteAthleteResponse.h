@@ -7,6 +7,7 @@
 #include "client/TeamNote.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <functional>
@@ -41,17 +42,19 @@ struct AthleteFact {
 };
 
 // The six facts in their order: nation, date of birth, category, competing category (the
-// approved one, else the requested one), FISI athlete code, FIS competitor ID.
-QList<AthleteFact> athleteFacts(const Profile& member);
+// approved one, else the requested one), FISI athlete code, FIS competitor ID; the date of birth
+// as `locale` writes it.
+QList<AthleteFact> athleteFacts(const Profile& member, const QLocale& locale);
 
 // The English label of a report answer: the athlete questionnaire's question with that key,
 // whatever role the report carries; the key itself when no question has it.
 QString athleteAnswerLabel(const QString& key);
 
 // "date · time · venue · discipline · focus" of a planned session, leaving out empty parts; the
-// discipline goes through `translate`.
+// date and time as `locale` writes them, the discipline through `translate`.
 QString plannedSessionLine(const Plan& plan,
-                           const std::function<QString(const QString&)>& translate);
+                           const std::function<QString(const QString&)>& translate,
+                           const QLocale& locale);
 
 // Whether the member confirmed the session (the plan's `applied` holds the member's id).
 bool plannedSessionConfirmed(const Plan& plan, const QString& memberId);

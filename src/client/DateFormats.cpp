@@ -1,0 +1,163 @@
+#include "client/DateFormats.h"
+
+#include <QRegularExpression>
+
+#include <cstdlib>
+
+namespace kestrin {
+
+namespace {
+
+// The locale's long date with its month abbreviated and without its weekday: "MMM d, yyyy",
+// "d. MMM yyyy", "d MMM yyyy".
+QString mediumPattern(const QLocale& locale) {
+    static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
+    QString pattern = locale.dateFormat(QLocale::LongFormat);
+    pattern.remove(weekday);
+    pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return pattern.trimmed();
+}
+
+// A pattern without its year and the separators that went with it.
+QString withoutYear(QString pattern) {
+    static const QRegularExpression year(QStringLiteral("[\\s,]*y+[\\s.,/-]*"));
+    pattern.remove(year);
+    return pattern.trimmed();
+}
+
+// "yyyy-MM-dd" with ASCII digits only, of a real Gregorian day.
+std::optional<QDate> dayOfKey(const QString& text) {
+    if (text.size() != 10 || text[4] != u'-' || text[7] != u'-')
+        return std::nullopt;
+    for (const qsizetype i : {0, 1, 2, 3, 5, 6, 8, 9}) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+    }
+    const QDate day(text.left(4).toInt(), text.mid(5, 2).toInt(), text.mid(8, 2).toInt());
+    return day.isValid() ? std::optional<QDate>(day) : std::nullopt;
+}
+
+// "UTC+01:00", "UTC-03:30", "UTC".
+QString offsetName(int seconds) {
+    if (seconds == 0)
+        return QStringLiteral("UTC");
+    const int minutes = std::abs(seconds) / 60;
+    return QStringLiteral("UTC%1%2:%3")
+        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(minutes / 60, 2, 10, QLatin1Char('0'))
+        .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// Universal time under any of its names: "UTC", "Etc/UTC", "Etc/GMT", "Zulu"…
+bool universal(const QTimeZone& zone) {
+    static const QRegularExpression names(
+        QStringLiteral("^(?:Etc/)?(?:UTC|UCT|GMT|Universal|Zulu|Greenwich)(?:[+-]?0)?$"));
+    return names.match(QString::fromLatin1(zone.id())).hasMatch();
+}
+
+} // namespace
+
+QString shortDatePattern(const QLocale& locale) {
+    QString pattern = locale.dateFormat(QLocale::ShortFormat);
+    if (!pattern.contains(QStringLiteral("yyyy")))
+        pattern.replace(QStringLiteral("yy"), QStringLiteral("yyyy"));
+    return pattern;
+}
+
+QString shortTimePattern(const QLocale& locale) {
+    // Some locales write seconds in their short form; a person reads a clock without them.
+    static const QRegularExpression seconds(QStringLiteral("[:.]ss?"));
+    QString pattern = locale.timeFormat(QLocale::ShortFormat);
+    pattern.remove(seconds);
+    return pattern;
+}
+
+QString shortDate(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, shortDatePattern(locale));
+}
+
+QString mediumDate(const QDate& day, const QLocale& locale, YearDigits year) {
+    QString pattern = mediumPattern(locale);
+    if (year == YearDigits::two)
+        pattern.replace(QStringLiteral("yyyy"), QStringLiteral("yy"));
+    return locale.toString(day, pattern);
+}
+
+QString dayAndMonth(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, withoutYear(mediumPattern(locale)));
+}
+
+QString weekdayDayAndMonth(const QDate& day, const QLocale& locale) {
+    QString pattern = withoutYear(locale.dateFormat(QLocale::LongFormat));
+    pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
+    return locale.toString(day, pattern);
+}
+
+QString completeDate(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, QLocale::LongFormat);
+}
+
+QString monthAndYear(const QDate& day, const QLocale& locale) {
+    return locale.standaloneMonthName(day.month(), QLocale::LongFormat) + u' ' +
+           locale.toString(day, QStringLiteral("yyyy"));
+}
+
+QString shortWeekday(int weekday, const QLocale& locale) {
+    return locale.dayName(weekday, QLocale::ShortFormat);
+}
+
+QString weekdayAndDay(const QDate& day, const QLocale& locale) {
+    return locale.toString(day, QStringLiteral("ddd d"));
+}
+
+QString shortTime(const QTime& time, const QLocale& locale) {
+    return locale.toString(time, shortTimePattern(locale));
+}
+
+QString dateAndTime(const QDateTime& instant, const QLocale& locale) {
+    const QDateTime local = instant.toLocalTime();
+    return mediumDate(local.date(), locale) + QStringLiteral(", ") +
+           shortTime(local.time(), locale);
+}
+
+QString shownDay(const QString& dayKey, const QLocale& locale) {
+    const auto day = dayOfKey(dayKey);
+    return day ? mediumDate(*day, locale) : dayKey;
+}
+
+QString shownInstant(const QString& text, const QLocale& locale) {
+    if (dayOfKey(text))
+        return shownDay(text, locale);
+    if (!text.contains(u'T'))
+        return text;
+    const QDateTime instant = QDateTime::fromString(text, Qt::ISODateWithMs);
+    return instant.isValid() ? dateAndTime(instant, locale) : text;
+}
+
+QString shownTime(const QString& clock, const QLocale& locale) {
+    // Two-digit hours and minutes, ASCII digits, as the service writes a session's time.
+    static const QRegularExpression form(QStringLiteral("^([01][0-9]|2[0-3]):([0-5][0-9])$"));
+    const auto match = form.match(clock);
+    if (!match.hasMatch())
+        return clock;
+    return shortTime(QTime(match.captured(1).toInt(), match.captured(2).toInt()), locale);
+}
+
+QString timeZoneName(const QTimeZone& zone, const QDateTime& at, const QLocale& locale) {
+    if (!zone.isValid())
+        return {};
+    if (universal(zone))
+        return QStringLiteral("UTC");
+    const QString id = QString::fromLatin1(zone.id());
+    const QString name = zone.displayName(at, QTimeZone::LongName, locale);
+    if (!name.isEmpty() && name != id)
+        return name;
+    return offsetName(zone.offsetFromUtc(at));
+}
+
+QString timeZoneName(const QString& zoneId, const QDateTime& at, const QLocale& locale) {
+    const QTimeZone zone(zoneId.toLatin1());
+    return zone.isValid() ? timeZoneName(zone, at, locale) : zoneId;
+}
+
+} // namespace kestrin
