@@ -127,12 +127,16 @@ void WorkspaceContent::sync() {
     // The keyboard stays in the content when it was there: on the control at the same place in
     // the new screen, else its first.
     const FocusPlace focus = FocusPlace::of(this);
+    const bool wasShown = current;
     retireWidget(current);
     current = nullptr;
     kind = wanted;
     identity = owner;
-    if (!workspace || !entry)
+    if (!workspace || !entry) {
+        if (wasShown)
+            Q_EMIT screenReplaced();
         return;
+    }
     current = entry->make({store, *workspace, store->selection(), navigationRequest, this});
     connect(current, &SectionScreen::athleteOpened, this, &WorkspaceContent::athleteOpened);
     column->addWidget(current);
@@ -142,6 +146,7 @@ void WorkspaceContent::sync() {
     // orders its own controls.
     orderFocus(this, [](const QWidget* part) { return qobject_cast<const SectionScreen*>(part); });
     focus.restore(this);
+    Q_EMIT screenReplaced();
 }
 
 } // namespace kestrin

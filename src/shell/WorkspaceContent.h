@@ -29,6 +29,8 @@ public:
 Q_SIGNALS:
     // The screen opened another athlete's profile.
     void athleteOpened();
+    // Another screen took the place of the one shown (or none stands now).
+    void screenReplaced();
 
 private:
     void sync();

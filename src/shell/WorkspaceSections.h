@@ -57,7 +57,7 @@ QList<WorkspaceSection> visible(const std::optional<Workspace>& workspace);
 // The screen for a selection (exact, case-sensitive titles) with a workspace on hand.
 WorkspaceScreen screenFor(const QString& selection, const Workspace& workspace);
 
-// The region a menu choice scrolls to the top.
+// The region a menu choice scrolls to the top; a screen without it opens at its top.
 QString scrollTarget(const QString& selection);
 
 // The menu's own title of a section: "My profile" for the account of someone who manages.

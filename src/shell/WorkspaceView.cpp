@@ -135,6 +135,8 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
         if (this->store)
             this->store->logout();
     });
+    // Another section's screen opens at its top, not where the one before was scrolled.
+    connect(sectionScreen, &WorkspaceContent::screenReplaced, this, [this] { scrollTo(0, false); });
     connect(sectionScreen, &WorkspaceContent::athleteOpened, this, [this] {
         QTimer::singleShot(0, this,
                            [this] { scrollToRegion(QStringLiteral("team-overview"), false); });
@@ -176,6 +178,7 @@ void WorkspaceView::chooseSection(const QString& title) {
     QTimer::singleShot(0, this, [this, target] { scrollToRegion(target, true); });
 }
 
+// A region of the section's screen comes to the top; a screen without that region shows its top.
 void WorkspaceView::scrollToRegion(const QString& identifier, bool animated) {
     QWidget* canvas = scroll->widget();
     QWidget* region = nullptr;
@@ -185,17 +188,21 @@ void WorkspaceView::scrollToRegion(const QString& identifier, bool animated) {
             break;
         }
     }
-    if (!region)
-        return;
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    scrollTo(region ? region->mapTo(canvas, QPoint(0, 0)).y() : 0, animated);
+}
+
+void WorkspaceView::scrollTo(int y, bool animated) {
+    // A scroll still under way for an earlier choice ends here.
+    if (motion)
+        motion->stop();
     QScrollBar* bar = scroll->verticalScrollBar();
-    const int to =
-        std::clamp(region->mapTo(canvas, QPoint(0, 0)).y(), bar->minimum(), bar->maximum());
+    const int to = std::clamp(y, bar->minimum(), bar->maximum());
     if (!animated || AccessibilitySettings::instance().reduceMotion()) {
         bar->setValue(to);
         return;
     }
-    auto* motion = new QPropertyAnimation(bar, "value", bar);
+    motion = new QPropertyAnimation(bar, "value", bar);
     motion->setDuration(scrollMs);
     motion->setEasingCurve(QEasingCurve::InOutQuad);
     motion->setEndValue(to);

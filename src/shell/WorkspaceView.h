@@ -7,6 +7,7 @@
 #include <optional>
 
 class QAbstractButton;
+class QPropertyAnimation;
 class QScrollArea;
 class QTimer;
 
@@ -38,7 +39,8 @@ public:
     bool railExpanded() const { return expanded; }
     void setRailExpanded(bool expanded);
 
-    // Counts the sections chosen in the menu; each change scrolls to the section's region.
+    // Counts the sections chosen in the menu; each change scrolls to the section's region, or to
+    // the top of a screen that has none.
     qint64 navigationRequest() const { return requests; }
 
     // Whether the window is the active one (refreshes of the loop run only then).
@@ -57,6 +59,7 @@ protected:
 private:
     void chooseSection(const QString& title);
     void scrollToRegion(const QString& identifier, bool animated);
+    void scrollTo(int y, bool animated);
     void refreshWhenActive();
     void watchVisibilityExpiry();
     void checkVisibilityExpiry();
@@ -73,6 +76,7 @@ private:
     QWidget* loading;
     WorkspaceContent* sectionScreen;
     WorkspaceMenuLayer* layer;
+    QPointer<QPropertyAnimation> motion; // the scroll to a chosen section's region
 
     QTimer* tick;        // the wait before the next periodic refresh
     QTimer* expiryTimer; // the wait for the end of the permission to see teammates

@@ -541,6 +541,57 @@ private Q_SLOTS:
         AccessibilitySettings::instance().setOverrides(true, std::nullopt);
     }
 
+    // A section opens at its top, wherever the page was scrolled before: chosen from the menu
+    // with the keys, chosen again while shown, and opened with the account button.
+    void sectionOpensAtItsTop() {
+        test::StoreFixture fixture(1000);
+        fixture.signIn(test::athlete);
+        Window window(fixture.store.get());
+        // Lower than every page below, so that each scrolls.
+        window.frame->resize(1180, 360);
+        auto* bar = window.view->scrollArea()->verticalScrollBar();
+        const auto keys = [](QWidget* control, Qt::Key key) {
+            control->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(control, key);
+        };
+        const auto chooseByKeys = [&](const QString& title) {
+            keys(window.view->header()->menuButton(), Qt::Key_Space);
+            QVERIFY(window.view->railExpanded());
+            // Down the rows to the section's, then Space.
+            for (int row = 0; row < 12 && QApplication::focusWidget()->objectName() != title; ++row)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), title);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        };
+        struct Step {
+            const char* section;
+            const char* screen;
+        };
+        for (const Step step :
+             {Step{"Training", "kestrin::TrainingView"},
+              Step{"Calendar", "kestrin::PersonalCalendarView"},
+              Step{"Calendar", "kestrin::PersonalCalendarView"},
+              Step{"Overview", "kestrin::AthleteHome"}, Step{"Account", "kestrin::AccountView"}}) {
+            const QString section = QString::fromLatin1(step.section);
+            const QPointer<QWidget> before = window.screen();
+            test::flushEvents();
+            bar->setValue(bar->maximum());
+            QVERIFY2(bar->value() > 0, step.section);
+            if (section == u"Account")
+                keys(window.view->header()->accountButton(), Qt::Key_Space);
+            else
+                chooseByKeys(section);
+            QCOMPARE(fixture.store->selection(), section);
+            QVERIFY(window.screen()->inherits(step.screen));
+            // Another screen shows no frame at the old place; the same one goes up once the
+            // choice's scroll has run.
+            if (window.screen() != before)
+                QCOMPARE(bar->value(), 0);
+            test::flushEvents();
+            QCOMPARE(bar->value(), 0);
+        }
+    }
+
     void menuChoiceScrollsToTheRegion() {
         test::StoreFixture fixture(1000);
         fixture.signIn(test::teamLeader);
