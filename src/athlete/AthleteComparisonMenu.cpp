@@ -267,8 +267,11 @@ void AthleteComparisonMenu::renderGroups() {
         comparisonPlace(groupsColumn, disclosure, position++);
         kept.insert(name, group);
     }
-    for (const Group& gone : std::as_const(groups))
-        retireWidget(gone.disclosure);
+    // The groups no longer listed go together, as every list's rows do.
+    QList<Disclosure*> gone;
+    for (const Group& group : std::as_const(groups))
+        gone.append(group.disclosure);
+    retireWidgets(gone);
     groups = kept;
     comparisonTreeInOrder(groupsColumn);
     // Tab goes through the list as it shows, after the age class: each group's title, then its
