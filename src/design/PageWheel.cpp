@@ -103,4 +103,8 @@ void passWheelBeneath(QWidget* overlay) {
     overlay->installEventFilter(WheelBeneath::instance());
 }
 
+void passWheelTo(QWidget* target, const QPointF& position, const QWheelEvent& wheel) {
+    deliverWheel(target, position, wheel);
+}
+
 } // namespace kestrin

@@ -1,5 +1,7 @@
 #pragma once
 
+class QPointF;
+class QWheelEvent;
 class QWidget;
 
 namespace kestrin {
@@ -18,5 +20,10 @@ void leaveWheelToPage(QWidget* control);
 // A part laid over the page (the language picker in the window's corner) hands a wheel that
 // reaches it to what lies beneath it in its parent, as if it were not there.
 void passWheelBeneath(QWidget* overlay);
+
+// Hands `wheel` to `target` at `position` (in its coordinates) and on to its parents until one
+// takes it, as Qt carries a wheel the platform sends: for a part that gives the wheel over it to
+// a page it does not hold (the window's band under its screens).
+void passWheelTo(QWidget* target, const QPointF& position, const QWheelEvent& wheel);
 
 } // namespace kestrin

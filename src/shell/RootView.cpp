@@ -3,6 +3,7 @@
 #include "design/Atmosphere.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
+#include "design/PageWheel.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
 #include "frontdoor/LoginView.h"
@@ -14,6 +15,9 @@
 
 #include <QEvent>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include <algorithm>
 
 namespace kestrin {
 
@@ -162,11 +166,31 @@ void RootView::placePicker() {
     picker->setGeometry(width() - Metrics::formSpacing - size.width(),
                         height() - Metrics::formSpacing - size.height(), size.width(),
                         size.height());
+    // The screens end where the picker's band begins: a page scrolled to any place, its end
+    // included, shows nothing under the picker.
+    const int band = height() - picker->y();
+    if (layout()->contentsMargins().bottom() != band)
+        layout()->setContentsMargins(0, 0, 0, band);
 }
 
 void RootView::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placePicker();
+}
+
+void RootView::wheelEvent(QWheelEvent* event) {
+    // The band along the foot is no screen's, the picker's part of it included (which passes
+    // the wheel beneath): a wheel turned over it scrolls the page just above it.
+    if (stack->height() > 0 && event->position().y() >= stack->height()) {
+        const QPoint above(std::clamp(int(event->position().x()), 0, stack->width() - 1),
+                           stack->height() - 1);
+        if (QWidget* target = stack->childAt(above)) {
+            passWheelTo(target, target->mapFrom(this, above), *event);
+            event->accept();
+            return;
+        }
+    }
+    QWidget::wheelEvent(event);
 }
 
 bool RootView::eventFilter(QObject* watched, QEvent* event) {

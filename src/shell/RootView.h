@@ -16,10 +16,11 @@ class LanguageControl;
 
 // The window's content: the sign-in screen until the store is authenticated, then the workspace
 // window, each built anew on every switch, over the ambient background. Everything below it
-// follows the store's language; the language picker lies over every screen in the bottom
-// trailing corner. It presents the season-report questionnaire while the store asks for
-// onboarding, and asks for a refresh at start-up when a remembered session was restored, and
-// whenever the window becomes active while signed in.
+// follows the store's language; the language picker stands in the bottom trailing corner, in a
+// band along the window's foot that the screens leave free, so that it covers nothing of theirs. It
+// presents the season-report questionnaire while the store asks for onboarding, and asks for a
+// refresh at start-up when a remembered session was restored, and whenever the window becomes
+// active while signed in.
 class RootView : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,7 @@ protected:
     bool focusNextPrevChild(bool next) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
     QPointer<AppStore> store;

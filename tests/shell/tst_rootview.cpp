@@ -4,6 +4,7 @@
 #include "StoreFixture.h"
 #include "design/Field.h"
 #include "design/LText.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
@@ -182,8 +183,8 @@ private Q_SLOTS:
         test::await(fixture.store->setLanguage("en"));
     }
 
-    // The language picker stands over the page: a wheel turned over it scrolls the page beneath,
-    // with the focus on the picker or not, and never switches or saves the language.
+    // The language picker stands in the band under the page: a wheel turned over it scrolls the
+    // page, with the focus on the picker or not, and never switches or saves the language.
     void aWheelOverTheLanguageScrollsThePage() {
         test::StoreFixture fixture;
         fixture.signIn(test::athlete);
@@ -197,9 +198,10 @@ private Q_SLOTS:
         fixture.service.clearRequests();
         auto* control = app.root()->languageControl();
         auto* picker = control->picker();
-        // The picker lies over the page.
+        // The picker stands in the band under the page.
         const QRect pageArea(page->mapTo(app.root(), QPoint()), page->size());
-        QVERIFY(pageArea.contains(control->geometry()));
+        QVERIFY(!pageArea.intersects(control->geometry()));
+        QCOMPARE(control->geometry().bottom() + 1 + Metrics::formSpacing, app.root()->height());
 
         int scrolled = bar->value();
         for (const bool focused : {false, true}) {
@@ -221,6 +223,54 @@ private Q_SLOTS:
         QCOMPARE(picker->currentData().toString(), QString("en"));
         QCOMPARE(fixture.store->language(), QString("en"));
         QVERIFY(fixture.service.requests("POST", "/api/preferences").isEmpty());
+    }
+
+    // Nothing of a screen lies under the language picker, wherever its page is scrolled, its end
+    // included: the sign-in page in the smallest window, the workspace in the default one.
+    void nothingUnderTheLanguagePicker() {
+        test::StoreFixture fixture;
+        App app(fixture);
+        const auto under = [&] {
+            RootView* root = app.root();
+            const QRect picker = root->languageControl()->geometry();
+            QStringList covered;
+            for (QWidget* part : root->screen()->findChildren<QWidget*>()) {
+                if (!part->isVisible() || part->visibleRegion().isEmpty())
+                    continue;
+                const QRect shown = part->visibleRegion().boundingRect();
+                if (QRect(part->mapTo(root, shown.topLeft()), shown.size()).intersects(picker))
+                    covered << QLatin1String(part->metaObject()->className()) + u' ' +
+                                   part->objectName();
+            }
+            return covered;
+        };
+        const auto everyPlace = [&](const char* page) {
+            auto* area = find<QScrollArea>(app.root(), page);
+            QScrollBar* bar = area->verticalScrollBar();
+            QVERIFY2(bar->maximum() > 0, page);
+            for (const int place : {0, bar->maximum() / 2, bar->maximum()}) {
+                bar->setValue(place);
+                test::flushEvents();
+                QVERIFY2(under().isEmpty(),
+                         qPrintable(QStringLiteral("%1 at %2: %3")
+                                        .arg(QLatin1String(page))
+                                        .arg(place)
+                                        .arg(under().join(QStringLiteral(", ")))));
+            }
+        };
+        app.window.resize(RootView::minimumWindowSize);
+        QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() != nullptr; }));
+        test::flushEvents();
+        everyPlace("login-scroll");
+        if (QTest::currentTestFailed())
+            return;
+
+        app.window.resize(1180, 820);
+        fixture.signIn(test::athlete);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        everyPlace("workspace-scroll");
     }
 
     // Tab goes down the form as it reads (the account types first when signing up, made after
