@@ -11,6 +11,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
@@ -98,18 +99,16 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     listArea->setObjectName(QStringLiteral("comparison-athletes"));
     listArea->setFrameShape(QFrame::NoFrame);
     listArea->setWidgetResizable(true);
-    listArea->viewport()->setAutoFillBackground(false);
     // The groups' headers and toggles take the focus (and scroll into view with it), the list
     // itself never.
     listArea->setFocusPolicy(Qt::NoFocus);
     auto* groups = new QWidget;
-    groups->setAutoFillBackground(false);
     groupsColumn = new QVBoxLayout(groups);
     groupsColumn->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing,
                                      Metrics::lineSpacing, Metrics::lineSpacing);
     groupsColumn->setSpacing(Metrics::controlSpacing);
     groupsColumn->addStretch(1);
-    listArea->setWidget(groups);
+    setScrollContent(listArea, groups);
     // New rows are laid out a moment after they are added: the list takes their height then.
     groups->installEventFilter(this);
     inside->addWidget(listArea);

@@ -17,6 +17,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
@@ -296,7 +297,6 @@ void AthleteHome::present(const Recording& record) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* laps = new QWidget;
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);
@@ -320,8 +320,7 @@ void AthleteHome::present(const Recording& record) {
         list->addWidget(new Divider(laps));
     }
     list->addStretch(1);
-    scroll->setWidget(laps);
-    laps->setAutoFillBackground(false);
+    setScrollContent(scroll, laps);
     column->addWidget(scroll, 1);
     auto* done = new LiquidButton(QString(), content);
     done->setObjectName(QStringLiteral("overview-session-done"));

@@ -6,6 +6,7 @@
 #include "design/FocusRing.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
@@ -421,9 +422,7 @@ SessionTable::SessionTable(const QString& objectName, int visibleRows, QWidget* 
     scroller->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroller->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroller->setWidgetResizable(true);
-    scroller->viewport()->setAutoFillBackground(false);
-    scroller->setWidget(rows);
-    rows->setAutoFillBackground(false); // set by the scroll area; the panel shows through
+    setScrollContent(scroller, rows); // the panel shows through
     slimScrollBar(scroller, 0);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);

@@ -16,6 +16,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/SlimScrollBar.h"
 #include "design/TextLink.h"
 #include "design/TextRole.h"
@@ -350,12 +351,12 @@ void FederationView::buildRaceBlock(QVBoxLayout* blocks) {
     rowsArea->setWidgetResizable(true);
     rowsArea->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     rowsArea->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    rowsArea->viewport()->setAutoFillBackground(false);
     rowsArea->setFocusPolicy(Qt::NoFocus); // the keyboard goes to the cards, not the area
     slimScrollBar(rowsArea, 0);
     rows = new FederationRaceList;
     rows->setObjectName(QStringLiteral("federation-rows"));
-    rowsArea->setWidget(rows);
+    // The rounded cards stand on the page itself.
+    setScrollContent(rowsArea, rows);
     rowsArea->setFixedHeight(0);
     connect(rows, &FederationRaceList::contentHeightChanged, rowsArea, [this](int height) {
         rowsArea->setFixedHeight(std::min(height, federationRowsMaximumHeight));

@@ -17,6 +17,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/ScrollContent.h"
 #include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
 #include "design/SymbolIcon.h"
@@ -89,11 +90,9 @@ LoginView::LoginView(AppStore* store, QWidget* parent)
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
     auto* page = new QWidget;
-    page->setAutoFillBackground(false);
     auto* pageColumn = new QVBoxLayout(page);
     pageColumn->setContentsMargins(pageMargin, pageMargin, pageMargin, pageMargin);
     auto* row = new QHBoxLayout;
@@ -109,7 +108,8 @@ LoginView::LoginView(AppStore* store, QWidget* parent)
     pageColumn->addStretch(1);
     pageColumn->addLayout(row);
     pageColumn->addStretch(1);
-    scroll->setWidget(page);
+    // The window's ambient background shows through.
+    setScrollContent(scroll, page);
 
     connect(store, &AppStore::busyChanged, this, [this] { render(); });
     connect(store, &AppStore::messageChanged, this, [this] { render(); });

@@ -3,6 +3,7 @@
 #include "design/Backdrop.h"
 #include "design/Metrics.h"
 #include "design/Palette.h"
+#include "design/ScrollContent.h"
 #include "design/Shadows.h"
 #include "design/SlimScrollBar.h"
 #include "platform/AccessibilitySettings.h"
@@ -47,11 +48,9 @@ WorkspaceMenuPanel::WorkspaceMenuPanel(qreal availableHeight, qreal estimatedHei
     slimScrollBar(scroll);
     scroll->setWidgetResizable(true);
     scroll->setFocusPolicy(Qt::NoFocus); // Tab goes to the menu's rows, never to the area
-    scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
-    scroll->setWidget(content);
-    // The bubble shows through (setWidget turns the fill on).
-    content->setAutoFillBackground(false);
+    // The bubble shows through.
+    setScrollContent(scroll, content);
     content->installEventFilter(this);
 
     shadow = new Backdrop(

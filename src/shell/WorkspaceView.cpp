@@ -4,6 +4,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Sleep.h"
@@ -100,10 +101,8 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setAutoFillBackground(false);
-    scroll->viewport()->setAutoFillBackground(false);
-    scroll->setWidget(canvas);
-    // The window's background shows through (setWidget turns the fill on).
-    canvas->setAutoFillBackground(false);
+    // The window's background shows through.
+    setScrollContent(scroll, canvas);
 
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(0, 0, 0, 0);

@@ -11,6 +11,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
@@ -50,7 +51,6 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     slimScrollBar(scroll);
-    scroll->viewport()->setAutoFillBackground(false);
     outer->addWidget(scroll);
 
     auto* body = new QWidget(scroll);
@@ -79,7 +79,8 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     notice->setObjectName(QStringLiteral("requests-notice"));
     column->addWidget(notice);
     column->addStretch(1);
-    scroll->setWidget(body);
+    // The sheet's own background shows through.
+    setScrollContent(scroll, body);
 
     // The decisions go through the sender: the cards wait while the store works, and the notice
     // says what became of this sheet's own decision, else shows the store's status line (which

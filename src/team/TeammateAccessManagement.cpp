@@ -15,6 +15,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Palette.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
 #include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
@@ -108,14 +109,12 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     candidateScroll->setMaximumHeight(230);
     candidateScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     slimScrollBar(candidateScroll, 0);
-    candidateScroll->viewport()->setAutoFillBackground(false);
     // The scroll area itself takes no Tab stop: its check boxes do.
     candidateScroll->setFocusPolicy(Qt::NoFocus);
     candidateHost = new QWidget(candidateScroll);
     auto* hostColumn = new QVBoxLayout(candidateHost);
     hostColumn->setContentsMargins(0, 0, 0, 0);
-    candidateScroll->setWidget(candidateHost);
-    candidateHost->setAutoFillBackground(false); // set by the scroll area; the panel shows through
+    setScrollContent(candidateScroll, candidateHost); // the panel shows through
     formColumn->addWidget(candidateScroll);
     emptyNote = teamLabel(QString(), TextRole::secondary, form);
     formColumn->addWidget(emptyNote);

@@ -7,6 +7,7 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -83,7 +84,6 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
     auto* laps = new QWidget;
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);
@@ -93,8 +93,7 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
         list->addWidget(new Divider(laps));
     }
     list->addStretch(1);
-    scroll->setWidget(laps);
-    laps->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
+    setScrollContent(scroll, laps); // the sheet shows through
     column->addWidget(scroll, 1);
 
     auto* done = new LiquidButton(QString(), content);
