@@ -20,6 +20,7 @@
 #include "design/ScrollContent.h"
 #include "design/SegmentedPicker.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextButton.h"
 #include "design/TextLink.h"
@@ -89,6 +90,7 @@ LoginView::LoginView(AppStore* store, QWidget* parent)
     // Tab goes to the controls, never to the area; the keys that scroll reach it from them.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    slimScrollBar(scroll, 0);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     outer->addWidget(scroll);
 

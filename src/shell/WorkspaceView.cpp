@@ -5,6 +5,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/ScrollContent.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "platform/AccessibilitySettings.h"
 #include "platform/Sleep.h"
@@ -100,6 +101,7 @@ WorkspaceView::WorkspaceView(AppStore* store, QWidget* parent,
     // Tab goes to the controls, never to the area; the keys that scroll reach it from them.
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    slimScrollBar(scroll, 0);
     scroll->setAutoFillBackground(false);
     // The window's background shows through.
     setScrollContent(scroll, canvas);

@@ -49,7 +49,8 @@ TeamRequests::TeamRequests(AppStore* store, const Workspace& workspace, QWidget*
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // A bar only when the requests are more than the sheet shows.
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     slimScrollBar(scroll);
     outer->addWidget(scroll);
 
