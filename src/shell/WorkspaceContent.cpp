@@ -45,7 +45,7 @@ struct Entry {
     SectionScreen* (*make)(const Build&);
 };
 
-const Entry entries[] = {
+constexpr Entry entries[] = {
     {WorkspaceScreen::athleteHome, false, &make<AthleteHome>},
     {WorkspaceScreen::teamDashboard, false, &make<TeamDashboard>},
     {WorkspaceScreen::teammates, false, &make<TeammatesView>},
@@ -82,6 +82,20 @@ const Entry entries[] = {
          return new AccountView(b.store, b.workspace, false, b.parent);
      }},
 };
+
+// Every kind of screen (but none) has its entry, once: a kind added without one fails the build
+// rather than leave its section empty.
+constexpr bool everyScreenHasItsEntry() {
+    for (int kind = int(WorkspaceScreen::none) + 1; kind <= int(WorkspaceScreen::last); ++kind) {
+        int found = 0;
+        for (const auto& entry : entries)
+            found += int(entry.kind) == kind ? 1 : 0;
+        if (found != 1)
+            return false;
+    }
+    return true;
+}
+static_assert(everyScreenHasItsEntry(), "each WorkspaceScreen needs one entry in the table");
 
 const Entry* entryFor(WorkspaceScreen kind) {
     for (const auto& entry : entries) {

@@ -42,6 +42,7 @@ enum class WorkspaceScreen {
     insights,
     calendar,
     account,
+    last = account, // a value added after it moves this too
 };
 
 namespace WorkspaceSections {
