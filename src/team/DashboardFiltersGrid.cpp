@@ -49,7 +49,16 @@ QSize DashboardFiltersGrid::sizeHint() const {
 }
 
 QSize DashboardFiltersGrid::minimumSize() const {
-    return {minimum, heightForWidth(minimum)};
+    // The height follows the width (heightForWidth): what any width needs at least is one row.
+    // The height of every item stacked in one column would hold a page that scrolls this tall
+    // however wide it is.
+    int row = 0;
+    for (const QLayoutItem* item : items) {
+        if (!item->isEmpty())
+            row = std::max(row, item->hasHeightForWidth() ? item->heightForWidth(minimum)
+                                                          : item->minimumSize().height());
+    }
+    return {minimum, row};
 }
 
 int DashboardFiltersGrid::heightForWidth(int width) const {

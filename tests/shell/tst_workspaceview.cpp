@@ -17,6 +17,7 @@
 #include "team/TeamManagementDashboard.h"
 
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 
 #include <QAbstractButton>
@@ -590,6 +591,37 @@ private Q_SLOTS:
             test::flushEvents();
             QCOMPARE(bar->value(), 0);
         }
+    }
+
+    // A page scrolls as far as its content goes and no further: the team account's short
+    // Athletes tab once ran on for a window of empty page.
+    void pageEndsWithItsContent_data() {
+        QTest::addColumn<Case>("user");
+        QTest::addColumn<QString>("section");
+        QTest::newRow("team leader's tools") << Case::teamLeader << "Team tools";
+        QTest::newRow("team leader's overview") << Case::teamLeader << "Overview";
+        QTest::newRow("coach's athletes") << Case::coach << "Athletes";
+        QTest::newRow("athlete's overview") << Case::athlete << "Overview";
+    }
+    void pageEndsWithItsContent() {
+        QFETCH(Case, user);
+        QFETCH(QString, section);
+        test::StoreFixture fixture(1000);
+        fixture.signIn(user == Case::teamLeader ? test::teamLeader
+                       : user == Case::coach    ? test::coach
+                                                : test::athlete);
+        fixture.store->setSelection(section);
+        Window window(fixture.store.get());
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        test::flushEvents();
+        QScrollArea* area = window.view->scrollArea();
+        QWidget* page = area->widget();
+        QWidget* content = window.view->content();
+        const int contentEnd =
+            content->mapTo(page, QPoint(0, content->height())).y() + Metrics::frameSpacing;
+        QVERIFY2(page->height() <= std::max(area->viewport()->height(), contentEnd),
+                 qPrintable(
+                     QStringLiteral("page %1, content to %2").arg(page->height()).arg(contentEnd)));
     }
 
     void menuChoiceScrollsToTheRegion() {
