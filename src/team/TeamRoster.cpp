@@ -2,6 +2,7 @@
 
 #include "athlete/controller/TeammatesController.h"
 #include "client/Formats.h"
+#include "design/Decorative.h"
 #include "design/FocusKeeping.h"
 #include "design/Fonts.h"
 #include "design/InitialsBadge.h"
@@ -22,6 +23,7 @@
 #include <QCheckBox>
 #include <QHelpEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QSet>
 #include <QTextDocument>
@@ -114,16 +116,12 @@ public:
         line->setContentsMargins(Metrics::rowSpacing, Metrics::captionSpacing, Metrics::rowSpacing,
                                  Metrics::captionSpacing);
         line->setSpacing(Metrics::controlSpacing);
-        badge = new InitialsBadge(teamRosterBadgeSide,
-                                  Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold), this);
-        line->addWidget(badge, 0, Qt::AlignVCenter);
-
-        auto* who = new QVBoxLayout;
-        who->setSpacing(Metrics::symbolSpacing);
+        const QFont nameFont = Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold);
+        // Picking athletes, the row starts with its check box: portrait and name stay together
+        // as on the other tabs, and name the box.
         if (selecting) {
             box = new CheckBox(QString(), this);
             box->setObjectName(QStringLiteral("roster-select"));
-            box->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
             connect(box, &QCheckBox::toggled, roster, [roster, this](bool on) {
                 if (on)
                     roster->chosen.insert(athlete.user_id);
@@ -132,11 +130,29 @@ public:
                 roster->refreshPlan();
                 Q_EMIT roster->selectedChanged(roster->chosen);
             });
-            who->addWidget(box);
+            line->addWidget(box, 0, Qt::AlignVCenter);
+        }
+        badge = new InitialsBadge(teamRosterBadgeSide, nameFont, this);
+        line->addWidget(badge, 0, Qt::AlignVCenter);
+
+        auto* who = new QVBoxLayout;
+        who->setSpacing(Metrics::symbolSpacing);
+        if (selecting) {
+            // The box's label, beside the portrait: a click on either ticks the box.
+            boxLabel = teamLabel(QString(), TextRole::body, this);
+            boxLabel->setObjectName(QStringLiteral("roster-select-name"));
+            boxLabel->setFont(nameFont);
+            // The box reads as the name; the label is not read a second time.
+            hideFromAccessibility(boxLabel);
+            who->addWidget(boxLabel);
+            for (QWidget* part : {static_cast<QWidget*>(badge), static_cast<QWidget*>(boxLabel)}) {
+                part->setCursor(Qt::PointingHandCursor);
+                part->installEventFilter(this);
+            }
         } else {
             name = new NameButton(QString(), this);
             name->setObjectName(QStringLiteral("roster-name"));
-            name->setFont(Fonts::style(Fonts::TextStyle::Callout, QFont::DemiBold));
+            name->setFont(nameFont);
             connect(name, &QAbstractButton::clicked, roster,
                     [roster, this] { Q_EMIT roster->profileRequested(athlete); });
             // The name keeps its line where the roster always had it, centred over the room the
@@ -189,8 +205,8 @@ public:
         setFocusItem(this, athlete.user_id);
         badge->setInitials(teammateInitials(athlete.name));
         if (box) {
-            box->setLabel(athlete.name);
             box->setAccessibleName(athlete.name);
+            boxLabel->setText(athlete.name);
             box->setProperty("userId", athlete.user_id);
             const QSignalBlocker quiet(box);
             box->setChecked(ticked);
@@ -207,10 +223,21 @@ public:
     QCheckBox* checkBox() const { return box; }
     const Profile& shows() const { return athlete; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (box && event->type() == QEvent::MouseButtonRelease &&
+            static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && box->isEnabled() &&
+            static_cast<QWidget*>(watched)->rect().contains(
+                static_cast<QMouseEvent*>(event)->position().toPoint()))
+            box->click();
+        return QWidget::eventFilter(watched, event);
+    }
+
 private:
     Profile athlete;
     InitialsBadge* badge;
     CheckBox* box = nullptr;
+    QLabel* boxLabel = nullptr;
     NameButton* name = nullptr;
     QLabel* detail;
     QLabel* ageClass;

@@ -583,7 +583,7 @@ private Q_SLOTS:
             QStringList names;
             for (auto* box : roster->findChildren<QCheckBox*>(u"roster-select"_s)) {
                 if (box->isVisibleTo(roster))
-                    names.append(box->text() + (box->isChecked() ? u" ✓"_s : QString()));
+                    names.append(box->accessibleName() + (box->isChecked() ? u" ✓"_s : QString()));
             }
             return names;
         };
@@ -769,7 +769,7 @@ private Q_SLOTS:
         QVERIFY(roster.selectionMode());
         const QList<QCheckBox*> boxes = roster.findChildren<QCheckBox*>(u"roster-select"_s);
         QCOMPARE(boxes.size(), members.size());
-        QCOMPARE(boxes.first()->text(), members.first().name);
+        QCOMPARE(boxes.first()->accessibleName(), members.first().name);
         LiquidButton* plan = roster.planButton();
         QVERIFY(!plan->isEnabled());
         QCOMPARE(plan->label(), u"Plan with selected athletes (0)"_s);
@@ -786,6 +786,12 @@ private Q_SLOTS:
         QVERIFY(plan->isEnabled());
         boxes[1]->click();
         QVERIFY(!changed.last().first().value<QSet<QString>>().contains(members[1].user_id));
+        // The name beside the portrait ticks the box too, as a box's own label does.
+        auto* name = boxes[1]->parentWidget()->findChild<QLabel*>(u"roster-select-name"_s);
+        QCOMPARE(name->text(), members[1].name);
+        QTest::mouseClick(name, Qt::LeftButton);
+        QVERIFY(boxes[1]->isChecked());
+        boxes[1]->click();
         plan->click();
         QCOMPARE(planning.count(), 1);
 
@@ -801,7 +807,7 @@ private Q_SLOTS:
 
         // The dashboard clears its selection: the boxes follow without a word back.
         roster.setSelected({});
-        QCOMPARE(changed.count(), 4);
+        QCOMPARE(changed.count(), 6);
         for (auto* box : boxes)
             QVERIFY(!box->isChecked());
         QVERIFY(!plan->isEnabled());
