@@ -7,11 +7,13 @@
 #include "design/Disclosure.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
+#include "design/Glass.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/ScrollContent.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextButton.h"
 #include "design/TextRole.h"
 #include "insights/PerformanceComparisonView.h"
@@ -95,8 +97,12 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
         athlete::labelledPicker(QStringLiteral("comparison-age"), 280, body));
     inside->addWidget(agePicker->box, 0, Qt::AlignLeft);
 
-    listArea = new QScrollArea(body);
+    // The list stands on a glass panel as the kit's other lists do, with its slim bar.
+    auto* listPanel = new Glass(body);
+    listPanel->setObjectName(QStringLiteral("comparison-athletes-panel"));
+    listArea = new QScrollArea(listPanel);
     listArea->setObjectName(QStringLiteral("comparison-athletes"));
+    slimScrollBar(listArea, 0);
     listArea->setFrameShape(QFrame::NoFrame);
     listArea->setWidgetResizable(true);
     // The groups' headers and toggles take the focus (and scroll into view with it), the list
@@ -111,7 +117,8 @@ AthleteComparisonMenu::AthleteComparisonMenu(AppStore* store, const Workspace& w
     setScrollContent(listArea, groups);
     // New rows are laid out a moment after they are added: the list takes their height then.
     groups->installEventFilter(this);
-    inside->addWidget(listArea);
+    listPanel->column()->addWidget(listArea);
+    inside->addWidget(listPanel);
 
     selectedHeading = textLabel(QString(), TextRole::heading, body);
     inside->addWidget(selectedHeading);
@@ -230,8 +237,10 @@ void AthleteComparisonMenu::renderGroups() {
             group.disclosure = new Disclosure(QString(), holder, TextRole::notice);
             group.disclosure->setObjectName(QStringLiteral("comparison-group-") + name);
             setFocusItem(group.disclosure, name);
+            // The athletes line up under their class's title, past its chevron.
             group.disclosure->body()->setContentsMargins(
-                0, Metrics::symbolSpacing + Metrics::lineSpacing, 0, Metrics::lineSpacing);
+                Disclosure::titleIndent(), Metrics::symbolSpacing + Metrics::lineSpacing, 0,
+                Metrics::lineSpacing);
             group.disclosure->body()->setSpacing(Metrics::controlSpacing);
             connect(group.disclosure, &Disclosure::openChanged, state,
                     [this, name](bool open) { state->setExpanded(name, open); });

@@ -67,8 +67,7 @@ protected:
                                               devicePixelRatioF()));
         painter.setFont(font());
         painter.setPen(TextRoles::colour(role));
-        const QRect words = rect().adjusted(chevron.right() + 1 + Metrics::captionSpacing, 0,
-                                            -disclosurePadding, 0);
+        const QRect words = rect().adjusted(Disclosure::titleIndent(), 0, -disclosurePadding, 0);
         painter.drawText(words, Qt::AlignLeft | Qt::AlignVCenter,
                          fontMetrics().elidedText(label(), Qt::ElideRight, words.width()));
         QPainterPath ring;
@@ -159,6 +158,10 @@ void Disclosure::setUp() {
     connect(this, &QObject::objectNameChanged, toggle, [this](const QString& name) {
         toggle->setObjectName(name.isEmpty() ? QString() : name + QStringLiteral("-toggle"));
     });
+}
+
+int Disclosure::titleIndent() {
+    return disclosurePadding + disclosureChevronSide + Metrics::captionSpacing;
 }
 
 QString Disclosure::title() const {

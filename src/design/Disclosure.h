@@ -58,6 +58,10 @@ public:
     // What a trailing toggle reads as while closed and while open.
     void setToggleNames(const QString& whenClosed, const QString& whenOpen);
 
+    // Where a titled header's title begins, past its chevron: rows of the body that line up
+    // under the title (a tree's children) are indented by this much.
+    static int titleIndent();
+
     // The header button (object name: this section's name with "-toggle").
     QAbstractButton* header() const;
     // The row a trailing toggle ends; none for a titled header.
