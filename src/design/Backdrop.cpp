@@ -13,6 +13,12 @@ namespace kestrin {
 namespace {
 
 const char* const hostProperty = "kestrinBackdropHost";
+// The backdrops a host paints for widgets deeper than its children (Backdrop::liftBy).
+const char* const liftedProperty = "kestrinLiftedBackdrops";
+
+QList<QPointer<Backdrop>> liftedInto(const QWidget* host) {
+    return host->property(liftedProperty).value<QList<QPointer<Backdrop>>>();
+}
 
 // Paints a host's backdrops at the start of its paint event.
 class HostPainter : public QObject {
@@ -51,8 +57,23 @@ void Backdrop::setReach(const QMarginsF& reach) {
     update();
 }
 
+QRect Backdrop::ownerRect() const {
+    if (!lifted || !host)
+        return owner->geometry();
+    return QRect(owner->mapTo(host, QPoint(0, 0)), owner->size());
+}
+
 QRect Backdrop::area() const {
-    return QRectF(owner->geometry()).marginsAdded(margins).toAlignedRect();
+    return QRectF(ownerRect()).marginsAdded(margins).toAlignedRect();
+}
+
+void Backdrop::liftBy(int levels) {
+    if (levels == lifted)
+        return;
+    update();
+    lifted = levels;
+    watchHost();
+    update();
 }
 
 void Backdrop::update() {
@@ -66,9 +87,33 @@ void Backdrop::update() {
 
 void Backdrop::watchHost() {
     QWidget* parent = owner->parentWidget();
+    QList<QPointer<QWidget>> passed;
+    for (int level = 0; level < lifted && parent; ++level) {
+        passed.append(parent);
+        parent = parent->parentWidget();
+    }
+    // A lifted backdrop follows the parents between as they move, change or go.
+    for (const auto& widget : std::as_const(between))
+        if (widget && !passed.contains(widget))
+            widget->removeEventFilter(this);
+    for (const auto& widget : std::as_const(passed))
+        if (!between.contains(widget))
+            widget->installEventFilter(this);
+    between = passed;
     if (parent == host)
         return;
+    if (host) {
+        auto list = liftedInto(host);
+        if (list.removeAll(this) > 0)
+            host->setProperty(liftedProperty, QVariant::fromValue(list));
+    }
     host = parent;
+    if (host && lifted) {
+        auto list = liftedInto(host);
+        list.removeAll(nullptr);
+        list.append(this);
+        host->setProperty(liftedProperty, QVariant::fromValue(list));
+    }
     if (host && !host->property(hostProperty).toBool()) {
         host->setProperty(hostProperty, true);
         new HostPainter(host);
@@ -76,6 +121,23 @@ void Backdrop::watchHost() {
 }
 
 bool Backdrop::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != owner && lifted) {
+        switch (event->type()) {
+        case QEvent::ParentChange:
+            watchHost();
+            update();
+            break;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+            update();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == owner) {
         switch (event->type()) {
         case QEvent::ParentChange:
@@ -127,20 +189,31 @@ void Backdrop::paintChildren(QWidget* host, QPainter& painter) {
     // their shapes were filled).
     const QRectF part = paintedPart(painter);
     const bool everything = part.isNull() && !painter.hasClipping();
+    const auto draw = [&](Backdrop* backdrop) {
+        if (!backdrop || !backdrop->paint)
+            return;
+        if (!everything && !part.intersects(QRectF(backdrop->area())))
+            return;
+        painter.save();
+        backdrop->paint(painter, QRectF(backdrop->ownerRect()));
+        painter.restore();
+        backdrop->painted = backdrop->area();
+    };
+    const QList<QPointer<Backdrop>> lifted = liftedInto(host);
     for (QObject* child : host->children()) {
         auto* widget = qobject_cast<QWidget*>(child);
         if (!widget || widget->isWindow() || !widget->isVisible())
             continue;
-        auto* backdrop = widget->findChild<Backdrop*>(QStringLiteral("kestrin-backdrop"),
-                                                      Qt::FindDirectChildrenOnly);
-        if (!backdrop || !backdrop->paint)
-            continue;
-        if (!everything && !part.intersects(QRectF(backdrop->area())))
-            continue;
-        painter.save();
-        backdrop->paint(painter, QRectF(widget->geometry()));
-        painter.restore();
-        backdrop->painted = backdrop->area();
+        auto* own = widget->findChild<Backdrop*>(QStringLiteral("kestrin-backdrop"),
+                                                 Qt::FindDirectChildrenOnly);
+        if (own && !own->lifted)
+            draw(own);
+        // Those lifted from deeper inside this child, in its place in the stacking order.
+        for (const auto& deeper : lifted) {
+            if (deeper && deeper->host == host && deeper->owner->isVisible() &&
+                widget->isAncestorOf(deeper->owner))
+                draw(deeper);
+        }
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QMarginsF>
 #include <QObject>
 #include <QPointer>
@@ -30,6 +31,12 @@ public:
     void setReach(const QMarginsF& reach);
     QMarginsF reach() const { return margins; }
 
+    // Painted `levels` ancestors above the parent rather than by the parent: a widget at the
+    // edge of a parent with no room around it (a toggle that ends a header row) would have what
+    // reaches past it cut square there. The parents between stay without a background of
+    // their own.
+    void liftBy(int levels);
+
     // Repaints the backdrop's area of the parent.
     void update();
 
@@ -41,12 +48,15 @@ protected:
 
 private:
     void watchHost();
+    QRect ownerRect() const;
     QRect area() const;
 
     QWidget* owner;
     Painter paint;
     QMarginsF margins;
+    int lifted = 0;
     QPointer<QWidget> host;
+    QList<QPointer<QWidget>> between; // the parents between the owner and a lifted host
     QRect painted;
 };
 

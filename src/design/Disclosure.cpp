@@ -137,6 +137,9 @@ Disclosure::Disclosure(const QString& closedSymbol, const QString& openSymbol, b
     row = new QHBoxLayout;
     row->setContentsMargins(0, 0, 0, 0);
     row->addWidget(toggle, 0, Qt::AlignVCenter);
+    // The toggle ends the row at this section's edge: its shadow is painted by the panel the
+    // section stands in, which has room around it, not cut square at that edge.
+    trailing->liftShadowBy(1);
     column->addLayout(row);
     column->addWidget(inside);
     setUp();

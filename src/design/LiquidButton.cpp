@@ -97,6 +97,10 @@ void LiquidButton::labelChanged() {
     refresh();
 }
 
+void LiquidButton::liftShadowBy(int levels) {
+    backdrop->liftBy(levels);
+}
+
 void LiquidButton::setSymbol(const QString& name) {
     symbolName = name;
     updateGeometry();

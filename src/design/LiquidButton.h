@@ -47,6 +47,10 @@ public:
 
     QHBoxLayout* contentLayout();
 
+    // Its shadow painted `levels` parents further up (Backdrop::liftBy): for a button at the
+    // edge of a parent with no room around it.
+    void liftShadowBy(int levels);
+
     // The scale the button is drawn at now (0.975 while pressed).
     qreal currentScale() const;
 
