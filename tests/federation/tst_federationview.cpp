@@ -1079,12 +1079,12 @@ private Q_SLOTS:
         // A copy: races() hands back a list of its own, gone at the end of this line.
         const FederationRace first = state->races().first();
         QCOMPARE(english.first(),
-                 u"Official result: "_s + first.venue + u", Mar 16, 2027, "_s + first.discipline);
+                 u"Official result: "_s + first.venue + u", Dec 9, 2026, "_s + first.discipline);
         AppLanguage::selection().setCode(u"de"_s);
         const QStringList german = names();
         AppLanguage::selection().setCode(u"en"_s);
-        QCOMPARE(german.first(), u"Offizielles Ergebnis: "_s + first.venue +
-                                     u", 16. März 2027, "_s + first.discipline);
+        QCOMPARE(german.first(),
+                 u"Offizielles Ergebnis: "_s + first.venue + u", 9. Dez. 2026, Riesenslalom"_s);
         // The link still shows its short label.
         auto* link = stage.view->raceList()->builtRows().first()->findChild<QAbstractButton*>(
             u"federation-official-result"_s);
