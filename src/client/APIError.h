@@ -20,12 +20,15 @@ struct APIError : std::exception {
 };
 
 // A failure of the transport itself (no connection, timeout, TLS failure, cancellation).
+// `answerLost`: a write went out and its connection ended before any answer (reset, closed, or
+// timed out): the service may have carried it out, and nothing sends it again by itself.
 struct TransportError : std::exception {
     QNetworkReply::NetworkError code = QNetworkReply::UnknownNetworkError;
     QString message;
+    bool answerLost = false;
 
-    TransportError(QNetworkReply::NetworkError code, QString message)
-        : code(code), message(std::move(message)) {}
+    TransportError(QNetworkReply::NetworkError code, QString message, bool answerLost = false)
+        : code(code), message(std::move(message)), answerLost(answerLost) {}
     const char* what() const noexcept override { return "TransportError"; }
     bool isCancellation() const { return code == QNetworkReply::OperationCanceledError; }
 };

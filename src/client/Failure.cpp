@@ -19,6 +19,18 @@ bool isCancellation(std::exception_ptr failure) {
     return false;
 }
 
+bool answerLost(std::exception_ptr failure) {
+    if (!failure)
+        return false;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError& error) {
+        return error.answerLost;
+    } catch (...) {
+    }
+    return false;
+}
+
 std::optional<qint64> statusOf(std::exception_ptr failure) {
     if (!failure)
         return std::nullopt;

@@ -11,6 +11,9 @@ namespace kestrin {
 // reports a cancellation.
 bool isCancellation(std::exception_ptr failure);
 
+// Whether a failure is a write whose answer was lost: it may have been carried out.
+bool answerLost(std::exception_ptr failure);
+
 // The status of a failure that is an APIError, else nothing.
 std::optional<qint64> statusOf(std::exception_ptr failure);
 

@@ -3,12 +3,14 @@
 #include "client/APIError.h"
 #include "platform/OneShot.h"
 
+#include <QIODevice>
 #include <QNetworkCookie>
 #include <QNetworkCookieJar>
 #include <QNetworkReply>
 #include <QTimer>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 
 namespace kestrin {
@@ -23,6 +25,42 @@ public:
     bool setCookiesFromUrl(const QList<QNetworkCookie>&, const QUrl&) override { return false; }
 };
 
+// The body of a write, which Qt reads once. Qt's HTTP layer sends a request again on a new
+// connection when its connection closes before any byte of the answer, but only with a body it
+// can read from its start again: a write the service may have carried out would be carried out
+// twice. This body can start again only while Qt has not read from it yet (a kept-alive
+// connection found closed before the request went): a request of which it read anything ends
+// with ContentReSendError instead, and its answer counts as lost.
+class SentOnce : public QIODevice {
+public:
+    SentOnce(QByteArray body, QObject* parent)
+        : QIODevice(parent), body(std::move(body)), touched(this->body.isEmpty()) {
+        open(QIODevice::ReadOnly | QIODevice::Unbuffered);
+    }
+    bool isSequential() const override { return true; }
+    qint64 bytesAvailable() const override {
+        return body.size() - offset + QIODevice::bytesAvailable();
+    }
+    bool reset() override { return !touched; }
+
+protected:
+    qint64 readData(char* into, qint64 most) override {
+        touched = true;
+        if (offset >= body.size())
+            return -1;
+        const qint64 count = std::min(most, body.size() - offset);
+        std::memcpy(into, body.constData() + offset, static_cast<size_t>(count));
+        offset += count;
+        return count;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+private:
+    const QByteArray body;
+    qint64 offset = 0;
+    bool touched;
+};
+
 // One request in flight. Ended exactly once: by completion, by the 401 rule or by a cap.
 struct Pending {
     QByteArray data;
@@ -30,6 +68,8 @@ struct Pending {
     std::exception_ptr error;
     bool ended = false;
     bool timedOut = false;
+    // Something of the request went out on a connection: the service may have read it.
+    bool wentOut = false;
     OneShot done;
 
     void end(std::exception_ptr failure = nullptr) {
@@ -42,11 +82,12 @@ struct Pending {
 };
 
 // HTTP statuses surface as QNetworkReply errors too (400 even as a "protocol" error); only the
-// network's own failures and a broken protocol count as transport failures.
+// network's own failures, a broken protocol and a write Qt would not send again count as
+// transport failures.
 bool isTransportFailure(QNetworkReply::NetworkError code) {
     const int value = static_cast<int>(code);
     return (value > 0 && value < 200) || code == QNetworkReply::ProtocolUnknownError ||
-           code == QNetworkReply::ProtocolFailure;
+           code == QNetworkReply::ProtocolFailure || code == QNetworkReply::ContentReSendError;
 }
 
 ReplyHead headOf(QNetworkReply* reply) {
@@ -111,10 +152,30 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
                                 settings.idleTimeoutSeconds * 1000);
     request.setTransferTimeout(0);
 
+    // Every request but a read changes something: it is sent once (SentOnce), with its length
+    // declared so that Qt takes the body as it goes rather than holding a copy it could send
+    // again. HTTP/2 never sends a request again by itself: a closed connection ends its streams.
+    const bool write = body || (method != "GET" && method != "HEAD");
     auto pending = std::make_shared<Pending>();
-    QPointer<QNetworkReply> reply = body ? manager->sendCustomRequest(request, method, *body)
-                                         : manager->sendCustomRequest(request, method);
+    QPointer<QNetworkReply> reply;
+    if (write) {
+        const QByteArray payload = body.value_or(QByteArray());
+        request.setHeader(QNetworkRequest::ContentLengthHeader, payload.size());
+        request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
+        auto* device = new SentOnce(payload, nullptr);
+        reply = manager->sendCustomRequest(request, method, device);
+        device->setParent(reply);
+    } else {
+        reply = manager->sendCustomRequest(request, method);
+    }
 
+    // Qt reads the body only once the connection (and its TLS) stands and the head went out.
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [pending](qint64 sent, qint64) {
+        if (sent > 0)
+            pending->wentOut = true;
+    });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply,
+                     [pending] { pending->wentOut = true; });
     QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, reply] {
         if (pending->ended || pending->head || !reply)
             return;
@@ -156,7 +217,7 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
         }
         pending->data += chunk;
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, reply] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, reply, write] {
         if (pending->ended || !reply)
             return;
         if (reply->isOpen())
@@ -166,11 +227,18 @@ QCoro::Task<TransportReply> SameOriginRedirect::data(QNetworkRequest request, QB
             return;
         }
         const auto code = reply->error();
+        // A write that went out and ends without an answer (reset, closed, timed out) may have
+        // been carried out: not a failure the client saw. Qt asks to send a request again only
+        // after its connection closed under it (a body of nothing never shows progress). A
+        // connection that was never made (refused, no host, no TLS handshake) sent nothing.
+        const bool lost = write && (pending->wentOut || code == QNetworkReply::ContentReSendError);
         if (pending->timedOut) {
             pending->end(std::make_exception_ptr(TransportError(
-                QNetworkReply::TimeoutError, QStringLiteral("The request timed out."))));
+                QNetworkReply::TimeoutError, QStringLiteral("The request timed out."), lost)));
         } else if (isTransportFailure(code)) {
-            pending->end(std::make_exception_ptr(TransportError(code, reply->errorString())));
+            pending->end(std::make_exception_ptr(
+                TransportError(code, reply->errorString(),
+                               lost && code != QNetworkReply::OperationCanceledError)));
         } else if (!pending->head &&
                    reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid()) {
             pending->head = headOf(reply);

@@ -39,7 +39,9 @@ struct TransportReply {
 // One network session and the rules every reply passes through: the body is held in memory
 // under a 16 MiB cap (declared length and running total), a 401 ends at its head without its
 // body being read, no redirect is followed and no cookie or cache is kept by Qt. Cancelling a
-// request's token aborts its transfer.
+// request's token aborts its transfer. A write (a request with a body, or any method but GET and
+// HEAD) is sent once: Qt never sends it again on a new connection, and when its connection ends
+// after it went out and before its answer, it fails with a TransportError whose answer is lost.
 class SameOriginRedirect : public QObject {
     Q_OBJECT
 public:

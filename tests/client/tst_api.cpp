@@ -5,6 +5,7 @@
 #include "client/AuthResponse.h"
 #include "platform/SecretStore.h"
 
+#include <QTcpServer>
 #include <QtTest>
 
 using namespace kestrin;
@@ -263,12 +264,88 @@ private Q_SLOTS:
         const auto load = test::failureOf(client.workspace());
         const auto write = test::failureOf(
             client.request<EmptyResponse>("/api/workspace", QJsonObject{{"action", "note"}}));
-        for (const auto& failure : {load, write}) {
+        for (const auto& [failure, wrote] : {std::pair{load, false}, std::pair{write, true}}) {
             QVERIFY(!isCancellation(failure));
             const auto transport = test::as<TransportError>(failure);
             QVERIFY(transport);
             QCOMPARE(transport->code, QNetworkReply::TimeoutError);
+            // The write went out: whether the service made the change is unknown.
+            QCOMPARE(transport->answerLost, wrote);
         }
+    }
+
+    // A write reaches the service once: when its connection closes after the service read it and
+    // before any byte of the answer, nothing sends it again, and its failure says that the answer
+    // was lost, whatever the method and with or without a body.
+    void aWriteIsSentOnce_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<int>("body"); // 0 none, 1 JSON, 2 raw bytes
+        QTest::newRow("POST, JSON") << QByteArray("POST") << 1;
+        QTest::newRow("PUT, raw bytes") << QByteArray("PUT") << 2;
+        QTest::newRow("DELETE, no body") << QByteArray("DELETE") << 0;
+    }
+    void aWriteIsSentOnce() {
+        QFETCH(QByteArray, method);
+        QFETCH(int, body);
+        service->onRequest(method, "/api/once",
+                           test::losingAnswers([](const test::RecordedRequest&) {
+                               return std::optional<Reply>(Reply::json(QByteArray("{}")));
+                           }));
+        service->on("GET", "/api/after", Reply::json(QByteArray("{}")));
+        const std::optional<QJsonObject> json =
+            body == 1 ? std::optional<QJsonObject>(QJsonObject{{"action", "createSession"}})
+                      : std::nullopt;
+        const std::optional<QByteArray> raw =
+            body == 2 ? std::optional<QByteArray>(QByteArray("raw bytes")) : std::nullopt;
+        const auto failure =
+            test::failureOf(api->data("/api/once", json, QString::fromLatin1(method), raw, {}, {}));
+        const auto transport = test::as<TransportError>(failure);
+        QVERIFY(transport);
+        QVERIFY(transport->answerLost);
+        QVERIFY(!transport->isCancellation());
+        // A later request has gone through the same session: nothing was sent again meanwhile.
+        test::await(api->data("/api/after"));
+        QCOMPARE(service->requests(method, "/api/once").size(), 1);
+    }
+
+    // A read whose answer was lost is sent again by the transport (it changes nothing): the same
+    // stand-in answer makes the write above fail, not pass, only because it is not sent again.
+    void aReadIsSentAgain() {
+        service->onRequest("GET", "/api/read",
+                           test::losingAnswers([](const test::RecordedRequest&) {
+                               return std::optional<Reply>(Reply::json(QByteArray("{\"n\":1}")));
+                           }));
+        QCOMPARE(test::await(api->data("/api/read")), QByteArray("{\"n\":1}"));
+        QCOMPARE(service->requests("GET", "/api/read").size(), 2);
+    }
+
+    // A write that never reached the service (no connection, no TLS handshake) lost no answer:
+    // it failed.
+    void aWriteThatNeverWentOutFailed_data() {
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("connection refused") << true;
+        QTest::newRow("TLS handshake refused") << false;
+    }
+    void aWriteThatNeverWentOutFailed() {
+        QFETCH(bool, refused);
+        QUrl origin = service->origin();
+        if (refused) {
+            QTcpServer closed;
+            QVERIFY(closed.listen(QHostAddress::LocalHost));
+            origin.setPort(closed.serverPort());
+            closed.close();
+        }
+        // Without the test CA the stand-in's certificate is refused.
+        API client(origin, false,
+                   refused ? test::StandIn::sessionConfiguration() : SessionConfiguration{});
+        const auto failure = test::failureOf(
+            client.request<EmptyResponse>("/api/workspace", QJsonObject{{"action", "note"}}));
+        const auto transport = test::as<TransportError>(failure);
+        QVERIFY(transport);
+        QCOMPARE(transport->code, refused ? QNetworkReply::ConnectionRefusedError
+                                          : QNetworkReply::SslHandshakeFailedError);
+        QVERIFY(!transport->answerLost);
+        QVERIFY(service->requests().isEmpty());
     }
 
     void cookiesGoWithLaterRequests() {

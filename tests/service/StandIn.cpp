@@ -11,6 +11,7 @@
 #include <arpa/inet.h>
 #include <dirent.h>
 #include <netinet/in.h>
+#include <pthread.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <deque>
 #include <mutex>
@@ -35,10 +37,11 @@ std::string certPath(const char* name) {
     return (certDir() + u'/' + QLatin1String(name)).toStdString();
 }
 
-// Ends the connections this process accepted on `port`. The server keeps an idle connection
-// open for its keep-alive time (seconds) and only then lets its worker go; a stop waits for every
-// worker, so each test's teardown would wait that long.
-void endAcceptedConnections(int port) {
+// Ends the connections this process accepted on `port` (from the peer port `peerPort` only, when
+// given). The server keeps an idle connection open for its keep-alive time (seconds) and only
+// then lets its worker go; a stop waits for every worker, so each test's teardown would wait that
+// long.
+void endAcceptedConnections(int port, int peerPort = -1) {
     DIR* fds = opendir("/proc/self/fd");
     if (!fds)
         return;
@@ -59,7 +62,8 @@ void endAcceptedConnections(int port) {
         if (getsockname(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&local), &localSize) !=
                 0 ||
             local.sin_family != AF_INET || ntohs(local.sin_port) != port ||
-            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0)
+            getpeername(static_cast<int>(fd), reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0 ||
+            (peerPort >= 0 && ntohs(peer.sin_port) != peerPort))
             continue;
         shutdown(static_cast<int>(fd), SHUT_RDWR);
     }
@@ -105,6 +109,16 @@ bool RecordedRequest::hasHeader(const QByteArray& name) const {
 
 QJsonObject RecordedRequest::json() const {
     return QJsonDocument::fromJson(body).object();
+}
+
+Handler losingAnswers(Handler answer, int count) {
+    auto left = std::make_shared<std::atomic<int>>(count);
+    return [answer = std::move(answer), left](const RecordedRequest& request) {
+        auto reply = answer(request);
+        if (reply && left->fetch_sub(1) > 0)
+            reply->dropConnection = true;
+        return reply;
+    };
 }
 
 Reply Reply::json(const QByteArray& body, int status) {
@@ -200,6 +214,17 @@ struct StandIn::Impl {
             Reply::json(QByteArrayLiteral("{\"error\":\"Not found.\"}"), 404));
         if (reply.delayMs > 0)
             waitMs(reply.delayMs);
+        if (reply.dropConnection) {
+            // The server writes its answer after this into the closed connection: the write fails
+            // (EPIPE) rather than raising SIGPIPE, which stays blocked on this worker.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            endAcceptedConnections(port, req.remote_port);
+            res.status = 500;
+            return;
+        }
         res.status = reply.status;
         for (const auto& [name, value] : reply.headers)
             res.set_header(name.toStdString(), value.toStdString());

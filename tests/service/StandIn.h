@@ -43,6 +43,9 @@ struct Reply {
     qint64 generatedSize = -1;            // send this many bytes of 'x' instead of `body`
     std::optional<qint64> declaredLength; // Content-Length to declare, whatever is sent
     bool hangAfterHead = false;           // the head arrives, the body never does
+    // The request is read (and handled), then its connection closes without any byte of an
+    // answer, as a proxy or a load balancer that drops a kept-alive connection does.
+    bool dropConnection = false;
 
     static Reply json(const QByteArray& body, int status = 200);
     static Reply json(const QJsonValue& value, int status = 200);
@@ -57,6 +60,10 @@ struct PortTaken : std::runtime_error {
     quint16 port;
     explicit PortTaken(quint16 port);
 };
+
+// Answers with `answer`, except that the first `count` requests lose their answer: each is read
+// and handled, then its connection closes (Reply::dropConnection).
+Handler losingAnswers(Handler answer, int count = 1);
 
 // The training service's stand-in: an HTTPS server on loopback with a test CA generated at
 // build time. Tests script its answers per method and path and read back every request.
