@@ -4,6 +4,7 @@
 #include "client/Endpoints.h"
 #include "client/Failure.h"
 #include "client/Text.h"
+#include "client/TextKey.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
@@ -125,8 +126,14 @@ QCoro::Task<> PasswordEditor::change(QPointer<PasswordEditor> self, QPointer<App
         self->closeSheet();
         co_return;
     }
-    // A cancelled request (the session was dropped meanwhile) has nothing to report.
-    if (!isCancellation(changed.failure))
+    // A cancelled request (the session was dropped meanwhile) has nothing to report. One whose
+    // answer was lost may have changed the password: the editor says which one to try.
+    if (answerLost(changed.failure))
+        self->fail(QString::fromUtf8(
+            LKey("The connection was lost before the server answered, so your password may have "
+                 "been changed. If your current password is refused now, the new one is in "
+                 "place.")));
+    else if (!isCancellation(changed.failure))
         self->fail(AppStore::describe(changed.failure));
     self->refresh();
 }

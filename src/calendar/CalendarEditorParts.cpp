@@ -1,5 +1,6 @@
 #include "calendar/CalendarEditorParts.h"
 
+#include "client/Failure.h"
 #include "design/Sheet.h"
 #include "design/Toggle.h"
 #include "state/AppLanguage.h"
@@ -52,7 +53,9 @@ QCoro::Task<> sendCalendarChange(QPointer<QObject> editor, QCoro::Task<> request
                                  std::function<QCoro::Task<>()> saved,
                                  std::function<void(std::exception_ptr)> settled) {
     auto sent = co_await settle(std::move(request));
-    if (!sent.failed() && saved)
+    // A change whose answer was lost may have been made: the calendar is read again all the same,
+    // and the editor, which keeps what was entered, says so.
+    if ((!sent.failed() || answerLost(sent.failure)) && saved)
         co_await settle(saved()); // the reload shows its own failures
     if (editor)
         settled(sent.failure);

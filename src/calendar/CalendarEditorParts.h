@@ -47,9 +47,10 @@ private:
     QMap<qint64, Toggle*> toggles;
 };
 
-// An editor's change on its way: `request` is awaited; when it was taken, the opener's `saved`
-// (its reload) is awaited too, also when the editor was closed meanwhile, so that the calendar
-// still follows. `settled` then hears how it ended (no failure: saved), unless `editor` is gone.
+// An editor's change on its way: `request` is awaited; when it was taken (or may have been, its
+// answer lost), the opener's `saved` (its reload) is awaited too, also when the editor was closed
+// meanwhile, so that the calendar still follows. `settled` then hears how it ended (no failure:
+// saved), unless `editor` is gone.
 QCoro::Task<> sendCalendarChange(QPointer<QObject> editor, QCoro::Task<> request,
                                  std::function<QCoro::Task<>()> saved,
                                  std::function<void(std::exception_ptr)> settled);

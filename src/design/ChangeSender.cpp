@@ -108,6 +108,10 @@ void ChangeSender::settle(MutationOutcome result) {
         // The store put the reason on its status line as the change failed.
         show(store ? store->message() : QString::fromUtf8(notSent));
         break;
+    case MutationOutcome::uncertain:
+        // The store said on its status line that the change may have been made.
+        show(store ? store->message() : QString());
+        break;
     case MutationOutcome::published:
     case MutationOutcome::stored:
     case MutationOutcome::dropped:

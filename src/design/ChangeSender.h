@@ -35,7 +35,9 @@ struct WaitingPart {
 // - its notice says why a change was not carried out: the store's reason when the service did not
 //   take it, "The change was not sent." when the store would not send it (busy or signed out).
 //   It says nothing once the service took the change, also when the reload after it failed (the
-//   status line says so): nothing ever offers to send a stored change again.
+//   status line says so): nothing ever offers to send a stored change again. When the change's
+//   answer was lost, it says that the change may have been made (the workspace was loaded again);
+//   what was entered stays.
 //
 //   sender = new ChangeSender(store, this, actions);  // actions wait while the store works
 //   layout->addWidget(sender->notice());              // where the user acts

@@ -1,7 +1,9 @@
 // Sign-in, sign-up, sign-out, forgetting the local session, account deletion and export.
 #include "client/AuthResponse.h"
 #include "client/Endpoints.h"
+#include "client/Failure.h"
 #include "client/Formats.h"
+#include "client/TextKey.h"
 #include "state/AppStore.h"
 #include "state/StatusText.h"
 #include "state/StoreFlow.h"
@@ -16,6 +18,23 @@ const QString verifyEmail =
 const QString forgotten =
     QStringLiteral("The local session was removed. The server session will expire normally.");
 const QString deleted = QStringLiteral("Your account was deleted.");
+// Requests whose answer was lost on the way: what may have happened, and what to try.
+const QString signInLost =
+    QString::fromUtf8(LKey("The connection was lost before the server answered, so you are not "
+                           "signed in. Please try again."));
+const QString signUpLost =
+    QString::fromUtf8(LKey("The connection was lost before the server answered, so your account "
+                           "may have been created. Check your email, or try signing in."));
+const QString signOutLost = QString::fromUtf8(
+    LKey("The connection was lost before the server answered the sign-out. You are signed out on "
+         "this computer; the server session may stay open until it expires."));
+const QString deletionLost = QString::fromUtf8(
+    LKey("The connection was lost before the server answered, so your account may have been "
+         "deleted. If it was, the server ends this session; otherwise you can delete it again."));
+const QString deletionLostSignedOut = QString::fromUtf8(
+    LKey("The connection was lost before the server answered, and the server no longer accepts "
+         "this session: your account may have been deleted. If signing in with it is refused, it "
+         "was."));
 } // namespace accountMessages
 
 namespace {
@@ -63,6 +82,12 @@ QCoro::Task<> AppStore::authenticate(QJsonObject fields, bool signup) {
 
     const QString path = signup ? endpoints::signUp : endpoints::signIn;
     auto answer = co_await settle(client->request<AuthResponse>(path, fields));
+    if (answer.failed() && answerLost(answer.failure) && ticket.holds()) {
+        // A sign-in whose answer never came is none: nothing of it is kept or remembered. A
+        // sign-up may have made the account.
+        setMessage(signup ? accountMessages::signUpLost : accountMessages::signInLost);
+        co_return;
+    }
     if (!ticket.keep(answer))
         co_return;
     if (signup && !answer->token) {
@@ -107,7 +132,10 @@ QCoro::Task<> AppStore::logout() {
         client->remember = remembered;
     if (!ticket.holds())
         co_return;
-    if (answer.failed()) {
+    // A sign-out whose answer was lost may have ended the server's session: it ends the local one
+    // as a sign-out does, and says that the server's may still be open.
+    const bool lost = answerLost(answer.failure);
+    if (answer.failed() && !lost) {
         setMessage(statusText::composed(statusText::signOutFailed, describe(answer.failure)));
         co_return;
     }
@@ -115,7 +143,7 @@ QCoro::Task<> AppStore::logout() {
     if (auto cleared = clearClient(*client))
         setMessage(statusText::composed(statusText::storageNotCleared, describe(cleared)));
     else
-        setMessage(QString());
+        setMessage(lost ? accountMessages::signOutLost : QString());
 }
 
 void AppStore::forget() {
@@ -137,6 +165,22 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
                     }};
     const QJsonObject body{{QStringLiteral("password"), password}};
     auto answer = co_await settle(client->request<EmptyResponse>(endpoints::deleteUser, body));
+    if (answer.failed() && answerLost(answer.failure) && ticket.holds()) {
+        // The account may be gone: the workspace is loaded again. A session the service no
+        // longer accepts then ends as any rejected one, and the status line says why it may
+        // have ended.
+        auto loaded = co_await settle(client->workspace());
+        if (ticket.holds()) {
+            if (!loaded.failed() && sameUser(loaded->userId)) {
+                publish(std::move(*loaded));
+                setLastRefresh(Clock::now());
+            }
+            setMessage(accountMessages::deletionLost);
+        } else if (self && statusOf(loaded.failure) == 401) {
+            setMessage(accountMessages::deletionLostSignedOut);
+        }
+        co_return false;
+    }
     if (!ticket.keep(answer))
         co_return false;
     clearAccountPresentation();
@@ -160,7 +204,17 @@ QCoro::Task<QByteArray> AppStore::exportAccount(QString password, CancelToken to
                         self->setBusy(false);
                     }};
     const QJsonObject body{{QStringLiteral("password"), password}};
-    QByteArray bytes = co_await client->data(endpoints::accountExport, body, {}, {}, {}, {}, token);
+    auto answer =
+        co_await settle(client->data(endpoints::accountExport, body, {}, {}, {}, {}, token));
+    if (answer.failed()) {
+        // The export changes nothing: an answer lost on the way is a failure like any other.
+        try {
+            std::rethrow_exception(answer.failure);
+        } catch (const TransportError& failure) {
+            throw TransportError(failure.code, failure.message);
+        }
+    }
+    QByteArray bytes = std::move(*answer);
     if (!ticket.holds() || !signedIn)
         throw CancellationError();
     co_return validatedAccountExport(bytes, userId);

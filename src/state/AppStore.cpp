@@ -19,6 +19,9 @@ const QString unreachable =
     QStringLiteral("kestrin could not reach the server. Check your connection and try again.");
 const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
 const QString insecure = QStringLiteral("A secure connection to the server could not be made.");
+const QString mayHaveBeenMade =
+    QString::fromUtf8(LKey("The connection was lost before the server answered, so the change may "
+                           "have been made. Check what is shown now before you try again."));
 const QString notRemembered = QString::fromUtf8(LKey(
     "No system keyring is available, so this session will not be remembered on this computer."));
 const QString notStored = QString::fromUtf8(LKey("The system keyring could not store this "
@@ -168,6 +171,8 @@ QString AppStore::describe(std::exception_ptr error) {
     } catch (const APIError& failure) {
         return failure.message;
     } catch (const TransportError& failure) {
+        if (failure.answerLost)
+            return storeMessages::mayHaveBeenMade;
         switch (failure.code) {
         case QNetworkReply::TimeoutError:
             return storeMessages::timedOut;

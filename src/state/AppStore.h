@@ -32,6 +32,8 @@ enum class MutationOutcome {
     stored,    // taken, but the reload failed: the status line says so, the next refresh shows it
     refused,   // not sent: the store was busy or signed out
     failed,    // the service did not take it (or could not be reached): the status line says why
+    uncertain, // its answer was lost on the way: it may have been taken; the workspace was loaded
+               // again (what it shows is the truth), and the status line says so
     dropped,   // the account changed meanwhile, or the reload belongs to another user
 };
 

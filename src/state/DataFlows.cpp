@@ -101,28 +101,39 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
     auto sent = co_await settle(client->request<EmptyResponse>(endpoints::workspace, change));
     if (!ticket.holds())
         co_return MutationOutcome::dropped;
-    if (sent.failed()) {
+    // An answer lost on the way leaves open whether the service made the change; nothing sends it
+    // again: the workspace loaded next shows what it holds.
+    const bool uncertain = sent.failed() && answerLost(sent.failure);
+    if (sent.failed() && !uncertain) {
         handle(sent.failure);
         co_return MutationOutcome::failed;
     }
-    // The service took the change: from here on it is done, whatever becomes of the reload.
+    const MutationOutcome outcome =
+        uncertain ? MutationOutcome::uncertain : MutationOutcome::published;
+    // The service took the change (or may have): from here on it is done, whatever becomes of
+    // the reload.
     auto loaded = co_await settle(client->workspace());
     if (!ticket.holds())
         co_return MutationOutcome::dropped;
     if (loaded.failed()) {
-        if (isCancellation(loaded.failure) || statusOf(loaded.failure) == 401)
+        if (isCancellation(loaded.failure) || statusOf(loaded.failure) == 401) {
             handle(loaded.failure);
-        else
-            setMessage(
-                statusText::composed(statusText::savedNotRefreshed, describe(loaded.failure)));
-        co_return MutationOutcome::stored;
+        } else {
+            setMessage(statusText::composed(uncertain ? statusText::mayHaveBeenMadeNotRefreshed
+                                                      : statusText::savedNotRefreshed,
+                                            describe(loaded.failure)));
+        }
+        co_return uncertain ? MutationOutcome::uncertain : MutationOutcome::stored;
     }
     if (!sameUser(loaded->userId))
         co_return MutationOutcome::dropped;
     publish(std::move(*loaded));
-    clearMessage();
+    if (uncertain)
+        setMessage(describe(sent.failure));
+    else
+        clearMessage();
     setLastRefresh(Clock::now());
-    co_return MutationOutcome::published;
+    co_return outcome;
 }
 
 QCoro::Task<> AppStore::loadPortrait() {
@@ -212,6 +223,14 @@ QCoro::Task<bool> AppStore::saveReport(QMap<QString, QString> answers) {
         body.insert(it.key(), it.value());
     const QJsonObject request{{QStringLiteral("answers"), body}};
     auto saved = co_await settle(client->request<SavedReport>(endpoints::onboarding, request));
+    if (saved.failed() && answerLost(saved.failure) && ticket.holds()) {
+        // The answers may have been saved: the report shown is loaded again, and the status line
+        // says so; the questionnaire keeps what was entered.
+        co_await loadReport();
+        if (ticket.holds())
+            handle(saved.failure);
+        co_return false;
+    }
     if (!ticket.keep(saved))
         co_return false;
     setReport(saved->report);

@@ -26,11 +26,20 @@ inline constexpr const char* fileNotSaved = LKey("The file could not be saved.")
 // A change the service took, whose workspace could not be loaded after it; the reason follows.
 inline constexpr const char* savedNotRefreshed =
     LKey("The change was saved, but the workspace could not be refreshed yet.");
+// A change whose answer was lost, and the workspace could not be loaded after it either; the
+// reason follows.
+inline constexpr const char* mayHaveBeenMadeNotRefreshed =
+    LKey("The connection was lost before the server answered, so the change may have been made. "
+         "The workspace could not be refreshed yet: refresh it before you try again.");
 
 inline QStringList composedOpenings() {
-    return {QString::fromUtf8(signOutFailed), QString::fromUtf8(storageNotCleared),
-            QString::fromUtf8(signInBlocked), QString::fromUtf8(deletedOnService),
-            QString::fromUtf8(fileNotSaved),  QString::fromUtf8(savedNotRefreshed)};
+    return {QString::fromUtf8(signOutFailed),
+            QString::fromUtf8(storageNotCleared),
+            QString::fromUtf8(signInBlocked),
+            QString::fromUtf8(deletedOnService),
+            QString::fromUtf8(fileNotSaved),
+            QString::fromUtf8(savedNotRefreshed),
+            QString::fromUtf8(mayHaveBeenMadeNotRefreshed)};
 }
 
 // Whether a status line says that a saved session is still in the keyring, which the sign-in

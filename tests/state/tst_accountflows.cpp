@@ -71,6 +71,35 @@ private Q_SLOTS:
         QVERIFY(vaultItem(*fixture->api).has_value());
     }
 
+    // A sign-in whose answer was lost is none: nothing is kept or remembered, and the text says
+    // to try again. A sign-up's says the account may have been made.
+    void aSignInWhoseAnswerWasLostKeepsNothing_data() {
+        QTest::addColumn<bool>("signup");
+        QTest::newRow("sign-in") << false;
+        QTest::newRow("sign-up") << true;
+    }
+    void aSignInWhoseAnswerWasLostKeepsNothing() {
+        QFETCH(bool, signup);
+        const QByteArray path = signup ? "/api/auth/sign-up/email" : "/api/auth/sign-in/email";
+        service().onRequest("POST", path, test::losingAnswers(fixture->demo.handler()));
+        auto fields = signup ? athleteSignUp("nora+lost@kestrin.test")
+                             : test::StoreFixture::signInFields(test::athlete, true);
+        fields.insert("rememberMe", true);
+        test::await(store().authenticate(fields, signup));
+        QVERIFY(!store().authenticated());
+        QVERIFY(!store().busy());
+        QCOMPARE(service().requests("POST", path).size(), 1);
+        QCOMPARE(service().requests("GET", "/api/workspace?history=1").size(), 0);
+        QVERIFY(!fixture->api->remember);
+        QVERIFY(!vaultItem(*fixture->api));
+        QCOMPARE(store().message(),
+                 signup ? QString("The connection was lost before the server answered, so your "
+                                  "account may have been created. Check your email, or try "
+                                  "signing in.")
+                        : QString("The connection was lost before the server answered, so you are "
+                                  "not signed in. Please try again."));
+    }
+
     void withoutRememberTheVaultIsNeverWritten() {
         fixture->signIn(test::athlete, false);
         QVERIFY(!vaultItem(*fixture->api));

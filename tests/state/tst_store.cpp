@@ -161,8 +161,9 @@ private Q_SLOTS:
         QCOMPARE(count(service(), "GET", "/api/workspace?history=1"), 2);
     }
 
-    // A stalled service reaches the status line as the timeout it is, for a refresh and for a
-    // write, whether it stalls before its head or inside its body.
+    // A stalled service reaches the status line as the timeout it is, for a refresh, whether it
+    // stalls before its head or inside its body. A write it stalls on went out: it may have been
+    // made, and the status line says so (with the timeout when the reload stalls too).
     void stalledServiceShowsTheTimeout() {
         SessionConfiguration quick = test::StandIn::sessionConfiguration();
         quick.idleTimeoutSeconds = 1;
@@ -195,8 +196,16 @@ private Q_SLOTS:
             store().setMessage(QString());
             const auto outcome = test::await(
                 test::sendChange(&store(), {{"action", "applySession"}, {"id", "plan-gs-1"}}));
-            QCOMPARE(outcome, MutationOutcome::failed);
-            QCOMPARE(store().message(), timedOut);
+            QCOMPARE(outcome, MutationOutcome::uncertain);
+            // The reload stalls as well while the head is held; a body stalls once.
+            QCOMPARE(store().message(),
+                     head ? QStringLiteral("The connection was lost before the server answered, so "
+                                           "the change may have been made. The workspace could not "
+                                           "be refreshed yet: refresh it before you try again. The "
+                                           "server took too long to answer. Please retry.")
+                          : QStringLiteral("The connection was lost before the server answered, so "
+                                           "the change may have been made. Check what is shown now "
+                                           "before you try again."));
             QVERIFY(!store().busy());
             QVERIFY(store().authenticated());
         }
@@ -504,6 +513,41 @@ private Q_SLOTS:
         store().forget();
         QCOMPARE(test::await(std::move(write)), MutationOutcome::dropped);
         QVERIFY(!store().busy());
+    }
+
+    // A change whose answer was lost may have been made: the store sends it once, loads the
+    // workspace again and says so (neither saved nor failed). When that load fails too, the
+    // status line's remedy is a refresh.
+    void aChangeWhoseAnswerWasLost() {
+        fixture->signIn(test::athlete);
+        const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
+        service().onRequest("POST", "/api/workspace",
+                            test::losingAnswers(fixture->demo.handler(), 2));
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::uncertain);
+        QCOMPARE(count(service(), "POST", "/api/workspace"), 1);
+        QCOMPARE(store().message(),
+                 QString("The connection was lost before the server answered, so the change may "
+                         "have been made. Check what is shown now before you try again."));
+        const auto applied = [this] {
+            for (const auto& plan : store().workspace()->sessions) {
+                if (plan.id == "plan-gs-1")
+                    return plan.applied.contains("u-giulia");
+            }
+            return false;
+        };
+        QVERIFY(applied()); // the workspace loaded after it shows what the service holds
+
+        const QJsonObject cancel{{"action", "cancelJoin"}, {"requestId", "none"}};
+        service().on("GET", "/api/workspace?history=1", Reply::json(QByteArray(), 503), 1);
+        QCOMPARE(test::await(test::sendChange(&store(), cancel)), MutationOutcome::uncertain);
+        QCOMPARE(count(service(), "POST", "/api/workspace"), 2);
+        QCOMPARE(store().message(),
+                 QString("The connection was lost before the server answered, so the change may "
+                         "have been made. The workspace could not be refreshed yet: refresh it "
+                         "before you try again. kestrin could not complete the request. Please "
+                         "retry."));
+        test::await(store().refresh());
+        QCOMPARE(store().message(), QString());
     }
 
     void reportLoadAndSave() {

@@ -477,6 +477,12 @@ struct CalendarImportFlows {
         });
 
         auto result = co_await settle(commitCalendarImport(store->api(), std::move(request)));
+        if (result.failed() && answerLost(result.failure)) {
+            // The events may have been imported: the review stays as it was, and the calendar is
+            // read again to show whether they were.
+            co_await lost(self, result.failure, saved);
+            co_return;
+        }
         if (result.failed()) {
             if (self)
                 self->fail(result.failure);
@@ -502,6 +508,10 @@ struct CalendarImportFlows {
         const auto saved = self->hooks.saved;
         self->edit([](CalendarImportController::State& s) { s.busy = true; });
         auto undone = co_await settle(undoCalendarImport(store->api(), importId));
+        if (undone.failed() && answerLost(undone.failure)) {
+            co_await lost(self, undone.failure, saved);
+            co_return;
+        }
         if (undone.failed()) {
             if (self)
                 self->fail(undone.failure);
@@ -514,6 +524,17 @@ struct CalendarImportFlows {
             });
         }
         co_await finish(self, saved);
+    }
+
+    // After a commit or undo whose answer was lost: it says that the change may have been made,
+    // and reads the calendar again as after one that was made.
+    static QCoro::Task<> lost(QPointer<CalendarImportController> self, std::exception_ptr failure,
+                              std::function<QCoro::Task<>()> saved) {
+        if (!self)
+            co_return;
+        const QString text = AppStore::describe(failure);
+        self->edit([&](CalendarImportController::State& s) { s.error = text; });
+        co_await finish(self, std::move(saved));
     }
 
     // After a commit or undo: the opener's reload, the context again, then no longer busy.

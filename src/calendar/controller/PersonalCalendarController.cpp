@@ -76,6 +76,16 @@ struct PersonalCalendarFlows {
         auto deleted = co_await settle(deletePersonalEvent(self->owner->api(), event.id));
         if (!self)
             co_return;
+        if (deleted.failed() && answerLost(deleted.failure)) {
+            // It may be gone: the list read again shows whether it is.
+            co_await load(self);
+            if (!self)
+                co_return;
+            self->setRemoving(event.id, false);
+            if (account.current())
+                self->setError(AppStore::describe(deleted.failure));
+            co_return;
+        }
         if (deleted.failed()) {
             self->setRemoving(event.id, false);
             if (!isCancellation(deleted.failure) && account.current())

@@ -1,5 +1,6 @@
 #include "calendar/model/CalendarImportRequests.h"
 
+#include "client/APIError.h"
 #include "client/AuthResponse.h"
 
 #include <QJsonArray>
@@ -15,6 +16,16 @@ const QString calendarImportPath = QStringLiteral("/api/calendar/import");
 
 QCoro::Task<> discardImportAnswer(QCoro::Task<EmptyResponse> request) {
     co_await std::move(request);
+}
+
+// Reading a document changes nothing at the service: an answer lost on the way is a failure like
+// any other.
+QCoro::Task<CalendarDocumentPreview> asRead(QCoro::Task<CalendarDocumentPreview> request) {
+    try {
+        co_return co_await std::move(request);
+    } catch (const TransportError& failure) {
+        throw TransportError(failure.code, failure.message);
+    }
 }
 
 } // namespace
@@ -48,7 +59,7 @@ QCoro::Task<CalendarDocumentPreview> previewCalendarDocument(API& api, CalendarD
                            {QStringLiteral("data"), QString::fromLatin1(document.base64)},
                            {QStringLiteral("season"), season},
                            {QStringLiteral("timeZone"), timeZone}};
-    return api.request<CalendarDocumentPreview>(calendarImportPath, body, std::move(token));
+    return asRead(api.request<CalendarDocumentPreview>(calendarImportPath, body, std::move(token)));
 }
 
 QCoro::Task<CalendarImportResult> commitCalendarImport(API& api, CalendarImportCommit commit,
