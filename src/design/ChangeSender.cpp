@@ -26,24 +26,37 @@ ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits)
 ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits,
                            std::function<void(const QString&)> show)
     : QObject(owner), store(store), owner(owner), showText(std::move(show)) {
-    if (store)
+    if (store) {
         connect(store, &AppStore::busyChanged, this, &ChangeSender::refresh);
+        // A newer workspace shows the changes that parts waited for.
+        connect(store, &AppStore::workspaceChanged, this, &ChangeSender::refresh);
+    }
     waitWith(waits.widget, std::move(waits.usable));
 }
 
-void ChangeSender::waitWith(QWidget* part, std::function<bool()> usable) {
+void ChangeSender::waitWith(QWidget* part, std::function<bool()> usable, Item item) {
     if (!part)
         return;
     const auto known = std::find_if(parts.begin(), parts.end(),
                                     [part](const Part& each) { return each.widget == part; });
     if (known != parts.end()) {
         known->usable = std::move(usable);
+        known->item = std::move(item);
         apply(*known, !store || store->busy());
         return;
     }
     parts.removeIf([](const Part& each) { return !each.widget; });
-    parts.append({part, std::move(usable)});
+    parts.append({part, std::move(usable), std::move(item)});
     apply(parts.constLast(), !store || store->busy());
+}
+
+bool ChangeSender::held(const Item& item) const {
+    if (!store || item.member.isEmpty())
+        return false;
+    const auto& unshown = store->changesNotShown();
+    return std::any_of(unshown.cbegin(), unshown.cend(), [&item](const QJsonObject& change) {
+        return change.contains(item.member) && change.value(item.member).toString() == item.value;
+    });
 }
 
 void ChangeSender::refresh() {
@@ -53,11 +66,14 @@ void ChangeSender::refresh() {
         apply(part, busy);
 }
 
-void ChangeSender::apply(const Part& part, bool busy) {
+void ChangeSender::apply(const Part& part, bool busy) const {
     if (!part.widget)
         return;
-    if (part.usable)
-        setPartBusy(part.widget, busy, part.usable());
+    // A part whose change the service took is not usable until a workspace shows it: the
+    // keyboard goes on by the keeper's rule rather than waiting beside it.
+    const bool shown = !held(part.item);
+    if (part.usable || !shown)
+        setPartBusy(part.widget, busy, shown && (!part.usable || part.usable()));
     else
         setPartBusy(part.widget, busy);
 }

@@ -38,14 +38,25 @@ struct WaitingPart {
 //   status line says so): nothing ever offers to send a stored change again. When the change's
 //   answer was lost, it says that the change may have been made (the workspace was loaded again);
 //   what was entered stays.
+// - a part that acts on one item (a session, a join request) names it as the changes that act on
+//   it do (a member of the change and its value): after the service took such a change whose
+//   workspace could not be loaded yet, the part waits until a newer workspace shows what the
+//   service made of it.
 //
 //   sender = new ChangeSender(store, this, actions);  // actions wait while the store works
 //   layout->addWidget(sender->notice());              // where the user acts
 //   sender->waitWith(create, [this] { return valid(); });  // more parts; this one acts when usable
+//   sender->waitWith(remove, {}, {"id", session.id});      // and the item it acts on
 //   sender->send(change, [this](MutationOutcome outcome) { if (taken(outcome)) ... });
 class ChangeSender : public QObject {
     Q_OBJECT
 public:
+    // An item as the changes that act on it name it: {"id", session id}, {"requestId", ...}.
+    struct Item {
+        QString member;
+        QString value;
+    };
+
     // The notice is made under `owner` (hidden while there is nothing to say); the sender goes with
     // `owner`. `waits` is the first part that waits while the store works.
     ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits);
@@ -58,9 +69,10 @@ public:
     // The notice where the outcome shows; null when the sender shows it through `show`.
     Notice* notice() const { return shown; }
 
-    // `part` waits too (rows that came later); with `usable`, it acts only when that says so. A
-    // part that goes is forgotten.
-    void waitWith(QWidget* part, std::function<bool()> usable = {});
+    // `part` waits too (rows that came later); with `usable`, it acts only when that says so (a
+    // button that needs a choice made first); with `item`, also while a change of that item the
+    // service took is not shown yet. A part that goes is forgotten; one known takes the new rules.
+    void waitWith(QWidget* part, std::function<bool()> usable = {}, Item item = {});
     // Applies the store's work and the parts' usability again (after the screen's choices changed).
     void refresh();
 
@@ -80,6 +92,7 @@ private:
     struct Part {
         QPointer<QWidget> widget;
         std::function<bool()> usable;
+        Item item;
     };
 
     // Hands the change to the store and lets it run to its end without the screen that asked, so
@@ -88,9 +101,12 @@ private:
                              QPointer<ChangeSender> sender,
                              std::function<void(MutationOutcome)> settled);
 
-    static void apply(const Part& part, bool busy);
+    void apply(const Part& part, bool busy) const;
     // Whether a part the sender waits with still stands (those gone are forgotten).
     bool standing();
+    // Whether a change of `item` the service took is not shown yet.
+    bool held(const Item& item) const;
+
     void show(const QString& text);
     void showNotice();
     void settle(MutationOutcome result);

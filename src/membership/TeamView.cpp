@@ -156,6 +156,12 @@ void TeamView::refresh() {
     const auto& own = workspace.joinRequest;
     ownRequest->setVisible(own.has_value());
     cancelJoin->setVisible(own && isPending(*own));
+    // A withdrawal or a request the service took waits for the workspace that shows it.
+    cancelChanges->waitWith(cancelJoin, {},
+                            own ? ChangeSender::Item{QStringLiteral("requestId"), own->id}
+                                : ChangeSender::Item{});
+    joinChanges->waitWith(requestJoin, [this] { return search->selected().has_value(); },
+                          {QStringLiteral("action"), QStringLiteral("requestJoin")});
 
     joinPanel->setVisible(!team && !isTeamAccount(workspace) && !(own && isPending(*own)));
     applicants->setVisible(isTeamAccount(workspace) && workspace.joinRequests.has_value());
@@ -228,6 +234,8 @@ void TeamView::rebuildApplicants() {
                 [this, request] { openReview(request, false); });
         applicantRows->addWidget(row);
         row->show(); // now, so that the focus can come back to it
+        // A decision the service took waits for the workspace that shows it decided.
+        decisions->waitWith(row, {}, {QStringLiteral("requestId"), request.id});
     }
     // The requests are made after the teammates below them: Tab reaches them after the join
     // panel above them, as they read.

@@ -22,6 +22,11 @@ const QString insecure = QStringLiteral("A secure connection to the server could
 const QString mayHaveBeenMade =
     QString::fromUtf8(LKey("The connection was lost before the server answered, so the change may "
                            "have been made. Check what is shown now before you try again."));
+// The causes alone, for a status line that names its own remedy.
+const QString unreachableCause = QString::fromUtf8(LKey("kestrin could not reach the server."));
+const QString timedOutCause = QString::fromUtf8(LKey("The server took too long to answer."));
+const QString genericCause = QString::fromUtf8(LKey("kestrin could not complete the request."));
+const QString unexpectedCause = QString::fromUtf8(LKey("kestrin returned an unexpected response."));
 const QString notRemembered = QString::fromUtf8(LKey(
     "No system keyring is available, so this session will not be remembered on this computer."));
 const QString notStored = QString::fromUtf8(LKey("The system keyring could not store this "
@@ -188,6 +193,19 @@ QString AppStore::describe(std::exception_ptr error) {
     return messages::genericFailure;
 }
 
+QString AppStore::cause(std::exception_ptr error) {
+    const QString text = describe(error);
+    if (text == storeMessages::unreachable)
+        return storeMessages::unreachableCause;
+    if (text == storeMessages::timedOut)
+        return storeMessages::timedOutCause;
+    if (text == messages::genericFailure)
+        return storeMessages::genericCause;
+    if (text == messages::unexpectedResponse)
+        return storeMessages::unexpectedCause;
+    return text;
+}
+
 void AppStore::handle(std::exception_ptr error) {
     if (!error || isCancellation(error))
         return;
@@ -239,6 +257,7 @@ void AppStore::clearAccountPresentation() {
     ++reminderRev;
     ++languageRev;
     lastReminderEvents.reset();
+    unshownChanges.clear();
     if (languageSaveTask) {
         languageSaveTask->token.cancel();
         languageSaveTask.reset();
@@ -264,6 +283,7 @@ void AppStore::clearPortrait() {
 
 void AppStore::publish(Workspace loaded) {
     restoredSession = false;
+    unshownChanges.clear();
     setWorkspace(loaded.restrictingExpiredVisibility(nowInMilliseconds()));
 }
 

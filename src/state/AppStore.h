@@ -114,10 +114,18 @@ public:
     std::optional<QString> portraitVersion() const { return photoVersion; }
     std::optional<QString> portraitOwner() const { return photoOwner; }
 
+    // The changes the service took (or may have taken, their answer lost) that no workspace on
+    // screen shows yet, their reload having failed: what acts on the items they name waits until
+    // a newer workspace came. Emptied by every workspace published and by an account reset.
+    const QList<QJsonObject>& changesNotShown() const { return unshownChanges; }
+
     // Puts an error on the status line (cancellations are ignored; a 401 also signs out).
     void handle(std::exception_ptr error);
     // The text the status line shows for an error.
     static QString describe(std::exception_ptr error);
+    // The same, without the remedy of the client's own texts ("Please retry."): the cause, for a
+    // status line that says itself what to do.
+    static QString cause(std::exception_ptr error);
 
     // Account flows.
     QCoro::Task<> authenticate(QJsonObject fields, bool signup);
@@ -199,6 +207,8 @@ private:
     QString keyringNotice;
     // The client's session was restored at start and no workspace has come with it yet.
     bool restoredSession = false;
+
+    QList<QJsonObject> unshownChanges;
 
     std::optional<QString> photoVersion;
     std::optional<QString> photoOwner;

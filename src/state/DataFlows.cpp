@@ -111,7 +111,7 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
     const MutationOutcome outcome =
         uncertain ? MutationOutcome::uncertain : MutationOutcome::published;
     // The service took the change (or may have): from here on it is done, whatever becomes of
-    // the reload.
+    // the reload. Until a workspace shows it, what acts on its items waits.
     auto loaded = co_await settle(client->workspace());
     if (!ticket.holds())
         co_return MutationOutcome::dropped;
@@ -119,9 +119,10 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
         if (isCancellation(loaded.failure) || statusOf(loaded.failure) == 401) {
             handle(loaded.failure);
         } else {
+            unshownChanges.append(change);
             setMessage(statusText::composed(uncertain ? statusText::mayHaveBeenMadeNotRefreshed
                                                       : statusText::savedNotRefreshed,
-                                            describe(loaded.failure)));
+                                            cause(loaded.failure)));
         }
         co_return uncertain ? MutationOutcome::uncertain : MutationOutcome::stored;
     }

@@ -23,11 +23,13 @@ inline constexpr const char* signInBlocked =
 inline constexpr const char* deletedOnService = LKey("Your account was deleted on kestrin.");
 // A file the user chose could not be written; the system's reason follows.
 inline constexpr const char* fileNotSaved = LKey("The file could not be saved.");
-// A change the service took, whose workspace could not be loaded after it; the reason follows.
+// A change the service took, whose workspace could not be loaded after it; the cause follows.
+// Its remedy is a refresh: sent again, the change would be made twice.
 inline constexpr const char* savedNotRefreshed =
-    LKey("The change was saved, but the workspace could not be refreshed yet.");
+    LKey("The change was saved, but the workspace could not be refreshed yet: refresh it to see "
+         "the change.");
 // A change whose answer was lost, and the workspace could not be loaded after it either; the
-// reason follows.
+// cause follows.
 inline constexpr const char* mayHaveBeenMadeNotRefreshed =
     LKey("The connection was lost before the server answered, so the change may have been made. "
          "The workspace could not be refreshed yet: refresh it before you try again.");

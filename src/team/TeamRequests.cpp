@@ -180,10 +180,13 @@ TeamRequests::Card TeamRequests::makeCard(const JoinRequest& request) {
     card.panel->setObjectName(QStringLiteral("requests-card-") + request.id);
     setFocusItem(card.panel, request.id);
     // Only a request for one of the seven age classes can be approved; its approval waits with
-    // the cards.
+    // the cards. A decision the service took waits for the workspace that shows it decided.
     QPointer<LiquidButton> approve = card.approve;
-    changes->waitWith(card.approve,
-                      [approve] { return approve && approve->property("approvable").toBool(); });
+    const ChangeSender::Item decided{QStringLiteral("requestId"), request.id};
+    changes->waitWith(
+        card.approve, [approve] { return approve && approve->property("approvable").toBool(); },
+        decided);
+    changes->waitWith(card.decline, {}, decided);
     return card;
 }
 

@@ -433,6 +433,8 @@ QWidget* TeammateAccessManagement::buildGroups(const QList<TeammateVisibilityGro
             const QString id = group.id;
             connect(revoke, &QAbstractButton::clicked, this, [this, id] { askRevoke(id); });
             row->addWidget(revoke, 0, Qt::AlignTop);
+            // A revocation the service took waits for the workspace that shows it.
+            changes->waitWith(revoke, {}, {QStringLiteral("groupId"), id});
         }
         entryColumn->addLayout(row);
         groupRows->addWidget(entry);

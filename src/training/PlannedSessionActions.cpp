@@ -42,7 +42,12 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     layout->setContentsMargins(0, 0, 0, 0);
     column->addLayout(layout);
     // The actions, each waiting while the store works (a row may have none).
-    QList<WaitingPart> actions;
+    struct Action {
+        QWidget* widget;
+        std::function<bool()> usable;
+        ChangeSender::Item item;
+    };
+    QList<Action> actions;
     if (plan.canManage.value_or(false)) {
         auto* editButton = new LiquidButton(L("Edit session"), LiquidButton::Compact, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
@@ -53,7 +58,11 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
-        actions << editButton << deleteButton;
+        // A change of this session that the service took waits for the workspace that shows it:
+        // a deleted session is not offered for deleting (or editing) again.
+        const ChangeSender::Item session{QStringLiteral("id"), plan.id};
+        actions.append({editButton, {}, session});
+        actions.append({deleteButton, {}, session});
         connect(editButton, &QAbstractButton::clicked, this, &PlannedSessionActions::edit);
         connect(deleteButton, &QAbstractButton::clicked, this, &PlannedSessionActions::remove);
     }
@@ -65,11 +74,12 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
                                             : L("Confirm attendance at %1").arg(plan.name));
         layout->addWidget(attend);
-        // A confirmed attendance stays shown, and cannot be sent again.
+        // A confirmed attendance stays shown, and cannot be sent again; nor can one the service
+        // took before the workspace shows it.
         const auto unconfirmed = [confirmed] {
             return !confirmed;
         };
-        actions.append({attend, unconfirmed});
+        actions.append({attend, unconfirmed, {QStringLiteral("id"), plan.id}});
         const QString id = plan.id;
         connect(attend, &QAbstractButton::clicked, this, [this, id] {
             changes->send({{QStringLiteral("action"), QStringLiteral("applySession")},
@@ -80,9 +90,9 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
     // The changes go through the sender: the actions wait while the store works, and what became
     // of a change shows under the buttons.
     if (!actions.isEmpty()) {
-        changes = new ChangeSender(store, this, actions.takeFirst());
-        for (const WaitingPart& action : std::as_const(actions))
-            changes->waitWith(action.widget, action.usable);
+        changes = new ChangeSender(store, this, actions.first().widget);
+        for (const Action& action : std::as_const(actions))
+            changes->waitWith(action.widget, action.usable, action.item);
         changes->notice()->setObjectName(QStringLiteral("plan-notice"));
         column->addWidget(changes->notice());
     }

@@ -202,7 +202,7 @@ private Q_SLOTS:
                      head ? QStringLiteral("The connection was lost before the server answered, so "
                                            "the change may have been made. The workspace could not "
                                            "be refreshed yet: refresh it before you try again. The "
-                                           "server took too long to answer. Please retry.")
+                                           "server took too long to answer.")
                           : QStringLiteral("The connection was lost before the server answered, so "
                                            "the change may have been made. Check what is shown now "
                                            "before you try again."));
@@ -497,8 +497,8 @@ private Q_SLOTS:
                      Reply::json(QByteArray(R"({"message":"Down for a moment."})"), 503), 1);
         QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::stored);
         QCOMPARE(store().message(),
-                 QString("The change was saved, but the workspace could not be refreshed yet. "
-                         "Down for a moment."));
+                 QString("The change was saved, but the workspace could not be refreshed yet: "
+                         "refresh it to see the change. Down for a moment."));
         QCOMPARE(count(service(), "POST", "/api/workspace"), 1);
         QVERIFY(store().authenticated());
         QVERIFY(!store().busy());
@@ -517,7 +517,7 @@ private Q_SLOTS:
 
     // A change whose answer was lost may have been made: the store sends it once, loads the
     // workspace again and says so (neither saved nor failed). When that load fails too, the
-    // status line's remedy is a refresh.
+    // status line's remedy is a refresh, and the change waits to be shown until one succeeds.
     void aChangeWhoseAnswerWasLost() {
         fixture->signIn(test::athlete);
         const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
@@ -536,6 +536,7 @@ private Q_SLOTS:
             return false;
         };
         QVERIFY(applied()); // the workspace loaded after it shows what the service holds
+        QVERIFY(store().changesNotShown().isEmpty());
 
         const QJsonObject cancel{{"action", "cancelJoin"}, {"requestId", "none"}};
         service().on("GET", "/api/workspace?history=1", Reply::json(QByteArray(), 503), 1);
@@ -544,9 +545,10 @@ private Q_SLOTS:
         QCOMPARE(store().message(),
                  QString("The connection was lost before the server answered, so the change may "
                          "have been made. The workspace could not be refreshed yet: refresh it "
-                         "before you try again. kestrin could not complete the request. Please "
-                         "retry."));
+                         "before you try again. kestrin could not complete the request."));
+        QCOMPARE(store().changesNotShown(), QList<QJsonObject>{cancel});
         test::await(store().refresh());
+        QVERIFY(store().changesNotShown().isEmpty());
         QCOMPARE(store().message(), QString());
     }
 

@@ -513,8 +513,8 @@ private Q_SLOTS:
         QVERIFY(!panel->isExpanded());
         QVERIFY(panel->findChild<Notice*>(u"visibility-notice"_s)->isHidden());
         QCOMPARE(fixture.store->message(),
-                 u"The change was saved, but the workspace could not be refreshed yet. Down for a "
-                 u"moment."_s);
+                 u"The change was saved, but the workspace could not be refreshed yet: refresh it "
+                 u"to see the change. Down for a moment."_s);
         test::flushEvents();
         QCOMPARE(posted(fixture).size(), 1);
     }
