@@ -9,6 +9,8 @@
 #include "client/Urls.h"
 #include "federation/model/CompleteAthleteResponse.h"
 
+#include <QLocale>
+
 using namespace kestrin;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -28,7 +30,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             }
         }
         for (const auto& plan : detail->plans) {
-            plannedSessionLine(plan, [](const QString& text) { return text; });
+            plannedSessionLine(
+                plan, [](const QString& text) { return text; }, QLocale(QLocale::German));
             plannedSessionConfirmed(plan, plan.athletes.value(0));
         }
         if (detail->report) {
