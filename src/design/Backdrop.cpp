@@ -121,27 +121,14 @@ void Backdrop::watchHost() {
 }
 
 bool Backdrop::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != owner && lifted) {
+    // The owner, and for a lifted backdrop the parents between it and its host.
+    if (watched == owner || lifted) {
         switch (event->type()) {
         case QEvent::ParentChange:
             watchHost();
-            update();
-            break;
-        case QEvent::Move:
-        case QEvent::Resize:
-        case QEvent::Show:
-        case QEvent::Hide:
-            update();
-            break;
-        default:
-            break;
-        }
-        return QObject::eventFilter(watched, event);
-    }
-    if (watched == owner) {
-        switch (event->type()) {
-        case QEvent::ParentChange:
-            watchHost();
+            // A parent between that moved elsewhere took the owner's place with it.
+            if (watched != owner)
+                update();
             break;
         case QEvent::Move:
         case QEvent::Resize:
