@@ -2,6 +2,7 @@
 #include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "client/Endpoints.h"
@@ -46,21 +47,11 @@ bool keyboardIn(const QWidget* part) {
     return focused && takesTabFocusNow(focused) && part->isAncestorOf(focused);
 }
 
-// Whether the keyboard is on the control named `name` (a field's own input included).
-bool focusIsOn(const QString& name) {
-    for (QWidget* up = QApplication::focusWidget(); up && !up->isWindow();
-         up = up->parentWidget()) {
-        if (up->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
 // Presses Tab until the keyboard is on the control named `name`, at most `presses` times.
 bool tabTo(QWidget* root, const QString& name, int presses = 150) {
     for (int i = 0; i < presses; ++i) {
         QWidget* focused = QApplication::focusWidget();
-        if (focused && root->isAncestorOf(focused) && focusIsOn(name))
+        if (focused && root->isAncestorOf(focused) && test::focusIsOn(name))
             return true;
         QTest::keyClick(focused ? focused : root->window(), Qt::Key_Tab);
     }
@@ -153,7 +144,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
         test::flushEvents();
         QVERIFY(!fixture.store->message().isEmpty());
-        QVERIFY2(focusIsOn(QStringLiteral("login-submit")),
+        QVERIFY2(test::focusIsOn(QStringLiteral("login-submit")),
                  qPrintable(describe(QApplication::focusWidget())));
         QVERIFY(keyboardIn(login));
 
@@ -198,7 +189,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return app.screen<LoginView>() && !fixture.store->busy(); }));
         test::flushEvents();
         auto* again = app.screen<LoginView>();
-        QVERIFY2(focusIsOn(QStringLiteral("login-email")),
+        QVERIFY2(test::focusIsOn(QStringLiteral("login-email")),
                  qPrintable(describe(QApplication::focusWidget())));
         typeKeys(QStringLiteral("i"));
         QCOMPARE(find<Field>(again, "login-email")->value(), QStringLiteral("i"));
@@ -316,7 +307,7 @@ private Q_SLOTS:
         QVERIFY2(confirm.isEmpty() || !test::lookup(&app.window, confirm),
                  qPrintable(QStringLiteral("the sheet stayed open: ") + fixture.store->message()));
         const QString expected = action + offering.at(staysOnItsSession ? 0 : 1);
-        QVERIFY2(focusIsOn(expected) && keyboardIn(workspace),
+        QVERIFY2(test::focusIsOn(expected) && keyboardIn(workspace),
                  qPrintable(describe(QApplication::focusWidget())));
     }
 
@@ -356,8 +347,8 @@ private Q_SLOTS:
             test::flushEvents();
             const QString expected =
                 QStringLiteral("recording-") + (step == 1 ? focusedId : nextId);
-            QVERIFY2(focusIsOn(expected), qPrintable(describe(QApplication::focusWidget()) +
-                                                     " in step " + QString::number(step)));
+            QVERIFY2(test::focusIsOn(expected), qPrintable(describe(QApplication::focusWidget()) +
+                                                           " in step " + QString::number(step)));
             QVERIFY(app.window.testAttribute(Qt::WA_KeyboardFocusChange));
         }
     }

@@ -4,6 +4,7 @@
 #include "AppHost.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "account/PasswordEditor.h"
@@ -29,33 +30,12 @@ const QString mayHaveBeenMade =
     u"The connection was lost before the server answered, so the change may have been made. "
     u"Check what is shown now before you try again."_s;
 
-// Whether the keyboard is on the control named `name` (a field's own input included).
-bool focusIsOn(const QString& name) {
-    for (QWidget* up = QApplication::focusWidget(); up && !up->isWindow();
-         up = up->parentWidget()) {
-        if (up->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
-// Presses Tab until the keyboard is on the control named `name`.
-bool tabTo(QWidget* window, const QString& name, int presses = 200) {
-    for (int i = 0; i < presses; ++i) {
-        if (focusIsOn(name))
-            return true;
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
-    }
-    return false;
-}
-
 // Tab to the control named `name` (once it is there), then Space on it.
 bool press(QWidget* window, const QString& name) {
     if (!test::waitUntil([&] { return test::lookup(window, name); }))
         return false;
     test::flushEvents();
-    if (!tabTo(window, name))
+    if (!test::tabToNamed(window, name))
         return false;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     return true;
@@ -63,7 +43,7 @@ bool press(QWidget* window, const QString& name) {
 
 // Tab to the field named `name`, then type `text` into it.
 bool typeInto(QWidget* window, const QString& name, const QString& text) {
-    if (!tabTo(window, name))
+    if (!test::tabToNamed(window, name))
         return false;
     QTest::keyClicks(QApplication::focusWidget(), text);
     return true;

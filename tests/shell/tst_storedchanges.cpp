@@ -4,6 +4,7 @@
 #include "AppHost.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
+#include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "client/Endpoints.h"
@@ -23,15 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-bool focusIsOn(const QString& name) {
-    for (QWidget* up = QApplication::focusWidget(); up && !up->isWindow();
-         up = up->parentWidget()) {
-        if (up->objectName() == name)
-            return true;
-    }
-    return false;
-}
-
 // Tab to the control named `name` (once it can be used), then Space on it.
 bool press(QWidget* window, const QString& name) {
     if (!test::waitUntil([&] {
@@ -40,11 +32,7 @@ bool press(QWidget* window, const QString& name) {
         }))
         return false;
     test::flushEvents();
-    for (int i = 0; i < 200 && !focusIsOn(name); ++i) {
-        QWidget* focused = QApplication::focusWidget();
-        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
-    }
-    if (!focusIsOn(name))
+    if (!test::tabToNamed(window, name))
         return false;
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
     return true;

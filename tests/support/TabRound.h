@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QList>
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <QtTest>
@@ -30,6 +31,28 @@ inline bool tabTo(QWidget* from, QWidget* target, int presses) {
     for (int i = 0; i < presses && QApplication::focusWidget() != target; ++i)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     return QApplication::focusWidget() == target;
+}
+
+// Whether the keyboard is on the control named `name` (a field's own input included).
+inline bool focusIsOn(const QString& name) {
+    for (QWidget* up = QApplication::focusWidget(); up && !up->isWindow();
+         up = up->parentWidget()) {
+        if (up->objectName() == name)
+            return true;
+    }
+    return false;
+}
+
+// Presses Tab (from the window when nothing has the keyboard) until the keyboard is on the
+// control named `name`, at most `presses` times.
+inline bool tabToNamed(QWidget* window, const QString& name, int presses = 200) {
+    for (int i = 0; i < presses; ++i) {
+        if (focusIsOn(name))
+            return true;
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : window, Qt::Key_Tab);
+    }
+    return false;
 }
 
 // The steps of a Tab round that go up the screen: to a control wholly above the one before,
