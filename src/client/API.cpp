@@ -45,8 +45,8 @@ API::API(QUrl origin, bool restore, std::optional<SessionConfiguration> configur
          QObject* parent)
     : QObject(parent), origin(std::move(origin)), vault(SessionVault::of(this->origin)),
       sessionConfiguration(std::move(configuration)) {
-    currentRedirect = new SameOriginRedirect(
-        this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
+    currentTransport =
+        new Transport(this->origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
     if (restore)
         restoreFrom(vault.read());
 }
@@ -141,10 +141,10 @@ std::exception_ptr API::endSession() {
 
 void API::dropSession() {
     ++generation;
-    currentRedirect->invalidateAndCancel();
-    currentRedirect->deleteLater();
-    currentRedirect =
-        new SameOriginRedirect(origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
+    currentTransport->invalidateAndCancel();
+    currentTransport->deleteLater();
+    currentTransport =
+        new Transport(origin, sessionConfiguration.value_or(SessionConfiguration{}), this);
     cookies.clear();
     remember = false;
 }
@@ -221,7 +221,8 @@ void API::settleRemoval() {
 QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
                                   std::optional<QString> method, std::optional<QByteArray> rawBody,
                                   std::optional<QString> contentType,
-                                  QMap<QString, QString> headers, CancelToken token) {
+                                  QMap<QString, QString> headers, CancelToken token,
+                                  std::optional<RequestKind> kind) {
     const auto url = admit(path);
     if (!url)
         throw APIError(0, messages::insecureAddress);
@@ -249,7 +250,8 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
     const QByteArray verb = method ? method->toUtf8() : QByteArray(payload ? "POST" : "GET");
 
     QPointer<API> self(this);
-    const TransportReply reply = co_await currentRedirect->data(request, verb, payload, token);
+    const TransportReply reply =
+        co_await currentTransport->data(request, verb, payload, kind.value_or(kindOf(verb)), token);
     token.throwIfCancelled();
     if (!self || self->generation != noted)
         throw CancellationError();
@@ -260,8 +262,11 @@ QCoro::Task<QByteArray> API::data(QString path, std::optional<QJsonObject> body,
         if (auto clearFailure = self->endSession())
             std::rethrow_exception(clearFailure);
     }
-    if (reply.head.status < 200 || reply.head.status > 299)
-        throw APIError(reply.head.status, messageFromBody(reply.body, reply.head.status));
+    if (reply.head.status < 200 || reply.head.status > 299) {
+        const QString message = messageFromBody(reply.body, reply.head.status);
+        throw APIError(reply.head.status, message,
+                       message == messages::genericFailure ? messages::genericCause : QString());
+    }
 
     if (self->remember)
         self->saveSession();

@@ -3,8 +3,8 @@
 #include "client/APIError.h"
 #include "client/Cookie.h"
 #include "client/Json.h"
-#include "client/SameOriginRedirect.h"
 #include "client/SessionVault.h"
+#include "client/Transport.h"
 #include "client/Workspace.h"
 #include "platform/CancelToken.h"
 
@@ -60,7 +60,7 @@ public:
     std::function<void()> onRemovalOwedChanged;
     qint64 generation = 0;
 
-    SameOriginRedirect* redirect() const { return currentRedirect; }
+    Transport* transport() const { return currentTransport; }
 
     // Drops the session; throws only the vault's deletion error, after the rest is done.
     void clear();
@@ -77,20 +77,24 @@ public:
     // from it is dropped, and the removal is tried at once.
     void oweRemoval();
 
-    // Sends one request and returns the body of a 2xx reply.
+    // Sends one request and returns the body of a 2xx reply. `kind` says whether the request
+    // reads or writes (see Transport); without it, GET and HEAD read and every other method
+    // writes.
     QCoro::Task<QByteArray> data(QString path, std::optional<QJsonObject> body = {},
                                  std::optional<QString> method = {},
                                  std::optional<QByteArray> rawBody = {},
                                  std::optional<QString> contentType = {},
-                                 QMap<QString, QString> headers = {}, CancelToken token = {});
+                                 QMap<QString, QString> headers = {}, CancelToken token = {},
+                                 std::optional<RequestKind> kind = {});
 
     // Sends a GET (no body) or a POST (a body) and decodes the reply as one T, off the main thread.
     // `finish`, when given, runs on the decoded answer in the same worker, before the main thread
     // takes it (work on a large answer that needs nothing of the main thread); it must be safe
-    // to run on another thread.
+    // to run on another thread. A POST writes unless `kind` says that it reads.
     template <class T>
     QCoro::Task<T> request(QString path, std::optional<QJsonObject> body = {},
-                           CancelToken token = {}, std::function<T(T)> finish = {});
+                           CancelToken token = {}, std::function<T(T)> finish = {},
+                           std::optional<RequestKind> kind = {});
 
     // Loads every page of "/api/workspace?history=1", checks that they belong together and that
     // the service keeps advancing, and merges them. A forbidden or conflicting answer (403, 409)
@@ -102,7 +106,7 @@ public:
 
 private:
     std::optional<SessionConfiguration> sessionConfiguration;
-    SameOriginRedirect* currentRedirect = nullptr;
+    Transport* currentTransport = nullptr;
     // Whether the vault may hold an item of this client's: one was read at start or written
     // since, and not removed after.
     bool stored = false;
@@ -133,10 +137,10 @@ template <class T> std::optional<T> decodeAndFinish(QByteArray bytes, std::funct
 
 template <class T>
 QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, CancelToken token,
-                            std::function<T(T)> finish) {
+                            std::function<T(T)> finish, std::optional<RequestKind> kind) {
     QPointer<API> self(this);
     const qint64 noted = generation;
-    const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token);
+    const QByteArray bytes = co_await data(path, body, {}, {}, {}, {}, token, kind);
     token.throwIfCancelled();
     // An answer whose body nothing reads is done with its 2xx, whatever the body (none, "OK").
     if constexpr (requires { json::Decoder<T>::bodyUnused; }) {
@@ -150,7 +154,7 @@ QCoro::Task<T> API::request(QString path, std::optional<QJsonObject> body, Cance
     std::optional<T> decoded = co_await future;
     token.throwIfCancelled();
     if (!decoded)
-        throw APIError(0, messages::unexpectedResponse);
+        throw APIError(0, messages::unexpectedResponse, messages::unexpectedCause);
     if (!self || self->generation != noted)
         throw CancellationError();
     co_return std::move(*decoded);

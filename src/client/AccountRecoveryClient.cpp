@@ -59,8 +59,8 @@ AccountRecoveryClient::AccountRecoveryClient(QUrl origin,
                                              std::optional<SessionConfiguration> configuration,
                                              QObject* parent)
     : QObject(parent), origin(std::move(origin)),
-      transport(new SameOriginRedirect(this->origin, configuration.value_or(SessionConfiguration{}),
-                                       this)) {}
+      transport(new Transport(this->origin, configuration.value_or(SessionConfiguration{}), this)) {
+}
 
 AccountRecoveryClient::~AccountRecoveryClient() {
     transport->invalidateAndCancel();
@@ -100,7 +100,8 @@ QCoro::Task<> AccountRecoveryClient::requestLink(QString email, CancelToken toke
 
     TransportReply reply;
     try {
-        auto sending = transport->data(request, QByteArrayLiteral("POST"), body, token);
+        auto sending =
+            transport->data(request, QByteArrayLiteral("POST"), body, RequestKind::write, token);
         reply = co_await sending;
     } catch (const TransportError& error) {
         if (token.isCancelled() || error.isCancellation())

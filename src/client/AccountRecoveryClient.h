@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/SameOriginRedirect.h"
+#include "client/Transport.h"
 #include "platform/CancelToken.h"
 
 #include <QCoro/QCoroTask>
@@ -53,7 +53,7 @@ public:
     QCoro::Task<> requestLink(QString email, CancelToken token = {});
 
 private:
-    SameOriginRedirect* transport;
+    Transport* transport;
 };
 
 } // namespace kestrin

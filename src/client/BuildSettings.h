@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/SameOriginRedirect.h"
+#include "client/Transport.h"
 
 #include <QUrl>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/SameOriginRedirect.h"
+#include "client/Transport.h"
 #include "design/Sheet.h"
 #include "frontdoor/model/LoginForm.h"
 

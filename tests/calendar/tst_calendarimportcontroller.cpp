@@ -620,6 +620,38 @@ private Q_SLOTS:
         QCOMPARE(h.imports().size(), sent);
     }
 
+    // A commit whose answer a front lost (502) or gave up on (504), after the service imported
+    // the rows: sent once, the review stays as it was, the text says that the events may have
+    // been imported, and the calendar is read again. A 503 stays a failure.
+    void aCommitWhoseAnswerAFrontLost_data() {
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("502") << 502 << true;
+        QTest::newRow("504") << 504 << true;
+        QTest::newRow("503") << 503 << false;
+    }
+    void aCommitWhoseAnswerAFrontLost() {
+        QFETCH(int, status);
+        QFETCH(bool, lost);
+        Harness h;
+        h.review(numbered(3));
+        auto& m = *h.controller;
+        m.setReviewed(true);
+        test::Reply front = test::Reply::json(QByteArray("<html><h1>Gateway</h1></html>"), status);
+        front.contentType = "text/html";
+        h.standIn.on("POST", importPath, front, 1);
+        test::finish(m.commit());
+        QCOMPARE(h.imports().size(), 2); // the preview and the commit, once
+        QCOMPARE(m.error(),
+                 lost ? QStringLiteral("The connection was lost before the server answered, so the "
+                                       "change may have been made. Check what is shown now before "
+                                       "you try again.")
+                      : QStringLiteral("kestrin could not complete the request. Please retry."));
+        QVERIFY(m.preview() && m.reviewed() && !m.busy());
+        QCOMPARE(m.rows().size(), 3);
+        QCOMPARE(h.log.size(), lost ? 1 : 0); // the calendar read again
+    }
+
     void undoRemovesAnEarlierImport() {
         Harness h;
         auto& m = *h.controller;

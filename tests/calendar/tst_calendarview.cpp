@@ -370,6 +370,37 @@ private Q_SLOTS:
         QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
     }
 
+    // A deletion whose answer was lost, after the service deleted the event: the connection
+    // closed, or a front answered 502 or 504 in its place. Sent once; the calendar is read again
+    // and shows that the event is gone, and the notice says that the change may have been made.
+    void aDeletionWhoseAnswerWasLost_data() {
+        QTest::addColumn<int>("how");
+        QTest::newRow("connection closed") << int(test::AnswerLoss::dropped);
+        QTest::newRow("front answers 502") << int(test::AnswerLoss::badGateway);
+        QTest::newRow("front answers 504") << int(test::AnswerLoss::gatewayTimeout);
+    }
+    void aDeletionWhoseAnswerWasLost() {
+        QFETCH(int, how);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        stage.showDay(2026, 12, 17);
+        fixture.service.onRequest(
+            "POST", "/api/calendar",
+            test::losingAnswers(fixture.demo.handler(), 1, test::AnswerLoss(how)));
+        test::click(stage.action(u"EVT-PHYSIO"_s, u"delete"_s));
+        test::click(
+            Sheet::current(&stage.window)->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty() && stage.settled(); }));
+        QCOMPARE(stage.error(),
+                 u"The connection was lost before the server answered, so the change may have "
+                 u"been made. Check what is shown now before you try again."_s);
+        QCOMPARE(calendarPosts(fixture).size(), 1);
+        QCOMPARE(stage.rows(), (QStringList{u"EVT-DRYLAND"_s, u"EVT-VIDEO"_s}));
+    }
+
     // While a deletion waits for its answer, its "Delete" waits too: a second Space or a letter
     // asks nothing and sends nothing. A refusal brings the keyboard back to it, and Space asks
     // again.

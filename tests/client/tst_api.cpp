@@ -1,4 +1,5 @@
 #include "HeldReply.h"
+#include "Http2Front.h"
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/API.h"
@@ -12,7 +13,7 @@ using namespace kestrin;
 using test::Reply;
 
 namespace {
-constexpr qint64 limit = SameOriginRedirect::limit;
+constexpr qint64 limit = Transport::limit;
 
 std::unique_ptr<API> clientFor(const QUrl& origin, bool restore = false) {
     return std::make_unique<API>(origin, restore, test::StandIn::sessionConfiguration());
@@ -317,6 +318,125 @@ private Q_SLOTS:
                            }));
         QCOMPARE(test::await(api->data("/api/read")), QByteArray("{\"n\":1}"));
         QCOMPARE(service->requests("GET", "/api/read").size(), 2);
+    }
+
+    // A front before the service (a reverse proxy, a load balancer) answers 502 when it lost the
+    // service's answer and 504 when it gave up waiting for it: to a write, the answer is lost
+    // (the service may have carried it out). To a read, and a 503 to anything, they are the
+    // answers they are.
+    void aFrontsLostAnswer_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("reads"); // the caller says that the request reads
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("lost");
+        QTest::newRow("POST, 502") << QByteArray("POST") << false << 502 << true;
+        QTest::newRow("POST, 504") << QByteArray("POST") << false << 504 << true;
+        QTest::newRow("DELETE, 502") << QByteArray("DELETE") << false << 502 << true;
+        QTest::newRow("POST, 503") << QByteArray("POST") << false << 503 << false;
+        QTest::newRow("POST, 500") << QByteArray("POST") << false << 500 << false;
+        QTest::newRow("GET, 502") << QByteArray("GET") << false << 502 << false;
+        QTest::newRow("GET, 504") << QByteArray("GET") << false << 504 << false;
+        QTest::newRow("a read sent as a POST, 504") << QByteArray("POST") << true << 504 << false;
+    }
+    void aFrontsLostAnswer() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, reads);
+        QFETCH(int, status);
+        QFETCH(bool, lost);
+        Reply page = Reply::json(QByteArray("<html><body><h1>Gateway</h1></body></html>"), status);
+        page.contentType = "text/html";
+        service->on(method, "/api/front", page);
+        const std::optional<QJsonObject> body =
+            method == "POST" ? std::optional<QJsonObject>(QJsonObject{{"action", "createSession"}})
+                             : std::nullopt;
+        const auto failure = test::failureOf(
+            api->data("/api/front", body, QString::fromLatin1(method), {}, {}, {}, {},
+                      reads ? std::optional<RequestKind>(RequestKind::read) : std::nullopt));
+        if (lost) {
+            const auto transport = test::as<TransportError>(failure);
+            QVERIFY(transport && transport->answerLost);
+        } else {
+            const auto error = apiError(failure);
+            QVERIFY(error);
+            QCOMPARE(error->status, status);
+        }
+        QCOMPARE(service->requests(method, "/api/front").size(), 1);
+    }
+
+    // A front that stops gracefully (an HTTP/2 GOAWAY, as on a reload) ends the streams it did
+    // not handle. A read it refused so goes once more, on a new connection, and a second refusal
+    // fails; a write goes once and fails without a lost answer: the front said that it did not
+    // handle it.
+    void aReadAFrontDidNotHandleGoesOnceMore_data() {
+        QTest::addColumn<QByteArray>("method");
+        QTest::addColumn<bool>("reads");
+        QTest::addColumn<int>("refusals");
+        QTest::addColumn<int>("sent");
+        QTest::addColumn<bool>("answered");
+        QTest::newRow("GET, refused once") << QByteArray("GET") << true << 1 << 2 << true;
+        QTest::newRow("a read sent as a POST, refused once")
+            << QByteArray("POST") << true << 1 << 2 << true;
+        QTest::newRow("GET, refused twice") << QByteArray("GET") << true << 2 << 2 << false;
+        QTest::newRow("a write, refused once") << QByteArray("POST") << false << 1 << 1 << false;
+    }
+    void aReadAFrontDidNotHandleGoesOnceMore() {
+        QFETCH(QByteArray, method);
+        QFETCH(bool, reads);
+        QFETCH(int, refusals);
+        QFETCH(int, sent);
+        QFETCH(bool, answered);
+        test::Http2Front front;
+        front.answer(200, "{\"n\":1}");
+        API client(front.origin(), false, test::StandIn::sessionConfiguration());
+        // A connection the front took and used first, as a client that worked a while does.
+        QCOMPARE(test::await(client.data("/api/before")), QByteArray("{\"n\":1}"));
+        front.goAwayBefore(refusals);
+        const std::optional<QJsonObject> body =
+            method == "POST" ? std::optional<QJsonObject>(QJsonObject{{"a", 1}}) : std::nullopt;
+        auto request = client.data("/api/after", body, QString::fromLatin1(method), {}, {}, {}, {},
+                                   reads ? RequestKind::read : RequestKind::write);
+        if (answered) {
+            QCOMPARE(test::await(std::move(request)), QByteArray("{\"n\":1}"));
+        } else {
+            const auto failure = test::failureOf(std::move(request));
+            const auto transport = test::as<TransportError>(failure);
+            QVERIFY(transport);
+            QVERIFY(!transport->answerLost);
+            QVERIFY(!transport->isCancellation());
+        }
+        // Nothing more went meanwhile: a later read is the next request the front sees.
+        QCOMPARE(test::await(client.data("/api/later")), QByteArray("{\"n\":1}"));
+        const auto seen = front.requests();
+        QCOMPARE(seen.size(), 1 + sent + 1);
+        for (int i = 1; i <= sent; ++i) {
+            QCOMPARE(seen.at(i).method, method);
+            QCOMPARE(seen.at(i).withBody, method == "POST");
+            QCOMPARE(seen.at(i).refused, i <= refusals);
+        }
+        // Sent again on a new connection: a refused one takes nothing more.
+        for (int i = 2; i <= sent; ++i)
+            QCOMPARE(seen.at(i).connection, seen.at(i - 1).connection + 1);
+        QCOMPARE(seen.last().connection,
+                 seen.at(sent).connection + (seen.at(sent).refused ? 1 : 0));
+    }
+
+    // A kept-alive connection that its front closed while it was idle is found closed before
+    // anything of the next request left: the write goes once, on a new connection, and its
+    // answer arrives. (A connection that closes as a write goes is not told apart from one that
+    // closed after the service read it: that write's answer is lost, see above.)
+    void aWriteOnAConnectionFoundClosedGoesOnce() {
+        test::Http2Front front;
+        front.answer(200, "{\"made\":1}");
+        API client(front.origin(), false, test::StandIn::sessionConfiguration());
+        front.goAwayAfterNextAnswer();
+        test::await(client.data("/api/before"));
+        QCOMPARE(test::await(client.data("/api/once", QJsonObject{{"action", "createSession"}})),
+                 QByteArray("{\"made\":1}"));
+        const auto seen = front.requests();
+        QCOMPARE(seen.size(), 2);
+        QCOMPARE(seen.at(1).method, QByteArray("POST"));
+        QVERIFY(!seen.at(1).refused);
+        QCOMPARE(seen.at(1).connection, seen.at(0).connection + 1);
     }
 
     // A write that never reached the service (no connection, no TLS handshake) lost no answer:

@@ -7,7 +7,7 @@
 #include "StandIn.h"
 #include "TestSupport.h"
 #include "client/API.h"
-#include "client/SameOriginRedirect.h"
+#include "client/Transport.h"
 
 #include <QCoreApplication>
 #include <QNetworkReply>
@@ -19,7 +19,7 @@ namespace kestrin::test {
 
 // Every reply the client asked for has ended (answered, failed or aborted).
 inline bool noReplyInFlight(const API& api) {
-    const auto* session = api.redirect();
+    const auto* session = api.transport();
     if (!session)
         return true;
     const auto replies = session->findChildren<QNetworkReply*>();

@@ -111,13 +111,26 @@ QJsonObject RecordedRequest::json() const {
     return QJsonDocument::fromJson(body).object();
 }
 
-Handler losingAnswers(Handler answer, int count) {
+Handler losingAnswers(Handler answer, int count, AnswerLoss how) {
     auto left = std::make_shared<std::atomic<int>>(count);
-    return [answer = std::move(answer), left](const RecordedRequest& request) {
+    return [answer = std::move(answer), left, how](const RecordedRequest& request) {
         auto reply = answer(request);
-        if (reply && left->fetch_sub(1) > 0)
+        if (!reply || left->fetch_sub(1) <= 0)
+            return reply;
+        if (how == AnswerLoss::dropped) {
             reply->dropConnection = true;
-        return reply;
+            return reply;
+        }
+        // The front's own page; nothing of the service's answer (its cookies included) is in it.
+        const int status = how == AnswerLoss::badGateway ? 502 : 504;
+        const QByteArray title = status == 502 ? QByteArrayLiteral("502 Bad Gateway")
+                                               : QByteArrayLiteral("504 Gateway Time-out");
+        Reply front;
+        front.status = status;
+        front.contentType = "text/html";
+        front.body = "<html><head><title>" + title + "</title></head><body><h1>" + title +
+                     "</h1></body></html>";
+        return std::optional<Reply>(front);
     };
 }
 

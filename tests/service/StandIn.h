@@ -1,6 +1,6 @@
 #pragma once
 
-#include "client/SameOriginRedirect.h"
+#include "client/Transport.h"
 
 #include <QByteArray>
 #include <QJsonObject>
@@ -61,9 +61,14 @@ struct PortTaken : std::runtime_error {
     explicit PortTaken(quint16 port);
 };
 
+// How the service's answer is lost: its connection closes without any byte of an answer, or a
+// front before the service answers in its place, 502 (it lost the answer) or 504 (it gave up
+// waiting for it).
+enum class AnswerLoss { dropped, badGateway, gatewayTimeout };
+
 // Answers with `answer`, except that the first `count` requests lose their answer: each is read
-// and handled, then its connection closes (Reply::dropConnection).
-Handler losingAnswers(Handler answer, int count = 1);
+// and handled, then its answer is lost as `how` says (Reply::dropConnection, or a front's page).
+Handler losingAnswers(Handler answer, int count = 1, AnswerLoss how = AnswerLoss::dropped);
 
 // The training service's stand-in: an HTTPS server on loopback with a test CA generated at
 // build time. Tests script its answers per method and path and read back every request.

@@ -1,6 +1,8 @@
-// Writes whose answer is lost: the service reads the request, then the connection closes before
-// any byte of the answer. Through the real window, with the keys: each write reaches the service
-// once, and the screen says what may have happened, never a success or a failure it did not see.
+// Writes whose answer is lost: the service reads the request and carries it out, then the
+// connection closes before any byte of the answer, or a front before the service answers in its
+// place (502, 504). Through the real window, with the keys: each write reaches the service once,
+// and the screen says what may have happened, never a success or a failure it did not see.
+#include "../federation/ClientSettled.h"
 #include "AppHost.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -12,6 +14,7 @@
 #include "client/Endpoints.h"
 #include "design/Field.h"
 #include "design/Notice.h"
+#include "design/SegmentedPicker.h"
 #include "frontdoor/LoginView.h"
 #include "platform/Clock.h"
 #include "shell/WorkspaceView.h"
@@ -66,15 +69,26 @@ struct SignedIn {
                    !fixture.store->refreshing();
         });
     }
-    // The service drops the connection of the first `path` request it handled.
-    void loseFirstAnswer(const QString& path) {
+    // The service handles the first `path` request, and its answer is lost as `how` says.
+    void loseFirstAnswer(const QString& path, test::AnswerLoss how) {
         fixture.service.onRequest("POST", path.toUtf8(),
-                                  test::losingAnswers(fixture.demo.handler()));
+                                  test::losingAnswers(fixture.demo.handler(), 1, how));
     }
     int sent(const QString& path) { return fixture.service.requests("POST", path.toUtf8()).size(); }
 };
 
+// The ways an answer is lost: the connection closes after the service read the request, or a
+// front before the service answers in its place (502: it lost the answer; 504: it gave up).
+void lossRows() {
+    QTest::addColumn<test::AnswerLoss>("how");
+    QTest::newRow("connection closed") << test::AnswerLoss::dropped;
+    QTest::newRow("front answers 502") << test::AnswerLoss::badGateway;
+    QTest::newRow("front answers 504") << test::AnswerLoss::gatewayTimeout;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(kestrin::test::AnswerLoss)
 
 class LostAnswersTest : public QObject {
     Q_OBJECT
@@ -88,10 +102,12 @@ private Q_SLOTS:
     // "Create session" in the plan editor: one session at the service; the editor stays open
     // with what was typed and says the session may have been made; the workspace behind it was
     // loaded again and shows the one session.
+    void aCreatedSessionIsSentOnce_data() { lossRows(); }
     void aCreatedSessionIsSentOnce() {
+        QFETCH(test::AnswerLoss, how);
         SignedIn window(test::coach, u"Schedule"_s);
         QVERIFY(window.settled());
-        window.loseFirstAnswer(endpoints::workspace);
+        window.loseFirstAnswer(endpoints::workspace, how);
         QWidget* root = &window.app->window;
         QVERIFY(press(root, u"schedule-plan-session"_s));
         QVERIFY(test::waitUntil([&] { return test::lookup(root, u"plan-save"_s); }));
@@ -118,10 +134,12 @@ private Q_SLOTS:
 
     // The password change: one request; the editor keeps both passwords and says that the new
     // one may now be the one. It is.
+    void aPasswordChangeIsSentOnce_data() { lossRows(); }
     void aPasswordChangeIsSentOnce() {
+        QFETCH(test::AnswerLoss, how);
         SignedIn window(test::athlete, u"Account"_s);
         QVERIFY(window.settled());
-        window.loseFirstAnswer(endpoints::changePassword);
+        window.loseFirstAnswer(endpoints::changePassword, how);
         QWidget* root = &window.app->window;
         const QString newer = u"a-newer-password-of-2026"_s;
         QVERIFY(press(root, u"account-change-password"_s));
@@ -150,10 +168,12 @@ private Q_SLOTS:
     // The account deletion: one request; the workspace is loaded again, the service no longer
     // accepts the session, and the sign-in screen says the account may have been deleted (not
     // that the session expired).
+    void anAccountDeletionIsSentOnce_data() { lossRows(); }
     void anAccountDeletionIsSentOnce() {
+        QFETCH(test::AnswerLoss, how);
         SignedIn window(test::athlete, u"Account"_s);
         QVERIFY(window.settled());
-        window.loseFirstAnswer(endpoints::deleteUser);
+        window.loseFirstAnswer(endpoints::deleteUser, how);
         QWidget* root = &window.app->window;
         QVERIFY(press(root, u"account-delete"_s));
         QVERIFY(test::waitUntil([&] { return test::lookup(root, u"delete-password"_s); }));
@@ -174,10 +194,12 @@ private Q_SLOTS:
 
     // The sign-out: one request; the local session ends as after any sign-out, and the sign-in
     // screen says the server's may stay open until it expires.
+    void aSignOutIsSentOnce_data() { lossRows(); }
     void aSignOutIsSentOnce() {
+        QFETCH(test::AnswerLoss, how);
         SignedIn window(test::athlete, u"Account"_s);
         QVERIFY(window.settled());
-        window.loseFirstAnswer(endpoints::signOut);
+        window.loseFirstAnswer(endpoints::signOut, how);
         QWidget* root = &window.app->window;
         QVERIFY(press(root, u"account-logout"_s));
         QVERIFY(test::waitUntil(
@@ -189,6 +211,83 @@ private Q_SLOTS:
                  u"signed out on this computer; the server session may stay open until it "
                  u"expires."_s);
         QVERIFY(window.fixture.api->cookies.isEmpty());
+    }
+
+    // A sign-in or a sign-up from the sign-in screen: one request; nothing is signed in or
+    // remembered, the address typed stays, and the text says what may have happened.
+    void aSignInIsSentOnce_data() {
+        QTest::addColumn<bool>("signup");
+        QTest::addColumn<test::AnswerLoss>("how");
+        for (const bool signup : {false, true}) {
+            const char* flow = signup ? "sign-up" : "sign-in";
+            QTest::addRow("%s, connection closed", flow) << signup << test::AnswerLoss::dropped;
+            QTest::addRow("%s, front answers 502", flow) << signup << test::AnswerLoss::badGateway;
+            QTest::addRow("%s, front answers 504", flow)
+                << signup << test::AnswerLoss::gatewayTimeout;
+        }
+    }
+    void aSignInIsSentOnce() {
+        QFETCH(bool, signup);
+        QFETCH(test::AnswerLoss, how);
+        test::StoreFixture fixture;
+        const QString path = signup ? endpoints::signUp : endpoints::signIn;
+        fixture.service.onRequest("POST", path.toUtf8(),
+                                  test::losingAnswers(fixture.demo.handler(), 1, how));
+        test::AppHost app(fixture);
+        test::activate(&app.window);
+        QWidget* root = &app.window;
+        QVERIFY(test::waitUntil([&] { return app.screen<LoginView>(); }));
+        const QString email = signup ? u"lost-club@example.com"_s : test::athlete.email;
+        if (signup) {
+            QVERIFY(press(root, u"login-mode"_s));
+            test::click(
+                test::find<SegmentedPicker>(root, u"account-type"_s)->segment(int(Role::team)));
+            QVERIFY(typeInto(root, u"login-name"_s, u"Sci Club Lost"_s));
+        }
+        QVERIFY(typeInto(root, u"login-email"_s, email));
+        QVERIFY(typeInto(root, u"login-password"_s,
+                         signup ? u"a-long-enough-password"_s : test::athlete.password));
+        QVERIFY(press(root, u"login-submit"_s));
+        QVERIFY(test::waitUntil([&] {
+            return !fixture.service.requests("POST", path.toUtf8()).isEmpty() &&
+                   !fixture.store->busy();
+        }));
+        test::flushEvents();
+
+        QCOMPARE(fixture.service.requests("POST", path.toUtf8()).size(), 1);
+        QVERIFY(!fixture.store->authenticated());
+        QVERIFY(app.screen<LoginView>());
+        QVERIFY(fixture.api->cookies.isEmpty());
+        QCOMPARE(test::find<Field>(root, u"login-email"_s)->value(), email);
+        QCOMPARE(fixture.store->message(),
+                 signup ? u"The connection was lost before the server answered, so your account "
+                          u"may have been created. Check your email, or try signing in."_s
+                        : u"The connection was lost before the server answered, so you are not "
+                          u"signed in. Please try again."_s);
+    }
+
+    // After a sign-out whose answer was lost, nothing more goes to the service: the screens that
+    // load again as the account closes (the calendar, the coming-up card) send nothing, neither
+    // with the ended session's cookie nor without one.
+    void nothingIsSentAfterTheSignOut_data() {
+        QTest::addColumn<QString>("section");
+        QTest::newRow("overview") << u"Overview"_s;
+        QTest::newRow("calendar") << u"Calendar"_s;
+    }
+    void nothingIsSentAfterTheSignOut() {
+        QFETCH(QString, section);
+        SignedIn window(test::athlete, section);
+        QVERIFY(window.settled());
+        QVERIFY(test::clientSettled(*window.fixture.api));
+        window.loseFirstAnswer(endpoints::signOut, test::AnswerLoss::dropped);
+        window.fixture.service.clearRequests();
+        test::await(window.fixture.store->logout());
+        QVERIFY(test::waitUntil([&] { return window.app->screen<LoginView>(); }));
+        QVERIFY(test::clientSettled(*window.fixture.api));
+
+        const auto sent = window.fixture.service.requests();
+        QCOMPARE(sent.size(), 1);
+        QCOMPARE(sent.first().path, endpoints::signOut.toUtf8());
     }
 };
 

@@ -1,6 +1,5 @@
 #include "calendar/model/CalendarImportRequests.h"
 
-#include "client/APIError.h"
 #include "client/AuthResponse.h"
 
 #include <QJsonArray>
@@ -16,16 +15,6 @@ const QString calendarImportPath = QStringLiteral("/api/calendar/import");
 
 QCoro::Task<> discardImportAnswer(QCoro::Task<EmptyResponse> request) {
     co_await std::move(request);
-}
-
-// Reading a document changes nothing at the service: an answer lost on the way is a failure like
-// any other.
-QCoro::Task<CalendarDocumentPreview> asRead(QCoro::Task<CalendarDocumentPreview> request) {
-    try {
-        co_return co_await std::move(request);
-    } catch (const TransportError& failure) {
-        throw TransportError(failure.code, failure.message);
-    }
 }
 
 } // namespace
@@ -59,7 +48,9 @@ QCoro::Task<CalendarDocumentPreview> previewCalendarDocument(API& api, CalendarD
                            {QStringLiteral("data"), QString::fromLatin1(document.base64)},
                            {QStringLiteral("season"), season},
                            {QStringLiteral("timeZone"), timeZone}};
-    return asRead(api.request<CalendarDocumentPreview>(calendarImportPath, body, std::move(token)));
+    // Reading a document changes nothing at the service: sent as a POST, it reads.
+    return api.request<CalendarDocumentPreview>(calendarImportPath, body, std::move(token), {},
+                                                RequestKind::read);
 }
 
 QCoro::Task<CalendarImportResult> commitCalendarImport(API& api, CalendarImportCommit commit,
