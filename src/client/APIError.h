@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/TextKey.h"
+
 #include <QNetworkReply>
 #include <QString>
 
@@ -13,8 +15,14 @@ namespace kestrin {
 struct APIError : std::exception {
     qint64 status = 0;
     QString message;
+    // A text of the client's own that ends with a remedy ("Please retry.") has its cause alone
+    // here, for a status line that names its own remedy (after a change the service took, a
+    // refresh). Empty where the message names none, and for the service's texts, which are
+    // shown as they came.
+    QString cause;
 
-    APIError(qint64 status, QString message) : status(status), message(std::move(message)) {}
+    APIError(qint64 status, QString message, QString cause = {})
+        : status(status), message(std::move(message)), cause(std::move(cause)) {}
     const char* what() const noexcept override { return "APIError"; }
     QString errorDescription() const { return message; }
 };
@@ -42,8 +50,12 @@ inline const QString notAvailable =
     QStringLiteral("This feature is not available on the connected server yet.");
 inline const QString genericFailure =
     QStringLiteral("kestrin could not complete the request. Please retry.");
+inline const QString genericCause =
+    QString::fromUtf8(LKey("kestrin could not complete the request."));
 inline const QString unexpectedResponse =
     QStringLiteral("kestrin returned an unexpected response. Please try again.");
+inline const QString unexpectedCause =
+    QString::fromUtf8(LKey("kestrin returned an unexpected response."));
 inline const QString vaultSaveFailed =
     QStringLiteral("Unlock your keyring to save protected account data.");
 inline const QString noKeyring =

@@ -4,6 +4,7 @@
 #include "client/API.h"
 #include "client/Endpoints.h"
 #include "client/Text.h"
+#include "client/TextKey.h"
 
 #include <QSet>
 #include <QStringList>
@@ -16,19 +17,39 @@ constexpr qint64 totalLimit = 64 * 1024 * 1024;
 constexpr int pageLimit = 1000;
 constexpr qsizetype cursorLimit = 8192;
 
-const QString notAdvancing = QStringLiteral("Workspace history did not advance. Please retry.");
-const QString tooLarge =
-    QStringLiteral("Workspace history is too large to load safely. Please contact support.");
-const QString undecodable =
-    QStringLiteral("kestrin returned an unexpected workspace response. Please retry.");
+// A failure's text, and its cause alone (APIError::cause).
+struct WorkspaceFailureText {
+    QString whole;
+    QString cause;
+};
+
+APIError workspaceFailure(const WorkspaceFailureText& text) {
+    return APIError(0, text.whole, text.cause);
+}
+
+const WorkspaceFailureText notAdvancing{
+    QStringLiteral("Workspace history did not advance. Please retry."),
+    QString::fromUtf8(LKey("Workspace history did not advance."))};
+const WorkspaceFailureText tooLarge{
+    QStringLiteral("Workspace history is too large to load safely. Please contact support."),
+    QString::fromUtf8(LKey("Workspace history is too large to load safely."))};
+const WorkspaceFailureText undecodable{
+    QStringLiteral("kestrin returned an unexpected workspace response. Please retry."),
+    QString::fromUtf8(LKey("kestrin returned an unexpected workspace response."))};
 const QString accessChanged =
     QStringLiteral("Your workspace access changed. Sign in again to refresh it.");
-const QString incomplete = QStringLiteral("Workspace history is incomplete. Please retry.");
-const QString unverified = QStringLiteral("Workspace history could not be verified. Please retry.");
-const QString badContinuation =
-    QStringLiteral("Workspace history continuation could not be verified. Please retry.");
-const QString unfinished =
-    QStringLiteral("Workspace history could not finish loading. Please retry.");
+const WorkspaceFailureText incomplete{
+    QStringLiteral("Workspace history is incomplete. Please retry."),
+    QString::fromUtf8(LKey("Workspace history is incomplete."))};
+const WorkspaceFailureText unverified{
+    QStringLiteral("Workspace history could not be verified. Please retry."),
+    QString::fromUtf8(LKey("Workspace history could not be verified."))};
+const WorkspaceFailureText badContinuation{
+    QStringLiteral("Workspace history continuation could not be verified. Please retry."),
+    QString::fromUtf8(LKey("Workspace history continuation could not be verified."))};
+const WorkspaceFailureText unfinished{
+    QStringLiteral("Workspace history could not finish loading. Please retry."),
+    QString::fromUtf8(LKey("Workspace history could not finish loading."))};
 
 bool validScope(const QString& scope) {
     if (scope.size() != 64)
@@ -68,22 +89,22 @@ QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken t
         if (!self || self->generation != noted)
             throw CancellationError();
         if (requested.contains(path))
-            throw APIError(0, notAdvancing);
+            throw workspaceFailure(notAdvancing);
         requested.insert(path);
 
         auto fetching = self->data(path, {}, {}, {}, {}, {}, token);
         const QByteArray body = co_await fetching;
         total += body.size();
         if (total > totalLimit)
-            throw APIError(0, tooLarge);
+            throw workspaceFailure(tooLarge);
 
         // A cancellation around decoding counts as an unexpected answer.
         if (token.isCancelled())
-            throw APIError(0, undecodable);
+            throw workspaceFailure(undecodable);
         auto decoding = QtConcurrent::run(decodePage, body);
         std::optional<Workspace> page = co_await decoding;
         if (!page || token.isCancelled())
-            throw APIError(0, undecodable);
+            throw workspaceFailure(undecodable);
         if (!self || self->generation != noted)
             throw CancellationError();
 
@@ -92,15 +113,15 @@ QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken t
         if (!page->history) {
             if (!merged)
                 co_return std::move(*page);
-            throw APIError(0, incomplete);
+            throw workspaceFailure(incomplete);
         }
         const WorkspaceHistory history = *page->history;
         if (!validScope(history.scope))
-            throw APIError(0, unverified);
+            throw workspaceFailure(unverified);
         if (previousScope && *previousScope != history.scope)
             throw APIError(409, accessChanged);
         if (history.complete == history.next.has_value())
-            throw APIError(0, incomplete);
+            throw workspaceFailure(incomplete);
 
         if (!merged) {
             merged = std::move(*page);
@@ -113,9 +134,9 @@ QCoro::Task<Workspace> loadPages(QPointer<API> self, qint64 noted, CancelToken t
         if (history.complete)
             co_return std::move(*merged);
         if (!validWorkspaceHistoryContinuation(*history.next))
-            throw APIError(0, badContinuation);
+            throw workspaceFailure(badContinuation);
         if (followed == pageLimit - 1)
-            throw APIError(0, unfinished);
+            throw workspaceFailure(unfinished);
         previousScope = history.scope;
         path = *history.next;
         ++followed;

@@ -25,8 +25,6 @@ const QString mayHaveBeenMade =
 // The causes alone, for a status line that names its own remedy.
 const QString unreachableCause = QString::fromUtf8(LKey("kestrin could not reach the server."));
 const QString timedOutCause = QString::fromUtf8(LKey("The server took too long to answer."));
-const QString genericCause = QString::fromUtf8(LKey("kestrin could not complete the request."));
-const QString unexpectedCause = QString::fromUtf8(LKey("kestrin returned an unexpected response."));
 const QString notRemembered = QString::fromUtf8(LKey(
     "No system keyring is available, so this session will not be remembered on this computer."));
 const QString notStored = QString::fromUtf8(LKey("The system keyring could not store this "
@@ -194,15 +192,21 @@ QString AppStore::describe(std::exception_ptr error) {
 }
 
 QString AppStore::cause(std::exception_ptr error) {
+    try {
+        if (error)
+            std::rethrow_exception(error);
+    } catch (const APIError& failure) {
+        if (!failure.cause.isEmpty())
+            return failure.cause;
+    } catch (...) {
+    }
     const QString text = describe(error);
     if (text == storeMessages::unreachable)
         return storeMessages::unreachableCause;
     if (text == storeMessages::timedOut)
         return storeMessages::timedOutCause;
     if (text == messages::genericFailure)
-        return storeMessages::genericCause;
-    if (text == messages::unexpectedResponse)
-        return storeMessages::unexpectedCause;
+        return messages::genericCause;
     return text;
 }
 

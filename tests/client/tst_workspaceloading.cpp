@@ -255,6 +255,15 @@ private Q_SLOTS:
         QVERIFY(error);
         QCOMPARE(error->status, status);
         QCOMPARE(error->message, message);
+        // What a status line takes after a change the service took names no remedy of its own:
+        // the line's is a refresh.
+        const QString cause = error->cause.isEmpty() ? error->message : error->cause;
+        if (!dropped) {
+            QVERIFY2(!cause.contains(u"retry"_s, Qt::CaseInsensitive) &&
+                         !cause.contains(u"try again"_s, Qt::CaseInsensitive),
+                     qPrintable(cause));
+            QVERIFY(message.startsWith(cause));
+        }
         QCOMPARE(session.unauthorized, dropped ? 1 : 0);
         QCOMPARE(session.api.cookies.isEmpty(), dropped);
         QCOMPARE(session.api.generation, generation + (dropped ? 1 : 0));

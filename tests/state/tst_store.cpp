@@ -552,6 +552,55 @@ private Q_SLOTS:
         QCOMPARE(store().message(), QString());
     }
 
+    // After a change the service took, or may have taken, the remedy is a refresh whatever the
+    // reload met: a captive portal's page in place of the workspace, a portal's status, the
+    // service's own text. The status line takes the cause alone, never a "Please retry".
+    void aStoredChangeNamesOnlyARefresh_data() {
+        QTest::addColumn<bool>("lost");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QByteArray>("body");
+        QTest::addColumn<QString>("cause");
+        const QByteArray portal =
+            "<html><head><title>Hotel Wi-Fi</title></head><body>Accept the terms to go on."
+            "</body></html>";
+        for (const bool lost : {false, true}) {
+            const char* how = lost ? "answer lost" : "taken";
+            QTest::addRow("%s, a portal's page", how)
+                << lost << 200 << portal
+                << QString("kestrin returned an unexpected workspace response.");
+            QTest::addRow("%s, a portal's status", how)
+                << lost << 511 << portal << QString("kestrin could not complete the request.");
+            QTest::addRow("%s, the service's text", how)
+                << lost << 503 << QByteArray(R"({"message":"Down for a moment."})")
+                << QString("Down for a moment.");
+        }
+    }
+    void aStoredChangeNamesOnlyARefresh() {
+        QFETCH(bool, lost);
+        QFETCH(int, status);
+        QFETCH(QByteArray, body);
+        QFETCH(QString, cause);
+        fixture->signIn(test::athlete);
+        if (lost)
+            service().onRequest("POST", "/api/workspace",
+                                test::losingAnswers(fixture->demo.handler()));
+        Reply page = Reply::json(body, status);
+        if (!body.startsWith('{'))
+            page.contentType = "text/html";
+        service().on("GET", "/api/workspace?history=1", page, 1);
+        const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
+        QCOMPARE(test::await(test::sendChange(&store(), apply)),
+                 lost ? MutationOutcome::uncertain : MutationOutcome::stored);
+        const QString opening =
+            lost ? QString("The connection was lost before the server answered, so the change may "
+                           "have been made. The workspace could not be refreshed yet: refresh it "
+                           "before you try again.")
+                 : QString("The change was saved, but the workspace could not be refreshed yet: "
+                           "refresh it to see the change.");
+        QCOMPARE(store().message(), opening + ' ' + cause);
+        QCOMPARE(count(service(), "POST", "/api/workspace"), 1);
+    }
+
     void reportLoadAndSave() {
         fixture->signIn(test::athlete);
         service().on("GET", "/api/onboarding",
