@@ -139,16 +139,20 @@ QCoro::Task<> AppStore::logout() {
         setMessage(statusText::composed(statusText::signOutFailed, describe(answer.failure)));
         co_return;
     }
+    // The session's cookies go before anything hears that the account closed: a screen that
+    // loads again when it is cleared must find no session to send.
+    const auto cleared = clearClient(*client);
     clearAccountPresentation();
-    if (auto cleared = clearClient(*client))
+    if (cleared)
         setMessage(statusText::composed(statusText::storageNotCleared, describe(cleared)));
     else
         setMessage(lost ? accountMessages::signOutLost : QString());
 }
 
 void AppStore::forget() {
+    const auto failure = clearClient(*client);
     clearAccountPresentation();
-    if (auto failure = clearClient(*client))
+    if (failure)
         setMessage(statusText::composed(statusText::storageNotCleared, describe(failure)));
     else
         setMessage(accountMessages::forgotten);
@@ -183,8 +187,9 @@ QCoro::Task<bool> AppStore::deleteAccount(QString password) {
     }
     if (!ticket.keep(answer))
         co_return false;
+    const auto cleared = clearClient(*client);
     clearAccountPresentation();
-    if (auto cleared = clearClient(*client))
+    if (cleared)
         setMessage(statusText::composed(
             statusText::deletedOnService,
             statusText::composed(statusText::storageNotCleared, describe(cleared))));
@@ -204,17 +209,9 @@ QCoro::Task<QByteArray> AppStore::exportAccount(QString password, CancelToken to
                         self->setBusy(false);
                     }};
     const QJsonObject body{{QStringLiteral("password"), password}};
-    auto answer =
-        co_await settle(client->data(endpoints::accountExport, body, {}, {}, {}, {}, token));
-    if (answer.failed()) {
-        // The export changes nothing: an answer lost on the way is a failure like any other.
-        try {
-            std::rethrow_exception(answer.failure);
-        } catch (const TransportError& failure) {
-            throw TransportError(failure.code, failure.message);
-        }
-    }
-    QByteArray bytes = std::move(*answer);
+    // The export changes nothing: sent as a POST (it carries the password), it reads.
+    QByteArray bytes = co_await client->data(endpoints::accountExport, body, {}, {}, {}, {}, token,
+                                             RequestKind::read);
     if (!ticket.holds() || !signedIn)
         throw CancellationError();
     co_return validatedAccountExport(bytes, userId);

@@ -26,6 +26,10 @@ LoadTicket KeyedLoad::ticket() const {
     return run;
 }
 
+bool KeyedLoad::showsAccount(AppStore* store) {
+    return store->workspace().has_value();
+}
+
 KeyedRun KeyedLoad::begin(AppStore* store) {
     LoadTicket run = renew();
     *pending = true;

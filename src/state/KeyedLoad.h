@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -129,9 +130,13 @@ public:
 
     // The awaitable run: begins a run, awaits `request` (with the run's cancel token) and ends
     // the run. The result is awaited also when the run was superseded meanwhile; its wanted()
-    // says whether anything may be written. Safe to await after the KeyedLoad is gone.
+    // says whether anything may be written. Safe to await after the KeyedLoad is gone. A run
+    // while the store shows no account (signed out, or the account closing) makes no request:
+    // it ends cancelled, and nothing is sent for nobody.
     template <class T> QCoro::Task<KeyedResult<T>> run(AppStore* store, Request<T> request) {
         KeyedRun begun = begin(store);
+        if (!showsAccount(store))
+            return awaitRun<T>(std::move(begun), std::nullopt);
         QCoro::Task<T> task = request(begun.token());
         return awaitRun<T>(std::move(begun), std::move(task));
     }
@@ -139,6 +144,8 @@ public:
     // The same for a request that gets its run.
     template <class T> QCoro::Task<KeyedResult<T>> run(AppStore* store, RunRequest<T> request) {
         KeyedRun begun = begin(store);
+        if (!showsAccount(store))
+            return awaitRun<T>(std::move(begun), std::nullopt);
         QCoro::Task<T> task = request(begun);
         return awaitRun<T>(std::move(begun), std::move(task));
     }
@@ -168,9 +175,16 @@ private:
     std::shared_ptr<bool> pending = std::make_shared<bool>(false);
     CancelToken cancelToken;
 
+    static bool showsAccount(AppStore* store);
+
     template <class T>
-    static QCoro::Task<KeyedResult<T>> awaitRun(KeyedRun begun, QCoro::Task<T> task) {
-        Outcome<T> outcome = co_await settle(std::move(task));
+    static QCoro::Task<KeyedResult<T>> awaitRun(KeyedRun begun,
+                                                std::optional<QCoro::Task<T>> task) {
+        Outcome<T> outcome;
+        if (task)
+            outcome = co_await settle(std::move(*task));
+        else
+            outcome.failure = std::make_exception_ptr(CancellationError());
         begun.end();
         co_return KeyedResult<T>{std::move(begun), std::move(outcome)};
     }
