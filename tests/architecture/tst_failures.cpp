@@ -135,6 +135,71 @@ QStringList writeProblems(const Source& source) {
     return problems;
 }
 
+// The pass and the store's write, which the build keeps private, read where it cannot hold
+// them: a second friend of ChangeKey or a constructor of it that is not deleted outside its
+// private part, a pass-through on the store (its private write() called anywhere but in
+// mutate(), the workspace's endpoint named in the store anywhere but in write()), and a keyword
+// redefined by a macro (#define private public opens write(), #define class struct the pass).
+QStringList passProblems(const Source& source) {
+    const QString code = source.code.join(u'\n');
+    QMap<int, QString> found;
+    static const QRegularExpression keyword(
+        QStringLiteral("^\\s*#\\s*define\\s+(?:class|struct|private|protected|public|friend)\\b"));
+    for (int i = 0; i < source.code.size(); ++i) {
+        if (keyword.match(source.code.at(i)).hasMatch())
+            found.insert(i + 1, QStringLiteral("a keyword redefined by a macro (it opens what the "
+                                               "build keeps private)"));
+    }
+    static const QRegularExpression pass(QStringLiteral("\\bclass\\s+ChangeKey\\s*\\{"));
+    static const QRegularExpression friendOf(QStringLiteral("\\bfriend\\b([^;]*);"));
+    static const QRegularExpression access(QStringLiteral("\\b(public|protected|private)\\s*:"));
+    static const QRegularExpression constructor(QStringLiteral("\\bChangeKey\\s*\\("));
+    for (auto it = pass.globalMatch(code); it.hasNext();) {
+        const qsizetype open = it.next().capturedEnd() - 1;
+        const qsizetype close = pastMatching(code, open);
+        const QString body = code.mid(open, close - open);
+        for (auto friends = friendOf.globalMatch(body); friends.hasNext();) {
+            const auto match = friends.next();
+            if (match.captured(1).simplified() != u"class ChangeSender")
+                found.insert(lineAt(code, open + match.capturedStart()),
+                             QStringLiteral("a friend of the store's pass other than the kit's "
+                                            "ChangeSender (it could make passes)"));
+        }
+        for (auto made = constructor.globalMatch(body); made.hasNext();) {
+            const auto match = made.next();
+            QString part = QStringLiteral("private");
+            for (auto specifiers = access.globalMatch(body.left(match.capturedStart()));
+                 specifiers.hasNext();)
+                part = specifiers.next().captured(1);
+            const qsizetype end = body.indexOf(u';', match.capturedStart());
+            if (part != u"private" &&
+                !body.mid(match.capturedStart(), end - match.capturedStart()).contains(u"delete"))
+                found.insert(lineAt(code, open + match.capturedStart()),
+                             QStringLiteral("the store's pass made outside its private part"));
+        }
+    }
+    const auto unit = unitOf(source.path);
+    if (unit && unit->name == u"state") {
+        static const QRegularExpression write(QStringLiteral("(?<![\\w.>:])write\\s*\\("));
+        for (auto it = write.globalMatch(code); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            const Enclosing function = enclosingFunction(code, at);
+            if (function.open >= 0 && function.name != u"mutate")
+                found.insert(lineAt(code, at), QStringLiteral("the store's write() past mutate() "
+                                                              "(a pass-through past the pass)"));
+        }
+        static const QRegularExpression endpoint(QStringLiteral("\\bendpoints::workspace\\b"));
+        for (auto it = endpoint.globalMatch(code); it.hasNext();) {
+            const qsizetype at = it.next().capturedStart();
+            if (enclosingFunction(code, at).name != u"write")
+                found.insert(lineAt(code, at),
+                             QStringLiteral("the workspace's endpoint in the store past write() "
+                                            "(a pass-through past the pass)"));
+        }
+    }
+    return problemsAt(source, found);
+}
+
 } // namespace
 
 class FailuresTest : public QObject {
@@ -194,10 +259,53 @@ private Q_SLOTS:
         row("the history in the client", "src/client/A.cpp",
             "return request(endpoints::workspace + u'?');\n", "");
         row("the store's write", "src/state/A.cpp",
-            "client->request<EmptyResponse>(endpoints::workspace, change);\n", "");
+            "QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {\n"
+            "    client->request<EmptyResponse>(endpoints::workspace, change);\n}\n",
+            "");
         row("another endpoint", "src/team/A.cpp",
             "api.request<Answer>(endpoints::workspaceHistory);\n", "");
         row("a screen through the sender", "src/team/A.cpp", "changes->send(change, done);\n", "");
+        // The pass and the store's write.
+        row("the pass as it is", "src/state/AppStore.h",
+            "class ChangeKey {\n    friend class ChangeSender;\n    ChangeKey() = default;\n\n"
+            "public:\n    ChangeKey(const ChangeKey&) = delete;\n"
+            "    ChangeKey& operator=(const ChangeKey&) = delete;\n};\n",
+            "");
+        row("a second friend of the pass", "src/state/AppStore.h",
+            "class ChangeKey {\n    friend class ChangeSender;\n    friend class TeamView;\n"
+            "    ChangeKey() = default;\n};\n",
+            "src/state/AppStore.h:3: a friend of the store's pass other than");
+        row("a friend function of the pass", "src/state/AppStore.h",
+            "class ChangeKey {\n    friend ChangeKey forge();\n    ChangeKey() = default;\n};\n",
+            "a friend of the store's pass");
+        row("the pass made public", "src/state/AppStore.h",
+            "class ChangeKey {\n    friend class ChangeSender;\n\npublic:\n"
+            "    ChangeKey() = default;\n};\n",
+            "src/state/AppStore.h:5: the store's pass made outside its private part");
+        row("a pass-through on the store", "src/state/AppStore.h",
+            "class AppStore : public QObject {\npublic:\n"
+            "    QCoro::Task<MutationOutcome> send(QJsonObject change) {\n"
+            "        return write(std::move(change));\n    }\n"
+            "private:\n    QCoro::Task<MutationOutcome> write(QJsonObject change);\n};\n",
+            "src/state/AppStore.h:4: the store's write() past mutate()");
+        row("the store's mutate", "src/state/AppStore.h",
+            "class AppStore : public QObject {\npublic:\n"
+            "    QCoro::Task<MutationOutcome> mutate(ChangeKey, QJsonObject change) {\n"
+            "        return write(std::move(change));\n    }\n};\n",
+            "");
+        row("a second write in the store", "src/state/A.cpp",
+            "QCoro::Task<> AppStore::post(QJsonObject change) {\n"
+            "    co_await settle(client->request<EmptyResponse>(endpoints::workspace, "
+            "change));\n}\n",
+            "src/state/A.cpp:2: the workspace's endpoint in the store past write()");
+        row("a file written by the store", "src/state/A.cpp",
+            "void AppStore::save() {\n    file.write(bytes);\n}\n", "");
+        row("private opened by a macro", "src/team/A.cpp",
+            "#define private public\n#include \"state/AppStore.h\"\n",
+            "src/team/A.cpp:1: a keyword redefined by a macro");
+        row("class made a struct by a macro", "src/team/A.h", "#  define class struct\n",
+            "a keyword redefined by a macro");
+        row("a macro of another name", "src/team/A.cpp", "#define PRIVATE_PART 1\n", "");
     }
     void checksFindEachKind() {
         QFETCH(QString, path);
@@ -205,7 +313,7 @@ private Q_SLOTS:
         QFETCH(QString, found);
         const Source source = read(path, text);
         expectProblems(flowProblems(source, false) + keyedLoadProblems(source, noCode()) +
-                           writeProblems(source),
+                           writeProblems(source) + passProblems(source),
                        path, found);
     }
 
@@ -323,7 +431,9 @@ private Q_SLOTS:
     // Every screen's change goes through the kit's ChangeSender.
     void changesGoTheOneWay() {
         failWith(QStringLiteral("changes that could pass the kit's sender:"),
-                 overTheTree(writeProblems));
+                 overTheTree([](const Source& source) {
+                     return writeProblems(source) + passProblems(source);
+                 }));
     }
 
     // Keyed loads check their run and their account in KeyedLoad.
