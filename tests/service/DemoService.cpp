@@ -287,7 +287,8 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     QJsonArray planned;
     for (const auto& value : state.sessions) {
         auto plan = value.toObject();
-        if (plan.value("teamId").toString(teamId) != teamId || teamId.isEmpty())
+        // A plan is its team's only: another club's never shows, nor one without a team.
+        if (teamId.isEmpty() || plan.value("teamId").toString() != teamId)
             continue;
         if (!staff && !plan.value("athletes").toArray().contains(userId))
             continue;
@@ -436,9 +437,12 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
     const QString action = change.value("action").toString();
     const QString teamId = state.memberships.value(userId);
     const bool staff = state.isStaff(userId) && !teamId.isEmpty();
+    // Another team's plan is unknown here, as it is to the service.
     auto findPlan = [&](const QString& id) -> qsizetype {
         for (qsizetype i = 0; i < state.sessions.size(); ++i) {
-            if (state.sessions[i].toObject().value("id").toString() == id)
+            const auto plan = state.sessions[i].toObject();
+            if (plan.value("id").toString() == id && !teamId.isEmpty() &&
+                plan.value("teamId").toString() == teamId)
                 return i;
         }
         return -1;

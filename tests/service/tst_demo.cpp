@@ -190,6 +190,75 @@ private Q_SLOTS:
         QVERIFY(QImage::fromData(test::await(api.data("/api/profile-photo"))).width() > 0);
     }
 
+    // Every plan is its own team's: each account sees its team's sessions only, and another
+    // club's plan is as unknown to its staff and athletes as one that was never made.
+    void eachTeamSeesAndManagesItsOwnSessionsOnly() {
+        const struct {
+            const char* email;
+            const char* password;
+            const char* prefix; // of the ids of the team's plans
+            bool manages;
+        } accounts[] = {
+            {"marco.bianchi@kestrin.test", "snowline-coach-2026", "plan-", true},
+            {"valbruna.team@kestrin.test", "snowline-team-2026", "plan-", true},
+            {"giulia.rossi@kestrin.test", "snowline-athlete-2026", "plan-", false},
+            {"stefano.zardini@tarvisio.test", "snowline-team-coach", "tplan-", true},
+            {"team@tarvisio.test", "snowline-team-leader", "tplan-", true},
+            {"luca.ferri@kestrin.test", "snowline-applicant-2026", "", false},
+        };
+        for (const auto& account : accounts) {
+            API api(service->origin(), false, test::StandIn::sessionConfiguration());
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", QString::fromLatin1(account.email)},
+                                             {"password", QString::fromLatin1(account.password)}}));
+            const auto sessions =
+                object(test::await(api.data("/api/workspace"))).value("sessions").toArray();
+            QVERIFY2(sessions.isEmpty() == !*account.prefix, account.email);
+            for (const auto& value : sessions) {
+                const auto plan = value.toObject();
+                const QString id = plan.value("id").toString();
+                QVERIFY2(id.startsWith(QLatin1String(account.prefix)), qPrintable(id));
+                QCOMPARE(plan.value("canManage").toBool(), account.manages);
+                QVERIFY(!plan.contains("teamId"));
+            }
+        }
+
+        API tarvisio(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(tarvisio.data("/api/auth/sign-in/email",
+                                  QJsonObject{{"email", "stefano.zardini@tarvisio.test"},
+                                              {"password", "snowline-team-coach"}}));
+        const QJsonObject changes[] = {
+            {{"action", "updateSession"},
+             {"id", "plan-gs-1"},
+             {"name", "Taken over"},
+             {"expectedUpdatedAt", 1796200000000.0}},
+            {{"action", "deleteSession"},
+             {"id", "plan-gs-1"},
+             {"expectedUpdatedAt", 1796200000000.0}},
+            {{"action", "applySession"}, {"id", "plan-sl-1"}},
+        };
+        for (const auto& change : changes) {
+            const auto refused =
+                test::as<APIError>(test::failureOf(tarvisio.data("/api/workspace", change)));
+            QVERIFY2(refused && refused->status == 404,
+                     qPrintable(change.value("action").toString()));
+        }
+        QVERIFY(demo->changes().isEmpty());
+        API valbruna(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(valbruna.data("/api/auth/sign-in/email",
+                                  QJsonObject{{"email", "marco.bianchi@kestrin.test"},
+                                              {"password", "snowline-coach-2026"}}));
+        const auto mine = object(test::await(valbruna.data("/api/workspace")));
+        QCOMPARE(at(mine, "sessions/#"), QStringLiteral("4"));
+        QCOMPARE(at(mine, "sessions/0/name"), QStringLiteral("Giant slalom gates"));
+        QCOMPARE(at(mine, "sessions/1/applied/#"), QStringLiteral("0"));
+        const auto theirs = test::as<APIError>(test::failureOf(
+            valbruna.data("/api/workspace", QJsonObject{{"action", "deleteSession"},
+                                                        {"id", "tplan-01"},
+                                                        {"expectedUpdatedAt", 1796200000000.0}})));
+        QVERIFY(theirs && theirs->status == 404);
+    }
+
     // A route family answers from its own fixture, for the demo's signed-in user, and keeps
     // what it is sent; without a session the demo refuses before any family is asked.
     void routeFamiliesShareTheSessions() {
