@@ -46,12 +46,23 @@ struct Random {
     }
 };
 
+// The same number for the same id in every process (FNV-1a): qHash is seeded anew per process,
+// and so is the order a QHash is walked in.
+quint64 stableHash(const QString& id) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : id.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 QByteArray portraitBytes(const QString& userId) {
     QImage image(256, 256, QImage::Format_ARGB32);
     image.fill(QColor(37, 59, 80));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const uint hue = qHash(userId) % 360;
+    const auto hue = stableHash(userId) % 360;
     painter.setBrush(QColor::fromHsv(int(hue), 120, 230));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(128, 100), 52, 52);
@@ -205,11 +216,14 @@ void DemoService::generateRecordings(const QJsonObject& season) {
     const QDate from = QDate::fromString(season.value("from").toString(), Qt::ISODate);
     const QDate to = QDate::fromString(season.value("to").toString(), Qt::ISODate);
     const int count = season.value("recordingsPerAthlete").toInt(30);
-    Random random{quint64(season.value("seed").toInteger(1))};
+    const auto seed = quint64(season.value("seed").toInteger(1));
     const auto span = from.daysTo(to);
     for (auto it = state.profiles.cbegin(); it != state.profiles.cend(); ++it) {
         if (it->value("requested_role").toString() != "athlete")
             continue;
+        // Seeded by the athlete, so that each draws the same season whatever order the profiles
+        // are walked in.
+        Random random{seed ^ stableHash(it.key())};
         QList<QJsonObject> list;
         for (int n = 0; n < count; ++n) {
             const QDate day = from.addDays(span * n / std::max(count - 1, 1));

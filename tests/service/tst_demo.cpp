@@ -410,6 +410,50 @@ private Q_SLOTS:
         }
     }
 
+    // Two starts of the demo program show the same figures: the generated athletes' seasons
+    // and the portrait do not follow the order in which a process happens to walk its tables.
+    void twoStartsShowTheSameFigures() {
+        const QString program = test::buildDir() + QStringLiteral("/tests/kestrin-standin");
+        QStringList seen;
+        for (int start = 0; start < 2; ++start) {
+            QProcess demoProgram;
+            demoProgram.start(program, {QStringLiteral("--port"), QStringLiteral("0"),
+                                        QStringLiteral("--as-written")});
+            QVERIFY(demoProgram.waitForStarted(test::watchdogMs));
+            QVERIFY(test::waitUntil([&] { return demoProgram.canReadLine(); }));
+            const QUrl origin(
+                QString::fromUtf8(demoProgram.readLine()).trimmed().section(u' ', -1));
+            QVERIFY(origin.port() > 0);
+            API api(origin, false, test::StandIn::sessionConfiguration());
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "marco.bianchi@kestrin.test"},
+                                             {"password", "snowline-coach-2026"}}));
+            QJsonObject recordings;
+            for (QString path = QStringLiteral("/api/workspace?history=1"); !path.isEmpty();) {
+                const auto page = object(test::await(api.data(path)));
+                const auto lists = page.value("recordings").toObject();
+                for (auto it = lists.begin(); it != lists.end(); ++it) {
+                    QJsonArray list = recordings.value(it.key()).toArray();
+                    for (const auto& recording : it.value().toArray())
+                        list.append(recording);
+                    recordings.insert(it.key(), list);
+                }
+                path = page.value("history").toObject().value("next").toString();
+            }
+            QCOMPARE(recordings.size(), 5);
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "giulia.rossi@kestrin.test"},
+                                             {"password", "snowline-athlete-2026"}}));
+            const auto portrait = object(test::await(api.data("/api/profile-photo?metadata=1")));
+            seen.append(
+                QString::fromUtf8(QJsonDocument(recordings).toJson(QJsonDocument::Compact)) +
+                portrait.value("version").toString());
+            demoProgram.kill();
+            QVERIFY(demoProgram.waitForFinished(test::watchdogMs));
+        }
+        QVERIFY2(seen.first() == seen.last(), "a second start shows other figures");
+    }
+
     // The demo program, as the run command starts it, twice on one port: the second one ends
     // with a message and leaves the first the port alone.
     void aTakenPortIsAnError() {
