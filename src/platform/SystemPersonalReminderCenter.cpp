@@ -80,7 +80,11 @@ QCoro::Task<bool> SystemPersonalReminderCenter::authorized() const {
 }
 
 QStringList SystemPersonalReminderCenter::pendingIdentifiers() {
-    postDue();
+    return pendingIdentifiers(Clock::now());
+}
+
+QStringList SystemPersonalReminderCenter::pendingIdentifiers(const QDateTime& now) {
+    postDue(now.toMSecsSinceEpoch());
     QStringList identifiers;
     identifiers.reserve(static_cast<qsizetype>(pending.size()));
     for (const auto& entry : pending)
@@ -107,6 +111,9 @@ void SystemPersonalReminderCenter::add(const NotificationRequest& request) {
     Pending entry;
     entry.request = request;
     entry.dueMs = Clock::now().toMSecsSinceEpoch() + static_cast<qint64>(delayMs);
+    entry.readyMs = request.moment.isValid()
+                        ? std::min(entry.dueMs, request.moment.toMSecsSinceEpoch())
+                        : entry.dueMs;
     entry.timer = new QTimer(this);
     entry.timer->setSingleShot(true);
     entry.timer->setTimerType(Qt::PreciseTimer);
@@ -136,10 +143,9 @@ void SystemPersonalReminderCenter::wake(QTimer* timer) {
     post(std::move(request));
 }
 
-void SystemPersonalReminderCenter::postDue() {
-    const qint64 now = Clock::now().toMSecsSinceEpoch();
+void SystemPersonalReminderCenter::postDue(qint64 nowMs) {
     for (auto it = pending.begin(); it != pending.end();) {
-        if (it->dueMs > now) {
+        if (it->readyMs > nowMs) {
             ++it;
             continue;
         }

@@ -4,6 +4,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QDBusConnection>
+#include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -23,6 +24,11 @@ struct NotificationRequest {
     QString title;
     QString body;
     double interval = 1;
+    // The moment it stands for, where the interval ends later (a reminder due within the
+    // shortest interval a caller gives): from that moment on it counts as due, so that a caller
+    // reading the pending requests then finds it posted, never waiting to be replaced. Invalid:
+    // the end of the interval.
+    QDateTime moment;
 };
 
 // A request the center refuses (no identifier, an interval that is not a positive number).
@@ -58,9 +64,12 @@ public:
     // the user anything.
     QCoro::Task<bool> authorized() const;
 
-    // Identifiers of the requests still waiting, in the order they were added. A request whose
-    // moment has come while its timer waits for a busy loop is not waiting any more: it is posted
-    // first, so that a caller replacing the pending requests never drops it.
+    // Identifiers of the requests still waiting at `now`, in the order they were added. A request
+    // whose moment has come by `now` (its own, or its interval's end) while its timer waits is not
+    // waiting any more: it is posted first, so that a caller replacing the pending requests never
+    // drops it. A caller that decides by its own reading of the clock what is past passes that
+    // reading, so that what it counts as past the center counts as due.
+    QStringList pendingIdentifiers(const QDateTime& now);
     QStringList pendingIdentifiers();
     // Identifiers of the posted notifications that are still on screen as far as the center
     // knows (the server has not reported them closed).
@@ -83,7 +92,8 @@ private Q_SLOTS:
 private:
     struct Pending {
         NotificationRequest request;
-        qint64 dueMs = 0; // wall clock, milliseconds since 1970
+        qint64 dueMs = 0;   // wall clock, milliseconds since 1970: the interval's end
+        qint64 readyMs = 0; // from when a read of the pending requests posts it (<= dueMs)
         QTimer* timer = nullptr;
     };
     struct Posting {
@@ -99,7 +109,7 @@ private:
     quint64 nextPosting = 1;
 
     void arm(Pending& entry);
-    void postDue();
+    void postDue(qint64 nowMs);
     void wake(QTimer* timer);
     void post(NotificationRequest request);
     void notify(quint64 posting, NotificationRequest request, bool markup);

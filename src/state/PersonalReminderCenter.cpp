@@ -20,8 +20,8 @@ public:
         co_return answer&& target;
     }
 
-    QCoro::Task<QStringList> pendingIdentifiers() override {
-        co_return center ? center->pendingIdentifiers() : QStringList();
+    QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) override {
+        co_return center ? center->pendingIdentifiers(now) : QStringList();
     }
 
     QCoro::Task<> add(NotificationRequest request) override {

@@ -16,8 +16,9 @@ public:
 
     // Whether the application may post notifications now.
     virtual QCoro::Task<bool> authorized() = 0;
-    // The identifiers of the application's requests still waiting to fire.
-    virtual QCoro::Task<QStringList> pendingIdentifiers() = 0;
+    // The identifiers of the application's requests still waiting to fire at `now`; one whose
+    // moment has come by then is posted, not listed (SystemPersonalReminderCenter).
+    virtual QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) = 0;
     // Hands one request over; may fail.
     virtual QCoro::Task<> add(NotificationRequest request) = 0;
     // Removes the pending requests, then the delivered notifications, with these identifiers.

@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include <algorithm>
+#include <cmath>
 
 namespace kestrin {
 
@@ -13,11 +14,16 @@ namespace {
 struct Candidate {
     const PersonalEvent* event = nullptr;
     qint64 minutes = 0;
-    double date = 0; // seconds since 1970
+    double date = 0; // milliseconds since 1970 (lead times pass through as the service gave them)
 };
 
-double nowSeconds() {
-    return static_cast<double>(Clock::now().toMSecsSinceEpoch()) / 1000.0;
+// The reminder's moment for the center, which counts it as due from then on; none beyond any
+// date a clock reads.
+QDateTime momentOf(double date) {
+    constexpr double latest = 1e15; // milliseconds: the year 33658
+    return date < latest ? QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(std::ceil(date)),
+                                                          QTimeZone::utc())
+                         : QDateTime();
 }
 
 bool wanted(const CancelToken& token, const std::function<bool()>& isCurrent) {
@@ -38,10 +44,10 @@ std::vector<Candidate> candidatesOf(const QList<PersonalEvent>& events) {
             continue;
         const QDateTime start =
             calendarDate(event.startsAt, event.timeZone).value_or(event.start());
-        const double startSeconds = static_cast<double>(start.toMSecsSinceEpoch()) / 1000.0;
         for (const qint64 minutes : reminders)
-            candidates.push_back(
-                {&event, minutes, startSeconds - 60.0 * static_cast<double>(minutes)});
+            candidates.push_back({&event, minutes,
+                                  static_cast<double>(start.toMSecsSinceEpoch()) -
+                                      60'000.0 * static_cast<double>(minutes)});
     }
     return candidates;
 }
@@ -59,14 +65,20 @@ QCoro::Task<> schedulePersonalReminders(QList<PersonalEvent> events,
     if (!authorized)
         co_return;
 
+    // One reading of the clock for the whole run: a reminder this run counts as past, the center
+    // counts as due (and posts, rather than hand over as pending), even one whose request was
+    // raised to the shortest interval and so still waits; read twice, a reminder due between
+    // the readings would be dropped as past yet removed as pending, or shown twice.
+    const QDateTime now = Clock::now();
+    const auto nowMs = static_cast<double>(now.toMSecsSinceEpoch());
     auto candidates = candidatesOf(events);
     std::erase_if(candidates,
-                  [](const Candidate& candidate) { return candidate.date <= nowSeconds(); });
+                  [nowMs](const Candidate& candidate) { return candidate.date <= nowMs; });
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const Candidate& a, const Candidate& b) { return a.date < b.date; });
     const auto count = std::min<std::size_t>(candidates.size(), maxScheduledReminders);
 
-    const QStringList pending = co_await center->pendingIdentifiers();
+    const QStringList pending = co_await center->pendingIdentifiers(now);
     checkpoint(token, isCurrent);
     QStringList earlier;
     for (const auto& identifier : pending) {
@@ -86,7 +98,8 @@ QCoro::Task<> schedulePersonalReminders(QList<PersonalEvent> events,
         const QString identifier = reminderIdentifierPrefix + runId + u'-' + QString::number(index);
         added.append(identifier);
         NotificationRequest request{identifier, candidate.event->title, candidate.event->location,
-                                    std::max(1.0, candidate.date - nowSeconds())};
+                                    std::max(1.0, (candidate.date - nowMs) / 1000.0),
+                                    momentOf(candidate.date)};
         try {
             co_await center->add(std::move(request));
         } catch (...) {

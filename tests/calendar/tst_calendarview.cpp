@@ -151,7 +151,7 @@ public:
         ++asked;
         co_return granted;
     }
-    QCoro::Task<QStringList> pendingIdentifiers() override { co_return pending; }
+    QCoro::Task<QStringList> pendingIdentifiers(QDateTime) override { co_return pending; }
     QCoro::Task<> add(NotificationRequest request) override {
         pending.removeAll(request.identifier);
         pending.append(request.identifier);

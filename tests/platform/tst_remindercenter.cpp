@@ -161,6 +161,44 @@ private Q_SLOTS:
         QCOMPARE(center.pendingIdentifiers(), QStringList{QStringLiteral("beyond every date")});
     }
 
+    // A read of the pending requests at a moment the caller names posts what is due by then: a
+    // request at the end of its interval, or at its own moment where that comes first; what is
+    // due only by the center's own clock still waits.
+    void aReadPostsWhatIsDueByItsMoment_data() {
+        QTest::addColumn<qint64>("interval"); // ms
+        QTest::addColumn<qint64>("moment");   // ms after the addition; -1: none
+        QTest::addColumn<qint64>("readAt");   // ms after the addition
+        QTest::addColumn<bool>("posted");
+        QTest::newRow("before its moment") << qint64(1000) << qint64(300) << qint64(299) << false;
+        QTest::newRow("at its moment") << qint64(1000) << qint64(300) << qint64(300) << true;
+        QTest::newRow("after its moment") << qint64(1000) << qint64(300) << qint64(700) << true;
+        QTest::newRow("without one, before the interval ends")
+            << qint64(1000) << qint64(-1) << qint64(999) << false;
+        QTest::newRow("without one, at its end")
+            << qint64(1000) << qint64(-1) << qint64(1000) << true;
+        QTest::newRow("a moment after the interval counts for nothing")
+            << qint64(1000) << qint64(5000) << qint64(1000) << true;
+    }
+    void aReadPostsWhatIsDueByItsMoment() {
+        QFETCH(qint64, interval);
+        QFETCH(qint64, moment);
+        QFETCH(qint64, readAt);
+        QFETCH(bool, posted);
+        test::NotificationPeer peer(busAddress);
+        QVERIFY(peer.start());
+        // The center's own clock stands at the addition: only the moment read at counts.
+        const QDateTime added(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::utc());
+        Clock::setNowOverride([added] { return added; });
+        SystemPersonalReminderCenter center;
+        auto due = request(QStringLiteral("r-1"), double(interval) / 1000.0);
+        if (moment >= 0)
+            due.moment = added.addMSecs(moment);
+        center.add(due);
+        QCOMPARE(center.pendingIdentifiers(added.addMSecs(readAt)).isEmpty(), posted);
+        QVERIFY(peer.caughtUp());
+        QCOMPARE(peer.shown.size(), posted ? 1 : 0);
+    }
+
     void addRefusesBadRequestsAndReplacesByIdentifier() {
         SystemPersonalReminderCenter center;
         const double nan = std::numeric_limits<double>::quiet_NaN();

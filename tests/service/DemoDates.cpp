@@ -2,6 +2,7 @@
 
 #include <QJsonArray>
 #include <QLocale>
+#include <QMap>
 #include <QRegularExpression>
 
 #include <algorithm>
@@ -37,6 +38,23 @@ bool isYearNumber(const QString& key) {
 
 const QString writtenDayFormat = QStringLiteral("d MMM yyyy"); // "13 Dec 2026"
 
+// "2026/27" for the season that ends in 2027.
+QString seasonLabel(int seasonEnd) {
+    return QStringLiteral("%1/%2").arg(seasonEnd - 1).arg(seasonEnd % 100, 2, 10, QLatin1Char('0'));
+}
+
+// The season's results with `races` in place of its own; a coverage line that counted the
+// races it had ("12 FIS results published for 2025/26.") counts the ones it has now.
+QJsonObject withRaces(QJsonObject results, const QJsonArray& races) {
+    const QString before = QString::number(results.value(QLatin1String("races")).toArray().size());
+    const QString coverage = results.value(QLatin1String("coverage")).toString();
+    if (coverage.startsWith(before + u' '))
+        results.insert(QLatin1String("coverage"),
+                       QString::number(races.size()) + coverage.mid(before.size()));
+    results.insert(QLatin1String("races"), races);
+    return results;
+}
+
 } // namespace
 
 DemoDates::DemoDates(const QDateTime& start) : start(start) {
@@ -51,6 +69,16 @@ DemoDates::DemoDates(const QDateTime& start) : start(start) {
 
 QDate DemoDates::fixtureWeek() {
     return QDate(2026, 12, 7);
+}
+
+QDateTime DemoDates::startOn(const QDate& day, const QDateTime& now) {
+    const QTimeZone zone = now.timeZone();
+    const QDateTime start(day, now.time(), zone);
+    if (start.isValid())
+        return start;
+    // In the gap: read with the offset the clock had before it, which lands as far past it.
+    const int before = QDateTime(day.addDays(-1), now.time(), zone).offsetFromUtc();
+    return QDateTime(day, now.time(), Qt::OffsetFromUTC, before).toTimeZone(zone);
 }
 
 QJsonObject DemoDates::moved(const QJsonObject& document) const {
@@ -82,7 +110,9 @@ QJsonObject DemoDates::object(const QJsonObject& object, const QTimeZone& zone) 
             isYear(it.key()) ? QString::number(it.key().toInt() + shiftYears) : it.key();
         result.insert(key, value(it.value(), it.key(), here));
     }
-    return result;
+    const QStringList keys = object.keys();
+    const bool bySeason = !keys.isEmpty() && std::all_of(keys.begin(), keys.end(), isYear);
+    return bySeason && started() ? refiled(result) : result;
 }
 
 QJsonValue DemoDates::value(const QJsonValue& value, const QString& key,
@@ -191,6 +221,86 @@ QString DemoDates::instant(const QString& text, const QTimeZone& zone, bool happ
         moved = start;
     moved = text.endsWith(u'Z') ? moved.toUTC() : moved.toOffsetFromUtc(moment.offsetFromUtc());
     return moved.toString(text.contains(u'.') ? Qt::ISODateWithMs : Qt::ISODate);
+}
+
+QJsonObject DemoDates::refiled(const QJsonObject& seasons) const {
+    // Each season's results (an object with its "races", or the pages of a paged history, each
+    // with its own), keyed by the season's end year.
+    QMap<int, QJsonArray> arriving; // by the season they belong to
+    QMap<int, int> cameFrom;        // the first season each arriving season's races left
+    QJsonObject result;
+    for (auto it = seasons.begin(); it != seasons.end(); ++it) {
+        const int end = it.key().toInt();
+        const auto staying = [&](const QJsonArray& races) {
+            QJsonArray kept;
+            for (const auto& race : races) {
+                const QDate date = QDate::fromString(
+                    race.toObject().value(QLatin1String("date")).toString(), Qt::ISODate);
+                const int belongs = date.isValid() ? seasonOf(date) + 1 : end;
+                if (belongs == end) {
+                    kept.append(race);
+                } else {
+                    arriving[belongs].append(race);
+                    cameFrom.insert(belongs, cameFrom.value(belongs, end));
+                }
+            }
+            return kept;
+        };
+        QJsonValue held = it.value();
+        if (held.isObject() && held.toObject().contains(QLatin1String("races"))) {
+            const auto results = held.toObject();
+            held = withRaces(results, staying(results.value(QLatin1String("races")).toArray()));
+        } else if (held.isArray()) {
+            QJsonArray pages;
+            for (const auto& page : held.toArray()) {
+                const auto races = page.toObject().value(QLatin1String("races"));
+                pages.append(races.isArray()
+                                 ? QJsonValue(withRaces(page.toObject(), staying(races.toArray())))
+                                 : QJsonValue(page));
+            }
+            held = pages;
+        }
+        result.insert(it.key(), held);
+    }
+    for (auto it = arriving.begin(); it != arriving.end(); ++it) {
+        const QString key = QString::number(it.key());
+        QJsonValue held = result.value(key);
+        if (held.isObject()) {
+            auto races = held.toObject().value(QLatin1String("races")).toArray();
+            for (const auto& race : std::as_const(*it))
+                races.append(race);
+            result.insert(key, withRaces(held.toObject(), races));
+            continue;
+        }
+        if (held.isArray() && !held.toArray().isEmpty()) {
+            QJsonArray pages = held.toArray();
+            auto last = pages.last().toObject();
+            auto races = last.value(QLatin1String("races")).toArray();
+            for (const auto& race : std::as_const(*it))
+                races.append(race);
+            pages.replace(pages.size() - 1, withRaces(last, races));
+            result.insert(key, pages);
+            continue;
+        }
+        // A season the fixture did not hold: made as the one the races left, for its own season.
+        const QJsonValue source = result.value(QString::number(cameFrom.value(it.key())));
+        const bool paged = source.isArray();
+        QJsonObject made = paged ? source.toArray().first().toObject() : source.toObject();
+        for (const auto* paging : {"cursor", "raceCursor", "nextCursor", "nextRaceCursor"})
+            made.remove(QLatin1String(paging));
+        if (paged) {
+            made.insert(QLatin1String("cursor"), 0);
+            made.insert(QLatin1String("raceCursor"), 0);
+            made.insert(QLatin1String("complete"), true);
+        }
+        made = withRaces(made, *it);
+        const QString coverage = made.value(QLatin1String("coverage")).toString();
+        made.insert(QLatin1String("coverage"),
+                    QString(coverage).replace(seasonLabel(cameFrom.value(it.key())),
+                                              seasonLabel(it.key())));
+        result.insert(key, paged ? QJsonValue(QJsonArray{made}) : QJsonValue(made));
+    }
+    return result;
 }
 
 bool DemoDates::recordedLater(const QJsonValue& element) const {

@@ -16,7 +16,10 @@ namespace kestrin::test {
 // it names one): recordings, plans, events and their reminders, races, points lists, team
 // periods, imports. Season numbers, season labels ("2026/27") and birth years move by the whole
 // seasons between the fixtures' week and the start (so age classes stay), month keys ("2026-12")
-// by whole months. What the fixtures recorded never lies after the start: a recording or a result
+// by whole months. Results kept by season (the federation's, keyed by the season's end year) are
+// filed under the season their moved date falls in: whole weeks and whole seasons part near the
+// turn of the season (from late March to August), and a race of 20 March moved by sixteen weeks
+// is one of July. What the fixtures recorded never lies after the start: a recording or a result
 // that the move takes past the start's day is left out, and a moment something happened (fetched,
 // updated, created) is no later than the start.
 // Without a start the fixtures are served as they are written: the tests fix their clock to the
@@ -28,6 +31,10 @@ public:
 
     // The Monday of the week the fixtures show as the current one.
     static QDate fixtureWeek();
+    // The moment on `day` at the time of day `now` reads, in `now`'s zone: a start chosen by
+    // its day. A time the clock skips that day (the spring change) is read as the clock goes on,
+    // an hour later across an hour's gap.
+    static QDateTime startOn(const QDate& day, const QDateTime& now);
 
     // Whether the demo has a start of its own (else everything stays as written).
     bool started() const { return start.isValid(); }
@@ -57,6 +64,7 @@ private:
     QString text(const QString& text, const QString& key, const QTimeZone& zone) const;
     QString instant(const QString& text, const QTimeZone& zone, bool happenedOnly) const;
     bool recordedLater(const QJsonValue& element) const;
+    QJsonObject refiled(const QJsonObject& seasons) const;
 };
 
 } // namespace kestrin::test

@@ -31,7 +31,7 @@ struct DemoState {
     QHash<QString, QString> memberships;  // user id -> team id
     QJsonArray teams;
     QJsonArray joinRequests; // each with "user" and "team"
-    QJsonArray sessions;
+    QJsonArray sessions;     // planned sessions, each with its "teamId"
     QJsonArray notes;
     QJsonArray visibilityGroups;           // temporary teammate visibility, each with its "teamId"
     QHash<QString, QJsonArray> recordings; // athlete id -> recordings, newest first

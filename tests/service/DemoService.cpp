@@ -46,12 +46,23 @@ struct Random {
     }
 };
 
+// The same number for the same id in every process (FNV-1a): qHash is seeded anew per process,
+// and so is the order a QHash is walked in.
+quint64 stableHash(const QString& id) {
+    quint64 hash = 14695981039346656037ULL;
+    for (const char byte : id.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 1099511628211ULL;
+    }
+    return hash;
+}
+
 QByteArray portraitBytes(const QString& userId) {
     QImage image(256, 256, QImage::Format_ARGB32);
     image.fill(QColor(37, 59, 80));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::Antialiasing);
-    const uint hue = qHash(userId) % 360;
+    const auto hue = stableHash(userId) % 360;
     painter.setBrush(QColor::fromHsv(int(hue), 120, 230));
     painter.setPen(Qt::NoPen);
     painter.drawEllipse(QPointF(128, 100), 52, 52);
@@ -205,11 +216,14 @@ void DemoService::generateRecordings(const QJsonObject& season) {
     const QDate from = QDate::fromString(season.value("from").toString(), Qt::ISODate);
     const QDate to = QDate::fromString(season.value("to").toString(), Qt::ISODate);
     const int count = season.value("recordingsPerAthlete").toInt(30);
-    Random random{quint64(season.value("seed").toInteger(1))};
+    const auto seed = quint64(season.value("seed").toInteger(1));
     const auto span = from.daysTo(to);
     for (auto it = state.profiles.cbegin(); it != state.profiles.cend(); ++it) {
         if (it->value("requested_role").toString() != "athlete")
             continue;
+        // Seeded by the athlete, so that each draws the same season whatever order the profiles
+        // are walked in.
+        Random random{seed ^ stableHash(it.key())};
         QList<QJsonObject> list;
         for (int n = 0; n < count; ++n) {
             const QDate day = from.addDays(span * n / std::max(count - 1, 1));
@@ -287,7 +301,8 @@ QJsonObject DemoService::workspace(const QString& userId, int page, int* pages) 
     QJsonArray planned;
     for (const auto& value : state.sessions) {
         auto plan = value.toObject();
-        if (plan.value("teamId").toString(teamId) != teamId || teamId.isEmpty())
+        // A plan is its team's only: another club's never shows, nor one without a team.
+        if (teamId.isEmpty() || plan.value("teamId").toString() != teamId)
             continue;
         if (!staff && !plan.value("athletes").toArray().contains(userId))
             continue;
@@ -436,9 +451,12 @@ Reply DemoService::change(const QString& userId, const QJsonObject& change) {
     const QString action = change.value("action").toString();
     const QString teamId = state.memberships.value(userId);
     const bool staff = state.isStaff(userId) && !teamId.isEmpty();
+    // Another team's plan is unknown here, as it is to the service.
     auto findPlan = [&](const QString& id) -> qsizetype {
         for (qsizetype i = 0; i < state.sessions.size(); ++i) {
-            if (state.sessions[i].toObject().value("id").toString() == id)
+            const auto plan = state.sessions[i].toObject();
+            if (plan.value("id").toString() == id && !teamId.isEmpty() &&
+                plan.value("teamId").toString() == teamId)
                 return i;
         }
         return -1;

@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "kestrin-standin: --day takes a date such as 2027-01-15.\n");
             return 2;
         }
-        start = QDateTime(chosen, start.time());
+        start = kestrin::test::DemoDates::startOn(chosen, start);
     }
     const kestrin::test::DemoDates dates =
         parser.isSet(asWritten) ? kestrin::test::DemoDates() : kestrin::test::DemoDates(start);

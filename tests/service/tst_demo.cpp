@@ -160,7 +160,7 @@ private Q_SLOTS:
             }
         }
         QVERIFY(pages > 2);
-        QCOMPARE(recordings, 4 * 34 + 335); // the demo athlete brings two seasons of her own
+        QCOMPARE(recordings, 4 * 34 + 337); // the demo athlete brings two seasons of her own
 
         test::await(api.data("/api/workspace", QJsonObject{{"action", "reviewJoin"},
                                                            {"requestId", "jr-luca"},
@@ -188,6 +188,75 @@ private Q_SLOTS:
         const auto metadata = object(test::await(api.data("/api/profile-photo?metadata=1")));
         QVERIFY(metadata.value("hasPhoto").toBool());
         QVERIFY(QImage::fromData(test::await(api.data("/api/profile-photo"))).width() > 0);
+    }
+
+    // Every plan is its own team's: each account sees its team's sessions only, and another
+    // club's plan is as unknown to its staff and athletes as one that was never made.
+    void eachTeamSeesAndManagesItsOwnSessionsOnly() {
+        const struct {
+            const char* email;
+            const char* password;
+            const char* prefix; // of the ids of the team's plans
+            bool manages;
+        } accounts[] = {
+            {"marco.bianchi@kestrin.test", "snowline-coach-2026", "plan-", true},
+            {"valbruna.team@kestrin.test", "snowline-team-2026", "plan-", true},
+            {"giulia.rossi@kestrin.test", "snowline-athlete-2026", "plan-", false},
+            {"stefano.zardini@tarvisio.test", "snowline-team-coach", "tplan-", true},
+            {"team@tarvisio.test", "snowline-team-leader", "tplan-", true},
+            {"luca.ferri@kestrin.test", "snowline-applicant-2026", "", false},
+        };
+        for (const auto& account : accounts) {
+            API api(service->origin(), false, test::StandIn::sessionConfiguration());
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", QString::fromLatin1(account.email)},
+                                             {"password", QString::fromLatin1(account.password)}}));
+            const auto sessions =
+                object(test::await(api.data("/api/workspace"))).value("sessions").toArray();
+            QVERIFY2(sessions.isEmpty() == !*account.prefix, account.email);
+            for (const auto& value : sessions) {
+                const auto plan = value.toObject();
+                const QString id = plan.value("id").toString();
+                QVERIFY2(id.startsWith(QLatin1String(account.prefix)), qPrintable(id));
+                QCOMPARE(plan.value("canManage").toBool(), account.manages);
+                QVERIFY(!plan.contains("teamId"));
+            }
+        }
+
+        API tarvisio(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(tarvisio.data("/api/auth/sign-in/email",
+                                  QJsonObject{{"email", "stefano.zardini@tarvisio.test"},
+                                              {"password", "snowline-team-coach"}}));
+        const QJsonObject changes[] = {
+            {{"action", "updateSession"},
+             {"id", "plan-gs-1"},
+             {"name", "Taken over"},
+             {"expectedUpdatedAt", 1796200000000.0}},
+            {{"action", "deleteSession"},
+             {"id", "plan-gs-1"},
+             {"expectedUpdatedAt", 1796200000000.0}},
+            {{"action", "applySession"}, {"id", "plan-sl-1"}},
+        };
+        for (const auto& change : changes) {
+            const auto refused =
+                test::as<APIError>(test::failureOf(tarvisio.data("/api/workspace", change)));
+            QVERIFY2(refused && refused->status == 404,
+                     qPrintable(change.value("action").toString()));
+        }
+        QVERIFY(demo->changes().isEmpty());
+        API valbruna(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(valbruna.data("/api/auth/sign-in/email",
+                                  QJsonObject{{"email", "marco.bianchi@kestrin.test"},
+                                              {"password", "snowline-coach-2026"}}));
+        const auto mine = object(test::await(valbruna.data("/api/workspace")));
+        QCOMPARE(at(mine, "sessions/#"), QStringLiteral("4"));
+        QCOMPARE(at(mine, "sessions/0/name"), QStringLiteral("Giant slalom gates"));
+        QCOMPARE(at(mine, "sessions/1/applied/#"), QStringLiteral("0"));
+        const auto theirs = test::as<APIError>(test::failureOf(
+            valbruna.data("/api/workspace", QJsonObject{{"action", "deleteSession"},
+                                                        {"id", "tplan-01"},
+                                                        {"expectedUpdatedAt", 1796200000000.0}})));
+        QVERIFY(theirs && theirs->status == 404);
     }
 
     // A route family answers from its own fixture, for the demo's signed-in user, and keeps
@@ -271,6 +340,163 @@ private Q_SLOTS:
         QCOMPARE(at(test::DemoDates(start).moved(datedDocument()), path), expected);
     }
 
+    // A start chosen by its day keeps the time of day it is now, also on the day of a clock
+    // change: a time the spring change skips is read as the clock goes on, never as no start
+    // (which would serve the fixtures unmoved).
+    void aStartDayKeepsTheTimeOfDayAcrossAClockChange_data() {
+        QTest::addColumn<QDateTime>("now");
+        QTest::addColumn<QDate>("day");
+        QTest::addColumn<QString>("start");
+        const QTimeZone rome("Europe/Rome");
+        const QDate spring(2027, 3, 28);
+        const QDate autumn(2027, 10, 31);
+        const struct {
+            const char* name;
+            QDateTime now;
+            QDate day;
+            const char* start;
+        } rows[] = {
+            {"an ordinary day", QDateTime(QDate(2027, 1, 20), QTime(10, 15), rome),
+             QDate(2027, 1, 15), "2027-01-15T10:15:00"},
+            {"spring: before the change", QDateTime(QDate(2027, 3, 20), QTime(1, 59), rome), spring,
+             "2027-03-28T01:59:00"},
+            {"spring: 02:00", QDateTime(QDate(2027, 3, 20), QTime(2, 0), rome), spring,
+             "2027-03-28T03:00:00"},
+            {"spring: 02:30", QDateTime(QDate(2027, 3, 20), QTime(2, 30), rome), spring,
+             "2027-03-28T03:30:00"},
+            {"spring: 02:59", QDateTime(QDate(2027, 3, 20), QTime(2, 59, 59), rome), spring,
+             "2027-03-28T03:59:59"},
+            {"spring: 03:00", QDateTime(QDate(2027, 3, 20), QTime(3, 0), rome), spring,
+             "2027-03-28T03:00:00"},
+            {"autumn: the hour that comes twice",
+             QDateTime(QDate(2027, 10, 20), QTime(2, 30), rome), autumn, "2027-10-31T02:30:00"},
+            {"a midnight the clock skips",
+             QDateTime(QDate(2026, 9, 1), QTime(0, 30), QTimeZone("America/Santiago")),
+             QDate(2026, 9, 6), "2026-09-06T01:30:00"},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.now << row.day << QString::fromLatin1(row.start);
+    }
+    void aStartDayKeepsTheTimeOfDayAcrossAClockChange() {
+        QFETCH(QDateTime, now);
+        QFETCH(QDate, day);
+        QFETCH(QString, start);
+        const QDateTime chosen = test::DemoDates::startOn(day, now);
+        QVERIFY(chosen.isValid());
+        // As the clock on the wall reads it (which of an hour that comes twice is Qt's choice).
+        QCOMPARE(chosen.date().toString(Qt::ISODate) + u'T' + chosen.time().toString(Qt::ISODate),
+                 start);
+        const test::DemoDates dates(chosen);
+        QVERIFY(dates.started());
+        QCOMPARE(dates.day(test::DemoDates::fixtureWeek()), day.addDays(1 - day.dayOfWeek()));
+    }
+
+    // Started on any day, the race results the demo keeps by season are each filed under the
+    // season their own date falls in (July to June, named by its end year), none is lost but
+    // those after the start, and a line that counts a season's results counts the ones it holds.
+    void raceResultsKeepToTheirSeasons_data() {
+        QTest::addColumn<QDateTime>("start");
+        for (const auto& day :
+             {QDate(2026, 11, 20), QDate(2027, 1, 14), QDate(2027, 3, 25), QDate(2027, 4, 20),
+              QDate(2027, 5, 12), QDate(2027, 6, 30), QDate(2027, 7, 1), QDate(2027, 8, 20),
+              QDate(2027, 9, 15), QDate(2027, 12, 16), QDate(2029, 6, 1)})
+            QTest::newRow(qPrintable(day.toString(Qt::ISODate)))
+                << QDateTime(day, QTime(9, 0), QTimeZone::utc());
+    }
+    void raceResultsKeepToTheirSeasons() {
+        QFETCH(QDateTime, start);
+        QFile file(test::fixture(QStringLiteral("federation.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QJsonObject written = QJsonDocument::fromJson(file.readAll()).object();
+        const test::DemoDates dates(start);
+        const QJsonObject moved = dates.moved(written);
+        // The races of every season of every athlete, with the season they are kept under.
+        const auto racesOf = [](const QJsonObject& document) {
+            QList<std::pair<int, QJsonObject>> found;
+            const auto take = [&found](int season, const QJsonObject& held) {
+                for (const auto& race : held.value("races").toArray())
+                    found.append({season, race.toObject()});
+            };
+            for (const auto& athlete : document.value("fis").toObject()) {
+                const auto results = athlete.toObject().value("results").toObject();
+                for (auto it = results.begin(); it != results.end(); ++it)
+                    take(it.key().toInt(), it.value().toObject());
+            }
+            for (const auto& athlete : document.value("fisi").toObject()) {
+                const auto seasons = athlete.toObject();
+                for (auto it = seasons.begin(); it != seasons.end(); ++it) {
+                    for (const auto& page : it.value().toArray())
+                        take(it.key().toInt(), page.toObject());
+                }
+            }
+            return found;
+        };
+        qsizetype expected = 0;
+        for (const auto& [season, race] : racesOf(written)) {
+            const QString date = race.value("date").toString();
+            QCOMPARE(kestrin::season(date) + 1, season);
+            if (!dates.afterStart(dates.day(QDate::fromString(date, Qt::ISODate))))
+                ++expected;
+        }
+        const auto kept = racesOf(moved);
+        QCOMPARE(kept.size(), expected);
+        for (const auto& [season, race] : kept) {
+            const QString date = race.value("date").toString();
+            QVERIFY2(kestrin::season(date) + 1 == season,
+                     qPrintable(date + u" kept under "_s + QString::number(season)));
+        }
+        for (const auto& athlete : moved.value("fis").toObject()) {
+            for (const auto& value : athlete.toObject().value("results").toObject()) {
+                const auto coverage = value.toObject().value("coverage").toString();
+                const auto races = value.toObject().value("races").toArray();
+                QVERIFY2(coverage.startsWith(QString::number(races.size()) + u' '),
+                         qPrintable(coverage));
+            }
+        }
+        // The pages of a season still lead from the first to the last.
+        for (const auto& athlete : moved.value("fisi").toObject()) {
+            const auto seasons = athlete.toObject();
+            for (auto it = seasons.begin(); it != seasons.end(); ++it) {
+                const auto pages = it.value().toArray();
+                QVERIFY(!pages.isEmpty());
+                QCOMPARE(pages.first().toObject().value("cursor").toInteger(), 0);
+                QCOMPARE(pages.first().toObject().value("raceCursor").toInteger(), 0);
+                QVERIFY(!pages.last().toObject().contains("nextCursor"));
+            }
+        }
+    }
+
+    // The athlete's current week shows training on whatever day the demo starts, from the first
+    // minutes of a Monday on.
+    void theAthletesWeekIsLiveOnAnyDay_data() {
+        QTest::addColumn<QDateTime>("start");
+        const QTimeZone rome("Europe/Rome");
+        for (int offset = 0; offset < 7; ++offset) {
+            const QDate day = QDate(2027, 5, 10).addDays(offset); // from a Monday
+            QTest::newRow(qPrintable(day.toString(u"dddd"_s))) << QDateTime(day, QTime(0, 5), rome);
+        }
+        QTest::newRow("the fixtures' own Monday")
+            << QDateTime(test::DemoDates::fixtureWeek(), QTime(7, 0), rome);
+        QTest::newRow("a Tuesday a year on") << QDateTime(QDate(2027, 12, 14), QTime(23, 0), rome);
+    }
+    void theAthletesWeekIsLiveOnAnyDay() {
+        QFETCH(QDateTime, start);
+        QFile file(test::fixture(QStringLiteral("athlete.json")));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const auto moved =
+            test::DemoDates(start).moved(QJsonDocument::fromJson(file.readAll()).object());
+        const QDate monday = start.date().addDays(1 - start.date().dayOfWeek());
+        int thisWeek = 0;
+        for (const auto& value : moved.value("recordings").toObject().value("u-giulia").toArray()) {
+            const QDate day =
+                QDate::fromString(value.toObject().value("date").toString(), Qt::ISODate);
+            QVERIFY(day <= start.date());
+            if (day >= monday)
+                ++thisWeek;
+        }
+        QVERIFY(thisWeek > 0);
+    }
+
     // The fixtures record nothing after the Sunday of their week: no training, no race result
     // in the days they show ahead.
     void theFixturesRecordNothingAhead() {
@@ -339,6 +565,50 @@ private Q_SLOTS:
                 names.append(row.toObject().value("name").toString());
             QCOMPARE(names, (QStringList{"Elena Moretti", "Giulia Rossi"}));
         }
+    }
+
+    // Two starts of the demo program show the same figures: the generated athletes' seasons
+    // and the portrait do not follow the order in which a process happens to walk its tables.
+    void twoStartsShowTheSameFigures() {
+        const QString program = test::buildDir() + QStringLiteral("/tests/kestrin-standin");
+        QStringList seen;
+        for (int start = 0; start < 2; ++start) {
+            QProcess demoProgram;
+            demoProgram.start(program, {QStringLiteral("--port"), QStringLiteral("0"),
+                                        QStringLiteral("--as-written")});
+            QVERIFY(demoProgram.waitForStarted(test::watchdogMs));
+            QVERIFY(test::waitUntil([&] { return demoProgram.canReadLine(); }));
+            const QUrl origin(
+                QString::fromUtf8(demoProgram.readLine()).trimmed().section(u' ', -1));
+            QVERIFY(origin.port() > 0);
+            API api(origin, false, test::StandIn::sessionConfiguration());
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "marco.bianchi@kestrin.test"},
+                                             {"password", "snowline-coach-2026"}}));
+            QJsonObject recordings;
+            for (QString path = QStringLiteral("/api/workspace?history=1"); !path.isEmpty();) {
+                const auto page = object(test::await(api.data(path)));
+                const auto lists = page.value("recordings").toObject();
+                for (auto it = lists.begin(); it != lists.end(); ++it) {
+                    QJsonArray list = recordings.value(it.key()).toArray();
+                    for (const auto& recording : it.value().toArray())
+                        list.append(recording);
+                    recordings.insert(it.key(), list);
+                }
+                path = page.value("history").toObject().value("next").toString();
+            }
+            QCOMPARE(recordings.size(), 5);
+            test::await(api.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "giulia.rossi@kestrin.test"},
+                                             {"password", "snowline-athlete-2026"}}));
+            const auto portrait = object(test::await(api.data("/api/profile-photo?metadata=1")));
+            seen.append(
+                QString::fromUtf8(QJsonDocument(recordings).toJson(QJsonDocument::Compact)) +
+                portrait.value("version").toString());
+            demoProgram.kill();
+            QVERIFY(demoProgram.waitForFinished(test::watchdogMs));
+        }
+        QVERIFY2(seen.first() == seen.last(), "a second start shows other figures");
     }
 
     // The demo program, as the run command starts it, twice on one port: the second one ends

@@ -23,8 +23,10 @@ public:
     explicit RecordingCenter(SystemPersonalReminderCenter& system) : system(system) {}
 
     QCoro::Task<bool> authorized() override { return system.authorized(); }
-    QCoro::Task<QStringList> pendingIdentifiers() override {
-        co_return system.pendingIdentifiers();
+    QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) override {
+        if (beforePending)
+            beforePending();
+        co_return system.pendingIdentifiers(now);
     }
     QCoro::Task<> add(NotificationRequest request) override {
         added.append(request);
@@ -47,6 +49,7 @@ public:
     QList<QStringList> removals;
     qsizetype refuseAt = -1;
     std::function<void(int)> afterAdd;
+    std::function<void()> beforePending;
 };
 
 PersonalEvent makeEvent(const QString& title, const QString& startsAt, QList<qint64> reminders,
@@ -204,6 +207,72 @@ private Q_SLOTS:
         // lead time lies after its start; K is midnight in Tokyo, L in the device's zone (UTC).
         QCOMPARE(shown, (QStringList{"E 1.0", "A 3600.0", "G 3600.0", "D 5400.0", "B 6300.0",
                                      "A 6600.0", "K 10800.0", "L 43200.0"}));
+    }
+
+    // The calendar is read again (and the reminders scheduled anew) around a reminder's moment,
+    // on a clock the test sets: whatever the reads, the reminder shows once, and not before its
+    // moment. `lead`: how long before its moment it was first scheduled; `reads`: the moments
+    // of the reads after, from its moment; `drift`: how far the clock moves on while a read
+    // waits for the center's list.
+    void aDueReminderShowsOnceWhateverTheReads_data() {
+        QTest::addColumn<qint64>("lead");
+        QTest::addColumn<QList<qint64>>("reads");
+        QTest::addColumn<qint64>("drift");
+        const struct {
+            const char* name;
+            qint64 lead;
+            QList<qint64> reads;
+            qint64 drift;
+        } rows[] = {
+            {"raised to a second, read a tenth after its moment", 500, {100}, 0},
+            {"raised to a second, read at its very moment", 500, {0}, 0},
+            {"raised to a second, read a millisecond after", 1, {1}, 0},
+            {"raised to a second, read just before", 500, {-1}, 0},
+            {"raised to a second, read before and after", 900, {-400, 50, 700}, 0},
+            {"raised to a second, read once it fired", 500, {1500}, 0},
+            {"a minute ahead, read a tenth after", 60'000, {100}, 0},
+            {"a minute ahead, read just before", 60'000, {-1}, 0},
+            {"the clock moves on during a read before the moment", 60'000, {-100}, 300},
+            {"the clock moves on during a read across a raised one", 500, {-300, 200}, 400},
+        };
+        for (const auto& row : rows)
+            QTest::newRow(row.name) << row.lead << row.reads << row.drift;
+    }
+    void aDueReminderShowsOnceWhateverTheReads() {
+        QFETCH(qint64, lead);
+        QFETCH(QList<qint64>, reads);
+        QFETCH(qint64, drift);
+        const QDateTime moment(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::utc());
+        // Shared with the clock, which may be read until the test's cleanup.
+        const auto now = std::make_shared<QDateTime>(moment.addMSecs(-lead));
+        Clock::setNowOverride([now] { return *now; });
+        // Wakes often, so that its own timers take part in every read.
+        SystemPersonalReminderCenter quick(QDBusConnection::sessionBus(), 5);
+        auto recording = std::make_shared<RecordingCenter>(quick);
+        const QList<PersonalEvent> events{
+            makeEvent(QStringLiteral("Giant slalom gates"), stamp(moment), {0})};
+        const auto shownTimes = [this] {
+            return std::count_if(peer->shown.begin(), peer->shown.end(), [](const auto& shown) {
+                return shown.summary == u"Giant slalom gates";
+            });
+        };
+        test::await(schedulePersonalReminders(events, recording, {}));
+        for (const qint64 read : reads) {
+            *now = moment.addMSecs(read);
+            recording->beforePending = [now, drift] {
+                *now = now->addMSecs(drift);
+            };
+            test::await(schedulePersonalReminders(events, recording, {}));
+            recording->beforePending = {};
+            QVERIFY(peer->caughtUp());
+            if (read + drift < 0)
+                QVERIFY2(shownTimes() == 0, "shown before its moment");
+        }
+        // Long after: whatever still waits is due.
+        *now = moment.addSecs(3600);
+        QVERIFY(quick.pendingIdentifiers().isEmpty());
+        QVERIFY(peer->caughtUp());
+        QCOMPARE(shownTimes(), 1);
     }
 
     void aStaleRunTakesBackItsAdditions_data() {

@@ -33,7 +33,7 @@ void fixTheDay() {
 }
 
 QStringList pendingReminders() {
-    return test::await(PersonalReminderCenter::system()->pendingIdentifiers());
+    return test::await(PersonalReminderCenter::system()->pendingIdentifiers(Clock::now()));
 }
 
 QString runOf(const QString& identifier) {
@@ -51,7 +51,7 @@ public:
             co_await *gate;
         co_return true;
     }
-    QCoro::Task<QStringList> pendingIdentifiers() override { co_return pending; }
+    QCoro::Task<QStringList> pendingIdentifiers(QDateTime) override { co_return pending; }
     QCoro::Task<> add(NotificationRequest request) override {
         pending.append(request.identifier);
         ++added;

@@ -41,7 +41,7 @@ public:
         QJsonArray plans;
         for (const auto& value : state.sessions) {
             auto plan = value.toObject();
-            if (plan.value("teamId").toString(teamId) != teamId ||
+            if (plan.value("teamId").toString() != teamId ||
                 !plan.value("athletes").toArray().contains(athlete))
                 continue;
             plan.remove("teamId");
