@@ -208,7 +208,7 @@ void PersonalEventEditor::save() {
     setBusy(true);
     QPointer<PersonalEventEditor> self(this);
     sendCalendarChange(QPointer<QObject>(this),
-                       savePersonalEvent(store->api(), input.event(existing, Clock::now())), saved,
+                       savePersonalEvent(store->api(), input.event(Clock::now())), saved,
                        [self](std::exception_ptr failure) { self->finishSave(failure); });
 }
 

@@ -1,10 +1,14 @@
 #include "design/ChangeSender.h"
 
 #include "client/TextKey.h"
+#include "design/Confirmation.h"
 #include "design/FocusKeeping.h"
 #include "design/Notice.h"
+#include "design/Sheet.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/StatusText.h"
+#include "state/StoreFlow.h"
 
 #include <algorithm>
 
@@ -12,6 +16,40 @@ namespace kestrin {
 
 namespace {
 const char* const notSent = LKey("The change was not sent. Please try again.");
+// A change whose answer was lost, whose item a newer workspace shows.
+const char* const madeAfterAll =
+    LKey("The connection was lost before the server answered, but the change was made: it is "
+         "shown now.");
+// Why a change that makes an item asks before it goes again.
+const char* const notShownYet =
+    LKey("The connection was lost before the server answered the last attempt, and what is shown "
+         "now does not include it. If it was made all the same, sending it again makes a second "
+         "one.");
+const char* const notRefreshedYet =
+    LKey("The connection was lost before the server answered the last attempt, and the workspace "
+         "could not be refreshed since. Refresh it first to see whether it was made: sending it "
+         "again may make a second one.");
+const char* const sendAgain = LKey("Send again");
+
+// Puts `text` on the status line once the store's work on hand has ended (a refresh ends by
+// emptying it), unless the account, its user or the workspace's writes moved on meanwhile. It
+// outlives the screen that asked: the sheet that heard of the change may close at once.
+void sayOnceIdle(AppStore* store, const QString& text) {
+    const StoreTicket ticket = StoreTicket(store).forShownUser().untilWrite();
+    auto* waiter = new QObject(store);
+    const auto say = [ticket, waiter, text] {
+        AppStore* at = ticket.store();
+        if (!at || at->busy() || at->refreshing())
+            return;
+        if (ticket.current())
+            at->setMessage(text);
+        QObject::disconnect(at, nullptr, waiter, nullptr);
+        waiter->deleteLater();
+    };
+    QObject::connect(store, &AppStore::busyChanged, waiter, say);
+    QObject::connect(store, &AppStore::refreshingChanged, waiter, say);
+    say();
+}
 } // namespace
 
 ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits)
@@ -28,8 +66,18 @@ ChangeSender::ChangeSender(AppStore* store, QWidget* owner, WaitingPart waits,
     : QObject(owner), store(store), owner(owner), showText(std::move(show)) {
     if (store) {
         connect(store, &AppStore::busyChanged, this, &ChangeSender::refresh);
-        // A newer workspace shows the changes that parts waited for.
-        connect(store, &AppStore::workspaceChanged, this, &ChangeSender::refresh);
+        // A newer workspace shows the changes that parts waited for, and perhaps the item of a
+        // change whose answer was lost.
+        connect(store, &AppStore::workspaceChanged, this, [this] {
+            refresh();
+            recognise();
+            followLostChange();
+        });
+        // While a change's answer is lost, a refresh tells what became of it: the parts wait.
+        connect(store, &AppStore::refreshingChanged, this, [this] {
+            refresh();
+            followLostChange();
+        });
     }
     waitWith(waits.widget, std::move(waits.usable));
 }
@@ -60,8 +108,9 @@ bool ChangeSender::held(const Item& item) const {
 }
 
 void ChangeSender::refresh() {
-    // Without a store nothing can be sent: the parts wait as they would while it works.
-    const bool busy = !store || store->busy();
+    // Without a store nothing can be sent: the parts wait as they would while it works. While a
+    // change's answer is lost, they wait for a refresh too, which tells what became of it.
+    const bool busy = !store || store->busy() || (lost && store->refreshing());
     for (const Part& part : std::as_const(parts))
         apply(part, busy);
 }
@@ -88,6 +137,35 @@ void ChangeSender::clearOutcome() {
 }
 
 void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)> settled) {
+    dispatch(std::move(change), std::nullopt, std::move(settled));
+}
+
+void ChangeSender::send(QJsonObject change, Making making,
+                        std::function<void(MutationOutcome)> settled) {
+    if (!unsure) {
+        dispatch(std::move(change), std::move(making), std::move(settled));
+        return;
+    }
+    // An item an earlier change made may exist already: sent again, it would make a second one.
+    // The user decides, told why.
+    if (asking && !asking->isDismissed())
+        return;
+    const bool unshown = store && store->changesNotShown().contains(unsure->change);
+    const QPointer<ChangeSender> self(this);
+    asking =
+        confirm(owner, L(making.mayExist), L(unshown ? notRefreshedYet : notShownYet), L(sendAgain),
+                false, [self, change = std::move(change), making, settled = std::move(settled)] {
+                    if (self)
+                        self->dispatch(change, making, settled);
+                });
+}
+
+bool ChangeSender::lostAndUnshown() const {
+    return lost && store && store->changesNotShown().contains(*lost);
+}
+
+void ChangeSender::dispatch(QJsonObject change, std::optional<Making> making,
+                            std::function<void(MutationOutcome)> settled) {
     show(QString());
     // Nothing goes without the store, nor without a part that waits for it: a key pressed
     // meanwhile would send the change again.
@@ -97,14 +175,69 @@ void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)>
             settled(MutationOutcome::refused);
         return;
     }
+    lost.reset();
+    // A change that makes an item anew answers the question of the earlier one.
+    if (making)
+        unsure.reset();
     underWay = true;
-    run(store, std::move(change), this,
-        [this, settled = std::move(settled)](MutationOutcome result) {
+    std::optional<Unsure> follow;
+    if (making && making->shows && store->workspace())
+        follow = Unsure{change, std::move(*making), *store->workspace()};
+    run(store, change, this,
+        [this, change, follow = std::move(follow),
+         settled = std::move(settled)](MutationOutcome result) mutable {
             underWay = false;
+            if (result == MutationOutcome::uncertain) {
+                lost = change;
+                // The service may have made the item: the workspaces from here on tell.
+                if (follow)
+                    unsure = std::move(follow);
+            }
             settle(result);
+            // The screen's callback may take the sender away with its owner.
+            const QPointer<ChangeSender> self(this);
             if (settled)
                 settled(result);
+            if (self)
+                recognise();
         });
+}
+
+void ChangeSender::recognise() {
+    if (!unsure || underWay || !store || !store->workspace() ||
+        !unsure->making.shows(unsure->before, *store->workspace()))
+        return;
+    // The workspace shows the item made: the change was made, and nothing asks to send it again.
+    const auto made = std::move(unsure->making.made);
+    const bool told = lost && *lost == unsure->change;
+    unsure.reset();
+    if (asking)
+        asking->dismiss();
+    if (told) {
+        lost.reset();
+        show(QString());
+        refresh();
+    }
+    sayOnceIdle(store, QString::fromUtf8(madeAfterAll));
+    if (made && owner)
+        made();
+}
+
+void ChangeSender::followLostChange() {
+    if (!lost || underWay || outcome.isEmpty() || !store || store->refreshing())
+        return;
+    const QString opening = QString::fromUtf8(statusText::mayHaveBeenMadeNotRefreshed);
+    if (lostAndUnshown()) {
+        // A refresh failed too: the notice says so, with its cause, and still names the remedy.
+        const QString line = store->message();
+        if (line.startsWith(opening))
+            show(line);
+        else if (!line.isEmpty())
+            show(statusText::composed(statusText::mayHaveBeenMadeNotRefreshed, line));
+    } else {
+        // A workspace came: what it shows is the truth.
+        show(QString::fromUtf8(statusText::mayHaveBeenMade));
+    }
 }
 
 QCoro::Task<> ChangeSender::run(QPointer<AppStore> store, QJsonObject change,

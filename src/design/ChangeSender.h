@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/Workspace.h"
+
 #include <QCoro/QCoroTask>
 #include <QJsonObject>
 #include <QList>
@@ -9,11 +11,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 namespace kestrin {
 
 class AppStore;
 class Notice;
+class Sheet;
 enum class MutationOutcome;
 
 // A part that waits while the store works; with `usable`, it acts only when that says so (a
@@ -47,7 +51,14 @@ struct WaitingPart {
 //   layout->addWidget(sender->notice());              // where the user acts
 //   sender->waitWith(create, [this] { return valid(); });  // more parts; this one acts when usable
 //   sender->waitWith(remove, {}, {"id", session.id});      // and the item it acts on
+// - a change that makes an item the service names (a session, a sharing group, a request to join)
+//   cannot name it again: sent a second time, it would make a second one. When its answer was lost,
+//   the sender compares every newer workspace with the one before the send: once one shows the
+//   item made, the change was made (the status line says so, and the screen hears it); until
+//   then, sending such a change again asks first and says why.
+//
 //   sender->send(change, [this](MutationOutcome outcome) { if (taken(outcome)) ... });
+//   sender->send(change, {shows, "This session may already have been created", closeEditor});
 class ChangeSender : public QObject {
     Q_OBJECT
 public:
@@ -55,6 +66,19 @@ public:
     struct Item {
         QString member;
         QString value;
+    };
+
+    // A change that makes an item the service names.
+    struct Making {
+        // Whether `now` shows the item this change makes, which `before` (the workspace when it
+        // was sent) did not hold.
+        std::function<bool(const Workspace& before, const Workspace& now)> shows;
+        // The question asked before such a change is sent again while its item may exist (an
+        // English source text): "This session may already have been created".
+        QString mayExist;
+        // Runs, while the owner exists, once a workspace shows the item of a change whose answer
+        // was lost.
+        std::function<void()> made;
     };
 
     // The notice is made under `owner` (hidden while there is nothing to say); the sender goes with
@@ -87,6 +111,14 @@ public:
     // Sends `change` through the store. `settled` runs with what became of it, while the owner
     // exists, after the notice says so.
     void send(QJsonObject change, std::function<void(MutationOutcome)> settled = {});
+    // Sends a change that makes an item the service names. While an earlier one's answer was
+    // lost and no workspace shows its item yet, it asks first and says why; sent, it is followed
+    // as `making` says.
+    void send(QJsonObject change, Making making, std::function<void(MutationOutcome)> settled = {});
+
+    // Whether the last change's answer was lost and no workspace could be loaded since: what is
+    // shown cannot tell what became of it, and the remedy is a refresh.
+    bool lostAndUnshown() const;
 
 private:
     struct Part {
@@ -100,6 +132,12 @@ private:
     static QCoro::Task<> run(QPointer<AppStore> store, QJsonObject change,
                              QPointer<ChangeSender> sender,
                              std::function<void(MutationOutcome)> settled);
+    void dispatch(QJsonObject change, std::optional<Making> making,
+                  std::function<void(MutationOutcome)> settled);
+    // Whether the item of a change whose answer was lost shows now: then it was made.
+    void recognise();
+    // A newer workspace, or a refresh that ended: what the notice says of a lost change follows.
+    void followLostChange();
 
     void apply(const Part& part, bool busy) const;
     // Whether a part the sender waits with still stands (those gone are forgotten).
@@ -118,6 +156,17 @@ private:
     QList<Part> parts;
     QString outcome;
     bool underWay = false;
+    // The last change sent, when its answer was lost.
+    std::optional<QJsonObject> lost;
+    // A change making an item whose answer was lost, while no workspace showed its item: what
+    // it makes, and the workspace before it was sent.
+    struct Unsure {
+        QJsonObject change;
+        Making making;
+        Workspace before;
+    };
+    std::optional<Unsure> unsure;
+    QPointer<Sheet> asking;
 };
 
 } // namespace kestrin

@@ -63,7 +63,13 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     cancel->setObjectName(QStringLiteral("form-sheet-cancel"));
     save = new LiquidButton(QString(), LiquidButton::Prominent, body);
     save->setObjectName(QStringLiteral("form-sheet-save"));
+    // The window's refresh, which the open sheet holds away from it: offered only while what
+    // became of the form's change cannot be told without it.
+    refresher = new LiquidButton(QString(), body);
+    refresher->setObjectName(QStringLiteral("form-sheet-refresh"));
+    refresher->hide();
     buttonRow->addWidget(cancel);
+    buttonRow->addWidget(refresher);
     buttonRow->addStretch(1);
     buttonRow->addWidget(save);
     column->addLayout(buttonRow);
@@ -79,6 +85,10 @@ FormSheet::FormSheet(const QString& title, QWidget* parent)
     connect(save, &QAbstractButton::clicked, this, [this] {
         if (saveAllowed && !busy)
             Q_EMIT saveRequested();
+    });
+    connect(refresher, &QAbstractButton::clicked, this, [this] {
+        if (changeStore && changeStore->authenticated())
+            changeStore->refresh();
     });
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             [this] { retranslate(); });
@@ -153,6 +163,7 @@ QList<QWidget*> FormSheet::formParts() const {
     collectWidgets(footRows, parts);
     collectWidgets(buttonRow, parts);
     parts.removeAll(save);
+    parts.removeAll(refresher); // it waits for refreshes too (showRefresh)
     return parts;
 }
 
@@ -254,10 +265,20 @@ void FormSheet::saveThrough(AppStore* store) {
     // its fields take no typing that the change would not carry, and "Cancel" (with Escape) does
     // not close a sheet whose change goes on.
     waitWithForm(formParts());
-    if (store)
+    if (store) {
         connect(store, &AppStore::messageChanged, this, &FormSheet::showStoreMessage);
+        for (auto changed : {&AppStore::busyChanged, &AppStore::refreshingChanged})
+            connect(store, changed, this, &FormSheet::showRefresh);
+        connect(store, &AppStore::workspaceChanged, this, &FormSheet::showRefresh);
+    }
     showStoreMessage();
     refreshSave();
+}
+
+void FormSheet::showRefresh() {
+    // Hidden first, then no longer busy: the keyboard on it goes on to its neighbour once.
+    refresher->setVisible(changes && changes->lostAndUnshown());
+    setPartBusy(refresher, !changeStore || changeStore->busy() || changeStore->refreshing());
 }
 
 void FormSheet::showStoreMessage() {
@@ -265,19 +286,39 @@ void FormSheet::showStoreMessage() {
     // beneath it.
     const QString own = changes ? changes->outcomeText() : QString();
     setMessage(!own.isEmpty() ? own : changeStore ? changeStore->message() : QString());
+    showRefresh();
 }
 
 void FormSheet::publishChange(const QJsonObject& change) {
     if (!changes)
         return;
-    changes->send(change, [this](MutationOutcome outcome) {
-        refreshSave();
-        // Taken by the service, the change is done, also when the view could not be reloaded:
-        // nothing may offer to send it again.
-        if (taken(outcome))
-            closeSheet();
-    });
+    changes->send(change, [this](MutationOutcome outcome) { settleChange(outcome); });
     refreshSave();
+}
+
+void FormSheet::publishChange(
+    const QJsonObject& change,
+    std::function<bool(const Workspace& before, const Workspace& now)> shows,
+    const QString& mayExist) {
+    if (!changes)
+        return;
+    // Shown at last, the change was made: the status line says so, and the sheet is done.
+    changes->send(change,
+                  {std::move(shows), mayExist,
+                   [this] {
+                       closeSheet();
+                   }},
+                  [this](MutationOutcome outcome) { settleChange(outcome); });
+    refreshSave();
+}
+
+void FormSheet::settleChange(MutationOutcome outcome) {
+    refreshSave();
+    showRefresh();
+    // Taken by the service, the change is done, also when the view could not be reloaded:
+    // nothing may offer to send it again.
+    if (taken(outcome))
+        closeSheet();
 }
 
 void FormSheet::refreshSave() {
@@ -293,6 +334,7 @@ void FormSheet::refreshSave() {
 void FormSheet::retranslate() {
     heading->setText(L(titleSource));
     cancel->setLabel(L(cancelSource));
+    refresher->setLabel(L(QStringLiteral("Refresh")));
     foot->setText(L(messageSource));
     if (auto* sheet = Sheet::enclosing(this)) {
         // The sheet and its panel read as the title, in the new language too.

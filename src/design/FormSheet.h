@@ -7,6 +7,7 @@
 #include <QWidget>
 
 #include <exception>
+#include <functional>
 
 class QAbstractButton;
 class QHBoxLayout;
@@ -18,9 +19,11 @@ namespace kestrin {
 
 class AppStore;
 class ChangeSender;
+enum class MutationOutcome;
 class LiquidButton;
 class Notice;
 class Sheet;
+struct Workspace;
 
 // The scaffold of an editor sheet: its title, the form's rows, a Notice at the foot for what
 // went wrong, then "Cancel" on the leading side and the save button ("Save changes" unless
@@ -113,6 +116,18 @@ public:
     // entered stays, the keyboard is back on Save, and the notice says why: the store's reason
     // after a failure, "The change was not sent." when the store would not take it.
     void publishChange(const QJsonObject& change);
+    // The same for a change that makes an item the service names (a new session): sent again
+    // after its answer was lost, it could make a second one. Once a workspace shows the item
+    // (`shows`: one that `before`, the workspace when it was sent, did not hold), the change was
+    // made: the status line says so and the sheet closes. Until then Save asks first, with
+    // `mayExist` ("This session may already have been created"). While what became of the change
+    // cannot be told because the workspace could not be loaded after it, the sheet offers the
+    // refresh that its message names, which the open sheet holds away from the window.
+    void publishChange(const QJsonObject& change,
+                       std::function<bool(const Workspace& before, const Workspace& now)> shows,
+                       const QString& mayExist);
+    // The button that refreshes the workspace, shown only then.
+    LiquidButton* refreshButton() const { return refresher; }
 
     // Shows the scaffold as the content of a new sheet over `host`'s window: of a fixed size,
     // or `width` wide and as high as the form needs (the window bounds both). The sheet's
@@ -131,6 +146,10 @@ private:
     void refreshSave();
     void keepButtonsLast();
     void showStoreMessage();
+    // Shows the refresh while a change of the form's was lost and nothing shows it yet; it waits
+    // while the store works or refreshes.
+    void showRefresh();
+    void settleChange(MutationOutcome outcome);
     // The parts of the form that wait with Save while it saves: the rows and foot rows that hold
     // a control, the leading buttons and "Cancel".
     QList<QWidget*> formParts() const;
@@ -161,6 +180,7 @@ private:
     Notice* foot;
     LiquidButton* cancel;
     LiquidButton* save;
+    LiquidButton* refresher;
 };
 
 } // namespace kestrin

@@ -94,9 +94,23 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     connect(search, &TeamSearchView::selectedChanged, joinChanges, &ChangeSender::refresh);
     connect(requestJoin, &QAbstractButton::clicked, this, [this] {
         // Nothing is sent without a chosen team; the choice stays for another try.
-        if (const auto team = search->selected())
-            joinChanges->send({{QStringLiteral("action"), QStringLiteral("requestJoin")},
-                               {QStringLiteral("teamId"), team->id}});
+        const auto team = search->selected();
+        if (!team)
+            return;
+        // The service names the request: one it made is the user's own request, pending for the
+        // team chosen, that was not pending before. Until a workspace shows it after a lost
+        // answer, a second request asks first.
+        const auto shows = [name = team->name](const Workspace& before, const Workspace& now) {
+            const auto& own = now.joinRequest;
+            if (!own || !isPending(*own) || own->team_name.value_or(name) != name)
+                return false;
+            const auto& earlier = before.joinRequest;
+            return !earlier || earlier->id != own->id || !isPending(*earlier);
+        };
+        joinChanges->send(
+            {{QStringLiteral("action"), QStringLiteral("requestJoin")},
+             {QStringLiteral("teamId"), team->id}},
+            {shows, QString::fromUtf8(LKey("This join request may already have been sent")), {}});
     });
 
     // The applicants: what became of a decision, above the rows it was made on.

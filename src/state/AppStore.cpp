@@ -3,6 +3,7 @@
 #include "client/Failure.h"
 #include "client/TextKey.h"
 #include "state/AppLanguage.h"
+#include "state/StatusText.h"
 
 #include <QLocale>
 #include <QPointer>
@@ -19,9 +20,7 @@ const QString unreachable =
     QStringLiteral("kestrin could not reach the server. Check your connection and try again.");
 const QString timedOut = QStringLiteral("The server took too long to answer. Please retry.");
 const QString insecure = QStringLiteral("A secure connection to the server could not be made.");
-const QString mayHaveBeenMade =
-    QString::fromUtf8(LKey("The connection was lost before the server answered, so the change may "
-                           "have been made. Check what is shown now before you try again."));
+const QString mayHaveBeenMade = QString::fromUtf8(statusText::mayHaveBeenMade);
 // The causes alone, for a status line that names its own remedy.
 const QString unreachableCause = QString::fromUtf8(LKey("kestrin could not reach the server."));
 const QString timedOutCause = QString::fromUtf8(LKey("The server took too long to answer."));

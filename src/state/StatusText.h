@@ -28,6 +28,10 @@ inline constexpr const char* fileNotSaved = LKey("The file could not be saved.")
 inline constexpr const char* savedNotRefreshed =
     LKey("The change was saved, but the workspace could not be refreshed yet: refresh it to see "
          "the change.");
+// A change whose answer was lost, whose workspace was loaded after it: what it shows is the truth.
+inline constexpr const char* mayHaveBeenMade =
+    LKey("The connection was lost before the server answered, so the change may have been made. "
+         "Check what is shown now before you try again.");
 // A change whose answer was lost, and the workspace could not be loaded after it either; the
 // cause follows.
 inline constexpr const char* mayHaveBeenMadeNotRefreshed =

@@ -472,17 +472,47 @@ void TeammateAccessManagement::create() {
         return;
     submitted = false;
     refresh();
-    changes->send(createBody(), [this](MutationOutcome outcome) {
-        // Taken by the service, the group is made, also when the workspace could not be
-        // reloaded after it (the status line says so): the form clears and offers nothing to
-        // send again. Otherwise the choices stay and the notice says why.
-        if (taken(outcome)) {
-            selected.clear();
-            expanded = false;
-            submitted = true;
-        }
+    const QJsonObject body = createBody();
+    // The form is done: it clears and offers nothing to send again.
+    const auto done = [this] {
+        selected.clear();
+        expanded = false;
+        submitted = true;
         rebuildCandidates();
-    });
+    };
+    // The service names the group: one it made is a group that was not there before, of the
+    // athletes and the interval sent, granted by this user. Until a workspace shows it after a
+    // lost answer, sending again asks first.
+    const auto shows = [body](const Workspace& before, const Workspace& now) {
+        QSet<QString> earlier;
+        for (const auto& group :
+             before.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{}))
+            earlier.insert(group.id);
+        QSet<QString> athletes;
+        for (const auto& id : body.value(QStringLiteral("athleteIds")).toArray())
+            athletes.insert(id.toString());
+        const auto groups = now.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{});
+        return std::any_of(
+            groups.cbegin(), groups.cend(), [&](const TeammateVisibilityGroup& group) {
+                return !earlier.contains(group.id) && group.grantedBy == now.userId &&
+                       group.startsAt == body.value(QStringLiteral("startsAt")).toDouble() &&
+                       group.endsAt == body.value(QStringLiteral("endsAt")).toDouble() &&
+                       QSet<QString>(group.athleteIds.cbegin(), group.athleteIds.cend()) ==
+                           athletes;
+            });
+    };
+    changes->send(
+        body,
+        {shows, QString::fromUtf8(LKey("This sharing group may already have been created")), done},
+        [this, done](MutationOutcome outcome) {
+            // Taken by the service, the group is made, also when the workspace could not be
+            // reloaded after it (the status line says so). Otherwise the choices stay and the
+            // notice says why.
+            if (taken(outcome))
+                done();
+            else
+                rebuildCandidates();
+        });
 }
 
 void TeammateAccessManagement::askRevoke(const QString& groupId) {

@@ -58,6 +58,24 @@ void fillPicker(ChoicePicker* picker, const QStringList& options, const QString&
     picker->setCurrentIndex(int(options.indexOf(value)));
 }
 
+// Whether `plan` holds what a "createSession" change sent: the service names the session, so
+// its fields are what tells a session it made.
+bool planHolds(const Plan& plan, const QJsonObject& sent) {
+    const auto text = [&sent](const char* key) {
+        return sent.value(QLatin1StringView(key)).toString();
+    };
+    QSet<QString> athletes;
+    for (const auto& id : sent.value(QStringLiteral("athletes")).toArray())
+        athletes.insert(id.toString());
+    return plan.name == text("name") && plan.venue == text("venue") &&
+           plan.course.value_or(QString()) == text("course") &&
+           plan.focus.value_or(QString()) == text("focus") && plan.date == text("date") &&
+           plan.time == text("time") && plan.discipline == text("discipline") &&
+           plan.block.value_or(QString()) == text("block") &&
+           plan.timeZone.value_or(text("timeZone")) == text("timeZone") &&
+           QSet<QString>(plan.athletes.cbegin(), plan.athletes.cend()) == athletes;
+}
+
 } // namespace
 
 PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optional<Plan> existing,
@@ -72,6 +90,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     notice()->setObjectName(QStringLiteral("plan-notice"));
     cancelButton()->setObjectName(QStringLiteral("plan-cancel"));
     saveButton()->setObjectName(QStringLiteral("plan-save"));
+    refreshButton()->setObjectName(QStringLiteral("plan-refresh"));
     setSaveTitle(QString::fromUtf8(LKey("Save session")));
     QWidget* body = form()->parentWidget();
 
@@ -263,8 +282,26 @@ void PlanEditor::refreshSave() {
 void PlanEditor::save() {
     // A change the service took closes the sheet, also when the workspace could not be reloaded
     // after it; otherwise the notice says why and everything entered stays.
-    if (canSave())
-        publishChange(payload());
+    if (!canSave())
+        return;
+    const QJsonObject change = payload();
+    if (existing) {
+        publishChange(change);
+        return;
+    }
+    // A new session is named by the service: one it made is a session that was not there
+    // before and holds what was sent.
+    publishChange(
+        change,
+        [change](const Workspace& before, const Workspace& now) {
+            QSet<QString> earlier;
+            for (const auto& plan : before.sessions)
+                earlier.insert(plan.id);
+            return std::any_of(now.sessions.cbegin(), now.sessions.cend(), [&](const Plan& plan) {
+                return !earlier.contains(plan.id) && planHolds(plan, change);
+            });
+        },
+        QString::fromUtf8(LKey("This session may already have been created")));
 }
 
 } // namespace kestrin

@@ -15,6 +15,7 @@
 #include "design/Field.h"
 #include "design/Notice.h"
 #include "design/SegmentedPicker.h"
+#include "design/Sheet.h"
 #include "frontdoor/LoginView.h"
 #include "platform/Clock.h"
 #include "shell/WorkspaceView.h"
@@ -28,10 +29,6 @@ using namespace kestrin;
 using namespace Qt::StringLiterals;
 
 namespace {
-
-const QString mayHaveBeenMade =
-    u"The connection was lost before the server answered, so the change may have been made. "
-    u"Check what is shown now before you try again."_s;
 
 // Tab to the control named `name` (once it is there), then Space on it.
 bool press(QWidget* window, const QString& name) {
@@ -99,9 +96,9 @@ private Q_SLOTS:
     void cleanupTestCase() { Clock::setNowOverride({}); }
     void init() { AppLanguage::selection().setCode(u"en"_s); }
 
-    // "Create session" in the plan editor: one session at the service; the editor stays open
-    // with what was typed and says the session may have been made; the workspace behind it was
-    // loaded again and shows the one session.
+    // "Create session" in the plan editor: one session at the service; the workspace behind it
+    // was loaded again and shows the one session, so the editor is done and the status line
+    // says the change was made after all.
     void aCreatedSessionIsSentOnce_data() { lossRows(); }
     void aCreatedSessionIsSentOnce() {
         QFETCH(test::AnswerLoss, how);
@@ -127,9 +124,10 @@ private Q_SLOTS:
         QCOMPARE(std::count_if(sessions.cbegin(), sessions.cend(),
                                [](const Plan& plan) { return plan.name == u"Lost gates"_s; }),
                  1);
-        QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(), mayHaveBeenMade);
-        QCOMPARE(test::find<Field>(root, u"plan-name"_s)->value(), u"Lost gates"_s);
-        QVERIFY(test::lookup(root, u"plan-save"_s)->isVisible());
+        QCOMPARE(window.fixture.store->message(),
+                 u"The connection was lost before the server answered, but the change was made: "
+                 u"it is shown now."_s);
+        QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
     }
 
     // The password change: one request; the editor keeps both passwords and says that the new

@@ -29,11 +29,13 @@ PersonalEventDraft PersonalEventDraft::opening(const std::optional<PersonalEvent
                                                const QDateTime& day) {
     PersonalEventDraft draft;
     if (!event) {
+        draft.id = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
         // A local time that a clock change skips moves forward to the next one that exists.
         draft.start = QDateTime(calendarDay(day), QTime(9, 0));
         draft.end = draft.start.addSecs(3600);
         return draft;
     }
+    draft.id = event->id;
     draft.title = event->title;
     draft.location = event->location;
     draft.notes = event->notes;
@@ -62,11 +64,9 @@ bool PersonalEventDraft::canSave() const {
                        [](QChar c) { return c != u' ' && c != u'\t'; });
 }
 
-PersonalEvent PersonalEventDraft::event(const std::optional<PersonalEvent>& existing,
-                                        const QDateTime& now) const {
+PersonalEvent PersonalEventDraft::event(const QDateTime& now) const {
     PersonalEvent saved;
-    saved.id =
-        existing ? existing->id : QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    saved.id = id;
     saved.title = title;
     saved.kind = kind;
     saved.location = location;

@@ -28,6 +28,9 @@ inline const QList<qint64> ownReminderOptions{10080, 1440, 60, 30, 15, 5, 0};
 QList<qint64> remindersLargestFirst(const QSet<qint64>& minutes);
 
 struct PersonalEventDraft {
+    // The event's id, chosen once when the editor opens: a save sent again (its answer lost)
+    // names the same event, which the service then changes rather than adding a second one.
+    QString id;
     QString title;
     QString location;
     QString notes;
@@ -38,8 +41,9 @@ struct PersonalEventDraft {
     QSet<qint64> reminderChoices;
 
     // What the editor shows when it opens: a new event from 09:00 to 10:00 on the calendar day
-    // of `day`; an existing one with its own values, an all-day end one second earlier (so the
-    // last day shows, not the day after), and its default reminders when it has that list.
+    // of `day`, under a new id; an existing one with its own values, an all-day end one second
+    // earlier (so the last day shows, not the day after), and its default reminders when it has
+    // that list.
     static PersonalEventDraft opening(const std::optional<PersonalEvent>& event,
                                       const QDateTime& day);
 
@@ -48,10 +52,10 @@ struct PersonalEventDraft {
     void chooseKind(const QString& chosen, bool newEvent);
     // The title holds more than spaces and tabs.
     bool canSave() const;
-    // The record a save sends: the existing event's id (else a new one), the texts as entered,
-    // all-day days as "yyyy-MM-dd" with the day after the last day as the end, other times as UTC
-    // timestamps with milliseconds, this computer's zone, and the reminders largest first.
-    PersonalEvent event(const std::optional<PersonalEvent>& existing, const QDateTime& now) const;
+    // The record a save sends: the draft's id, the texts as entered, all-day days as
+    // "yyyy-MM-dd" with the day after the last day as the end, other times as UTC timestamps with
+    // milliseconds, this computer's zone, and the reminders largest first.
+    PersonalEvent event(const QDateTime& now) const;
 };
 
 } // namespace kestrin
