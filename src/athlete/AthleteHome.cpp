@@ -19,6 +19,7 @@
 #include "design/Palette.h"
 #include "design/ScrollContent.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/SymbolIcon.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
@@ -297,6 +298,7 @@ void AthleteHome::present(const Recording& record) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    slimScrollBar(scroll, 0);
     auto* laps = new QWidget;
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,8 @@
 #include <QMouseEvent>
 #include <QScatterSeries>
 
+#include <cmath>
+
 namespace kestrin {
 
 namespace {
@@ -52,6 +54,8 @@ WeeklyTrainingChart::WeeklyTrainingChart(qreal pointSize, QWidget* parent)
         series->attachAxis(dayAxis);
         series->attachAxis(hours);
     }
+    // The room around the points is measured in the plot's own height.
+    connect(plot, &QChart::plotAreaChanged, this, &WeeklyTrainingChart::reachAroundPoints);
 }
 
 void WeeklyTrainingChart::setWeek(const TrainingWeek& week, const QList<TrainingWeek::Day>& plotted,
@@ -81,6 +85,28 @@ void WeeklyTrainingChart::setWeek(const TrainingWeek& week, const QList<Training
         dayAxis->append(weekdayAndDay(date, locale), weeklyChartX(day.date));
     }
     hours->fit(0, top, 4, chart::ValueAxis::Reach::values);
+    reachAroundPoints();
+}
+
+void WeeklyTrainingChart::reachAroundPoints() {
+    // The scale reaches half a point below zero and above the week's largest day, so that the
+    // points of a day without training and of the largest day are drawn whole: the plot area
+    // clips what lies outside it.
+    const qreal pixels = chart()->plotArea().height();
+    const qreal margin = points->markerSize() / 2 + 1;
+    const double room = pixels > 4 * margin ? top * margin / (pixels - 2 * margin) : 0.0;
+    // Moves of less than a pixel are left alone, so that the plot area settles.
+    if (std::abs(hours->min() + room) > top / 2000 ||
+        std::abs(hours->max() - (top + room)) > top / 2000)
+        hours->setRange(-room, top + room);
+}
+
+QRectF WeeklyTrainingChart::plotRect() const {
+    return mapFromScene(chart()->mapToScene(chart()->plotArea())).boundingRect();
+}
+
+qreal WeeklyTrainingChart::pointSize() const {
+    return points->markerSize();
 }
 
 QList<QPointF> WeeklyTrainingChart::plottedPoints() const {

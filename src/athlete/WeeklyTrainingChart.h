@@ -37,6 +37,9 @@ public:
     // The moment under a viewport location along x; none outside the plot.
     std::optional<QDateTime> momentAt(const QPointF& viewportLocation) const;
     QPointF viewportLocationOf(const QDateTime& moment, double hours) const;
+    // The plot area in viewport coordinates and the points' diameter, for tests.
+    QRectF plotRect() const;
+    qreal pointSize() const;
 
 Q_SIGNALS:
     void pointerMoved(const QDateTime& moment);
@@ -52,6 +55,8 @@ private:
     QLineSeries* line;
     QScatterSeries* points;
     double top = 1;
+
+    void reachAroundPoints();
 };
 
 } // namespace kestrin

@@ -9,7 +9,9 @@
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
+#include "design/ScrollContent.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -82,12 +84,10 @@ CalendarImportView::CalendarImportView(AppStore* store, QWidget* parent,
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    scroll->viewport()->setAutoFillBackground(false);
+    slimScrollBar(scroll, 0);
     outer->addWidget(scroll, 1);
     auto* body = new QWidget;
-    scroll->setWidget(body);
-    body->setAutoFillBackground(false); // the scroll area turned it on; the sheet shows through
+    setScrollContent(scroll, body); // the sheet shows through
     auto* column = new QVBoxLayout(body);
     column->setContentsMargins(Metrics::lineSpacing, Metrics::lineSpacing, Metrics::lineSpacing,
                                Metrics::lineSpacing);

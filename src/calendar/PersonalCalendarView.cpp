@@ -159,12 +159,19 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     importButton->setObjectName(QStringLiteral("calendar-import"));
     column->addWidget(importButton, 0, Qt::AlignLeft);
 
+    // The legend names the dots the calendar shows, in the month grid's order.
     auto* legend = new QHBoxLayout;
     legend->setSpacing(Metrics::sheetSpacing);
-    legend->addWidget(calendarLegendItem(LKey("Races"), Palette::calendarRaceGreen,
-                                         QStringLiteral("calendar-legend-races"), this));
-    legend->addWidget(calendarLegendItem(LKey("Training sessions"), Palette::calendarTrainingPurple,
-                                         QStringLiteral("calendar-legend-training"), this));
+    legendItems = {calendarLegendItem(LKey("Races"), Palette::calendarRaceGreen,
+                                      QStringLiteral("calendar-legend-races"), this),
+                   calendarLegendItem(LKey("Training sessions"), Palette::calendarTrainingPurple,
+                                      QStringLiteral("calendar-legend-training"), this),
+                   calendarLegendItem(LKey("Other events"), Palette::muted,
+                                      QStringLiteral("calendar-legend-other"), this)};
+    for (auto* item : std::as_const(legendItems)) {
+        item->hide();
+        legend->addWidget(item);
+    }
     legend->addStretch(1);
     column->addLayout(legend);
 
@@ -246,6 +253,11 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     enableButton->setObjectName(QStringLiteral("calendar-enable-reminders"));
     reminderRow->addWidget(enableButton);
     reminders->column()->addLayout(reminderRow);
+    // What the press came to, where it was pressed.
+    reminderOutcome = new Notice(QString(), reminders);
+    reminderOutcome->setObjectName(QStringLiteral("calendar-reminders-outcome"));
+    reminderOutcome->hide();
+    reminders->column()->addWidget(reminderOutcome);
     column->addWidget(reminders);
     column->addStretch(1);
 
@@ -255,8 +267,12 @@ PersonalCalendarView::PersonalCalendarView(AppStore* store, QWidget* parent)
     connect(enableButton, &QAbstractButton::clicked, this, [this] { state->enableReminders(); });
     connect(state, &PersonalCalendarController::errorChanged, this,
             &PersonalCalendarView::refreshError);
+    connect(state, &PersonalCalendarController::reminderOutcomeChanged, this,
+            &PersonalCalendarView::refreshReminderOutcome);
     connect(state, &PersonalCalendarController::eventsChanged, this,
             &PersonalCalendarView::refreshDay);
+    connect(state, &PersonalCalendarController::eventsChanged, this,
+            &PersonalCalendarView::refreshLegend);
     connect(state, &PersonalCalendarController::dayChanged, this,
             &PersonalCalendarView::refreshDay);
     connect(state, &PersonalCalendarController::loadingChanged, this,
@@ -295,6 +311,7 @@ void PersonalCalendarView::retranslate() {
     enableButton->setLabel(L("Enable reminders"));
     monthPanel->refresh();
     refreshError();
+    refreshReminderOutcome();
     refreshDay();
 }
 
@@ -302,6 +319,19 @@ void PersonalCalendarView::refreshError() {
     const QString error = state->error();
     notice->setText(L(error)); // the client's own texts have translations
     errorBlock->setVisible(!error.isEmpty());
+}
+
+void PersonalCalendarView::refreshLegend() {
+    const auto dots = calendarDayMarks(state->events()).dots;
+    const CalendarDot kinds[] = {CalendarDot::race, CalendarDot::training, CalendarDot::other};
+    for (int i = 0; i < legendItems.size(); ++i)
+        legendItems.at(i)->setVisible(dots.contains(kinds[i]));
+}
+
+void PersonalCalendarView::refreshReminderOutcome() {
+    const QString outcome = state->reminderOutcome();
+    reminderOutcome->setText(L(outcome));
+    reminderOutcome->setVisible(!outcome.isEmpty());
 }
 
 void PersonalCalendarView::refreshDay() {

@@ -60,7 +60,11 @@ private:
     LiquidButton* retryButton;
     LiquidButton* enableButton;
     Notice* notice;
+    Notice* reminderOutcome;
     QWidget* errorBlock;
+    // The legend's items: races, training sessions, other events, each shown while the
+    // calendar holds one.
+    QList<QWidget*> legendItems;
     CalendarMonthPanel* monthPanel;
     QLabel* dayTitle;
     QWidget* loadingLine;
@@ -78,6 +82,8 @@ private:
 
     void retranslate();
     void refreshError();
+    void refreshReminderOutcome();
+    void refreshLegend();
     void refreshDay();
     CalendarDayRow* makeRow();
 };

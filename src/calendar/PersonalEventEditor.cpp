@@ -145,8 +145,8 @@ Sheet* PersonalEventEditor::present(QWidget* host, AppStore* store,
 void PersonalEventEditor::retranslate() {
     titleField->setLabel(L("Event title"));
     QStringList kindWords;
-    for (const auto& kind : personalEventKinds)
-        kindWords.append(L(kind));
+    for (const auto& label : personalEventKindLabels)
+        kindWords.append(L(label));
     {
         // The options in the new language, and the kind that applies still shown (none for a
         // kind written elsewhere).

@@ -11,6 +11,8 @@
 
 #include <QPainter>
 
+#include <cmath>
+
 namespace kestrin {
 
 ChoicePicker::ChoicePicker(QWidget* parent) : QComboBox(parent) {
@@ -58,12 +60,14 @@ void ChoicePicker::setValue(const QString& value) {
 }
 
 QSize ChoicePicker::sizeHint() const {
-    const QFontMetrics metrics(font());
-    int widest = 0;
+    // The widest option's advance rounded up: rounded to the nearest pixel it may fall short of
+    // what the text needs, and the painted text would lose its end to an ellipsis.
+    const QFontMetricsF exact(font());
+    qreal widest = 0;
     for (int i = 0; i < count(); ++i)
-        widest = qMax(widest, metrics.horizontalAdvance(itemText(i)));
-    return {widest + 3 * Metrics::fieldPadding + chevronSide,
-            metrics.height() + 2 * Metrics::fieldPadding};
+        widest = qMax(widest, exact.horizontalAdvance(itemText(i)));
+    return {int(std::ceil(widest)) + 3 * Metrics::fieldPadding + chevronSide,
+            QFontMetrics(font()).height() + 2 * Metrics::fieldPadding};
 }
 
 QSize ChoicePicker::minimumSizeHint() const {

@@ -8,6 +8,7 @@
 namespace kestrin {
 
 void slimScrollBar(QScrollArea* scroll, int endInset) {
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     const QColor thumb = Palette::alpha(Palette::ink, 0.35);
     scroll->verticalScrollBar()->setStyleSheet(
         QStringLiteral("QScrollBar:vertical { background: transparent; width: 10px;"

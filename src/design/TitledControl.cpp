@@ -35,6 +35,14 @@ void TitledControl::setTitleWidth(int width) {
     label->setMinimumWidth(width);
 }
 
+void TitledControl::alignTitles(const QList<TitledControl*>& rows, int least) {
+    int widest = least;
+    for (const auto* row : rows)
+        widest = qMax(widest, row->label->sizeHint().width());
+    for (auto* row : rows)
+        row->setTitleWidth(widest);
+}
+
 void TitledControl::setControlMaximumWidth(int width) {
     inner->setMaximumWidth(width);
     // The free room goes after the control, not between the title and the control.

@@ -2,6 +2,7 @@
 
 #include "design/TextRole.h"
 
+#include <QList>
 #include <QWidget>
 
 class QHBoxLayout;
@@ -16,6 +17,7 @@ namespace kestrin {
 //   auto* season = new TitledControl(L("Season"), seasonPicker, parent);
 //   season->setControlMaximumWidth(220); // the row leaves the rest free
 //   season->setTitleWidth(130);          // rows under each other line their controls up
+//   TitledControl::alignTitles(rows);    // or as wide as the widest title of the rows
 //   ...
 //   season->setTitle(L("Season"));       // after a language change
 //
@@ -34,6 +36,9 @@ public:
 
     // The title's least width, so that several rows line up their controls.
     void setTitleWidth(int width);
+    // Lines up the controls of rows under each other: every title as wide as the widest of
+    // them in its language, and at least `least`. Call it again after the titles change.
+    static void alignTitles(const QList<TitledControl*>& rows, int least = 0);
     // The control's most width; the row leaves what is left after it empty.
     void setControlMaximumWidth(int width);
 

@@ -218,6 +218,8 @@ void PlanEditor::retranslate() {
     const QStringList titles = {L("Date"), L("Time"), L("Discipline"), L("Training block")};
     for (int i = 0; i < titledRows.size(); ++i)
         titledRows.at(i)->setTitle(titles.value(i));
+    // A title longer than the others in this language ("Blocco di allenamento") moves them all.
+    TitledControl::alignTitles(titledRows, planTitleWidth);
     fillPicker(disciplinePicker, disciplineOptions, discipline);
     fillPicker(blockPicker, blockOptions, block);
     refreshSave();

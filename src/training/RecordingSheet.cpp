@@ -9,6 +9,7 @@
 #include "design/Notice.h"
 #include "design/ScrollContent.h"
 #include "design/Sheet.h"
+#include "design/SlimScrollBar.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -83,7 +84,7 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    slimScrollBar(scroll, 0);
     auto* laps = new QWidget;
     auto* list = new QVBoxLayout(laps);
     list->setContentsMargins(0, 0, 0, 0);

@@ -22,6 +22,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace kestrin;
 using namespace kestrin::test;
 using namespace Qt::StringLiterals;
@@ -184,6 +186,44 @@ private Q_SLOTS:
 
         click(&home, u"overview-view-history"_s);
         QCOMPARE(fixture.store->selection(), u"Training"_s);
+    }
+
+    // Every plotted day's point is drawn whole inside the plot, the week's largest day at the
+    // top of the scale and a day without training at its bottom included.
+    void everyDayShowsItsWholePoint() {
+        StoreFixture fixture;
+        AthleteHome home(fixture.store.get(), athleteWorkspace(homeRecords()));
+        home.resize(1000, 1600);
+        home.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&home));
+        // The week before: 2.5 hours on the Thursday, the scale's top, and days without any.
+        click(&home, u"overview-previous-week"_s);
+        test::flushEvents();
+        auto* chart = home.chart();
+        const auto points = chart->plottedPoints();
+        QCOMPARE(points.size(), 7);
+        const auto [lowest, highest] =
+            std::minmax_element(points.begin(), points.end(),
+                                [](const QPointF& a, const QPointF& b) { return a.y() < b.y(); });
+        QCOMPARE(highest->y(), chart->hourTop());
+        QCOMPARE(lowest->y(), 0.0);
+        const QRectF plot = chart->plotRect();
+        const qreal radius = chart->pointSize() / 2;
+        for (const QPointF& point : points) {
+            const QPointF at = chart->viewportLocationOf(
+                QDateTime::fromMSecsSinceEpoch(qint64(point.x())), point.y());
+            const QRectF mark(at.x() - radius, at.y() - radius, 2 * radius, 2 * radius);
+            QVERIFY2(plot.contains(mark),
+                     qPrintable(u"%1 hours at %2, %3 in a plot from %4 to %5"_s.arg(point.y())
+                                    .arg(at.x())
+                                    .arg(at.y())
+                                    .arg(plot.top())
+                                    .arg(plot.bottom())));
+        }
+        // No more room than the points need.
+        const QPointF top = chart->viewportLocationOf(
+            QDateTime::fromMSecsSinceEpoch(qint64(highest->x())), highest->y());
+        QVERIFY(top.y() - radius - plot.top() < 4);
     }
 
     // A day's minutes as the interface language writes numbers, in the rows and in what the

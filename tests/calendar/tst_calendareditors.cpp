@@ -142,6 +142,50 @@ private Q_SLOTS:
         QVERIFY(!QUuid::fromString(id).isNull());
     }
 
+    // The event types read as labels, as the other pickers write their choices, in every
+    // language; the kind chosen is sent as the service's word.
+    void eventTypesReadAsLabels_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Competition"_s, u"Training"_s, u"Meeting"_s,
+                                           u"Personal"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"Gara"_s, u"Allenamento"_s, u"Riunione"_s,
+                                           u"Personale"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"Wettkampf"_s, u"Training"_s, u"Besprechung"_s,
+                                           u"Persönlich"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"Compétition"_s, u"Entraînement"_s, u"Réunion"_s,
+                                           u"Personnel"_s};
+    }
+
+    void eventTypesReadAsLabels() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, shown);
+        EditorHost host;
+        PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                     QDateTime(QDate(2026, 3, 5), QTime(17, 40)), host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        // Switched while the editor is open: the options follow.
+        AppLanguage::selection().setCode(language);
+        auto* kind = test::within<ChoicePicker>(editor, u"event-kind"_s);
+        QStringList options;
+        for (int i = 0; i < kind->count(); ++i)
+            options.append(kind->itemText(i));
+        QCOMPARE(options, shown);
+        QCOMPARE(kind->currentText(), shown.last());
+        kind->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(kind, Qt::Key_Home);
+        QCOMPARE(kind->currentText(), shown.first());
+        test::typeWithin(editor, u"event-title"_s, u"Regional slalom"_s);
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
+        QCOMPARE(sentEvent(*fixture).value("kind"), u"competition"_s);
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     // An existing all-day event shows its last day and is sent with the day after; its own kind
     // and zone are not kept, its stored kind is; an empty default list switches every toggle off.
     void existingEventsKeepTheirShape() {

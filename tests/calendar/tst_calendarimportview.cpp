@@ -27,6 +27,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -992,6 +993,24 @@ private Q_SLOTS:
         QVERIFY(after);
         QVERIFY2(takesTabFocusNow(after) && h.view->isAncestorOf(after),
                  qPrintable(after->objectName()));
+    }
+
+    // The sheet scrolls with the kit's slim bar, shown only when there is more than it shows:
+    // none while the document stage fits, then one beside the review's rows.
+    void theBarShowsOnlyWithSomethingToScroll() {
+        Harness h(test::athlete);
+        auto* scroll = test::find<QScrollArea>(h.view, u"import-scroll"_s);
+        test::layOut();
+        QVERIFY(scroll->widget()->height() <= scroll->viewport()->height());
+        QVERIFY(!scroll->verticalScrollBar()->isVisible());
+        QCOMPARE(scroll->viewport()->width(), scroll->width());
+
+        h.fixture.service.on("POST", importPath, scriptedPreview(8), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        QVERIFY(scroll->widget()->height() > scroll->viewport()->height());
+        QVERIFY(scroll->verticalScrollBar()->isVisible());
+        QVERIFY2(scroll->verticalScrollBar()->width() <= 10,
+                 qPrintable(QString::number(scroll->verticalScrollBar()->width())));
     }
 
     // Controls that every card or earlier import has are read out with their race or document;

@@ -102,6 +102,22 @@ struct CalendarStage {
                    : QString();
     }
     void showDay(int year, int month, int day) { state()->selectDay(QDate(year, month, day)); }
+    // The words of the legend shown, left to right.
+    QStringList legend() const {
+        QStringList words;
+        for (const auto* name :
+             {"calendar-legend-races", "calendar-legend-training", "calendar-legend-other"}) {
+            auto* item = view->findChild<QWidget*>(QString::fromLatin1(name));
+            if (item->isVisibleTo(view))
+                words.append(item->findChildren<QLabel*>().last()->text()); // after the dot
+        }
+        return words;
+    }
+    // What "Enable reminders" came to, as its panel says it; empty while it says nothing.
+    QString reminderOutcome() const {
+        auto* outcome = view->findChild<Notice*>(u"calendar-reminders-outcome"_s);
+        return outcome->isVisibleTo(view) ? outcome->text() : QString();
+    }
     // Waits for the first load, then clicks the 17th in the month: the demo's day of three
     // events. Whether the load ended.
     bool openThe17th() {
@@ -746,11 +762,112 @@ private Q_SLOTS:
 
         center->granted = false;
         test::click(stage.view, u"calendar-enable-reminders"_s);
-        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
-        QCOMPARE(stage.error(), u"Reminders are disabled in system settings. You can still add "
-                                u"events to your device calendar."_s);
-        test::click(stage.view, u"calendar-retry"_s);
-        QVERIFY(test::eventually([&] { return stage.error().isEmpty(); }));
+        QVERIFY(test::eventually([&] { return !stage.reminderOutcome().isEmpty(); }));
+        QCOMPARE(stage.reminderOutcome(),
+                 u"Reminders are disabled in system settings. You can still add events to your "
+                 u"device calendar."_s);
+        QCOMPARE(stage.error(), QString());
+    }
+
+    // "Enable reminders" says what became of it beside the button, in the interface language:
+    // that reminders are on, or why not; each press says it afresh, and the page's error line
+    // is left to the loads.
+    void enableRemindersSaysWhatBecameOfIt_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("on");
+        QTest::addColumn<QString>("refused");
+        QTest::newRow("en") << u"en"_s
+                            << u"Reminders are on. kestrin shows them while it is open."_s
+                            << u"Reminders are disabled in system settings. You can still add "
+                               u"events to your device calendar."_s;
+        QTest::newRow("it") << u"it"_s
+                            << u"I promemoria sono attivi. kestrin li mostra finché è aperto."_s
+                            << u"I promemoria sono disattivati nelle impostazioni di sistema. "
+                               u"Puoi comunque aggiungere eventi al calendario del dispositivo."_s;
+    }
+
+    void enableRemindersSaysWhatBecameOfIt() {
+        QFETCH(QString, language);
+        QFETCH(QString, on);
+        QFETCH(QString, refused);
+        test::StoreFixture fixture;
+        auto center = std::make_shared<KeptReminders>();
+        fixture.store = std::make_unique<AppStore>(fixture.api.get(), fixture.settings.get(),
+                                                   std::function<void()>{}, center);
+        fixture.signIn(test::athlete);
+        CalendarStage stage(fixture.store.get());
+        speak(&stage.window, language);
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.reminderOutcome(), QString());
+
+        // Pressed with the keyboard: the outcome shows where it was pressed, and the keyboard
+        // stays on the button.
+        auto* enable = test::find<QAbstractButton>(stage.view, u"calendar-enable-reminders"_s);
+        test::activate(&stage.window);
+        enable->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(enable, Qt::Key_Space);
+        QVERIFY(test::eventually([&] { return !stage.reminderOutcome().isEmpty(); }));
+        QCOMPARE(stage.reminderOutcome(), on);
+        QCOMPARE(QApplication::focusWidget(), enable);
+        auto* panel = test::find(stage.view, u"calendar-reminders-panel"_s);
+        QVERIFY(
+            panel->isAncestorOf(stage.view->findChild<Notice*>(u"calendar-reminders-outcome"_s)));
+
+        center->granted = false;
+        const int asked = center->asked;
+        test::click(enable);
+        QVERIFY(test::eventually([&] { return center->asked > asked; }));
+        QVERIFY(test::eventually([&] { return stage.reminderOutcome() == refused; }));
+        QCOMPARE(stage.error(), QString());
+
+        center->granted = true;
+        test::click(enable);
+        QVERIFY(test::eventually([&] { return stage.reminderOutcome() == on; }));
+    }
+
+    // The legend names the dots the calendar shows: the athlete's race and meeting, and no
+    // training sessions she does not have; nothing before her calendar came, the same after a
+    // list that failed, and a newer list names what it holds.
+    void theLegendNamesWhatTheCalendarHolds() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        // The demo's list, then lists that fail, then one of a training session alone.
+        enum Serving { demo, failing, trainingOnly };
+        auto serving = std::make_shared<std::atomic<int>>(demo);
+        test::HeldReply lists(
+            [&fixture, serving](int, const test::RecordedRequest& request) {
+                if (*serving == demo)
+                    return fixture.demo.handler()(request);
+                if (*serving == failing)
+                    return std::optional<test::Reply>(
+                        test::Reply::json(QJsonObject{{"error", "Calendar offline"}}, 503));
+                auto training = eventJson(u"TRAIN"_s, u"2026-12-15T08:00:00.000Z"_s,
+                                          u"2026-12-15T10:00:00.000Z"_s);
+                training["kind"] = "training";
+                return std::optional<test::Reply>(events({training}));
+            },
+            [](int n) { return n == 1; });
+        fixture.service.onRequest("GET", "/api/calendar", lists.handler());
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(lists.arrived());
+        QCOMPARE(stage.legend(), QStringList());
+        lists.release();
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        QCOMPARE(stage.legend(), (QStringList{u"Races"_s, u"Other events"_s}));
+        speak(&stage.window, u"it"_s);
+        QCOMPARE(stage.legend(), (QStringList{u"Gare"_s, u"Altri eventi"_s}));
+
+        *serving = failing;
+        clockSkewMs = 60000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return !stage.error().isEmpty() && stage.settled(); }));
+        QCOMPARE(stage.legend(), (QStringList{u"Gare"_s, u"Altri eventi"_s}));
+
+        *serving = trainingOnly;
+        clockSkewMs = 120000;
+        test::finish(fixture.store->refresh());
+        QVERIFY(test::eventually([&] { return stage.error().isEmpty() && stage.settled(); }));
+        QCOMPARE(stage.legend(), (QStringList{u"Allenamenti"_s}));
     }
 
     // A race added on the web reaches the reminders through the store's refresh while the
@@ -1318,13 +1435,13 @@ private Q_SLOTS:
 
         speak(&stage.window, u"de"_s);
         test::click(stage.view, u"calendar-enable-reminders"_s);
-        QVERIFY(test::eventually([&] { return !stage.error().isEmpty(); }));
-        QCOMPARE(stage.error(), german);
-        QCOMPARE(stage.state()->error(), refused);
+        QVERIFY(test::eventually([&] { return !stage.reminderOutcome().isEmpty(); }));
+        QCOMPARE(stage.reminderOutcome(), german);
+        QCOMPARE(stage.state()->reminderOutcome(), refused);
         speak(&stage.window, u"en"_s);
-        QCOMPARE(stage.error(), refused);
+        QCOMPARE(stage.reminderOutcome(), refused);
         speak(&stage.window, u"de"_s);
-        QCOMPARE(stage.error(), german);
+        QCOMPARE(stage.reminderOutcome(), german);
         QVERIFY2(test::untranslated(stage.view, u"de"_s).isEmpty(),
                  qPrintable(test::untranslated(stage.view, u"de"_s).join(u", ")));
         speak(&stage.window, u"en"_s);

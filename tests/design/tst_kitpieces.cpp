@@ -52,6 +52,7 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -378,9 +379,10 @@ private Q_SLOTS:
                 shown.append(L(value));
             picker->setOptions(values.mid(0, count), shown);
         };
+        // The text's advance rounded up, so that none of it is lost to an ellipsis.
         const auto needed = [&](const QString& text) {
-            return picker->fontMetrics().horizontalAdvance(text) + 3 * Metrics::fieldPadding +
-                   ChoicePicker::chevronSide;
+            return int(std::ceil(QFontMetricsF(picker->font()).horizontalAdvance(text))) +
+                   3 * Metrics::fieldPadding + ChoicePicker::chevronSide;
         };
         // The layout gives it its size hint, never less than its least size.
         const auto laidOut = [&](int hint) {
@@ -399,6 +401,11 @@ private Q_SLOTS:
         showOptions(2);
         QCOMPARE(picker->itemText(1), QStringLiteral("Alle Disziplinen"));
         QVERIFY(laidOut(needed(QStringLiteral("Alle Disziplinen"))));
+        // Drawn whole at that width, as the picker draws it beside its chevron.
+        picker->setValue(QStringLiteral("All disciplines"));
+        const int room = picker->width() - 3 * Metrics::fieldPadding - ChoicePicker::chevronSide;
+        QCOMPARE(picker->fontMetrics().elidedText(picker->currentText(), Qt::ElideRight, room),
+                 QStringLiteral("Alle Disziplinen"));
         showOptions(1);
         QVERIFY(laidOut(needed(QStringLiteral("Slalom"))));
     }

@@ -155,9 +155,46 @@ private Q_SLOTS:
         for (auto* label : card->findChildren<QLabel*>())
             texts.append(label->text());
         QVERIFY2(texts.contains(u"Race points  1.80e+308"_s), qPrintable(texts.join(u", ")));
-        QVERIFY(texts.contains(u"Punti Graduatoria  -2.50e+12"_s));
+        QVERIFY(texts.contains(u"Ranking points  -2.50e+12"_s));
         QVERIFY(card->minimumSizeHint().width() <= w.list->width());
         QCOMPARE(card->width(), w.list->width());
+    }
+
+    // A FISI card names its figures in the interface language, English included, and follows
+    // a switch while it is shown.
+    void fisiFiguresAreNamedInTheInterfaceLanguage_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QStringList>("labels");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Time"_s, u"Race points"_s, u"Ranking points"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"Tempo"_s, u"Punti gara"_s, u"Punti Graduatoria"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"Zeit"_s, u"Rennpunkte"_s, u"Ranglistenpunkte"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"Temps"_s, u"Points de course"_s,
+                                           u"Points de classement"_s};
+    }
+
+    void fisiFiguresAreNamedInTheInterfaceLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, labels);
+        Window w;
+        auto races = history(1);
+        races[0].racePoints = 12.0;
+        races[0].rankingPoints = 3.0;
+        w.list->setRaces(races, true);
+        const auto figureLabels = [&] {
+            QStringList shown;
+            for (auto* label : w.list->showRace(u"r0"_s)->findChildren<QLabel*>()) {
+                const auto gap = label->text().indexOf(u"  "_s);
+                if (label->isVisible() && gap > 0)
+                    shown.append(label->text().left(gap));
+            }
+            return shown;
+        };
+        AppLanguage::selection().setCode(language);
+        QCOMPARE(figureLabels(), labels);
     }
 
     // A growing history keeps the cards it shows; the same race twice is two cards.

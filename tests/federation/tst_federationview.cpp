@@ -550,9 +550,8 @@ private Q_SLOTS:
         QVERIFY2(std::any_of(firstTexts.begin(), firstTexts.end(),
                              [](const QString& t) { return t.startsWith(u"Race points  "_s); }),
                  qPrintable(firstTexts.join(u" | "_s)));
-        QVERIFY(std::any_of(firstTexts.begin(), firstTexts.end(), [](const QString& t) {
-            return t.startsWith(u"Punti Graduatoria  "_s);
-        }));
+        QVERIFY(std::any_of(firstTexts.begin(), firstTexts.end(),
+                            [](const QString& t) { return t.startsWith(u"Ranking points  "_s); }));
         QCOMPARE(stage.rows().size(), 18);
 
         // The FIS season before: status words as published, a dash for an empty placing.

@@ -59,9 +59,10 @@ void calendarSpeak(QWidget* window, const QString& code) {
     });
 }
 
-// The coach's calendar, on 17 December 2026 whatever today is.
-QWidget* calendarScreen(const QString& language = QStringLiteral("en")) {
-    auto& fixture = gallery::demo(&test::coach);
+// The coach's calendar (or another account's), on 17 December 2026 whatever today is.
+QWidget* calendarScreen(const QString& language = QStringLiteral("en"),
+                        const test::DemoAccount* account = &test::coach) {
+    auto& fixture = gallery::demo(account);
     AppLanguage::selection().setCode(QStringLiteral("en"));
     auto* view = new PersonalCalendarView(fixture.store.get());
     auto* controller = view->controller();
@@ -118,6 +119,27 @@ const bool registered = gallery::add({
      {},
      {},
      calendarLoaded},
+    // The athlete's: her legend names her races and other events, no training sessions.
+    {QStringLiteral("calendar-month-athlete-it"),
+     calendarWindowSize,
+     [] { return calendarScreen(QStringLiteral("it"), &test::athlete); },
+     300,
+     {},
+     {},
+     calendarLoaded},
+    // What "Enable reminders" came to, beside it.
+    {QStringLiteral("calendar-reminders-enabled-fr"),
+     calendarWindowSize,
+     [] { return calendarScreen(QStringLiteral("fr")); },
+     300,
+     {},
+     {},
+     [](QWidget* window) {
+         calendarClick(window, QStringLiteral("calendar-enable-reminders"));
+         if (auto* view = window->findChild<PersonalCalendarView*>())
+             test::waitUntil([view] { return !view->controller()->reminderOutcome().isEmpty(); },
+                             60000);
+     }},
     {QStringLiteral("calendar-team-day"),
      calendarWindowSize,
      [] { return calendarScreen(); },

@@ -374,8 +374,14 @@ int main(int argc, char** argv) {
                        "each control that assistive technologies announce without a name, with "
                        "the name of another control of its card, or as a button though it is "
                        "none; warn where the Tab order goes back against the reading order."));
-    parser.addOptions(
-        {outOption, quickOption, listOption, shardOption, languageOption, namesOption});
+    const QCommandLineOption inLanguageOption(
+        QStringLiteral("language"),
+        QStringLiteral("Render each screen switched to this interface language once it is "
+                       "shown, as the language picker switches it, with the code after its "
+                       "name (\"it\": <name>-it.png)."),
+        QStringLiteral("code"));
+    parser.addOptions({outOption, quickOption, listOption, shardOption, languageOption, namesOption,
+                       inLanguageOption});
     parser.addPositionalArgument(QStringLiteral("pattern"),
                                  QStringLiteral("Render only screens whose names match."),
                                  QStringLiteral("[pattern…]"));
@@ -459,10 +465,19 @@ int main(int argc, char** argv) {
     int faults = 0;
     QSet<QString> known;
     QSet<QString> named;
-    for (const auto& screen : gallery::screens()) {
+    const QString inLanguage = parser.value(inLanguageOption);
+    for (gallery::Screen screen : gallery::screens()) {
         if (!wanted(screen.name) || ++index % shards != shard)
             continue;
         ++rendered;
+        if (!inLanguage.isEmpty()) {
+            screen.name += u'-' + inLanguage;
+            screen.prepare = [prepare = screen.prepare, inLanguage](QWidget* window) {
+                if (prepare)
+                    prepare(window);
+                gallery::switchLanguage(window, inLanguage);
+            };
+        }
         std::function<void(QWidget*)> inspect;
         if (parser.isSet(namesOption) && !demo(screen.name)) {
             named.insert(screen.name);
@@ -472,6 +487,8 @@ int main(int argc, char** argv) {
         }
         if (!gallery::render(screen, out, parser.isSet(quickOption), motion, transparency, inspect))
             ++failed;
+        if (!inLanguage.isEmpty())
+            AppLanguage::selection().setCode(QStringLiteral("en"));
     }
     if (rendered == 0) {
         std::fprintf(stderr, "no screen matches\n");

@@ -13,6 +13,7 @@
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
+#include "design/Metrics.h"
 #include "design/Notice.h"
 #include "insights/InsightCharts.h"
 #include "insights/InsightsRaceTrend.h"
@@ -89,6 +90,13 @@ QAbstractButton* raceLink(QWidget* panel, const QString& date) {
             return link;
     }
     return nullptr;
+}
+
+// Whether the picker draws its choice whole: as it draws it, in the room beside its chevron.
+bool shownWhole(const ChoicePicker* picker) {
+    const int room = picker->width() - 3 * Metrics::fieldPadding - ChoicePicker::chevronSide;
+    const QString text = picker->currentText();
+    return QFontMetrics(picker->font()).elidedText(text, Qt::ElideRight, room) == text;
 }
 
 QJsonObject raceDocument(std::optional<QJsonObject> profile) {
@@ -506,6 +514,31 @@ private Q_SLOTS:
         test::choose(discipline, u"GS"_s);
         QCOMPARE(discipline->currentText(), u"GS"_s);
         QCOMPARE(panel->controller()->sessions().size(), 1);
+    }
+
+    // The discipline picker shows its choice whole in every language ("Tutte le discipline",
+    // "Alle Disziplinen"), beside the session picker where both fit.
+    void theDisciplinePickerShowsItsChoiceWhole_data() {
+        QTest::addColumn<QString>("language");
+        for (const auto* language : {"en", "it", "de", "fr"})
+            QTest::newRow(language) << QString::fromLatin1(language);
+    }
+
+    void theDisciplinePickerShowsItsChoiceWhole() {
+        QFETCH(QString, language);
+        AppLanguage::selection().setCode(language);
+        service().on("GET", "/api/insights",
+                     documentReply(test::insightDocumentJson(
+                         u"Speed"_s, {test::insightSessionJson("A-01", "GS"),
+                                      test::insightSessionJson("B-02", "SL")})));
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        test::flushEvents();
+        auto* discipline = test::find<ChoicePicker>(panel, u"insights-discipline"_s);
+        auto* session = test::find<ChoicePicker>(panel, u"insights-session"_s);
+        auto* row = test::find(panel, u"insights-pickers"_s);
+        QCOMPARE(discipline->mapTo(row, QPoint()).y(), session->mapTo(row, QPoint()).y());
+        QVERIFY2(shownWhole(discipline), qPrintable(discipline->currentText()));
     }
 
     // A newer document that spells the chosen discipline in the other Unicode form: the picker

@@ -424,6 +424,29 @@ private Q_SLOTS:
         QCOMPARE(discipline->currentIndex(), 0);
         QCOMPARE(button(editor, u"plan-save"_s)->accessibleName(), u"Save session"_s);
     }
+
+    // The date, the time, the discipline and the training block line up under each other in
+    // every language, also when one title is longer than the rest ("Blocco di allenamento"),
+    // and after a switch while the editor is open.
+    void theTitledRowsLineUpInEveryLanguage() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace, std::nullopt);
+        PlanEditor* editor = editorOn(window.widget);
+        for (const auto* language : {"it", "de", "fr", "en"}) {
+            AppLanguage::selection().setCode(QString::fromLatin1(language));
+            test::flushEvents();
+            QStringList lefts;
+            for (const auto* name : {"plan-date", "plan-time", "plan-discipline", "plan-block"}) {
+                auto* control = editor->findChild<QWidget*>(QString::fromLatin1(name));
+                lefts.append(QString::number(control->mapTo(editor, QPoint()).x()));
+            }
+            QVERIFY2(lefts.count(lefts.first()) == lefts.size(),
+                     qPrintable(QString::fromLatin1(language) + u": "_s + lefts.join(u' ')));
+        }
+    }
 };
 
 KESTRIN_TEST_MAIN_WITH_SESSION(PlanEditorTest)

@@ -199,6 +199,31 @@ private Q_SLOTS:
         }
     }
 
+    // The runs scroll with the kit's slim bar, shown only when they do not fit: a few runs take
+    // the whole width, forty show the bar.
+    void theRunsShowABarOnlyWhenTheyOverflow() {
+        QList<Lap> many;
+        for (int run = 0; run < 40; ++run)
+            many.append({6000.0 + run, u"Finished"_s});
+        Stage stage(athleteWith({recording(u"a"_s, u"2026-12-01"_s, many.mid(0, 3)),
+                                 recording(u"b"_s, u"2026-11-01"_s, many)}));
+        QVERIFY(test::waitUntil([&] { return stage.rowButtons().size() == 2; }));
+        for (const auto& [row, overflows] : {std::pair{0, false}, std::pair{1, true}}) {
+            QTest::mouseClick(stage.rowButtons().at(row), Qt::LeftButton);
+            Sheet* sheet = stage.view->detail();
+            QVERIFY(sheet);
+            auto* runs = sheet->findChild<QScrollArea*>(u"recording-laps"_s);
+            test::flushEvents();
+            QScrollBar* bar = runs->verticalScrollBar();
+            QCOMPARE(bar->isVisible(), overflows);
+            QCOMPARE(runs->viewport()->width() < runs->width(), overflows);
+            if (overflows)
+                QVERIFY2(bar->width() <= 10, qPrintable(QString::number(bar->width())));
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            QVERIFY(test::waitUntil([&] { return !stage.view->detail(); }));
+        }
+    }
+
     // Each row is read as its session and day; two sessions of one name on one day are told
     // apart by where and how long they were.
     void rowsAreToldApart() {

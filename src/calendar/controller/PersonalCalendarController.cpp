@@ -115,19 +115,21 @@ struct PersonalCalendarFlows {
         if (!self || !self->owner)
             co_return;
         const StoreTicket account = StoreTicket(self->owner).forShownUser();
+        // The outcome of this press, not the one before, shows once it is known.
+        self->setReminderOutcome(QString());
         auto granted = co_await settle(personalCalendarPermission(self->owner->reminders()));
         if (!self)
             co_return;
         if (granted.failed()) {
             if (!isCancellation(granted.failure) && account.current())
-                self->setError(AppStore::describe(granted.failure));
+                self->setReminderOutcome(AppStore::describe(granted.failure));
             co_return;
         }
         if (!account.current())
             co_return;
         if (!*granted) {
             // Kept in English and translated where it is shown, so that it follows the language.
-            self->setError(QString::fromUtf8(
+            self->setReminderOutcome(QString::fromUtf8(
                 LKey("Reminders are disabled in system settings. You can still add events to "
                      "your device calendar.")));
             co_return;
@@ -137,13 +139,18 @@ struct PersonalCalendarFlows {
         // was added elsewhere, while this screen's reload failed). An older list would drop
         // what came since; without any list, the reminders stay as they are.
         auto pending = self->owner->reminderEvents();
-        if (!pending)
-            co_return;
-        auto scheduled = co_await settle(self->owner->scheduleReminders(std::move(*pending)));
-        if (!self)
-            co_return;
-        if (scheduled.failed() && !isCancellation(scheduled.failure) && account.current())
-            self->setError(AppStore::describe(scheduled.failure));
+        if (pending) {
+            auto scheduled = co_await settle(self->owner->scheduleReminders(std::move(*pending)));
+            if (!self || !account.current())
+                co_return;
+            // A run cancelled by a newer one leaves the reminders to that run: they are on.
+            if (scheduled.failed() && !isCancellation(scheduled.failure)) {
+                self->setReminderOutcome(AppStore::describe(scheduled.failure));
+                co_return;
+            }
+        }
+        self->setReminderOutcome(
+            QString::fromUtf8(LKey("Reminders are on. kestrin shows them while it is open.")));
     }
 };
 
@@ -244,6 +251,13 @@ void PersonalCalendarController::setError(const QString& text) {
         return;
     failure = text;
     Q_EMIT errorChanged(failure);
+}
+
+void PersonalCalendarController::setReminderOutcome(const QString& text) {
+    if (permission == text)
+        return;
+    permission = text;
+    Q_EMIT reminderOutcomeChanged();
 }
 
 void PersonalCalendarController::setLoading(bool value) {

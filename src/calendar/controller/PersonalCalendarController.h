@@ -62,8 +62,12 @@ public:
     // Asks the store's reminder center for the notification permission; when granted, makes the
     // reminders again from the list the store's newest reminder run was made from (this
     // screen's accepted load, or a newer one). Without such a list the reminders stay as they
-    // are. A refusal shows in the error line.
+    // are. What became of it shows in the reminders' outcome, beside the button.
     QCoro::Task<> enableReminders();
+    // What the last "Enable reminders" came to: that reminders are on, why they are not (a
+    // refusal, a failed question or rescheduling), or nothing while it is asked or before. An
+    // English source text where it is the screen's own, translated where it is shown.
+    QString reminderOutcome() const { return permission; }
     // Writes the event's calendar file to `path` whole (or not at all) and opens it with the
     // desktop's default application; a failed write goes to the error line and opens nothing.
     bool exportEvent(const PersonalEvent& event, const QString& path);
@@ -83,6 +87,7 @@ Q_SIGNALS:
     void errorChanged(const QString& error);
     void loadingChanged(bool loading);
     void removingChanged();
+    void reminderOutcomeChanged();
 
 private:
     friend struct PersonalCalendarFlows;
@@ -93,6 +98,7 @@ private:
     QDateTime selectedDay;
     QDate shownMonth;
     QString failure;
+    QString permission;
     bool busy = true;
     QSet<QString> deleting;
     bool started = false;
@@ -102,6 +108,7 @@ private:
     void followKey();
     void setEvents(QList<PersonalEvent> events);
     void setError(const QString& text);
+    void setReminderOutcome(const QString& text);
     void setLoading(bool value);
     void setRemoving(const QString& eventId, bool value);
 };

@@ -19,6 +19,13 @@ namespace kestrin {
 inline const QStringList personalEventKinds{
     QString::fromUtf8(LKey("competition")), QString::fromUtf8(LKey("training")),
     QString::fromUtf8(LKey("meeting")), QString::fromUtf8(LKey("personal"))};
+// What the event editor's picker offers for each kind, in the same order: a label, capitalised
+// as the other pickers write their choices (the day rows write the kind's own word).
+inline const QStringList personalEventKindLabels{
+    QString::fromUtf8(LKey("Competition (event type)")),
+    QString::fromUtf8(LKey("Training (event type)")),
+    QString::fromUtf8(LKey("Meeting (event type)")),
+    QString::fromUtf8(LKey("Personal (event type)"))};
 // The default reminders the event editor offers, in their order (minutes before the start).
 inline const QList<qint64> eventReminderOptions{0, 5, 15, 30, 60, 1440, 10080};
 // The user's own reminders the reminder editor offers, in their order.
