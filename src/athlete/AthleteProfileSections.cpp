@@ -6,6 +6,7 @@
 #include "client/DateFormats.h"
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "design/CaptionedControl.h"
 #include "design/ChoicePicker.h"
 #include "design/Divider.h"
@@ -123,7 +124,7 @@ void ProfileTrainingPanel::render(const AthleteProfileController& state,
     const auto fastest = bestFinishedLap(*selected);
     best->setVisible(fastest.has_value());
     if (fastest) {
-        bestValue->setText(lapTime(*fastest));
+        bestValue->setText(lapTime(*fastest, interfaceLocale()));
         bestCaption->setText(L("Best finished lap"));
     }
     noLaps->setText(L("No finished laps recorded."));
@@ -146,7 +147,8 @@ void ProfileTrainingPanel::render(const AthleteProfileController& state,
         rowLayout->addStretch(1);
         const Lap& lap = selected->laps.at(i);
         auto* value =
-            textLabel(lap.status == u"Finished" ? L(sessionLapValue(lap)) : sessionLapValue(lap),
+            textLabel(lap.status == u"Finished" ? L(sessionLapValue(lap, interfaceLocale()))
+                                                : sessionLapValue(lap, interfaceLocale()),
                       TextRole::figure, row);
         value->setObjectName(QStringLiteral("profile-lap-value"));
         rowLayout->addWidget(value);

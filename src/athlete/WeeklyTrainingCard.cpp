@@ -3,6 +3,7 @@
 #include "athlete/AthletePieces.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "design/Disclosure.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -27,7 +28,7 @@ QColor weeklyCardSymbolColour() {
     return Palette::alpha(Palette::ink, Metrics::disabledOpacity);
 }
 
-// A day's minutes as the interface language writes numbers (1,234,567 in English, 0,5 in German),
+// A day's minutes in the interface language's number form (1,234,567 in English, 0,5 in German),
 // to two decimals at most and `fewest` at least, and the noun after them ("1 Minute", "0.5
 // Minutes").
 QString weeklyCardMinutes(double minutes, int fewest) {
@@ -35,7 +36,7 @@ QString weeklyCardMinutes(double minutes, int fewest) {
     int decimals = std::fmod(hundredths, 100) == 0 ? 0 : std::fmod(hundredths, 10) == 0 ? 1 : 2;
     decimals = std::max(decimals, fewest);
     const double shown = hundredths / 100;
-    return QLocale(AppLanguage::selection().code()).toString(shown, 'f', decimals) + u' ' +
+    return decimal(shown, decimals, interfaceLocale()) + u' ' +
            decimalCountNoun(shown, decimals, LKey("Minute"), LKey("Minutes"));
 }
 

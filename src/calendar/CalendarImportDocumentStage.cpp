@@ -2,12 +2,14 @@
 
 #include "calendar/CalendarWidgets.h"
 #include "calendar/controller/CalendarImportController.h"
+#include "design/CaptionedControl.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/Layouts.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/TextRole.h"
+#include "design/TimeZonePicker.h"
 #include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
@@ -42,14 +44,16 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportControlle
         if (!refreshing)
             this->model->setSeason(value);
     });
-    zoneField = new Field(QString(), false, this);
-    zoneField->setObjectName(QStringLiteral("import-zone"));
-    connect(zoneField, &Field::valueChanged, this, [this](const QString& value) {
+    // The zone by its name, as the plan editor names a plan's; its identifier is what is sent.
+    zonePicker = new TimeZonePicker(this);
+    zonePicker->setObjectName(QStringLiteral("import-zone"));
+    connect(zonePicker, &ChoicePicker::chosen, this, [this](const QString& value) {
         if (!refreshing)
             this->model->setZone(value);
     });
+    zoneRow = new CaptionedControl(QString(), zonePicker, this);
     fields->addWidget(seasonField, 1);
-    fields->addWidget(zoneField, 1);
+    fields->addWidget(zoneRow, 1, Qt::AlignTop);
     column->addLayout(fields);
 
     documentHint = textLabel(QString(), TextRole::detail, this);
@@ -83,7 +87,7 @@ CalendarImportDocumentStage::CalendarImportDocumentStage(CalendarImportControlle
 
 void CalendarImportDocumentStage::retranslate() {
     seasonField->setLabel(L("Season starts in"));
-    zoneField->setLabel(L("Time zone"));
+    zoneRow->setCaption(L("Time zone"));
     documentHint->setText(
         L("PDF with selectable text, Excel (.xlsx), Word (.docx), CSV, TXT or ICS. Up to 5 MB; "
           "PDFs up to 30 pages. Scanned images need a searchable-text export."));
@@ -105,7 +109,7 @@ void CalendarImportDocumentStage::retranslate() {
 void CalendarImportDocumentStage::refresh() {
     refreshing = true;
     seasonField->setValue(model->season());
-    zoneField->setValue(model->zone());
+    zonePicker->setZone(model->zone());
     chooseButton->setLabel(model->busy() ? L("Reading document…") : L("Choose calendar document"));
     // The keyboard on it while a document is read waits beside it, and comes back after.
     setPartBusy(chooseButton, model->busy());

@@ -13,8 +13,10 @@ class QVBoxLayout;
 namespace kestrin {
 
 class CalendarImportController;
+class CaptionedControl;
 class Field;
 class LiquidButton;
+class TimeZonePicker;
 
 // The import sheet's first stage, while no document is under review: the season and time zone
 // the service reads with, what it reads, the button that chooses a document and the earlier
@@ -46,7 +48,8 @@ private:
     CalendarImportController* model;
     bool refreshing = false;
     Field* seasonField;
-    Field* zoneField;
+    TimeZonePicker* zonePicker;
+    CaptionedControl* zoneRow;
     QLabel* documentHint;
     QLabel* datesHint;
     LiquidButton* chooseButton;

@@ -12,6 +12,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/TextRole.h"
+#include "design/TimeZonePicker.h"
 #include "design/TitledControl.h"
 #include "state/AppLanguage.h"
 
@@ -109,9 +110,14 @@ void CalendarImportReviewStage::buildDestination(QVBoxLayout* column) {
     recipients->addLayout(membersList);
     column->addWidget(recipientsBox);
 
-    zoneField = addField(QStringLiteral("import-review-zone"),
-                         [this](const QString& value) { model->setZone(value); });
-    column->addWidget(zoneField);
+    zonePicker = new TimeZonePicker(this);
+    zonePicker->setObjectName(QStringLiteral("import-review-zone"));
+    connect(zonePicker, &ChoicePicker::chosen, this, [this](const QString& value) {
+        if (!refreshing)
+            model->setZone(value);
+    });
+    zoneRow = new TitledControl(QString(), zonePicker, this, TextRole::body);
+    column->addWidget(zoneRow);
 }
 
 void CalendarImportReviewStage::buildReminders(QVBoxLayout* column) {
@@ -240,7 +246,7 @@ void CalendarImportReviewStage::retranslate() {
     scopeRow->setTitle(L("Add events to"));
     recipientsHeading->setText(L("Team members who will see these events"));
     allMembersButton->setLabel(L("Select all members"));
-    zoneField->setLabel(L("Time zone"));
+    zoneRow->setTitle(L("Time zone"));
     remindersHeading->setText(L("Reminders for imported events"));
     remindersHint->setText(L("All-day reminders use midnight in the selected time zone. Device "
                              "notification permissions apply."));
@@ -284,7 +290,7 @@ void CalendarImportReviewStage::refresh() {
         refreshWarnings();
         refreshScope();
         refreshRecipients();
-        zoneField->setValue(model->zone());
+        zonePicker->setZone(model->zone());
         for (auto it = reminderBoxes.cbegin(); it != reminderBoxes.cend(); ++it)
             setCalendarCheckBox(it.value(), model->reminderLabel(it.key()),
                                 model->reminders().contains(it.key()));

@@ -20,6 +20,7 @@ class CalendarImportCard;
 class CalendarImportController;
 class ChoicePicker;
 class Field;
+class TimeZonePicker;
 class LiquidButton;
 class Notice;
 class TitledControl;
@@ -61,7 +62,8 @@ private:
     QVBoxLayout* membersList;
     std::optional<QList<CalendarImportContext::Member>> shownMembers;
     QHash<QString, QCheckBox*> memberBoxes;
-    Field* zoneField;
+    TimeZonePicker* zonePicker;
+    TitledControl* zoneRow;
     QLabel* remindersHeading;
     QHash<qint64, QCheckBox*> reminderBoxes;
     QLabel* remindersHint;

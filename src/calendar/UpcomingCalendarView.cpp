@@ -29,7 +29,9 @@ constexpr int upcomingCardSymbolSide = 22;
 QString upcomingRowTime(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
         return shownDay(event.startsAt, locale);
-    return dateAndTime(event.start(), locale);
+    // A session's mirror at its team's clock, as its plan reads everywhere.
+    const auto zone = event.ownZone();
+    return zone ? dateAndTimeIn(event.start(), *zone, locale) : dateAndTime(event.start(), locale);
 }
 
 } // namespace

@@ -43,9 +43,19 @@ QString offsetName(int seconds) {
         return QStringLiteral("UTC");
     const int minutes = std::abs(seconds) / 60;
     return QStringLiteral("UTC%1%2:%3")
-        .arg(seconds < 0 ? u'-' : u'+')
+        .arg(QChar(seconds < 0 ? u'-' : u'+'))
         .arg(minutes / 60, 2, 10, QLatin1Char('0'))
         .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+}
+
+// "UTC+4", "UTC-3:30": an offset as short as a clock's mark.
+QString shortOffsetName(int seconds) {
+    const int minutes = std::abs(seconds) / 60;
+    QString name =
+        QStringLiteral("UTC%1%2").arg(QChar(seconds < 0 ? u'-' : u'+')).arg(minutes / 60);
+    if (minutes % 60 != 0)
+        name += QStringLiteral(":%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    return name;
 }
 
 // Universal time under any of its names: "UTC", "Etc/UTC", "Etc/GMT", "Zulu"…
@@ -125,6 +135,31 @@ QString shownDay(const QString& dayKey, const QLocale& locale) {
     return day ? mediumDate(*day, locale) : dayKey;
 }
 
+QString shownMonth(const QString& monthKey, const QLocale& locale) {
+    const auto month = dayOfKey(monthKey + QStringLiteral("-01"));
+    if (monthKey.size() != 7 || !month)
+        return monthKey;
+    return locale.standaloneMonthName(month->month(), QLocale::ShortFormat) + u' ' +
+           locale.toString(*month, QStringLiteral("yyyy"));
+}
+
+QString shownWrittenDay(const QString& text, const QLocale& locale) {
+    if (const auto day = dayOfKey(text))
+        return mediumDate(*day, locale);
+    // The English forms a service writes a day in, whole and strict: each must give back the
+    // same text.
+    static const QStringList forms = {QStringLiteral("d MMM yyyy"), QStringLiteral("MMM d, yyyy"),
+                                      QStringLiteral("d MMMM yyyy"),
+                                      QStringLiteral("MMMM d, yyyy")};
+    const QLocale english = QLocale::c();
+    for (const auto& form : forms) {
+        const QDate day = english.toDate(text, form);
+        if (day.isValid() && english.toString(day, form) == text)
+            return mediumDate(day, locale);
+    }
+    return text;
+}
+
 QString shownInstant(const QString& text, const QLocale& locale) {
     if (dayOfKey(text))
         return shownDay(text, locale);
@@ -134,13 +169,60 @@ QString shownInstant(const QString& text, const QLocale& locale) {
     return instant.isValid() ? dateAndTime(instant, locale) : text;
 }
 
-QString shownTime(const QString& clock, const QLocale& locale) {
+QString zoneMark(const QTimeZone& zone, const QDateTime& instant, const QLocale& locale) {
+    if (!zone.isValid() || !instant.isValid())
+        return {};
+    const int offset = zone.offsetFromUtc(instant);
+    if (offset == instant.toLocalTime().offsetFromUtc())
+        return {};
+    if (universal(zone))
+        return QStringLiteral("UTC");
+    // Letters only: ICU's "GMT+1" and the database's "+04" are offsets under another name.
+    static const QRegularExpression letters(QStringLiteral("^[A-Za-z]{2,6}$"));
+    const QString own = zone.displayName(instant, QTimeZone::ShortName, locale);
+    if (letters.match(own).hasMatch())
+        return own;
+    const QString usual = zone.abbreviation(instant);
+    if (letters.match(usual).hasMatch())
+        return usual;
+    return shortOffsetName(offset);
+}
+
+QString shortTimeIn(const QDateTime& instant, const QTimeZone& zone, const QLocale& locale) {
+    if (!zone.isValid())
+        return shortTime(instant.toLocalTime().time(), locale);
+    const QString clock = shortTime(instant.toTimeZone(zone).time(), locale);
+    const QString mark = zoneMark(zone, instant, locale);
+    return mark.isEmpty() ? clock : clock + u' ' + mark;
+}
+
+QString dateAndTimeIn(const QDateTime& instant, const QTimeZone& zone, const QLocale& locale) {
+    if (!zone.isValid())
+        return dateAndTime(instant, locale);
+    return mediumDate(instant.toTimeZone(zone).date(), locale) + QStringLiteral(", ") +
+           shortTimeIn(instant, zone, locale);
+}
+
+QString shownTime(const QString& clock, const QString& dayKey, const QString& zoneId,
+                  const QLocale& locale) {
     // Two-digit hours and minutes, ASCII digits, as the service writes a session's time.
     static const QRegularExpression form(QStringLiteral("^([01][0-9]|2[0-3]):([0-5][0-9])$"));
     const auto match = form.match(clock);
     if (!match.hasMatch())
         return clock;
-    return shortTime(QTime(match.captured(1).toInt(), match.captured(2).toInt()), locale);
+    const QTime time(match.captured(1).toInt(), match.captured(2).toInt());
+    const QString written = shortTime(time, locale);
+    if (zoneId.isEmpty())
+        return written;
+    const QTimeZone zone(zoneId.toLatin1());
+    if (!zone.isValid())
+        return written + u' ' + zoneId;
+    // The mark of that moment (of today where the day is unreadable); the clock as written, also
+    // on a day the zone's clock skips it.
+    const auto day = dayOfKey(dayKey);
+    const QDateTime at = day ? QDateTime(*day, time, zone) : QDateTime::currentDateTimeUtc();
+    const QString mark = zoneMark(zone, at, locale);
+    return mark.isEmpty() ? written : written + u' ' + mark;
 }
 
 QString timeZoneName(const QTimeZone& zone, const QDateTime& at, const QLocale& locale) {
@@ -158,6 +240,19 @@ QString timeZoneName(const QTimeZone& zone, const QDateTime& at, const QLocale& 
 QString timeZoneName(const QString& zoneId, const QDateTime& at, const QLocale& locale) {
     const QTimeZone zone(zoneId.toLatin1());
     return zone.isValid() ? timeZoneName(zone, at, locale) : zoneId;
+}
+
+QString timeZoneChoiceName(const QString& zoneId, const QDateTime& at, const QLocale& locale) {
+    const QTimeZone zone(zoneId.toLatin1());
+    if (!zone.isValid())
+        return zoneId;
+    const QString name = timeZoneName(zone, at, locale);
+    if (universal(zone) || !zoneId.contains(u'/'))
+        return name;
+    // The city of a region's zone: "America/Argentina/Buenos_Aires" gives "Buenos Aires".
+    QString city = zoneId.section(u'/', -1);
+    city.replace(u'_', u' ');
+    return name + QStringLiteral(" · ") + city;
 }
 
 } // namespace kestrin

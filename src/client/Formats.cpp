@@ -119,24 +119,6 @@ int season(const QString& day) {
     return month && *month > 6 ? year : year - 1;
 }
 
-QString lapTime(double hundredths) {
-    const auto n = truncated(hundredths);
-    if (!n)
-        return placeholder;
-    return QString::asprintf("%lld:%02lld.%02lld", static_cast<long long>(*n / 6000),
-                             static_cast<long long>((*n / 100) % 60),
-                             static_cast<long long>(*n % 100));
-}
-
-QString pointsFigure(double value) {
-    if (!std::isfinite(value))
-        return placeholder;
-    // "%.2f" of 999999.995 writes 1000000.00: the long form starts where the short one would.
-    if (std::abs(value) < 999999.995)
-        return QString::asprintf("%.2f", value);
-    return QString::asprintf("%.2e", value);
-}
-
 QString duration(double minutes) {
     const auto n = truncated(minutes);
     if (!n)

@@ -10,8 +10,9 @@
 #include <optional>
 
 // The shared formats and form rules: the day key and season every date filter is built on, the
-// lap-time, duration and season-label texts, the discipline codes, the fixed web addresses, the age
-// classes, the sign-up age rule and the account-export check. All are safe to call from any thread.
+// duration and season-label texts (lap times and points: NumberFormats.h), the discipline codes,
+// the fixed web addresses, the age classes, the sign-up age rule and the account-export check. All
+// are safe to call from any thread.
 namespace kestrin {
 
 // The production service origin and the website's password-reset page, fixed at build time.
@@ -31,18 +32,8 @@ QString dayString(const QDateTime& instant);
 // The season of a day key as its start year: a season runs from July to June.
 int season(const QString& day);
 
-// Hundredths of a second as "m:ss.hh", minutes never folded into hours; "—" for a value that is
-// not finite or does not fit 64 bits.
-QString lapTime(double hundredths);
-
 // Minutes as "1h 35m"; "—" for a value that is not finite or does not fit 64 bits.
 QString duration(double minutes);
-
-// Points as the service publishes them (FIS list points, race and ranking points): two decimals
-// ("%.2f", "48.37") below a million, above it the short exponent form with three digits
-// ("1.80e+308"), so that no figure outgrows the card, cell or axis it is shown in; "—" for a
-// value that is not finite. A point as the decimal sign, whatever the language.
-QString pointsFigure(double value);
 
 // The label "2024/25" of the season that starts in `year`: the year, "/" and the last two
 // characters of the following year (one character when that year has only one).

@@ -32,6 +32,12 @@ struct Plan {
     bool operator==(const Plan&) const = default;
 };
 
+// The zone a session's day and time are the clock of: its own, else the team's default.
+inline const QString defaultPlanZone = QStringLiteral("Europe/Rome");
+inline QString planZone(const Plan& plan) {
+    return plan.timeZone.value_or(defaultPlanZone);
+}
+
 template <> struct json::Decoder<Plan> {
     static Plan decode(const QJsonValue& value);
     static Plan read(json::Reader& reader);

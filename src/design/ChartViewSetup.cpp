@@ -1,7 +1,9 @@
 #include "design/ChartViewSetup.h"
 
 #include "design/chart/ChartStyle.h"
+#include "state/AppLanguage.h"
 
+#include <QChart>
 #include <QChartView>
 
 namespace kestrin {
@@ -9,6 +11,16 @@ namespace kestrin {
 void setUpChartView(QChartView* view, ChartPointer pointer) {
     if (view->chart())
         chart::applyChartStyle(view->chart());
+    // The axes write their numbers in the interface language's form ("0,5"), as every number.
+    const auto followLanguage = [view] {
+        if (QChart* chart = view->chart()) {
+            chart->setLocalizeNumbers(true);
+            chart->setLocale(interfaceLocale());
+        }
+    };
+    followLanguage();
+    QObject::connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, view,
+                     followLanguage);
     view->setRenderHint(QPainter::Antialiasing);
     view->setFrameShape(QFrame::NoFrame);
     view->setBackgroundBrush(Qt::NoBrush);

@@ -13,7 +13,8 @@ enum class ChartPointer {
 // Readies a chart view the way every chart of the kit is shown: the kit's chart style on its
 // chart (chart::applyChartStyle), antialiased, with no frame and no background of its own (the
 // panel behind shows through), and out of the Tab order (the view and its viewport): each chart
-// comes with a list, a picker or exact values that are the keyboard's way to its data.
+// comes with a list, a picker or exact values that are the keyboard's way to its data. Its axes
+// write numbers in the interface language's form ("0,5" in German), following a change of it.
 //
 //   MyChart::MyChart(QWidget* parent) : QChartView(new QChart, parent) {
 //       setUpChartView(this, ChartPointer::tracked);

@@ -1,6 +1,7 @@
 #include "federation/FISPointsTrendChart.h"
 
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "client/TextKey.h"
 #include "design/ChoicePicker.h"
 #include "design/Fonts.h"
@@ -279,7 +280,9 @@ void FISPointsTrendChart::renderSelection() {
     view->setRule(!trend.usesDates || chosen->validFrom ? std::optional<double>(x) : std::nullopt);
 
     card->setTitle(chosen->label);
-    card->setValue(chosen->value ? pointsFigure(*chosen->value) : QStringLiteral("—"), code);
+    card->setValue(chosen->value ? pointsFigure(*chosen->value, interfaceLocale())
+                                 : QStringLiteral("—"),
+                   code);
     QList<chart::CardText> facts;
     if (chosen->validFrom) {
         facts.append({LKey("Valid from"), true, true});
@@ -317,7 +320,7 @@ void FISPointsTrendChart::renderSelection() {
     view->setAccessibleDescription(
         chosen->label + QStringLiteral(" \u00B7 ") + horizontal + QStringLiteral(": ") + where +
         QStringLiteral(", ") + L(QString::fromUtf8(fisPoints)) + QStringLiteral(": ") +
-        (chosen->value ? pointsFigure(*chosen->value) : QStringLiteral("—")));
+        (chosen->value ? pointsFigure(*chosen->value, interfaceLocale()) : QStringLiteral("—")));
 }
 
 void FISPointsTrendChart::retranslate() {

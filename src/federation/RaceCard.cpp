@@ -2,6 +2,7 @@
 
 #include "client/DateFormats.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "client/TextKey.h"
 #include "design/FocusKeeping.h"
 #include "design/Fonts.h"
@@ -10,6 +11,7 @@
 #include "design/TextRole.h"
 #include "design/WebPage.h"
 #include "federation/model/FederationRules.h"
+#include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -28,8 +30,13 @@ const char* const raceListRankingPoints = LKey("Punti Graduatoria");
 const char* const raceListOfficial = LKey("Official result ↗");
 const char* const raceListOfficialOf = LKey("Official result: %1");
 
+// A value's exact text for the race's key, the same in every language.
+QString raceListKeyNumber(const std::optional<double>& value) {
+    return value ? QString::number(*value, 'g', 17) : QStringLiteral("—");
+}
+
 QString raceListNumber(const std::optional<double>& value) {
-    return value ? pointsFigure(*value) : QStringLiteral("—");
+    return value ? pointsFigure(*value, interfaceLocale()) : QStringLiteral("—");
 }
 
 } // namespace
@@ -49,8 +56,8 @@ QString federationRaceKey(const FederationRace& race) {
                        race.placing,
                        race.url,
                        race.time.value_or(QString()),
-                       raceListNumber(race.racePoints),
-                       raceListNumber(race.rankingPoints)}
+                       raceListKeyNumber(race.racePoints),
+                       raceListKeyNumber(race.rankingPoints)}
         .join(QChar(0x1f));
 }
 
@@ -123,7 +130,8 @@ void RaceCard::retranslate() {
     const auto figure = [](const char* title, const QString& value) {
         return L(QString::fromUtf8(title)) + QStringLiteral("  ") + value;
     };
-    time->setText(figure(raceListTime, shown.time.value_or(QString())));
+    time->setText(
+        figure(raceListTime, shownFigure(shown.time.value_or(QString()), interfaceLocale())));
     racePoints->setText(figure(raceListRacePoints, raceListNumber(shown.racePoints)));
     rankingPoints->setText(figure(raceListRankingPoints, raceListNumber(shown.rankingPoints)));
     link->setLabel(L(QString::fromUtf8(raceListOfficial)));

@@ -109,7 +109,8 @@ public:
         qDeleteAll(figures);
         figures.clear();
         for (const auto& bar : bars) {
-            auto* figure = new QGraphicsSimpleTextItem(placingFigure(bar.value), chart());
+            auto* figure =
+                new QGraphicsSimpleTextItem(placingFigure(bar.value, interfaceLocale()), chart());
             figure->setFont(Fonts::style(Fonts::TextStyle::Caption));
             figure->setBrush(Palette::ink);
             figures.append(figure);
@@ -117,7 +118,8 @@ public:
         placeFigures();
         QStringList spoken;
         for (const auto& bar : bars)
-            spoken.append(bar.label + QStringLiteral(": ") + placingFigure(bar.value));
+            spoken.append(bar.label + QStringLiteral(": ") +
+                          placingFigure(bar.value, interfaceLocale()));
         setAccessibleDescription(spoken.join(QStringLiteral(", ")));
     }
 
@@ -295,8 +297,8 @@ void RaceSeasonComparison::render() {
         auto& line = lines[i];
         line.headline->setText(
             teamSeasonLabel(season) + comparisonSeparator +
-            (average ? placingFigure(*average) : QStringLiteral("—")) + comparisonSeparator +
-            QString::number(placings.size()) + u' ' +
+            (average ? placingFigure(*average, interfaceLocale()) : QStringLiteral("—")) +
+            comparisonSeparator + QString::number(placings.size()) + u' ' +
             countNoun(placings.size(), LKey("classified race"), LKey("classified races")));
         const QString error = state->errors().value(season);
         line.notice->setText(L(error));

@@ -1,6 +1,7 @@
 #include "insights/InsightCharts.h"
 
 #include "client/DateFormats.h"
+#include "client/NumberFormats.h"
 #include "design/ChartViewSetup.h"
 #include "design/LText.h"
 #include "design/Metrics.h"
@@ -9,7 +10,6 @@
 #include "design/chart/ChartStyle.h"
 #include "design/chart/ChartTicks.h"
 #include "design/chart/ValueAxis.h"
-#include "insights/model/Decimal.h"
 #include "state/AppLanguage.h"
 
 #include <QBarCategoryAxis>
@@ -35,8 +35,14 @@ namespace {
 constexpr int insightChartsHeight = 210;
 constexpr int insightChartsPlaceholderHeight = 140;
 
-QString insightChartsValue(double value) {
-    return fixedDecimal(value, 2);
+// A point's category: a day key or a month key in the language's words, anything else as the
+// service sent it.
+QString insightCategory(const QString& key, const QLocale& locale) {
+    return shownMonth(shownDay(key, locale), locale);
+}
+
+QString insightChartsValue(double value, const QLocale& locale) {
+    return decimal(value, 2, locale);
 }
 
 } // namespace
@@ -128,9 +134,9 @@ void InsightLineChart::setSeries(const QList<insights::ChartPoint>& series) {
     horizontal->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
     horizontal->setGridLineVisible(false);
     horizontal->setStartValue(-0.5);
-    // A session's day as the language writes it; a month or a lap as the service sent it.
+    // A session's day and a month as the language writes them; a lap as the service sent it.
     for (const int position : chart::listOrderTicks(int(categoryTexts.size())))
-        horizontal->append(shownDay(categoryTexts[position], locale()), position);
+        horizontal->append(insightCategory(categoryTexts[position], locale()), position);
     horizontal->setRange(-0.5, std::max<double>(0.5, double(categoryTexts.size()) - 0.5));
 
     // Zero always in view; values grow upwards.
@@ -175,8 +181,8 @@ void InsightLineChart::describe() {
     setAccessibleName(L(label));
     QStringList parts;
     for (const auto& point : points)
-        parts.append(shownDay(point.x, locale()) + QStringLiteral(": ") +
-                     insightChartsValue(point.y));
+        parts.append(insightCategory(point.x, locale()) + QStringLiteral(": ") +
+                     insightChartsValue(point.y, locale()));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
@@ -315,6 +321,7 @@ InsightMonthlyBars::InsightMonthlyBars(QWidget* parent) : QChartView(new QChart,
 }
 
 void InsightMonthlyBars::setMonths(const QList<InsightMonth>& months) {
+    shown = months;
     auto* plot = chart();
     plot->removeAllSeries();
     for (auto* axis : plot->axes())
@@ -326,10 +333,9 @@ void InsightMonthlyBars::setMonths(const QList<InsightMonth>& months) {
     fill.setColorAt(1, Palette::alpha(chart::markColour, 0.55));
     set->setBrush(fill);
     set->setPen(Qt::NoPen);
-    QStringList labels;
+    const QStringList labels = monthLabels();
     double high = 0;
     for (const auto& month : months) {
-        labels.append(month.month);
         set->append(double(month.sessions));
         high = std::max(high, double(month.sessions));
     }
@@ -347,14 +353,24 @@ void InsightMonthlyBars::setMonths(const QList<InsightMonth>& months) {
     bars->attachAxis(horizontal);
     bars->attachAxis(vertical);
     QStringList parts;
-    for (const auto& month : months)
-        parts.append(month.month + QStringLiteral(": ") + QString::number(month.sessions));
+    for (qsizetype i = 0; i < months.size(); ++i)
+        parts.append(labels.at(i) + QStringLiteral(": ") + QString::number(months.at(i).sessions));
     setAccessibleDescription(parts.join(QStringLiteral("; ")));
 }
 
+QStringList InsightMonthlyBars::monthLabels() const {
+    QStringList labels;
+    for (const auto& month : shown)
+        labels.append(shownMonth(month.month, interfaceLocale()));
+    return labels;
+}
+
 void InsightMonthlyBars::changeEvent(QEvent* event) {
-    if (event->type() == QEvent::LocaleChange)
+    if (event->type() == QEvent::LocaleChange) {
         setAccessibleName(L(QStringLiteral("Training sessions by month")));
+        if (!shown.isEmpty())
+            setMonths(QList<InsightMonth>(shown));
+    }
     QChartView::changeEvent(event);
 }
 
@@ -375,12 +391,20 @@ InsightMetricTile::InsightMetricTile(const QString& title, const QString& unit, 
     setValue(std::nullopt);
 }
 
-QString InsightMetricTile::text(std::optional<double> value, const QString& unit) {
-    return (value ? fixedDecimal(*value, 1) : QStringLiteral("—")) + unit;
+QString InsightMetricTile::text(std::optional<double> value, const QString& unit,
+                                const QLocale& locale) {
+    return (value ? decimal(*value, 1, locale) : QStringLiteral("—")) + unit;
 }
 
 void InsightMetricTile::setValue(std::optional<double> value) {
-    valueLabel->setText(text(value, unit));
+    shown = value;
+    valueLabel->setText(text(value, unit, locale()));
+}
+
+void InsightMetricTile::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange)
+        valueLabel->setText(text(shown, unit, locale()));
+    QWidget::changeEvent(event);
 }
 
 QString InsightMetricTile::valueText() const {
@@ -389,24 +413,32 @@ QString InsightMetricTile::valueText() const {
 
 // ---------------------------------------------------------------------------------------------
 
-QString InsightExactValueRow::timeText(const InsightLap& lap) {
-    return lap.seconds ? fixedDecimal(*lap.seconds, 2) + QStringLiteral(" s") : lap.status;
+QString InsightExactValueRow::timeText(const InsightLap& lap, const QLocale& locale) {
+    return lap.seconds ? decimal(*lap.seconds, 2, locale) + QStringLiteral(" s") : lap.status;
 }
 
 InsightExactValueRow::InsightExactValueRow(const InsightLap& lap, QWidget* parent)
-    : QWidget(parent) {
+    : QWidget(parent), lap(lap) {
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(0, Metrics::denseSpacing, 0, Metrics::denseSpacing);
     row->setSpacing(Metrics::groupSpacing);
     row->addWidget(styled(new LText(QStringLiteral("Lap ") + QString::number(lap.lap), this),
                           TextRole::figure));
     row->addStretch(1);
-    time = styled(new LText(timeText(lap), this), TextRole::figure);
-    gap = styled(new LText(insightGapText(lap.gapPct), this), TextRole::figure);
+    time = styled(new LText(timeText(lap, locale()), this), TextRole::figure);
+    gap = styled(new LText(insightGapText(lap.gapPct, locale()), this), TextRole::figure);
     gap->setMinimumWidth(70);
     gap->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     row->addWidget(time);
     row->addWidget(gap);
+}
+
+void InsightExactValueRow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::LocaleChange) {
+        time->setValue(timeText(lap, locale()));
+        gap->setValue(insightGapText(lap.gapPct, locale()));
+    }
+    QWidget::changeEvent(event);
 }
 
 QString InsightExactValueRow::shownTime() const {

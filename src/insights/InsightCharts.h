@@ -91,10 +91,16 @@ class InsightMonthlyBars : public QChartView {
     Q_OBJECT
 public:
     explicit InsightMonthlyBars(QWidget* parent = nullptr);
+    // The months' bars, each labelled with its month in the interface language ("Jul 2026",
+    // "lug 2026"), written again when the language changes.
     void setMonths(const QList<InsightMonth>& months);
+    QStringList monthLabels() const;
 
 protected:
     void changeEvent(QEvent* event) override;
+
+private:
+    QList<InsightMonth> shown;
 };
 
 // A metric tile: its title over the value with one decimal and its unit, "—" without a value.
@@ -104,10 +110,14 @@ public:
     InsightMetricTile(const QString& title, const QString& unit, QWidget* parent = nullptr);
     void setValue(std::optional<double> value);
     QString valueText() const;
-    static QString text(std::optional<double> value, const QString& unit);
+    static QString text(std::optional<double> value, const QString& unit, const QLocale& locale);
+
+protected:
+    void changeEvent(QEvent* event) override;
 
 private:
     QString unit;
+    std::optional<double> shown;
     QLabel* valueLabel;
 };
 
@@ -116,11 +126,15 @@ class InsightExactValueRow : public QWidget {
     Q_OBJECT
 public:
     explicit InsightExactValueRow(const InsightLap& lap, QWidget* parent = nullptr);
-    static QString timeText(const InsightLap& lap);
+    static QString timeText(const InsightLap& lap, const QLocale& locale);
     QString shownTime() const;
     QString shownGap() const;
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    InsightLap lap;
     LText* time;
     LText* gap;
 };

@@ -377,7 +377,9 @@ void InsightsView::refresh() {
         refreshConsistency();
     if (raceTab->isVisibleTo(this))
         raceTab->refresh();
-    footer->setValue(QStringLiteral("Recorded data through ") + data->asOf);
+    // The service's day in the interface language, where it wrote one; its own words as they came.
+    footer->setValue(QStringLiteral("Recorded data through ") +
+                     shownWrittenDay(data->asOf, interfaceLocale()));
 }
 
 void InsightsView::refreshTabs() {
@@ -449,8 +451,9 @@ void InsightsView::refreshTraining() {
 
     QStringList signature;
     for (const auto& lap : laps)
-        signature.append(QString::number(lap.lap) + u'|' + InsightExactValueRow::timeText(lap) +
-                         u'|' + insightGapText(lap.gapPct));
+        signature.append(QString::number(lap.lap) + u'|' +
+                         InsightExactValueRow::timeText(lap, interfaceLocale()) + u'|' +
+                         insightGapText(lap.gapPct, interfaceLocale()));
     const QString key = signature.join(u'\n');
     if (key != shownExactRows) {
         shownExactRows = key;

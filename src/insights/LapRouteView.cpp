@@ -383,7 +383,7 @@ void LapRouteView::refreshControls() {
     syncingSlider = true;
     slider->setValue(cursorIndex());
     syncingSlider = false;
-    readout->setText(route::readout(route[cursorIndex()]));
+    readout->setText(route::readout(route[cursorIndex()], locale()));
     play->setAccessibleName(isPlaying ? L(QStringLiteral("Pause lap"))
                                       : L(QStringLiteral("Play lap")));
 }

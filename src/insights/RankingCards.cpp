@@ -485,12 +485,15 @@ PerformanceRankingCards::trainingContent(const PerformanceComparison::TrainingRo
     content.athleteId = row.athleteId;
     content.name = row.name;
     content.leading = RankingRow::Measure{
-        L("Average gap"), performanceNumber(row.meanGapPct, QStringLiteral("%"), 2),
-        averages ? performanceNumber(row.meanGapSeconds, QStringLiteral(" s"), 2) : QString()};
+        L("Average gap"),
+        performanceNumber(row.meanGapPct, QStringLiteral("%"), 2, interfaceLocale()),
+        averages ? performanceNumber(row.meanGapSeconds, QStringLiteral(" s"), 2, interfaceLocale())
+                 : QString()};
     content.trailing = {L("Lap consistency"),
                         row.consistencySeconds
-                            ? QStringLiteral("±") +
-                                  performanceNumber(row.consistencySeconds, QStringLiteral(" s"), 2)
+                            ? QStringLiteral("±") + performanceNumber(row.consistencySeconds,
+                                                                      QStringLiteral(" s"), 2,
+                                                                      interfaceLocale())
                             : QStringLiteral("—"),
                         {}};
     if (!averages && row.meanGapPct)
@@ -499,10 +502,11 @@ PerformanceRankingCards::trainingContent(const PerformanceComparison::TrainingRo
                          rankingCount(row.comparableSessions) + QStringLiteral(" · ") +
                          L("Valid laps") + u' ' + rankingCount(row.validLaps));
     if (row.consistencyPct) {
-        content.lines.append(performanceNumber(row.consistencyPct, QStringLiteral("%"), 2) +
-                             QStringLiteral(" · ") + L("Within-session variation") +
-                             QStringLiteral(" · ") + rankingCount(row.consistencySessions) + u' ' +
-                             countNoun(row.consistencySessions, LKey("Session"), LKey("Sessions")));
+        content.lines.append(
+            performanceNumber(row.consistencyPct, QStringLiteral("%"), 2, interfaceLocale()) +
+            QStringLiteral(" · ") + L("Within-session variation") + QStringLiteral(" · ") +
+            rankingCount(row.consistencySessions) + u' ' +
+            countNoun(row.consistencySessions, LKey("Session"), LKey("Sessions")));
     }
     if (row.excludedLaps >= 1)
         content.lines.append(L("Excluded laps") + QStringLiteral(": ") +
@@ -523,13 +527,14 @@ PerformanceRankingCards::racingContent(const PerformanceComparison::RacingRow& r
     content.athleteId = row.athleteId;
     content.name = row.name;
     if (!averages) {
-        content.leading =
-            RankingRow::Measure{L("Opponents ahead"),
-                                performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1),
-                                {}};
+        content.leading = RankingRow::Measure{
+            L("Opponents ahead"),
+            performanceNumber(row.meanPeerLossPct, QStringLiteral("%"), 1, interfaceLocale()),
+            {}};
     }
-    content.trailing = {
-        L("Average placing"), performanceNumber(row.averagePlace, QString(), 1), {}};
+    content.trailing = {L("Average placing"),
+                        performanceNumber(row.averagePlace, QString(), 1, interfaceLocale()),
+                        {}};
     if (row.meanPeerLossPct)
         content.bar = std::pair(*row.meanPeerLossPct, 100.0);
     content.lines.append((averages ? L("Races") : L("Shared races")) + u' ' +

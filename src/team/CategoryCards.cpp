@@ -85,7 +85,7 @@ void CategoryCard::paintEvent(QPaintEvent*) {
     const qreal ratio = devicePixelRatioF();
     const QString look = QStringList{QString::number(width()),
                                      QString::number(height()),
-                                     QString::number(ratio),
+                                     QString::number(ratio, 'g', 17),
                                      QString::number(athletes),
                                      selected ? QStringLiteral("s") : QString(),
                                      FocusRing::shows(this) ? QStringLiteral("f") : QString(),

@@ -1,6 +1,7 @@
 #include "team/PointsBoard.h"
 
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "design/ChangeSender.h"
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
@@ -605,7 +606,7 @@ void PointsBoard::fillCell(qsizetype at, const Cell& cell) {
                 QStringLiteral(" · ") + standing.member.name + QStringLiteral(" · ") + cell.code;
             row.name->setName(standing.member.name);
             row.name->setSpokenName(standing.member.name + QStringLiteral(" · ") + cell.code);
-            pointsBoardText(row.value, pointsFigure(standing.value));
+            pointsBoardText(row.value, pointsFigure(standing.value, interfaceLocale()));
             if (row.link->accessibleName() != L("Official result") + context) {
                 row.link->setAccessibleName(L("Official result") + context);
                 row.link->setToolTip(L("Official result"));

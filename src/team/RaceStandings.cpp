@@ -242,14 +242,14 @@ RaceStandings::Line RaceStandings::classLine(const QString& ageClass) const {
         placings.append(placingsOf(athlete));
     return {L(ageClass),
             L("Classified results") + QStringLiteral(": ") + QString::number(placings.size()),
-            placingMean(placings), std::nullopt};
+            placingMean(placings, interfaceLocale()), std::nullopt};
 }
 
 RaceStandings::Line RaceStandings::athleteLine(const Profile& athlete) const {
     const QList<double> placings = placingsOf(athlete);
     return {athlete.name,
             L("Classified results") + QStringLiteral(": ") + QString::number(placings.size()),
-            placingMean(placings), athlete};
+            placingMean(placings, interfaceLocale()), athlete};
 }
 
 RaceStandings::View RaceStandings::view() {

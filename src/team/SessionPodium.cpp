@@ -147,8 +147,8 @@ void SessionPodium::follow() {
     const QList<TeamStanding> standings = sessions.standings(shown);
     const QList<int> ranks = podiumRanks(standings);
     for (qsizetype i = 0; i < standings.size() && i < 3; ++i)
-        wanted.rows.append(
-            {QString::number(ranks.value(i)), standings[i].member, podiumTimeText(standings[i])});
+        wanted.rows.append({QString::number(ranks.value(i)), standings[i].member,
+                            podiumTimeText(standings[i], interfaceLocale())});
     if (rowBody && wanted == rowsShown)
         return;
     rowsShown = std::move(wanted);

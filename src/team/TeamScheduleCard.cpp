@@ -141,8 +141,9 @@ QWidget* TeamScheduleCard::sessionBlock(const Plan& plan, QWidget* parent) {
     // Built anew with the language: the day and time as it writes them, the discipline in it.
     const QLocale language = interfaceLocale();
     lines->addWidget(
-        teamLabel(QStringList{shownDay(plan.date, language), shownTime(plan.time, language),
-                              plan.venue, L(plan.discipline)}
+        teamLabel(QStringList{shownDay(plan.date, language),
+                              shownTime(plan.time, plan.date, planZone(plan), language), plan.venue,
+                              L(plan.discipline)}
                       .join(QStringLiteral(" · ")),
                   TextRole::caption, block));
     if (plan.focus && !plan.focus->isEmpty()) {

@@ -94,7 +94,10 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     setSaveTitle(QString::fromUtf8(LKey("Save session")));
     QWidget* body = form()->parentWidget();
 
-    const QDateTime now = Clock::now().toLocalTime();
+    // Now on the plan's clock, as every screen reads the session.
+    const QTimeZone zone(timeZone().toLatin1());
+    const QDateTime now =
+        zone.isValid() ? Clock::now().toTimeZone(zone) : Clock::now().toLocalTime();
     day = now.date();
     clock = QTime(now.time().hour(), now.time().minute());
     for (const auto& member : workspace.members) {
@@ -126,7 +129,7 @@ PlanEditor::PlanEditor(AppStore* store, const Workspace& workspace, std::optiona
     addRow(venueField);
     addRow(courseField);
 
-    // The zone names the plan's own; the date and time are edited as this computer's wall clock.
+    // The date and time are the wall clock of the plan's zone, which this line names.
     zoneLine = textLabel(QString(), TextRole::caption, body);
     zoneLine->setObjectName(QStringLiteral("plan-time-zone"));
     zoneLine->setWordWrap(true);
@@ -227,27 +230,29 @@ void PlanEditor::retranslate() {
 
 void PlanEditor::showTimeZone() {
     const QLocale language(AppLanguage::selection().code());
-    zoneLine->setText(L("Times are shown in") + u' ' +
-                      timeZoneName(timeZone(), QDateTime(day, clock), language));
+    const QTimeZone zone(timeZone().toLatin1());
+    const QDateTime at = zone.isValid() ? QDateTime(day, clock, zone) : QDateTime(day, clock);
+    zoneLine->setText(L("Times are shown in") + u' ' + timeZoneName(timeZone(), at, language));
 }
 
 void PlanEditor::prefill(const Plan& plan) {
     discipline = plan.discipline;
     block = plan.block.value_or(QStringLiteral("Winter"));
     chosen = QSet<QString>(plan.athletes.cbegin(), plan.athletes.cend());
-    // The stored day and time as this computer's wall clock; left at now when they do not parse.
-    const QDateTime stored =
-        QDateTime::fromString(plan.date + u' ' + plan.time, QStringLiteral("yyyy-MM-dd HH:mm"));
-    if (stored.isValid() && dayString(stored) == plan.date) {
-        day = stored.date();
-        clock = QTime(stored.time().hour(), stored.time().minute());
+    // The stored day and time as written, the wall clock of the plan's zone, also where this
+    // computer's clock skips that hour; left at now when they do not parse.
+    const QDate storedDay = QDate::fromString(plan.date, QStringLiteral("yyyy-MM-dd"));
+    const QTime storedClock = QTime::fromString(plan.time, QStringLiteral("HH:mm"));
+    if (storedDay.isValid() && storedClock.isValid() &&
+        storedDay.toString(Qt::ISODate) == plan.date &&
+        storedClock.toString(QStringLiteral("HH:mm")) == plan.time) {
+        day = storedDay;
+        clock = storedClock;
     }
 }
 
 QString PlanEditor::timeZone() const {
-    if (existing && existing->timeZone)
-        return *existing->timeZone;
-    return defaultTimeZone;
+    return existing ? planZone(*existing) : defaultPlanZone;
 }
 
 QJsonObject PlanEditor::payload() const {

@@ -45,7 +45,6 @@ public:
 
     static const QStringList disciplineOptions;
     static const QStringList blockOptions;
-    static inline const QString defaultTimeZone = QStringLiteral("Europe/Rome");
 
 private:
     QPointer<AppStore> store;

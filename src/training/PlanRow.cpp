@@ -64,7 +64,8 @@ QWidget* planRow(const Plan& plan, QWidget* parent) {
     followLanguage(details, [details, plan] {
         const QLocale locale = interfaceLocale();
         details->setText(shownDay(plan.date, locale) + QStringLiteral(" · ") +
-                         shownTime(plan.time, locale) + QStringLiteral(" · ") + plan.venue);
+                         shownTime(plan.time, plan.date, planZone(plan), locale) +
+                         QStringLiteral(" · ") + plan.venue);
         details->setAccessibleName(details->text());
     });
     details->setObjectName(QStringLiteral("plan-row-details"));

@@ -2,6 +2,7 @@
 
 #include "client/DateFormats.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "design/Divider.h"
 #include "design/LText.h"
 #include "design/LiquidButton.h"
@@ -25,7 +26,7 @@ QString lapValue(const Lap& lap) {
         return lap.status;
     if (!lap.time)
         return QString::fromUtf8(LKey("No time"));
-    return lapTime(*lap.time);
+    return lapTime(*lap.time, interfaceLocale());
 }
 
 namespace {

@@ -476,6 +476,48 @@ inline Enclosing enclosingFunction(const QString& code, qsizetype at) {
     return {};
 }
 
+// The declaration a name was last given before `at`: in the function that holds `at` (its
+// parameters included), else earlier in the file, else anywhere in `members` (the class's
+// header, its members). The type
+// as written ("QDate", "const QDateTime&", "std::optional<double>", "auto") and, for "auto",
+// what it is set to; nothing where neither declares it.
+struct Declaration {
+    QString type;
+    QString value;
+};
+inline std::optional<Declaration> declarationOf(const QString& code, const QString& name,
+                                                qsizetype at, const QString& members) {
+    static const QStringList statements = {"return",   "else",  "case", "co_return", "co_await",
+                                           "co_yield", "throw", "new",  "delete",    "sizeof",
+                                           "typename", "using", "goto", "const"};
+    const QRegularExpression declared(
+        QStringLiteral("([\\w:]+(?:\\s*<[^;(){}]*>)?)(?:\\s+const)?[\\s&*]+%1\\s*([=;,)({\\[])")
+            .arg(QRegularExpression::escape(name)));
+    const auto lastIn = [&](const QString& text) -> std::optional<Declaration> {
+        std::optional<Declaration> last;
+        for (auto it = declared.globalMatch(text); it.hasNext();) {
+            const auto match = it.next();
+            if (statements.contains(match.captured(1)))
+                continue;
+            QString value;
+            if (match.captured(2) == u"=") {
+                const qsizetype end = statementEnd(text, match.capturedEnd());
+                value = text.mid(match.capturedEnd(), end - match.capturedEnd());
+            }
+            last = Declaration{match.captured(1), value};
+        }
+        return last;
+    };
+    const Enclosing function = enclosingFunction(code, at);
+    const qsizetype from = function.open < 0 ? 0 : statementStart(code, function.open);
+    if (const auto local = lastIn(code.mid(from, at - from)))
+        return local;
+    // A lambda's capture, a name of the file: its last declaration before the use.
+    if (const auto earlier = lastIn(code.left(at)))
+        return earlier;
+    return lastIn(members);
+}
+
 // ---- The tree ----
 
 // Every header and source of src/ and app/, read once.

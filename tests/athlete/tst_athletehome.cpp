@@ -2,6 +2,7 @@
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TestMain.h"
+#include "TestSupport.h"
 #include "athlete/AthleteHome.h"
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/controller/AthleteHomeController.h"
@@ -317,7 +318,8 @@ private Q_SLOTS:
         QStringList values;
         for (auto* label : sheet->findChildren<QLabel*>(u"overview-lap-value"_s))
             values.append(label->text());
-        QCOMPARE(values, (QStringList{u"1:05.43"_s, u"DNF"_s, L(u"No time"_s), u"finished"_s}));
+        // The time in German's number form.
+        QCOMPARE(values, (QStringList{u"1:05,43"_s, u"DNF"_s, L(u"No time"_s), u"finished"_s}));
         QVERIFY(values.at(2) != u"No time"_s);
         QCOMPARE(find<Notice>(sheet, u"overview-session-simulation"_s)->text(),
                  L(u"This is a simulation record."_s));
@@ -525,6 +527,48 @@ private Q_SLOTS:
                          u"3 "_s + L(u"assigned"_s) + u" · 1 "_s + L(u"confirmed (one)"_s));
             }
         }
+    }
+
+    // One planned session reads one time on the overview, in "Your training sessions" and in
+    // "Coming up": its team's clock, with the zone named where this computer's is another.
+    void oneSessionReadsOneTime_data() {
+        QTest::addColumn<QByteArray>("computer");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("on UTC") << QByteArray("UTC") << u"8:30 AM CET"_s;
+        QTest::newRow("west of the team") << QByteArray("America/New_York") << u"8:30 AM CET"_s;
+        QTest::newRow("at the team's clock") << QByteArray("Europe/Rome") << u"8:30 AM"_s;
+    }
+    void oneSessionReadsOneTime() {
+        QFETCH(QByteArray, computer);
+        QFETCH(QString, time);
+        qputenv("TZ", computer);
+        tzset();
+        fixClock(QDateTime(QDate(2026, 12, 14), QTime(9, 0), QTimeZone::utc()));
+        StoreFixture fixture;
+        fixture.signIn(test::coach);
+        const QString before = AppLanguage::selection().code();
+        AppLanguage::selection().setCode(u"en"_s);
+        QWidget window;
+        window.setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
+        auto* layout = new QVBoxLayout(&window);
+        auto* home = new AthleteHome(fixture.store.get(), *fixture.store->workspace(), &window);
+        layout->addWidget(home);
+        window.resize(1000, 2400);
+        window.show();
+        auto* mirror = static_cast<QWidget*>(nullptr);
+        QVERIFY(test::waitUntil([&] {
+            mirror = home->findChild<QWidget*>(u"upcoming-event-EVT-MIRROR-GS1"_s);
+            return mirror != nullptr;
+        }));
+        const QString coming = mirror->findChild<QLabel*>(u"upcoming-event-time"_s)->text();
+        const QString planned = find<QWidget>(home, u"plan-plan-gs-1"_s)
+                                    ->findChild<QLabel*>(u"plan-row-details"_s)
+                                    ->text();
+        AppLanguage::selection().setCode(before);
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+        QCOMPARE(coming, u"Dec 16, 2026, "_s + time);
+        QCOMPARE(planned, u"Dec 16, 2026 · "_s + time + u" · Sella Nevea"_s);
     }
 
     // The screen follows the interface language; the week range takes the store's language.

@@ -233,8 +233,12 @@ private Q_SLOTS:
         QFETCH(Lap, lap);
         QFETCH(QString, value);
         QFETCH(bool, finished);
-        QCOMPARE(sessionLapValue(lap), value);
+        QCOMPARE(sessionLapValue(lap, QLocale(QLocale::English)), value);
         QCOMPARE(isFinishedLap(lap), finished);
+        // A time in the language's number form.
+        if (finished)
+            QCOMPARE(sessionLapValue(lap, QLocale(QLocale::Italian)),
+                     QString(value).replace(u'.', u','));
     }
 
     void finishedLapsOfARecording() {

@@ -14,6 +14,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/TimeZonePicker.h"
 #include "platform/Clock.h"
 #include "platform/OneShot.h"
 #include "routes/CalendarImportRoutes.h"
@@ -203,13 +204,20 @@ private Q_SLOTS:
         QCOMPARE(test::find<Field>(h.view, u"import-season"_s)->value(), u"2026"_s);
         test::clearWithin(h.view, u"import-season"_s);
         test::typeWithin(h.view, u"import-season"_s, u"2025"_s);
-        test::clearWithin(h.view, u"import-zone"_s);
-        test::typeWithin(h.view, u"import-zone"_s, u"Europe/Vienna"_s);
+        // The zone is chosen by its name; its identifier is what is sent.
+        auto* zone = test::find<TimeZonePicker>(h.view, u"import-zone"_s);
+        QCOMPARE(zone->zone(), u"Europe/Rome"_s);
+        QCOMPARE(zone->currentText(), u"Central European Standard Time · Rome"_s);
+        for (int i = 0; i < zone->count(); ++i)
+            QVERIFY2(!zone->itemText(i).contains(u'/'), qPrintable(zone->itemText(i)));
+        test::choose(zone, u"Europe/Vienna"_s);
         h.choose(h.file(u"FISI FVG.pdf"_s, 2048));
         const auto body = h.posted().last();
         QCOMPARE(body.value("season"), QJsonValue(2025));
         QCOMPARE(body.value("timeZone"), QJsonValue("Europe/Vienna"));
-        QCOMPARE(test::find<Field>(h.view, u"import-review-zone"_s)->value(), u"Europe/Vienna"_s);
+        auto* reviewZone = test::find<TimeZonePicker>(h.view, u"import-review-zone"_s);
+        QCOMPARE(reviewZone->zone(), u"Europe/Vienna"_s);
+        QCOMPARE(reviewZone->currentText(), u"Central European Standard Time · Vienna"_s);
 
         QCOMPARE(h.text(u"import-selection-count"_s), u"36 / 46"_s);
         QCOMPARE(h.text(u"import-paging"_s), u"1 / 3 · 46 matching events"_s);
@@ -589,7 +597,7 @@ private Q_SLOTS:
         QCOMPARE(choose->label(), u"Reading document…"_s);
         QVERIFY(h.button(u"import-remove"_s)->isEnabled());
         QVERIFY(held.arrived(1));
-        QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
+        QTest::keyClick(test::find<TimeZonePicker>(h.view, u"import-zone"_s), Qt::Key_Escape);
         QVERIFY(!h.window.close());
         QCOMPARE(h.sheetsClosed, 0);
         QVERIFY(h.window.isVisible());
@@ -614,7 +622,7 @@ private Q_SLOTS:
         QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
         QVERIFY(close->isEnabled());
         QCOMPARE(h.reloads, 1);
-        QTest::keyClick(test::find<Field>(h.view, u"import-zone"_s)->input(), Qt::Key_Escape);
+        QTest::keyClick(test::find<TimeZonePicker>(h.view, u"import-zone"_s), Qt::Key_Escape);
         QVERIFY(test::eventually([&] { return h.sheetsClosed == 1; }));
         QCOMPARE(h.reloads, 1); // closing sends nothing and reloads nothing more
     }

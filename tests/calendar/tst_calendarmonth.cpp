@@ -1,7 +1,11 @@
+#include "calendar/controller/PersonalCalendarController.h"
 #include "calendar/model/CalendarMonth.h"
 #include "platform/Clock.h"
+#include "state/AppStore.h"
 
 #include <QtTest>
+
+#include <ctime>
 
 using namespace kestrin;
 
@@ -41,6 +45,53 @@ private Q_SLOTS:
         qputenv("TZ", "Europe/Rome");
     }
     void cleanup() { Clock::setNowOverride({}); }
+
+    // A planned session's mirror sits on its team's day and reads its team's clock wherever this
+    // computer is, as the session does on every screen; another event at the same moment reads
+    // this computer's day and clock. 00:15 in Rome on 16 December is the 15th in the west.
+    void aSessionsMirrorReadsItsTeamsDayAndClock_data() {
+        QTest::addColumn<QByteArray>("computer");
+        QTest::addColumn<QString>("mirrorLine");
+        QTest::addColumn<QDate>("otherDay");
+        QTest::addColumn<QString>("otherLine");
+        QTest::newRow("on UTC") << QByteArray("UTC") << QStringLiteral("12:15 AM CET")
+                                << QDate(2026, 12, 15) << QStringLiteral("11:15 PM – 12:15 AM");
+        QTest::newRow("west of the team")
+            << QByteArray("America/Los_Angeles") << QStringLiteral("12:15 AM CET")
+            << QDate(2026, 12, 15) << QStringLiteral("3:15 PM – 4:15 PM");
+        QTest::newRow("at the team's clock")
+            << QByteArray("Europe/Rome") << QStringLiteral("12:15 AM") << QDate(2026, 12, 16)
+            << QStringLiteral("12:15 AM – 1:15 AM");
+    }
+    void aSessionsMirrorReadsItsTeamsDayAndClock() {
+        QFETCH(QByteArray, computer);
+        QFETCH(QString, mirrorLine);
+        QFETCH(QDate, otherDay);
+        QFETCH(QString, otherLine);
+        qputenv("TZ", computer);
+        tzset();
+        PersonalEvent mirror = makeEvent(QStringLiteral("2026-12-15T23:15:00.000Z"),
+                                         QStringLiteral("2026-12-16T00:15:00.000Z"), false,
+                                         QStringLiteral("training"));
+        mirror.trainingSessionId = QStringLiteral("plan-gs-1");
+        const PersonalEvent other = makeEvent(mirror.startsAt, mirror.endsAt);
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QDate sessionDay(2026, 12, 16);
+        const CalendarDayIndex index({mirror, other});
+        const bool mirrorOnItsDay = eventBelongsToDay(mirror, sessionDay) &&
+                                    !eventBelongsToDay(mirror, sessionDay.addDays(-1)) &&
+                                    index.of(sessionDay).contains(0) &&
+                                    !index.of(sessionDay.addDays(-1)).contains(0);
+        const QStringList lines{calendarTimeLine(mirror, english),
+                                calendarTimeLine(other, english)};
+        const bool otherOnItsDay =
+            eventBelongsToDay(other, otherDay) && index.of(otherDay).contains(1);
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+        QVERIFY(mirrorOnItsDay);
+        QVERIFY(otherOnItsDay);
+        QCOMPARE(lines, (QStringList{mirrorLine, otherLine}));
+    }
 
     void cellsRunFromMonday_data() {
         QTest::addColumn<QDate>("month");

@@ -1,6 +1,7 @@
 #include "client/API.h"
 #include "client/DateFormats.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <cmath>
+#include <ctime>
 #include <limits>
 
 using namespace kestrin;
@@ -189,12 +191,137 @@ private Q_SLOTS:
         QFETCH(QString, instant);
         const QLocale english(QLocale::English, QLocale::UnitedStates);
         const QStringList written = inZone("UTC", [&] {
-            return QStringList{shownDay(text, english), shownTime(text, english),
+            return QStringList{shownDay(text, english),
+                               shownTime(text, u"2026-12-17"_s, QString(), english),
                                shownInstant(text, english)};
         });
         QCOMPARE(written, (QStringList{day, clock, instant}));
         QCOMPARE(timeZoneName(u"Mars/Olympus"_s, QDateTime::currentDateTimeUtc(), english),
                  u"Mars/Olympus"_s);
+    }
+
+    // One planned session reads its team's clock on every screen, whatever this computer's
+    // zone; where that zone's clock is not the computer's, the zone is named. "Giant slalom
+    // gates" at 08:30 in Rome, read on computers in several zones and languages.
+    void sessionTimesReadTheTeamsClock_data() {
+        QTest::addColumn<QByteArray>("computer");
+        QTest::addColumn<QString>("day");
+        QTest::addColumn<QString>("clock");
+        QTest::addColumn<QString>("zone");
+        // en, de, it, fr
+        QTest::addColumn<QStringList>("written");
+        const QString winter = u"2026-12-16"_s;
+        QTest::newRow("on UTC") << QByteArray("UTC") << winter << u"08:30"_s << u"Europe/Rome"_s
+                                << QStringList{u"8:30 AM CET"_s, u"08:30 MEZ"_s, u"08:30 CET"_s,
+                                               u"08:30 CET"_s};
+        QTest::newRow("west of it")
+            << QByteArray("America/New_York") << winter << u"08:30"_s << u"Europe/Rome"_s
+            << QStringList{u"8:30 AM CET"_s, u"08:30 MEZ"_s, u"08:30 CET"_s, u"08:30 CET"_s};
+        QTest::newRow("in summer")
+            << QByteArray("UTC") << u"2026-07-16"_s << u"08:30"_s << u"Europe/Rome"_s
+            << QStringList{u"8:30 AM CEST"_s, u"08:30 MESZ"_s, u"08:30 CEST"_s, u"08:30 CEST"_s};
+        QTest::newRow("at the team's clock")
+            << QByteArray("Europe/Rome") << winter << u"08:30"_s << u"Europe/Rome"_s
+            << QStringList{u"8:30 AM"_s, u"08:30"_s, u"08:30"_s, u"08:30"_s};
+        QTest::newRow("another zone, the same clock")
+            << QByteArray("Europe/Berlin") << winter << u"08:30"_s << u"Europe/Rome"_s
+            << QStringList{u"8:30 AM"_s, u"08:30"_s, u"08:30"_s, u"08:30"_s};
+        QTest::newRow("a camp abroad, read at home")
+            << QByteArray("Europe/Rome") << winter << u"09:00"_s << u"America/Denver"_s
+            << QStringList{u"9:00 AM MST"_s, u"09:00 MST"_s, u"09:00 MST"_s, u"09:00 MST"_s};
+        QTest::newRow("a zone known by its offset only")
+            << QByteArray("UTC") << winter << u"09:00"_s << u"Asia/Dubai"_s
+            << QStringList{u"9:00 AM UTC+4"_s, u"09:00 UTC+4"_s, u"09:00 UTC+4"_s,
+                           u"09:00 UTC+4"_s};
+        QTest::newRow("a zone not known here")
+            << QByteArray("UTC") << winter << u"09:00"_s << u"Mars/Olympus"_s
+            << QStringList{u"9:00 AM Mars/Olympus"_s, u"09:00 Mars/Olympus"_s,
+                           u"09:00 Mars/Olympus"_s, u"09:00 Mars/Olympus"_s};
+        QTest::newRow("no time") << QByteArray("UTC") << winter << u"soon"_s << u"Europe/Rome"_s
+                                 << QStringList{u"soon"_s, u"soon"_s, u"soon"_s, u"soon"_s};
+    }
+    void sessionTimesReadTheTeamsClock() {
+        QFETCH(QByteArray, computer);
+        QFETCH(QString, day);
+        QFETCH(QString, clock);
+        QFETCH(QString, zone);
+        QFETCH(QStringList, written);
+        const QStringList texts = inZone(computer.constData(), [&] {
+            tzset();
+            QStringList all;
+            for (const char* language : {"en", "de", "it", "fr"})
+                all.append(shownTime(clock, day, zone, QLocale(QString::fromLatin1(language))));
+            return all;
+        });
+        tzset();
+        QCOMPARE(texts, written);
+    }
+
+    // The calendar's mirror of that session (an instant and the team's zone) reads the same
+    // clock on the same day; on the team's clock nothing is added.
+    void momentsReadInTheirZone() {
+        const QDateTime start = utc(2026, 12, 16, 7, 30);
+        const QTimeZone rome("Europe/Rome");
+        const QLocale english(QLocale::English, QLocale::UnitedStates);
+        const QLocale german(QLocale::German);
+        const QStringList west = inZone("America/New_York", [&] {
+            tzset();
+            return QStringList{shortTimeIn(start, rome, english),
+                               dateAndTimeIn(start, rome, english),
+                               dateAndTimeIn(start, rome, german), dateAndTime(start, english)};
+        });
+        QCOMPARE(west, (QStringList{u"8:30 AM CET"_s, u"Dec 16, 2026, 8:30 AM CET"_s,
+                                    u"16. Dez. 2026, 08:30 MEZ"_s, u"Dec 16, 2026, 2:30 AM"_s}));
+        // Late in Rome is the evening before in the west: the session's own day.
+        const QString late = inZone("America/Los_Angeles", [&] {
+            tzset();
+            return dateAndTimeIn(utc(2026, 12, 16, 0, 15), rome, english);
+        });
+        QCOMPARE(late, u"Dec 16, 2026, 1:15 AM CET"_s);
+        const QString home = inZone("Europe/Rome", [&] {
+            tzset();
+            return dateAndTimeIn(start, rome, english);
+        });
+        tzset();
+        QCOMPARE(home, u"Dec 16, 2026, 8:30 AM"_s);
+        // A zone known by its offset alone is named by it.
+        const QTimeZone plusFour(4 * 3600);
+        QCOMPARE(timeZoneName(plusFour, start, english), u"UTC+04:00"_s);
+        QCOMPARE(inZone("UTC", [&] { return shortTimeIn(start, plusFour, english); }),
+                 u"11:30 AM UTC+4"_s);
+    }
+
+    // A month key, and a day the service writes for reading, in the interface language.
+    void monthsAndWrittenDays_data() {
+        QTest::addColumn<QString>("language");
+        // "2026-07", "13 Dec 2026", "Dec 13, 2026", "2026-12-13", "yesterday", "2026-13"
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"Jul 2026"_s,     u"Dec 13, 2026"_s, u"Dec 13, 2026"_s,
+                                           u"Dec 13, 2026"_s, u"yesterday"_s,    u"2026-13"_s};
+        QTest::newRow("de") << u"de"_s << QStringList{u"Jul 2026"_s,      u"13. Dez. 2026"_s,
+                                                      u"13. Dez. 2026"_s, u"13. Dez. 2026"_s,
+                                                      u"yesterday"_s,     u"2026-13"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"lug 2026"_s,    u"13 dic 2026"_s, u"13 dic 2026"_s,
+                                           u"13 dic 2026"_s, u"yesterday"_s,   u"2026-13"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"juil. 2026"_s,   u"13 déc. 2026"_s, u"13 déc. 2026"_s,
+                                           u"13 déc. 2026"_s, u"yesterday"_s,    u"2026-13"_s};
+    }
+    void monthsAndWrittenDays() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, written);
+        const QLocale locale(language);
+        QCOMPARE((QStringList{
+                     shownMonth(u"2026-07"_s, locale), shownWrittenDay(u"13 Dec 2026"_s, locale),
+                     shownWrittenDay(u"Dec 13, 2026"_s, locale),
+                     shownWrittenDay(u"2026-12-13"_s, locale),
+                     shownWrittenDay(u"yesterday"_s, locale), shownMonth(u"2026-13"_s, locale)}),
+                 written);
+        // Only a whole, real day: a day that rolls over or has words around it stays as it came.
+        QCOMPARE(shownWrittenDay(u"31 Feb 2026"_s, locale), u"31 Feb 2026"_s);
+        QCOMPARE(shownWrittenDay(u"13 Dec 2026 (partial)"_s, locale), u"13 Dec 2026 (partial)"_s);
     }
 
     void season_data() {
@@ -242,7 +369,50 @@ private Q_SLOTS:
     void lapTime() {
         QFETCH(double, hundredths);
         QFETCH(QString, text);
-        QCOMPARE(kestrin::lapTime(hundredths), text);
+        QCOMPARE(kestrin::lapTime(hundredths, QLocale(QLocale::English)), text);
+        // The decimal sign is the language's; the minutes' colon stays.
+        QCOMPARE(kestrin::lapTime(hundredths, QLocale(QLocale::German)),
+                 QString(text).replace(u'.', u','));
+    }
+
+    // A number with a fraction in each interface language: its decimal sign and its grouping,
+    // whatever the process's default locale; "—" for what is not a number.
+    void numbersInTheLanguage_data() {
+        QTest::addColumn<QString>("language");
+        // 23.576 to two decimals, -1.5 to one, 1234.5 to one, points of 48.37 and 1.8e308
+        QTest::addColumn<QStringList>("written");
+        QTest::newRow("en") << u"en"_s
+                            << QStringList{u"23.58"_s, u"-1.5"_s, u"1,234.5"_s, u"48.37"_s,
+                                           u"1.80E+308"_s};
+        QTest::newRow("de") << u"de"_s
+                            << QStringList{u"23,58"_s, u"-1,5"_s, u"1.234,5"_s, u"48,37"_s,
+                                           u"1,80E+308"_s};
+        QTest::newRow("fr") << u"fr"_s
+                            << QStringList{u"23,58"_s, u"-1,5"_s, u"1\u202F234,5"_s, u"48,37"_s,
+                                           u"1,80E+308"_s};
+        QTest::newRow("it") << u"it"_s
+                            << QStringList{u"23,58"_s, u"-1,5"_s, u"1.234,5"_s, u"48,37"_s,
+                                           u"1,80E+308"_s};
+    }
+    void numbersInTheLanguage() {
+        QFETCH(QString, language);
+        QFETCH(QStringList, written);
+        const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::Japanese));
+        const QLocale locale(language);
+        const QStringList texts{decimal(23.576, 2, locale), decimal(-1.5, 1, locale),
+                                decimal(1234.5, 1, locale), pointsFigure(48.37, locale),
+                                pointsFigure(std::numeric_limits<double>::max(), locale)};
+        QLocale::setDefault(saved);
+        QCOMPARE(texts, written);
+        QCOMPARE(decimal(qQNaN(), 2, locale), u"—"_s);
+        QCOMPARE(decimal(-qInf(), 1, locale), u"—"_s);
+        // A figure the service writes as text takes the language's decimal sign; words stay.
+        const QString sign = written.first().mid(2, 1);
+        QCOMPARE(shownFigure(u"1:06.82"_s, locale), u"1:06"_s + sign + u"82"_s);
+        QCOMPARE(shownFigure(u"48.37"_s, locale), u"48"_s + sign + u"37"_s);
+        QCOMPARE(shownFigure(u"DNF"_s, locale), u"DNF"_s);
+        QCOMPARE(shownFigure(u"1.2.3"_s, locale), u"1.2.3"_s);
     }
 
     void duration_data() {

@@ -166,7 +166,7 @@ private Q_SLOTS:
         QCOMPARE(axis.max(), 2.3);
         QCOMPARE(axis.labels(), (QStringList{"0", "1", "2"}));
         axis.fit(0, 1.7e298, 4, ValueAxis::Reach::values);
-        QCOMPARE(axis.labels(), (QStringList{"0.00e+00", "1.00e+298"}));
+        QCOMPARE(axis.labels(), (QStringList{"0.00E+00", "1.00E+298"}));
         axis.fit(2, 2, 4, ValueAxis::Reach::values); // no span: the scale's round ends
         QVERIFY(axis.min() < 2 && axis.max() > 2);
     }

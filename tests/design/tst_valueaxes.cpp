@@ -382,7 +382,7 @@ private Q_SLOTS:
         QVERIFY(!after.labels.isEmpty());
         for (const auto& label : after.labels)
             QVERIFY2(label.size() <= 10 && !label.contains(u'…'), qPrintable(label));
-        // The longest compact label ("-1.00e+300") takes a little more room than "60".
+        // The longest compact label ("-1.00E+300") takes a little more room than "60".
         QVERIFY2(after.plotWidth >= before.plotWidth * 0.9,
                  qPrintable(u"%1 px, %2 px with ordinary values; labels %3"_s.arg(after.plotWidth)
                                 .arg(before.plotWidth)
@@ -408,7 +408,7 @@ private Q_SLOTS:
         QCOMPARE(labels(), u"0.0, 0.5, 1.0, 1.5"_s);
         home.setWorkspace(trainingWeek(1e300));
         QCOMPARE(test::find<QChartView>(&home, u"overview-chart"_s), chart);
-        QCOMPARE(labels(), u"0.00e+00, 1.00e+298"_s);
+        QCOMPARE(labels(), u"0.00E+00, 1.00E+298"_s);
         home.setWorkspace(trainingWeek(90));
         QCOMPARE(labels(), u"0.0, 0.5, 1.0, 1.5"_s);
     }

@@ -21,6 +21,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 using test::find;
@@ -118,7 +120,12 @@ Profile memberWith(std::optional<QString> approved, std::optional<QString> compe
 class AthleteDetailsTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { AppLanguage::selection().setCode(u"en"_s); }
+    void initTestCase() {
+        AppLanguage::selection().setCode(u"en"_s);
+        // The computer at the team's clock: a session's time reads without its zone.
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+    }
 
     void requestPathEncodesEverythingButLettersAndDigits_data() {
         QTest::addColumn<QString>("id");

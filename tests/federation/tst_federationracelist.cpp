@@ -154,8 +154,8 @@ private Q_SLOTS:
         QStringList texts;
         for (auto* label : card->findChildren<QLabel*>())
             texts.append(label->text());
-        QVERIFY2(texts.contains(u"Race points  1.80e+308"_s), qPrintable(texts.join(u", ")));
-        QVERIFY(texts.contains(u"Ranking points  -2.50e+12"_s));
+        QVERIFY2(texts.contains(u"Race points  1.80E+308"_s), qPrintable(texts.join(u", ")));
+        QVERIFY(texts.contains(u"Ranking points  -2.50E+12"_s));
         QVERIFY(card->minimumSizeHint().width() <= w.list->width());
         QCOMPARE(card->width(), w.list->width());
     }
@@ -362,7 +362,7 @@ private Q_SLOTS:
         QStringList texts;
         for (auto* label : w.list->showRace(u"r1"_s)->findChildren<QLabel*>())
             texts.append(label->text());
-        QVERIFY(texts.contains(u"Zeit  1:01.00"_s));
+        QVERIFY(texts.contains(u"Zeit  1:01,00"_s));
     }
 };
 

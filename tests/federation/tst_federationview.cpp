@@ -913,7 +913,7 @@ private Q_SLOTS:
 
         test::choose(test::find<QComboBox>(stage.view, u"federation-season"_s), u"2026"_s);
         QVERIFY(test::waitUntil([&] { return settled(*state) && state->data(); }));
-        QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Zeit  1:35.20"_s));
+        QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Zeit  1:35,20"_s));
         AppLanguage::selection().setCode(u"en"_s);
         QVERIFY(stage.texts(stage.row(u"129842"_s)).contains(u"Time  1:35.20"_s));
     }

@@ -2,6 +2,7 @@
 #include "ScreenDriver.h"
 #include "TestMain.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "design/ChoicePicker.h"
 #include "design/LText.h"
 #include "design/SegmentedPicker.h"
@@ -206,19 +207,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::newRow("points") << 48.37 << QStringLiteral("48.37");
         QTest::newRow("zero") << 0.0 << QStringLiteral("0.00");
-        QTest::newRow("below a million") << 999999.99 << QStringLiteral("999999.99");
-        QTest::newRow("rounds to a million") << 999999.996 << QStringLiteral("1.00e+06");
-        QTest::newRow("a million") << 1e6 << QStringLiteral("1.00e+06");
+        QTest::newRow("below a million") << 999999.99 << QStringLiteral("999,999.99");
+        QTest::newRow("rounds to a million") << 999999.996 << QStringLiteral("1.00E+06");
+        QTest::newRow("a million") << 1e6 << QStringLiteral("1.00E+06");
         QTest::newRow("the largest")
-            << std::numeric_limits<double>::max() << QStringLiteral("1.80e+308");
-        QTest::newRow("negative") << -2.5e12 << QStringLiteral("-2.50e+12");
+            << std::numeric_limits<double>::max() << QStringLiteral("1.80E+308");
+        QTest::newRow("negative") << -2.5e12 << QStringLiteral("-2.50E+12");
         QTest::newRow("infinite") << qInf() << QStringLiteral("—");
         QTest::newRow("not a number") << qQNaN() << QStringLiteral("—");
     }
     void pointsAreWrittenShort() {
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(pointsFigure(value), text);
+        QCOMPARE(pointsFigure(value, QLocale(QLocale::English)), text);
+        // German writes its decimal comma (and groups above a thousand).
+        if (std::abs(value) < 1000)
+            QCOMPARE(pointsFigure(value, QLocale(QLocale::German)),
+                     QString(text).replace(u'.', u','));
     }
 
     // Points of any size show in a few characters: the card's figure, the axis labels, and
@@ -227,13 +232,13 @@ private Q_SLOTS:
         QTest::addColumn<QList<double>>("values");
         QTest::addColumn<QString>("newest");
         QTest::newRow("the largest") << QList<double>{std::numeric_limits<double>::max(), 47.0}
-                                     << QStringLiteral("1.80e+308");
+                                     << QStringLiteral("1.80E+308");
         QTest::newRow("beside it")
             << QList<double>{47.0, std::numeric_limits<double>::max()} << QStringLiteral("47.00");
         QTest::newRow("millions apart by one")
-            << QList<double>{1000002.0, 1000000.0} << QStringLiteral("1.00e+06");
+            << QList<double>{1000002.0, 1000000.0} << QStringLiteral("1.00E+06");
         QTest::newRow("all huge") << QList<double>{3e250, 1e250, 2e250}
-                                  << QStringLiteral("3.00e+250");
+                                  << QStringLiteral("3.00E+250");
     }
     void hugePointsStayInTheirBox() {
         QFETCH(QList<double>, values);

@@ -185,7 +185,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !panel.state()->busy(); }));
         panel.pick(u"race-season-discipline"_s, u"GS"_s);
         AppLanguage::selection().setCode(u"de"_s);
-        QCOMPARE(panel.view->summaryLines().first(), u"2025/26 · 2.5 · 2 gewertete Rennen"_s);
+        QCOMPARE(panel.view->summaryLines().first(), u"2025/26 · 2,5 · 2 gewertete Rennen"_s);
         QCOMPARE(panel.button()->label(), u"Saisons vergleichen"_s);
         AppLanguage::selection().setCode(u"en"_s);
     }
@@ -218,11 +218,15 @@ private Q_SLOTS:
                                  test::Reply::json(seasonAnswer(season2024)));
         panel.compareAndWait();
         AppLanguage::selection().setCode(language);
-        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 2.5 · 2 "_s + nouns[2],
-                                                          u"2024/25 · — · 0 "_s + nouns[0]}));
+        // The averages in the language's number form: a decimal comma but in English.
+        const QString sign = language == u"en" ? u"."_s : u","_s;
+        QCOMPARE(panel.view->summaryLines(),
+                 (QStringList{u"2025/26 · 2"_s + sign + u"5 · 2 "_s + nouns[2],
+                              u"2024/25 · — · 0 "_s + nouns[0]}));
         panel.pick(u"race-season-discipline"_s, u"SL"_s);
-        QCOMPARE(panel.view->summaryLines(), (QStringList{u"2025/26 · 7.0 · 1 "_s + nouns[1],
-                                                          u"2024/25 · 3.0 · 1 "_s + nouns[1]}));
+        QCOMPARE(panel.view->summaryLines(),
+                 (QStringList{u"2025/26 · 7"_s + sign + u"0 · 1 "_s + nouns[1],
+                              u"2024/25 · 3"_s + sign + u"0 · 1 "_s + nouns[1]}));
         AppLanguage::selection().setCode(u"en"_s);
     }
 

@@ -141,6 +141,10 @@ const bool registered = gallery::add({
      [] {
          return athleteWindow(QStringLiteral("de"));
      }},
+    {QStringLiteral("athlete-overview-it"), tallWindow,
+     [] {
+         return athleteWindow(QStringLiteral("it"));
+     }},
     {QStringLiteral("athlete-overview-session"),
      {Metrics::windowWidth, Metrics::windowHeight},
      [] { return athleteWindow(QStringLiteral("en")); },

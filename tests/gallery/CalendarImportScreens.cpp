@@ -165,6 +165,7 @@ void arrangeDocumentError(CalendarImportView* view) {
 const bool registered = gallery::add({
     importShot(QStringLiteral("calendar-import-document"), {}),
     importShot(QStringLiteral("calendar-import-document-de"), {QStringLiteral("de"), false, {}}),
+    importShot(QStringLiteral("calendar-import-document-it"), {QStringLiteral("it"), false, {}}),
     importShot(QStringLiteral("calendar-import-document-error"),
                {QStringLiteral("en"), false, arrangeDocumentError}),
     importShot(QStringLiteral("calendar-import-review"),

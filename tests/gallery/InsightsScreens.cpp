@@ -157,6 +157,13 @@ const bool registered = gallery::add({
      [] {
          return insightsWindowWith(false);
      }},
+    {QStringLiteral("insights-consistency-it"),
+     insightsWindow,
+     [] { return insightsWindowWith(true, QStringLiteral("it")); },
+     120,
+     {},
+     {},
+     consistencyOpen},
     {QStringLiteral("insights-speed-de"),
      insightsWindow,
      [] { return insightsWindowWith(true, QStringLiteral("de")); },

@@ -154,6 +154,17 @@ const bool registered = gallery::add({
      {},
      {},
      planEdit},
+    {QStringLiteral("plan-editor-edit-it"),
+     windowSize,
+     [] {
+         auto* window = schedule(&test::coach);
+         speak(window, QStringLiteral("it"));
+         return window;
+     },
+     300,
+     {},
+     {},
+     planEdit},
     {QStringLiteral("plan-editor-edit"),
      windowSize,
      [] { return schedule(&test::coach); },

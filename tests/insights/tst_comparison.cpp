@@ -311,28 +311,32 @@ private Q_SLOTS:
         QTest::newRow("two digits") << std::optional<double>(3.14159) << u"%"_s << 2 << u"3.14%"_s;
         QTest::newRow("no digits") << std::optional<double>(4) << QString() << 0 << u"4"_s;
         QTest::newRow("seconds") << std::optional<double>(0.456) << u" s"_s << 2 << u"0.46 s"_s;
-        // As printf: ties round on the exact binary value, to even here.
-        QTest::newRow("negative tie") << std::optional<double>(-1.25) << u"%"_s << 1 << u"-1.2%"_s;
-        QTest::newRow("tie of 0.125") << std::optional<double>(0.125) << u"%"_s << 2 << u"0.12%"_s;
+        // As the language writes numbers: a tie rounds away from zero.
+        QTest::newRow("negative tie") << std::optional<double>(-1.25) << u"%"_s << 1 << u"-1.3%"_s;
+        QTest::newRow("tie of 0.125") << std::optional<double>(0.125) << u"%"_s << 2 << u"0.13%"_s;
         QTest::newRow("2.5 without digits")
-            << std::optional<double>(2.5) << QString() << 0 << u"2"_s;
+            << std::optional<double>(2.5) << QString() << 0 << u"3"_s;
         QTest::newRow("large") << std::optional<double>(1e21) << QString() << 1
-                               << u"1000000000000000000000.0"_s;
+                               << u"1,000,000,000,000,000,000,000.0"_s;
     }
     void numbers() {
         QFETCH(std::optional<double>, value);
         QFETCH(QString, suffix);
         QFETCH(int, digits);
         QFETCH(QString, text);
-        QCOMPARE(performanceNumber(value, suffix, digits), text);
+        QCOMPARE(performanceNumber(value, suffix, digits, QLocale(QLocale::English)), text);
     }
 
-    void numbersIgnoreTheLocale() {
+    // The figure is in the language it is given, whatever the process's default.
+    void numbersInTheGivenLanguage() {
         const QLocale saved;
+        QLocale::setDefault(QLocale(QLocale::English));
+        const QString german = performanceNumber(1234.5, u"%"_s, 1, QLocale(QLocale::German));
         QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-        const QString text = performanceNumber(1234.5, u"%"_s, 1);
+        const QString english = performanceNumber(1234.5, u"%"_s, 1, QLocale(QLocale::English));
         QLocale::setDefault(saved);
-        QCOMPARE(text, u"1234.5%"_s);
+        QCOMPARE(german, u"1.234,5%"_s);
+        QCOMPARE(english, u"1,234.5%"_s);
     }
 
     void pageDecodes() {

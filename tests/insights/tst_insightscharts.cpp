@@ -47,7 +47,9 @@ private Q_SLOTS:
         QFETCH(std::optional<double>, value);
         QFETCH(QString, unit);
         QFETCH(QString, text);
-        QCOMPARE(InsightMetricTile::text(value, unit), text);
+        QCOMPARE(InsightMetricTile::text(value, unit, QLocale(QLocale::English)), text);
+        QCOMPARE(InsightMetricTile::text(value, unit, QLocale(QLocale::German)),
+                 QString(text).replace(u'.', u','));
     }
 
     void exactValueRows() {

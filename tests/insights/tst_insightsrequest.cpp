@@ -69,7 +69,8 @@ private Q_SLOTS:
     void gapCarriesTheSignOfItsValue() {
         QFETCH(std::optional<double>, gap);
         QFETCH(QString, text);
-        QCOMPARE(insightGapText(gap), text);
+        QCOMPARE(insightGapText(gap, QLocale(QLocale::English)), text);
+        QCOMPARE(insightGapText(gap, QLocale(QLocale::Italian)), QString(text).replace(u'.', u','));
     }
 };
 

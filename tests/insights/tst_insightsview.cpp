@@ -158,7 +158,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return loaded(); }));
         QVERIFY(test::shows(panel, u"insights-data"_s));
         QCOMPARE(test::find<LText>(panel, u"insights-footer"_s)->text(),
-                 u"Recorded data through 13 Dec 2026"_s);
+                 u"Recorded data through Dec 13, 2026"_s);
 
         // Closed and opened again from the keyboard; a newer document keeps it open with the
         // focus on the toggle, and Tab goes on to the refresh beside it.
@@ -787,6 +787,35 @@ private Q_SLOTS:
             asked.append(QString::fromUtf8(request.target));
         QCOMPARE(asked, (QStringList{u"/api/insights?athlete=u-giulia"_s,
                                      u"/api/insights?athlete=u-sofia"_s}));
+    }
+
+    // The service's day and the months of the consistency chart read in the interface
+    // language, and follow a switch of it.
+    void theRecordedDayAndTheMonthsReadInTheLanguage() {
+        auto* panel = open(true);
+        QVERIFY(test::waitUntil([&] { return loaded(); }));
+        test::click(panel->tabButtons()[3]);
+        auto* months = panel->findChild<InsightMonthlyBars*>();
+        QVERIFY(months);
+        const auto shown = [&] {
+            return QStringList{test::find<LText>(panel, u"insights-footer"_s)->text(),
+                               months->monthLabels().value(0), months->monthLabels().value(5),
+                               months->accessibleDescription().section(u';', 0, 0)};
+        };
+        QCOMPARE(shown(), (QStringList{u"Recorded data through Dec 13, 2026"_s, u"Jul 2026"_s,
+                                       u"Dec 2026"_s, u"Jul 2026: 2"_s}));
+        // As the window switches it: the selection and the window's locale.
+        const QString before = AppLanguage::selection().code();
+        const auto speak = [&](const QString& language) {
+            AppLanguage::selection().setCode(language);
+            panel->window()->setLocale(QLocale(language));
+        };
+        speak(u"it"_s);
+        QCOMPARE(shown(), (QStringList{u"Dati registrati fino al 13 dic 2026"_s, u"lug 2026"_s,
+                                       u"dic 2026"_s, u"lug 2026: 2"_s}));
+        speak(u"de"_s);
+        QCOMPARE(shown().value(0), u"Aufgezeichnete Daten bis 13. Dez. 2026"_s);
+        speak(before);
     }
 
     void consistencyUsesEverySessionWhateverTheDiscipline() {

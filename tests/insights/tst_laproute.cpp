@@ -254,12 +254,14 @@ private Q_SLOTS:
     }
 
     void readoutUsesAPoint() {
-        QCOMPARE(readout(sample(12.34, 45.66, 46, 11)), QStringLiteral("12.3 s · 45.7 km/h"));
+        QCOMPARE(readout(sample(12.34, 45.66, 46, 11), QLocale(QLocale::English)),
+                 QStringLiteral("12.3 s · 45.7 km/h"));
+        // In the language it is given, whatever the process's default.
         const QLocale saved;
-        QLocale::setDefault(QLocale(QLocale::French));
-        const QString text = readout(sample(1.24, 2, 46, 11));
+        QLocale::setDefault(QLocale(QLocale::English));
+        const QString text = readout(sample(1.24, 2, 46, 11), QLocale(QLocale::French));
         QLocale::setDefault(saved);
-        QCOMPARE(text, QStringLiteral("1.2 s · 2.0 km/h"));
+        QCOMPARE(text, QStringLiteral("1,2 s · 2,0 km/h"));
     }
 };
 

@@ -530,6 +530,8 @@ private Q_SLOTS:
             const auto races = account.userId == test::athlete.userId
                                    ? racesOfSeason(*fixture.api, QStringLiteral("FISI-52214"), 2028)
                                    : QList<QJsonObject>();
+            const auto insights =
+                object(test::await(fixture.api->data(QStringLiteral("/api/insights"))));
 
             Clock::setNowOverride([start] { return start; });
             QVERIFY2(!workspace.upcoming().isEmpty(), qPrintable(account.email));
@@ -548,6 +550,8 @@ private Q_SLOTS:
                 const QString date = race.value("date").toString();
                 QVERIFY2(date <= today && date >= QStringLiteral("2027-07-01"), qPrintable(date));
             }
+            // Recorded through the start's day, not the Sunday of its week.
+            QCOMPARE(insights.value("asOf").toString(), u"16 Dec 2027"_s);
         }
     }
 

@@ -131,8 +131,162 @@ QRegularExpression addressWords(const QString& language) {
     return {};
 }
 
+// A request to the user stands first in its sentence ("Versuchen Sie es erneut.", "Réessayez.",
+// "Riprova."), or after "bitte": these are the words in that place, each with its place in the
+// text.
+QList<std::pair<QString, qsizetype>> leadingWords(const QString& text, const QString& language) {
+    static const QRegularExpression word(QStringLiteral("[\\p{L}]+"),
+                                         QRegularExpression::UseUnicodePropertiesOption);
+    static const QString ends = QStringLiteral(".!?:;\n·…«\"“(");
+    QList<std::pair<QString, qsizetype>> words;
+    QString before;
+    for (auto it = word.globalMatch(text); it.hasNext();) {
+        const auto match = it.next();
+        // The character before the word, spaces skipped (none at the text's start).
+        qsizetype back = match.capturedStart() - 1;
+        while (back >= 0 && (text.at(back).isSpace() || text.at(back) == u','))
+            --back;
+        const bool first = back < 0 || ends.contains(text.at(back));
+        const bool afterPlease =
+            language == u"de" && before.compare(u"bitte", Qt::CaseInsensitive) == 0;
+        if (afterPlease) {
+            words.append({match.captured(), match.capturedStart()});
+        } else if (first && language == u"de") {
+            // A German noun may open a sentence too ("Suche läuft…"): a request is followed by
+            // what it asks for or an adverb ("Versuche es", "Wähle eine Datei"), or ends there.
+            static const QRegularExpression follows(
+                QStringLiteral("^\\s*(?:[.!]|$|(?:es|ihn|sie|die|den|das|dem|ein|eine|einen|einem|"
+                               "dich|mich|uns|hier|jetzt|bitte|erneut|später|noch|nun|zuerst|"
+                               "alle|kurz|mal|deine?[nmrs]?)\\b)"),
+                QRegularExpression::UseUnicodePropertiesOption);
+            if (follows.match(text.mid(match.capturedEnd())).hasMatch())
+                words.append({match.captured(), match.capturedStart()});
+        } else if (first) {
+            words.append({match.captured(), match.capturedStart()});
+        }
+        before = match.captured();
+    }
+    return words;
+}
+
+// The requests of the language's one form that an interface makes most, as its own form writes
+// them: German "<verb>en Sie" (the stem given), French "-ez", Italian the "tu" form.
+const QStringList germanStems = {
+    "versuch",  "wähl",       "öffn",     "prüf",    "meld",      "aktualisier", "entsperr",
+    "bestätig", "lad",        "speicher", "füg",     "importier", "verwend",     "trag",
+    "klick",    "tipp",       "schließ",  "wart",    "erlaub",    "aktivier",    "deaktivier",
+    "verbind",  "änder",      "lösch",    "entfern", "such",      "wiederhol",   "schreib",
+    "send",     "kontaktier", "richt"};
+const QStringList frenchRequests = {
+    "réessayez",   "essayez",   "vérifiez", "choisissez",    "sélectionnez", "saisissez",
+    "ouvrez",      "ajoutez",   "importez", "connectez",     "enregistrez",  "actualisez",
+    "rechargez",   "patientez", "attendez", "déverrouillez", "confirmez",    "supprimez",
+    "contactez",   "utilisez",  "activez",  "autorisez",     "cliquez",      "touchez",
+    "recommencez", "modifiez",  "indiquez", "renseignez",    "envoyez",      "retirez"};
+const QStringList italianRequests = {
+    "riprova",  "prova",      "controlla", "seleziona", "scegli",   "apri",     "inserisci",
+    "aggiungi", "importa",    "accedi",    "salva",     "sblocca",  "aggiorna", "ricarica",
+    "attendi",  "conferma",   "elimina",   "rimuovi",   "contatta", "usa",      "attiva",
+    "consenti", "verifica",   "modifica",  "tocca",     "clicca",   "premi",    "chiudi",
+    "imposta",  "cerca",      "collega",   "annulla",   "scarica",  "carica",   "invia",
+    "cambia",   "visualizza", "indica",    "rivedi",    "sblocca",  "esci",     "entra"};
+
+// The same requests in the other forms of address: German "du" ("versuche", "versuch",
+// "versuchst"), French "tu" ("réessaie", "choisis", "vérifie", "attends"), Italian "Lei" and
+// "voi" ("riprovi", "riprovate", "apra", "aprite"). The requests are the ones above and those the
+// catalog itself makes in the language's own form, so that a verb it uses is known in every
+// form. Lower case.
+QSet<QString> otherRequests(const QString& language, const QStringList& texts) {
+    QSet<QString> forms;
+    const auto lower = [](const QString& text) {
+        return text.toLower();
+    };
+    if (language == u"de") {
+        QStringList stems = germanStems;
+        static const QRegularExpression formal(QStringLiteral("\\b(\\p{L}+?)e?n Sie\\b"),
+                                               QRegularExpression::UseUnicodePropertiesOption);
+        for (const auto& text : texts) {
+            for (const auto& [word, at] : leadingWords(text, language)) {
+                const auto match = formal.match(text, at, QRegularExpression::NormalMatch,
+                                                QRegularExpression::AnchorAtOffsetMatchOption);
+                if (match.hasMatch())
+                    stems.append(lower(match.captured(1)));
+            }
+        }
+        for (const auto& stem : stems) {
+            for (const auto& ending : {"e", "st", "est"})
+                forms.insert(stem + QString::fromLatin1(ending));
+        }
+    } else if (language == u"fr") {
+        QStringList requests = frenchRequests;
+        for (const auto& text : texts) {
+            for (const auto& [word, at] : leadingWords(text, language)) {
+                if (word.endsWith(u"ez") && word.size() > 4)
+                    requests.append(lower(word));
+            }
+        }
+        for (const auto& request : requests) {
+            const QString stem = request.chopped(2);
+            if (request.endsWith(u"yez")) {
+                forms.insert(request.chopped(3) + QStringLiteral("ie"));
+                forms.insert(request.chopped(3) + QStringLiteral("ye"));
+            } else if (request.endsWith(u"issez")) {
+                forms.insert(request.chopped(3));
+            } else if (request.endsWith(u"dez")) {
+                forms.insert(stem + u's');
+            } else {
+                forms.insert(stem + u'e');
+            }
+        }
+    } else if (language == u"it") {
+        static const QHash<QString, QString> irregular = {
+            {"scegli", "scelga"}, {"esci", "esca"}, {"vieni", "venga"}, {"fai", "faccia"},
+            {"vai", "vada"},      {"dai", "dia"},   {"tieni", "tenga"}, {"rivedi", "riveda"}};
+        for (const auto& request : italianRequests) {
+            const QString stem = request.chopped(1);
+            if (irregular.contains(request)) {
+                forms.insert(irregular.value(request));
+            } else if (request.endsWith(u"ca") || request.endsWith(u"ga")) {
+                forms.insert(stem + QStringLiteral("hi"));
+            } else if (request.endsWith(u"ia")) {
+                forms.insert(stem);
+            } else if (request.endsWith(u'a')) {
+                forms.insert(stem + u'i');
+            } else {
+                forms.insert(stem + u'a');
+            }
+            if (request.endsWith(u'a')) {
+                forms.insert(stem + QStringLiteral("ate"));
+            } else if (request.endsWith(u"isci")) {
+                forms.insert(request.chopped(3) + QStringLiteral("te"));
+            } else {
+                forms.insert(stem + QStringLiteral("ete"));
+                forms.insert(stem + QStringLiteral("ite"));
+            }
+        }
+    }
+    return forms;
+}
+
+// The translations of every language, for the requests they make.
+const QHash<QString, QSet<QString>>& catalogRequests() {
+    static const QHash<QString, QSet<QString>> all = [] {
+        const auto catalog = AppLanguage::parseCatalog(catalogFile());
+        QHash<QString, QSet<QString>> found;
+        for (const auto& language : translatedLanguages) {
+            QStringList texts;
+            for (auto entry = catalog.cbegin(); entry != catalog.cend(); ++entry)
+                texts.append(entry->value(language));
+            found.insert(language, otherRequests(language, texts));
+        }
+        return found;
+    }();
+    return all;
+}
+
 // The words of `text` (the `language` translation of the English `key`) that address the user
-// in another form than the language's one; a word the English key holds as well is a name
+// in another form than the language's one: its pronouns and possessives anywhere, and a request
+// in the other form where a request stands; a word the English key holds as well is a name
 // carried over, not an address.
 QStringList mixedAddress(const QString& key, const QString& language, const QString& text) {
     const QRegularExpression other = addressWords(language);
@@ -141,12 +295,20 @@ QStringList mixedAddress(const QString& key, const QString& language, const QStr
         qFatal("the address words of %s are no pattern", qPrintable(language));
     if (other.pattern().isEmpty())
         return found;
-    for (auto it = other.globalMatch(text); it.hasNext();) {
-        const QString word = it.next().captured();
+    const auto carried = [&](const QString& word) {
         const QRegularExpression inKey(QStringLiteral("\\b") + QRegularExpression::escape(word) +
                                            QStringLiteral("\\b"),
                                        QRegularExpression::UseUnicodePropertiesOption);
-        if (!inKey.match(key).hasMatch())
+        return inKey.match(key).hasMatch();
+    };
+    for (auto it = other.globalMatch(text); it.hasNext();) {
+        const QString word = it.next().captured();
+        if (!carried(word))
+            found.append(word);
+    }
+    const QSet<QString> requests = catalogRequests().value(language);
+    for (const auto& [word, at] : leadingWords(text, language)) {
+        if (requests.contains(word.toLower()) && !found.contains(word) && !carried(word))
             found.append(word);
     }
     return found;
@@ -301,6 +463,33 @@ private Q_SLOTS:
             {"vorreste"});
         row("Italian informal", "it", "You", "Tu", {});
         row("Italian article", "it", "Sessions", "Le sessioni della tua squadra", {});
+        // Requests where a request stands: first in a sentence, or after "bitte".
+        row("German request after please", "de", "Please retry", "Bitte versuche es erneut.",
+            {"versuche"});
+        row("German request opening a sentence", "de", "Saved. Retry the rest",
+            "Gespeichert. Versuche den Rest erneut.", {"Versuche"});
+        row("German request of another verb", "de", "Change the time", "Ändere die Zeit.",
+            {"Ändere"});
+        row("German present of the other form", "de", "You can retry", "Versuchst es erneut?",
+            {"Versuchst"});
+        row("German formal request", "de", "Please retry", "Bitte versuchen Sie es erneut.", {});
+        row("German noun opening a sentence", "de", "Attempts: 3. Searching",
+            "Versuche: 3. Suche läuft…", {});
+        row("French request", "fr", "Please retry", "Réessaie.", {"Réessaie"});
+        row("French request later on", "fr", "Saved. Choose the rest",
+            "Enregistré. Choisis le reste, puis vérifie.", {"Choisis"});
+        row("French request of the first group", "fr", "Check your connection",
+            "Vérifie la connexion.", {"Vérifie"});
+        row("French vous request", "fr", "Please retry", "Réessayez. Veuillez réessayer.", {});
+        row("French third person", "fr", "kestrin checks", "kestrin vérifie la connexion.", {});
+        row("Italian formal request", "it", "Please retry", "Riprovi più tardi.", {"Riprovi"});
+        row("Italian formal request of the second kind", "it", "Enter the code",
+            "Inserisca il codice.", {"Inserisca"});
+        row("Italian plural request", "it", "Please retry", "Riprovate più tardi.", {"Riprovate"});
+        row("Italian request", "it", "Please retry", "Riprova più tardi. Inserisci il codice.", {});
+        row("Italian informal present", "it", "If you retry", "Se riprovi più tardi, funziona.",
+            {});
+        row("Italian participle", "it", "Imported sessions", "Sessioni importate", {});
     }
     void theAddressRuleFindsTheOtherForms() {
         QFETCH(QString, language);

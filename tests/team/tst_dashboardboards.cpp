@@ -536,8 +536,8 @@ private Q_SLOTS:
         board.show();
         QVERIFY(QTest::qWaitForWindowExposed(&board));
         settle();
-        QCOMPARE(cellRows(&board, u"FISI"_s, u"GS"_s), QStringList{u"Ada 1.80e+308"_s});
-        QCOMPARE(cellRows(&board, u"FIS"_s, u"GS"_s), QStringList{u"Gio 2.50e+12"_s});
+        QCOMPARE(cellRows(&board, u"FISI"_s, u"GS"_s), QStringList{u"Ada 1.80E+308"_s});
+        QCOMPARE(cellRows(&board, u"FIS"_s, u"GS"_s), QStringList{u"Gio 2.50E+12"_s});
         QVERIFY(board.minimumSizeHint().width() <= board.width());
         for (const QString& federation : {u"FISI"_s, u"FIS"_s}) {
             auto* cell = board.findChild<QWidget*>(u"points-board-"_s + federation)

@@ -154,7 +154,11 @@ private Q_SLOTS:
         QFETCH(QString, source);
         QFETCH(double, value);
         QFETCH(QString, text);
-        QCOMPARE(podiumTimeText({athlete(u"a"_s, u"A"_s), value, source, QString()}), text);
+        const TeamStanding standing{athlete(u"a"_s, u"A"_s), value, source, QString()};
+        QCOMPARE(podiumTimeText(standing, QLocale(QLocale::English)), text);
+        // German writes the same figure with its decimal comma.
+        QCOMPARE(podiumTimeText(standing, QLocale(QLocale::German)),
+                 QString(text).replace(u'.', u','));
     }
 
     void mostSessions() {

@@ -466,10 +466,12 @@ private Q_SLOTS:
         QCOMPARE(names(standingsByName(eligible)),
                  (QStringList{u"athlete 2"_s, u"Athlete 2"_s, u"Athlete 10"_s, u"Rita"_s}));
 
-        QCOMPARE(placingMean({}), u"—"_s);
-        QCOMPARE(placingMean({3, 4}), u"3.5"_s);
-        QCOMPARE(placingMean({2, 5, 9}), u"5.3"_s);
-        QCOMPARE(placingMean({9}), u"9.0"_s);
+        const QLocale english(QLocale::English);
+        QCOMPARE(placingMean({}, english), u"—"_s);
+        QCOMPARE(placingMean({3, 4}, english), u"3.5"_s);
+        QCOMPARE(placingMean({2, 5, 9}, english), u"5.3"_s);
+        QCOMPARE(placingMean({9}, english), u"9.0"_s);
+        QCOMPARE(placingMean({3, 4}, QLocale(QLocale::French)), u"3,5"_s);
     }
 
     void pointsRequest_data() {

@@ -21,6 +21,8 @@
 #include <QTimeEdit>
 #include <QtTest>
 
+#include <ctime>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -140,8 +142,9 @@ private Q_SLOTS:
             {"venue", "Tarvisio"},
             {"course", "Di Prampero"},
             {"focus", ""},
-            {"date", "2026-12-14"},
-            {"time", "10:07"},
+            // Now on the plan's clock, the clock the editor says its times are in.
+            {"date", fixedNow.toTimeZone(QTimeZone("Europe/Rome")).date().toString(Qt::ISODate)},
+            {"time", fixedNow.toTimeZone(QTimeZone("Europe/Rome")).time().toString(u"HH:mm"_s)},
             {"discipline", "Giant slalom"},
             {"block", "Winter"},
             {"athletes", QJsonArray{"u-giulia"}},
@@ -199,6 +202,41 @@ private Q_SLOTS:
         QCOMPARE(posted(fixture), QList<QJsonObject>({expected}));
     }
 
+    // On a computer in another zone than the team's, the editor shows and sends the plan's own
+    // clock, which its caption names, not the computer's.
+    void theTeamsClockOnAnotherComputer_data() {
+        QTest::addColumn<QByteArray>("computer");
+        QTest::newRow("UTC") << QByteArray("UTC");
+        QTest::newRow("west of the team") << QByteArray("America/New_York");
+    }
+    void theTeamsClockOnAnotherComputer() {
+        QFETCH(QByteArray, computer);
+        const QByteArray saved = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        qputenv("TZ", computer);
+        tzset();
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        Window window;
+        const Workspace workspace = *fixture.store->workspace();
+        PlanEditor::present(&window.widget, fixture.store.get(), workspace,
+                            planNamed(workspace, u"plan-gs-1"_s));
+        PlanEditor* editor = editorOn(window.widget);
+        QVERIFY(editor);
+        const QDate day = editor->findChild<QDateEdit*>(u"plan-date"_s)->date();
+        const QTime clock = editor->findChild<QTimeEdit*>(u"plan-time"_s)->time();
+        const QString caption = editor->findChild<QLabel*>(u"plan-time-zone"_s)->text();
+        const QJsonObject payload = editor->payload();
+        had ? qputenv("TZ", saved) : qunsetenv("TZ");
+        tzset();
+        QCOMPARE(day, QDate(2026, 12, 16));
+        QCOMPARE(clock, QTime(8, 30));
+        QCOMPARE(caption, u"Times are shown in Central European Standard Time"_s);
+        QCOMPARE(payload.value("date"), QJsonValue("2026-12-16"));
+        QCOMPARE(payload.value("time"), QJsonValue("08:30"));
+    }
+
     void sparsePlanKeepsAthletesNotOffered() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -245,8 +283,9 @@ private Q_SLOTS:
             {"venue", "Stelvio"},
             {"course", "Livrio"},
             {"focus", ""},
-            {"date", "2026-12-14"},
-            {"time", "10:07"},
+            // Now on the plan's clock, the clock the editor says its times are in.
+            {"date", fixedNow.toTimeZone(QTimeZone("Europe/Rome")).date().toString(Qt::ISODate)},
+            {"time", fixedNow.toTimeZone(QTimeZone("Europe/Rome")).time().toString(u"HH:mm"_s)},
             {"discipline", "Free skiing"},
             {"block", "Winter"},
             {"athletes", QJsonArray{"u-elena", "u-ghost", "u-marco"}},

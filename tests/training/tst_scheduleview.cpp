@@ -20,6 +20,8 @@
 #include <QVBoxLayout>
 #include <QtTest>
 
+#include <ctime>
+
 #include <atomic>
 
 using namespace kestrin;
@@ -99,6 +101,11 @@ QList<QJsonObject> posted(test::StoreFixture& fixture) {
 class ScheduleViewTest : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    void initTestCase() {
+        // The computer at the team's clock: a session's time reads without its zone.
+        qputenv("TZ", "Europe/Rome");
+        tzset();
+    }
     void init() {
         Clock::setNowOverride([] { return QDateTime(QDate(2026, 12, 14), QTime(10, 0)); });
     }

@@ -2,6 +2,7 @@
 
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "client/Text.h"
 #include "client/TextKey.h"
 #include "platform/Clock.h"
@@ -155,12 +156,12 @@ bool laterWeekAllowed(const QList<QDateTime>& days) {
     return laterWeekAllowed(days, Clock::now());
 }
 
-QString sessionLapValue(const Lap& lap) {
+QString sessionLapValue(const Lap& lap, const QLocale& locale) {
     if (!text::same(lap.status, QStringLiteral("Finished")))
         return lap.status;
     if (!isFinishedLap(lap))
         return QString::fromUtf8(LKey("No time"));
-    return lapTime(*lap.time);
+    return lapTime(*lap.time, locale);
 }
 
 QList<Recording> seasonRecords(const QList<Recording>& records, int year) {

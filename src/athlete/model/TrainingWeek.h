@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -82,7 +83,7 @@ bool laterWeekAllowed(const QList<QDateTime>& days);
 // The value shown for one lap of a session (finished laps: client/FinishedLaps.h): its time for a
 // finished lap, "No time" for a lap marked "Finished" without a usable time, else its status as
 // stored.
-QString sessionLapValue(const Lap& lap);
+QString sessionLapValue(const Lap& lap, const QLocale& locale);
 
 // The recordings of one season, by date descending and equal dates by id descending.
 QList<Recording> seasonRecords(const QList<Recording>& records, int year);

@@ -278,8 +278,11 @@ void PersonalCalendarController::setRemoving(const QString& eventId, bool value)
 QString calendarTimeLine(const PersonalEvent& event, const QLocale& locale) {
     if (event.allDay)
         return L("All day");
+    // A session's mirror at its team's clock, its zone named where it is not this computer's.
+    const auto zone = event.ownZone();
     const auto time = [&](const QDateTime& instant) {
-        return shortTime(instant.toLocalTime().time(), locale);
+        return zone ? shortTimeIn(instant, *zone, locale)
+                    : shortTime(instant.toLocalTime().time(), locale);
     };
     QString line = time(event.start());
     if (!event.trainingSessionId)

@@ -15,6 +15,16 @@ QDateTime localMidnight(const QDate& day) {
     return day.startOfDay();
 }
 
+QDate calendarDay(const PersonalEvent& event, const QDateTime& instant) {
+    const auto zone = event.ownZone();
+    return zone ? instant.toTimeZone(*zone).date() : calendarDay(instant);
+}
+
+QDateTime eventMidnight(const PersonalEvent& event, const QDate& day) {
+    const auto zone = event.ownZone();
+    return zone ? day.startOfDay(*zone) : localMidnight(day);
+}
+
 QDate firstOfMonth(const QDate& day) {
     return QDate(day.year(), day.month(), 1);
 }
@@ -58,7 +68,8 @@ QStringList calendarWeekdayHeaders(const QLocale& locale) {
 }
 
 bool eventBelongsToDay(const PersonalEvent& event, const QDate& day) {
-    return event.end() > localMidnight(day) && event.start() < localMidnight(day.addDays(1));
+    return event.end() > eventMidnight(event, day) &&
+           event.start() < eventMidnight(event, day.addDays(1));
 }
 
 QList<PersonalEvent> eventsOfDay(const QList<PersonalEvent>& events, const QDate& day) {
@@ -91,11 +102,14 @@ CalendarDayIndex::CalendarDayIndex(const QList<PersonalEvent>& events) {
     starts.reserve(events.size());
     ends.reserve(events.size());
     for (qsizetype i = 0; i < events.size(); ++i) {
-        starts.append(events.at(i).start());
-        ends.append(events.at(i).end());
+        const PersonalEvent& event = events.at(i);
+        starts.append(event.start());
+        ends.append(event.end());
+        if (const auto zone = event.ownZone())
+            zones.insert(i, *zone);
         // Every day the test can hold for lies between the days of the start and the end.
-        const QDate first = calendarDay(starts.last());
-        const QDate last = calendarDay(ends.last());
+        const QDate first = calendarDay(event, starts.last());
+        const QDate last = calendarDay(event, ends.last());
         if (first.daysTo(last) > calendarIndexedDays) {
             wide.append(i);
             continue;
@@ -108,7 +122,11 @@ CalendarDayIndex::CalendarDayIndex(const QList<PersonalEvent>& events) {
 }
 
 bool CalendarDayIndex::belongs(qsizetype index, const QDate& day) const {
-    return ends.at(index) > localMidnight(day) && starts.at(index) < localMidnight(day.addDays(1));
+    const auto zone = zones.constFind(index);
+    const auto midnight = [&](const QDate& of) {
+        return zone == zones.cend() ? localMidnight(of) : of.startOfDay(*zone);
+    };
+    return ends.at(index) > midnight(day) && starts.at(index) < midnight(day.addDays(1));
 }
 
 QList<qsizetype> CalendarDayIndex::of(const QDate& day) const {

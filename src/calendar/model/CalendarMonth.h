@@ -46,8 +46,15 @@ QList<int> calendarWeekdayColumns();
 // The locale's short weekday names in column order.
 QStringList calendarWeekdayHeaders(const QLocale& locale);
 
-// The day test, both bounds strict: the event ends after the day's local midnight and starts
-// before the next one. An unreadable end (the distant past) belongs to no day.
+// The calendar day of an instant where `event` reads: in its own zone (a planned session's
+// mirror), else in the device's.
+QDate calendarDay(const PersonalEvent& event, const QDateTime& instant);
+// The first instant of a day where `event` reads, as localMidnight() in its own zone.
+QDateTime eventMidnight(const PersonalEvent& event, const QDate& day);
+
+// The day test, both bounds strict: the event ends after the day's midnight and starts before
+// the next one, the midnights of where it reads (eventMidnight()). An unreadable end (the
+// distant past) belongs to no day.
 bool eventBelongsToDay(const PersonalEvent& event, const QDate& day);
 // The events of a day, in the order of `events`.
 QList<PersonalEvent> eventsOfDay(const QList<PersonalEvent>& events, const QDate& day);
@@ -72,6 +79,8 @@ public:
 private:
     QList<QDateTime> starts;
     QList<QDateTime> ends;
+    // The zone each event reads in where it is not the device's (a session's mirror).
+    QHash<qsizetype, QTimeZone> zones;
     QHash<QDate, QList<qsizetype>> byDay;
     // Events over more days than are worth listing one by one (an unreadable start reaches back
     // to year 1): tested for each day asked.

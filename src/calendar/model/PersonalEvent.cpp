@@ -119,6 +119,13 @@ QDateTime PersonalEvent::end() const {
     return calendarDate(endsAt, zone).value_or(distantPast());
 }
 
+std::optional<QTimeZone> PersonalEvent::ownZone() const {
+    if (!trainingSessionId || allDay)
+        return std::nullopt;
+    QTimeZone zone(timeZone.toLatin1());
+    return zone.isValid() ? std::optional<QTimeZone>(std::move(zone)) : std::nullopt;
+}
+
 QJsonObject PersonalEvent::payload() const {
     return QJsonObject{
         {QStringLiteral("id"), id},

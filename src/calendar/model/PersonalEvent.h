@@ -6,6 +6,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QString>
+#include <QTimeZone>
 
 #include <optional>
 
@@ -39,6 +40,11 @@ struct PersonalEvent {
     // Start and end instants; an unreadable text gives distantPast().
     QDateTime start() const;
     QDateTime end() const;
+
+    // The zone whose clock and days it reads in, where that is not this computer's: a mirror of
+    // a planned session reads at its team's clock (its own zone), as the session does on every
+    // screen. Nothing for any other event, and for a zone this computer does not know.
+    std::optional<QTimeZone> ownZone() const;
 
     // The request dictionary of this event for a save.
     QJsonObject payload() const;

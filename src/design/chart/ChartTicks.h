@@ -30,7 +30,8 @@ ValueScale niceScale(double minimum, double maximum, int target = 5);
 
 // The printf format of a value axis's labels: the scale's decimals ("%.1f"), unless its values
 // reach a million and the exponent form, with as many digits as tell two steps apart, at least
-// three, is shorter ("%.2e": 1.20e+308, as pointsFigure writes points): no label outgrows its axis.
+// three, is shorter ("%.2e"): no label outgrows its axis. The chart writes it in the interface
+// language's number form ("0,5", "1.20E+308", as pointsFigure writes points).
 QString valueLabelFormat(const ValueScale& scale);
 
 // The positions labelled on a list-order axis of `count` places: none, the one place, or the

@@ -1,6 +1,9 @@
 #include "design/chart/ValueAxis.h"
 
 #include "design/chart/ChartStyle.h"
+#include "state/AppLanguage.h"
+
+#include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
@@ -38,13 +41,19 @@ const ValueScale& ValueAxis::fit(double minimum, double maximum, int target, Rea
 }
 
 QStringList ValueAxis::labels() const {
+    // As the chart writes them (setUpChartView): the format's decimals and form, in the
+    // interface language's number form.
+    static const QRegularExpression form(QStringLiteral("^%\\.(\\d+)([fe])$"));
+    const auto match = form.match(labelFormat());
+    const int digits = match.hasMatch() ? match.captured(1).toInt() : 0;
+    const char kind = match.hasMatch() ? char(match.captured(2).at(0).unicode()) : 'f';
+    const QLocale locale = interfaceLocale();
     QStringList written;
-    const QByteArray format = labelFormat().toLatin1();
     const double slack = fitted.step * 1e-9;
     for (int i = 0; i < fitted.tickCount(); ++i) {
         const double value = fitted.lower + i * fitted.step;
         if (value >= min() - slack && value <= max() + slack)
-            written.append(QString::asprintf(format.constData(), value));
+            written.append(locale.toString(value, kind, digits));
     }
     return written;
 }

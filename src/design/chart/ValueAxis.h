@@ -10,7 +10,7 @@ namespace kestrin::chart {
 // The one value axis of the kit's charts, horizontal or vertical: round ticks around the values
 // (niceScale), every label in the charts' one number form (valueLabelFormat: the scale's
 // decimals, or the short exponent form once fixed digits would be longer, so that 1e300 reads
-// "1.00e+300" and no label outgrows its axis), and the kit's axis look (styleAxis).
+// "1.00E+300" and no label outgrows its axis), and the kit's axis look (styleAxis).
 //
 //   auto* values = new ValueAxis(chart);                   // in the kit's style, fitted to 0 … 1
 //   values->fit(std::min(0.0, lowest), highest);            // zero in view, round ends

@@ -2,6 +2,7 @@
 
 #include "client/Failure.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
 #include "platform/Clock.h"
@@ -40,8 +41,8 @@ std::optional<double> averagePlacing(const QList<double>& placings) {
     return sum / double(placings.size());
 }
 
-QString placingFigure(double value) {
-    return QString::asprintf("%.1f", value);
+QString placingFigure(double value, const QLocale& locale) {
+    return decimal(value, 1, locale);
 }
 
 QList<int> comparisonSeasons(int current) {

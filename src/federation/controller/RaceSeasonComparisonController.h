@@ -8,6 +8,7 @@
 
 #include <QCoro/QCoroTask>
 #include <QList>
+#include <QLocale>
 #include <QMap>
 #include <QObject>
 #include <QPointer>
@@ -27,7 +28,7 @@ QList<double> seasonPlacings(const std::optional<FederationResults>& results, in
 // The mean of the placings; none for an empty list.
 std::optional<double> averagePlacing(const QList<double>& placings);
 // One decimal and a point, whatever the interface language.
-QString placingFigure(double value);
+QString placingFigure(double value, const QLocale& locale);
 // The start years offered by the season pickers, newest first: `current` down to 2019.
 QList<int> comparisonSeasons(int current);
 

@@ -80,8 +80,8 @@ QString plannedSessionLine(const Plan& plan,
                            const QLocale& locale) {
     QStringList parts;
     for (const QString& part :
-         {shownDay(plan.date, locale), shownTime(plan.time, locale), plan.venue,
-          translate(plan.discipline), plan.focus.value_or(QString())}) {
+         {shownDay(plan.date, locale), shownTime(plan.time, plan.date, planZone(plan), locale),
+          plan.venue, translate(plan.discipline), plan.focus.value_or(QString())}) {
         if (!part.isEmpty())
             parts.append(part);
     }

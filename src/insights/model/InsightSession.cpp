@@ -1,6 +1,6 @@
 #include "insights/model/InsightSession.h"
 
-#include "insights/model/Decimal.h"
+#include "client/NumberFormats.h"
 
 #include <cmath>
 
@@ -57,13 +57,14 @@ KESTRIN_RECORD_DECODER(InsightSession, sessionFields)
 KESTRIN_RECORD_DECODER(InsightMonth, monthFields)
 KESTRIN_RECORD_DECODER(InsightGuide, guideFields)
 
-QString insightGapText(std::optional<double> gapPct) {
+QString insightGapText(std::optional<double> gapPct, const QLocale& locale) {
     if (!gapPct)
         return QStringLiteral("—");
     // The sign comes from the value ("%+.2f%%"): a fixed "+" before "%.2f" printed "+-1.50%".
     // A zero, also a negative zero, reads "+0.00%".
     const double value = *gapPct == 0 ? 0.0 : *gapPct;
-    return (std::signbit(value) ? QString() : QStringLiteral("+")) + fixedDecimal(value, 2) + u'%';
+    return (std::signbit(value) ? QString() : QStringLiteral("+")) + decimal(value, 2, locale) +
+           u'%';
 }
 
 } // namespace kestrin

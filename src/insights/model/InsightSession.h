@@ -3,6 +3,7 @@
 #include "client/Json.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 #include <optional>
@@ -86,9 +87,9 @@ struct InsightGuide {
     bool operator==(const InsightGuide&) const = default;
 };
 
-// A lap's gap to the benchmark as "+2.50%" or "-1.50%", the sign taken from the value; "—" when
-// there is none.
-QString insightGapText(std::optional<double> gapPct);
+// A lap's gap to the benchmark as "+2.50%" or "-1.50%" ("+2,50%" in German), the sign taken from
+// the value; "—" when there is none.
+QString insightGapText(std::optional<double> gapPct, const QLocale& locale);
 
 template <> struct json::Decoder<InsightSpeedPoint> {
     static InsightSpeedPoint decode(const QJsonValue& value);

@@ -1,6 +1,6 @@
 #include "insights/model/LapRoute.h"
 
-#include "insights/model/Decimal.h"
+#include "client/NumberFormats.h"
 
 #include <algorithm>
 #include <cmath>
@@ -132,9 +132,9 @@ std::optional<int> nearestLocation(const QList<QPointF>& locations, QPointF poin
     return best;
 }
 
-QString readout(const InsightSpeedPoint& point) {
-    return fixedDecimal(point.seconds, 1) + QStringLiteral(" s · ") + fixedDecimal(point.kmh, 1) +
-           QStringLiteral(" km/h");
+QString readout(const InsightSpeedPoint& point, const QLocale& locale) {
+    return decimal(point.seconds, 1, locale) + QStringLiteral(" s · ") +
+           decimal(point.kmh, 1, locale) + QStringLiteral(" km/h");
 }
 
 bool replayRuns(bool playing, bool reduceMotion, int count) {

@@ -3,6 +3,7 @@
 #include "insights/model/InsightSession.h"
 
 #include <QList>
+#include <QLocale>
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
@@ -61,8 +62,8 @@ int cursorIndex(double cursor, int count);
 // locations.
 std::optional<int> nearestLocation(const QList<QPointF>& locations, QPointF pointer);
 
-// "12.3 s · 45.6 km/h" of a route point; not translated.
-QString readout(const InsightSpeedPoint& point);
+// "12.3 s · 45.6 km/h" of a route point, in the language's number form ("12,3 s · 45,6 km/h").
+QString readout(const InsightSpeedPoint& point, const QLocale& locale);
 
 // Whether a replay runs at all.
 bool replayRuns(bool playing, bool reduceMotion, int count);

@@ -1,7 +1,7 @@
 #include "insights/model/PerformanceScope.h"
 
+#include "client/NumberFormats.h"
 #include "client/Text.h"
-#include "insights/model/Decimal.h"
 
 #include <QByteArray>
 #include <QList>
@@ -183,10 +183,11 @@ bool PerformanceScope::accepts(const QString& candidate) const {
     return valueOr(u"mode", sharedMode) == mode.value_or(sharedMode);
 }
 
-QString performanceNumber(std::optional<double> value, const QString& suffix, int digits) {
+QString performanceNumber(std::optional<double> value, const QString& suffix, int digits,
+                          const QLocale& locale) {
     if (!value || !std::isfinite(*value))
         return QStringLiteral("—");
-    return fixedDecimal(*value, digits) + suffix;
+    return decimal(*value, digits, locale) + suffix;
 }
 
 } // namespace kestrin

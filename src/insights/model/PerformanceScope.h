@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -38,8 +39,9 @@ struct PerformanceScope {
 // The ids sorted by Unicode scalar value and joined with ",".
 QString sortedAthleteList(const QStringList& ids);
 
-// A comparison figure: `value` with `digits` decimals ("." whatever the locale) followed by
+// A comparison figure: `value` with `digits` decimals in the language's number form followed by
 // `suffix`; "—" alone when there is no value or it is not finite.
-QString performanceNumber(std::optional<double> value, const QString& suffix, int digits);
+QString performanceNumber(std::optional<double> value, const QString& suffix, int digits,
+                          const QLocale& locale);
 
 } // namespace kestrin

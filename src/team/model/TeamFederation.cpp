@@ -2,6 +2,7 @@
 
 #include "client/Formats.h"
 #include "client/NameOrder.h"
+#include "client/NumberFormats.h"
 #include "client/Text.h"
 #include "federation/model/FederationRules.h"
 #include "federation/model/RaceHistory.h"
@@ -228,13 +229,13 @@ QList<Profile> standingsByName(const QList<Profile>& athletes) {
     return sorted;
 }
 
-QString placingMean(const QList<double>& placings) {
+QString placingMean(const QList<double>& placings, const QLocale& locale) {
     if (placings.isEmpty())
         return QStringLiteral("—");
     double sum = 0;
     for (const double placing : placings)
         sum += placing;
-    return QString::asprintf("%.1f", sum / double(placings.size()));
+    return decimal(sum / double(placings.size()), 1, locale);
 }
 
 QString teamLoadNote(const QString& pointsFailure, const std::optional<QString>& historyNote) {

@@ -6,6 +6,7 @@
 #include "team/model/TeamStanding.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -73,6 +74,6 @@ QStringList standingsClasses(const QList<Profile>& athletes, int year);
 // their rows.
 QList<Profile> standingsByName(const QList<Profile>& athletes);
 // The mean of placings as "3.5"; "—" without placings.
-QString placingMean(const QList<double>& placings);
+QString placingMean(const QList<double>& placings, const QLocale& locale);
 
 } // namespace kestrin

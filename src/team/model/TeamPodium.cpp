@@ -2,6 +2,7 @@
 
 #include "client/FinishedLaps.h"
 #include "client/Formats.h"
+#include "client/NumberFormats.h"
 #include "client/Text.h"
 #include "team/model/TeamRules.h"
 
@@ -115,10 +116,10 @@ QList<int> podiumRanks(const QList<TeamStanding>& standings) {
     return timingRanks(values);
 }
 
-QString podiumTimeText(const TeamStanding& standing) {
+QString podiumTimeText(const TeamStanding& standing, const QLocale& locale) {
     if (standing.source == u"phone-gps" || standing.source == u"simulation")
-        return QString::asprintf("%.1f s", standing.value / 100);
-    return lapTime(standing.value);
+        return decimal(standing.value / 100, 1, locale) + QStringLiteral(" s");
+    return lapTime(standing.value, locale);
 }
 
 QList<Profile> sessionRanking(const Workspace& workspace, const QList<Profile>& members, int year) {

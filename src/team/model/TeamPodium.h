@@ -6,6 +6,7 @@
 #include "team/model/TeamStanding.h"
 
 #include <QList>
+#include <QLocale>
 #include <QString>
 
 // The session podium and the sessions ranking of the team dashboard, derived from the athletes in
@@ -54,7 +55,7 @@ QList<int> podiumRanks(const QList<TeamStanding>& standings);
 
 // The time of a podium row: seconds with one decimal ("65.4 s") for the sources that time in
 // seconds ("phone-gps", "simulation"), else the lap time ("1:05.43").
-QString podiumTimeText(const TeamStanding& standing);
+QString podiumTimeText(const TeamStanding& standing, const QLocale& locale);
 
 // The athletes of `members` with at least one recording in the season, most recordings first and
 // equal counts by name (plain text order).

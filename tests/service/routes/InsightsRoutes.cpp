@@ -2,6 +2,7 @@
 // and for a coach or team leader the same document of an athlete of their team.
 #include "DemoRoutes.h"
 
+#include <QLocale>
 #include <QUrlQuery>
 
 namespace kestrin::test {
@@ -13,8 +14,18 @@ public:
     QString fixture() const override { return QStringLiteral("insights.json"); }
 
     void load(const QJsonObject& fixture, DemoState& state) override {
-        Q_UNUSED(state);
         document = fixture;
+        // Data recorded through a day after the start would be a claim about the future: the
+        // demo's data reach its start's day at most (the fixture's day moved to the week of the
+        // start may lie later in that week).
+        const QLocale c = QLocale::c();
+        const QString written = QStringLiteral("d MMM yyyy"); // "13 Dec 2026", as the service
+        QDate through = c.toDate(document.value(QLatin1String("asOf")).toString(), written);
+        if (!through.isValid() || !state.dates.afterStart(through))
+            return;
+        while (state.dates.afterStart(through))
+            through = through.addDays(-1);
+        document.insert(QLatin1String("asOf"), c.toString(through, written));
     }
 
     std::optional<Reply> handle(const RecordedRequest& request, const QString& userId,
