@@ -258,7 +258,7 @@ void TeamView::openReview(const JoinRequest& request, bool declining) {
     decline = declining;
     reviewed = request;
     const QPointer<TeamView> self(this);
-    // The question names whose request it decides: the list may have changed under the press.
+    // The question names whose request it decides, so that no one is admitted unseen.
     const QString question =
         request.name
             ? (decline ? L("Decline %1's request to join?") : L("Approve %1's request to join?"))
