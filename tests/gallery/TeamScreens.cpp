@@ -205,13 +205,8 @@ const bool registered = gallery::add({
      {},
      {},
      openRequests},
-    {QStringLiteral("team-join-request-approve"),
-     teamWindowSize,
-     [] { return settingsHost(); },
-     300,
-     {},
-     {},
-     confirmApproval},
+    // (In German only: a confirmation keeps the words it opened with, the language picker
+    // beneath it being blocked while it is open.)
     {QStringLiteral("team-join-request-approve-de"),
      teamWindowSize,
      [] { return settingsHost(QStringLiteral("de")); },
