@@ -110,7 +110,8 @@ struct Board {
     }
     // Makes the changes of one answer, all in one turn as a screen makes them: "remake b",
     // "remove b", "add z 0", "drop approve b", "swap b c", "renew a c", "reuse b z",
-    // "disable approve c", "hide approve b", separated by ", ".
+    // "disable approve c", "hide approve b", "focus approve c" (the screen's own choice),
+    // separated by ", ".
     void apply(const QString& change) {
         for (const QString& step : change.split(u", "_s)) {
             const QStringList words = step.split(u' ');
@@ -135,6 +136,8 @@ struct Board {
                 control(words.at(1), words.at(2))->setEnabled(false);
             } else if (words.at(0) == u"hide"_s) {
                 control(words.at(1), words.at(2))->hide();
+            } else if (words.at(0) == u"focus"_s) {
+                control(words.at(1), words.at(2))->setFocus(Qt::OtherFocusReason);
             }
         }
     }
@@ -332,6 +335,8 @@ private Q_SLOTS:
             << u"renew a c"_s << true << QString() << u"approve c"_s;
         QTest::newRow("the control went, the item stays")
             << u"drop approve b"_s << true << QString() << u"decline b"_s;
+        QTest::newRow("the item went, the screen placed the keyboard itself")
+            << u"remove b, focus approve c"_s << false << QString() << u"approve c"_s;
         QTest::newRow("the item remade")
             << u"remake b"_s << true << u"approve b"_s << u"approve b"_s;
     }
