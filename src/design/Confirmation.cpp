@@ -24,11 +24,14 @@ Sheet* confirm(QWidget* host, const QString& title, const QString& message, cons
     column->setSpacing(Metrics::formSpacing);
     auto* heading = styled(new QLabel(title, content), TextRole::dialogTitle);
     heading->setObjectName(QStringLiteral("confirmation-title"));
+    // Titles and messages carry names from the service or the user: text, never markup.
+    heading->setTextFormat(Qt::PlainText);
     heading->setWordWrap(true);
     column->addWidget(heading);
     if (!message.isEmpty()) {
         auto* text = styled(new QLabel(message, content), TextRole::secondary);
         text->setObjectName(QStringLiteral("confirmation-message"));
+        text->setTextFormat(Qt::PlainText);
         text->setWordWrap(true);
         column->addWidget(text);
     }

@@ -13,12 +13,16 @@
 #include <QString>
 
 #include <list>
+#include <optional>
 #include <utility>
 
 class QEvent;
 class QKeyEvent;
+class QWindow;
 
 namespace kestrin {
+
+class KeyStamps;
 
 namespace keeping {
 
@@ -30,6 +34,7 @@ struct Marks {
     bool fallbackOff = false;
     bool busy = false;
     bool retired = false;
+    bool commits = false;
 };
 // The marks of `widget`, or null (valid until marks are set on another widget).
 const Marks* marksOf(const QObject* widget);
@@ -52,6 +57,30 @@ bool busy(const QWidget* widget);
 bool pathUnder(const Steps& path, const QWidget* part);
 // Whether `widget` (or a part around it) was retired and waits for its deletion (Retiring.cpp).
 bool retired(const QWidget* widget);
+// Whether `key` would act on the control it reaches (Space, Return, a letter, Backspace, an
+// arrow), as opposed to moving on (Tab), closing (Escape) or a shortcut.
+bool keyWouldAct(const QKeyEvent* key);
+
+// The window system's clock as its key events tell it (FocusKeeping.cpp): each stamp, read
+// against the local steady clock as the event is delivered, gives the offset between the two;
+// the largest one seen is the nearest to the truth (an event is never delivered before it was
+// made). A stamp that does not fit (another clock, one that wrapped or jumped) is learnt anew.
+class InputClock {
+public:
+    // The local steady clock, in milliseconds.
+    static qint64 local();
+    // When an event stamped `stamp` was made, on the local clock; none when the stamp does not
+    // fit the clock learnt so far.
+    std::optional<qint64> madeAt(quint64 stamp) const;
+    // Learns from an event stamped `stamp`, delivered now.
+    void learn(quint64 stamp);
+    quint64 now() const;
+
+private:
+    // Stamps and the local clock agree on milliseconds since boot until told otherwise (the X
+    // server's clock does); the first stamp of another clock is learnt.
+    qint64 offset = 0;
+};
 
 // What the rule finds: a control to take the keyboard now, or one it waits for while its part is
 // busy.
@@ -92,6 +121,8 @@ public:
     void takeOrders();
     // `part` starts or ends waiting for work. BusyParts.cpp.
     void busyChanged(QWidget* part, bool busy);
+    // The window system's clock now, as the keeper reckons it.
+    quint64 inputTime() const { return clock.now(); }
 
 private:
     struct Kept {
@@ -102,6 +133,12 @@ private:
         QPointer<QWidget> waitingFor;
         // Where Qt put the keyboard on its own while the place waits: not a choice to keep.
         QPointer<QWidget> handedTo;
+        // The window system's window, whose key events the keeper reads before the window
+        // hands them to its controls.
+        QPointer<QWindow> handle;
+        // When the keeper last moved the keyboard to another control than it stood on, on the
+        // local clock (InputClock): a key pressed no later was meant for the control it left.
+        std::optional<qint64> movedAt;
         bool pending = false;
         bool scheduled = false;
         bool activating = false;
@@ -116,6 +153,13 @@ private:
     };
     // A list: the entries stay where they are while others come.
     std::list<Kept> windows;
+    keeping::InputClock clock;
+    // Reads the key events of the windows' window system windows (FocusKeeping.cpp).
+    QObject* stamps = nullptr;
+    // The control that took the keyboard last while a window waited, and why (a Tab, a click,
+    // the screen's own choice).
+    QPointer<QWidget> focusedIn;
+    Qt::FocusReason focusedInFor = Qt::OtherFocusReason;
     bool moving = false;
     bool watching = false;
     bool forwarding = false;
@@ -138,6 +182,15 @@ private:
     // Gives `control` the keyboard as the screen's choice, not the user's move: the ring shows
     // as it did at `place`.
     void move(QWidget* control, const FocusPlace& place);
+    // The keyboard of `kept` went to `control`, which is not where it stood: a key pressed until
+    // now was meant for the control it left.
+    void movedAway(Kept& kept, QWidget* control);
+    // Reads the key events of `kept`'s window system window.
+    void watchKeysOf(Kept& kept);
+    // A key event stamped by the window system, on its way into `handle`'s window: whether it was
+    // dealt with here (a key pressed for a control the keyboard has left since).
+    friend class KeyStamps;
+    bool stampedKey(QWindow* handle, const QKeyEvent* key);
 
     // Busy parts. BusyParts.cpp.
     // Where the keyboard waits while `waitFor`, the control it belongs to, is in a busy part:

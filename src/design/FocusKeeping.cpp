@@ -9,8 +9,10 @@
 #include <QEvent>
 #include <QKeyEvent>
 #include <QMetaObject>
+#include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <memory>
 #include <utility>
 
@@ -23,7 +25,78 @@ QPointer<FocusKeeper>& runningKeeper() {
     static QPointer<FocusKeeper> keeper;
     return keeper;
 }
+
+// How late an event may be delivered and still be read on the clock learnt so far; a stamp
+// further off belongs to another clock, or the clock wrapped.
+constexpr qint64 latestDelivery = 60000;
+// A stamp this far ahead of the local clock is read as made now (the two round apart).
+constexpr qint64 stampSlack = 1;
 } // namespace
+
+namespace keeping {
+
+qint64 InputClock::local() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+std::optional<qint64> InputClock::madeAt(quint64 stamp) const {
+    const qint64 seen = qint64(stamp) - local();
+    if (seen > offset + stampSlack || seen < offset - latestDelivery)
+        return std::nullopt;
+    return qint64(stamp) - offset;
+}
+
+void InputClock::learn(quint64 stamp) {
+    const qint64 seen = qint64(stamp) - local();
+    if (seen > offset || seen < offset - latestDelivery)
+        offset = seen;
+}
+
+quint64 InputClock::now() const {
+    return quint64(local() + offset);
+}
+
+bool keyWouldAct(const QKeyEvent* key) {
+    switch (key->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        return true;
+    default: {
+        const QString text = key->text();
+        return !text.isEmpty() && text.front().isPrint();
+    }
+    }
+}
+
+} // namespace keeping
+
+// Reads the key events of the windows' window system windows, where they arrive with the window
+// system's stamp before the window hands them to the control that has the keyboard then.
+class KeyStamps : public QObject {
+public:
+    explicit KeyStamps(FocusKeeper* keeper) : QObject(keeper), keeper(keeper) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        const QEvent::Type type = event->type();
+        if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType() &&
+            keeper->stampedKey(static_cast<QWindow*>(watched), static_cast<QKeyEvent*>(event)))
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    FocusKeeper* keeper;
+};
 
 FocusKeeper* FocusKeeper::existing() {
     return runningKeeper();
@@ -41,7 +114,7 @@ FocusKeeper& FocusKeeper::instance() {
     return *keeper;
 }
 
-FocusKeeper::FocusKeeper(QObject* parent) : QObject(parent) {}
+FocusKeeper::FocusKeeper(QObject* parent) : QObject(parent), stamps(new KeyStamps(this)) {}
 
 bool FocusKeeper::kept(const QWidget* window) {
     const Qt::WindowType type = window->windowType();
@@ -60,7 +133,43 @@ FocusKeeper::Kept& FocusKeeper::keptFor(QWidget* window) {
     windows.emplace_back();
     windows.back().window = window;
     window->installEventFilter(this);
+    watchKeysOf(windows.back());
     return windows.back();
+}
+
+void FocusKeeper::watchKeysOf(Kept& kept) {
+    QWindow* handle = kept.window ? kept.window->windowHandle() : nullptr;
+    if (handle == kept.handle.data())
+        return;
+    if (kept.handle)
+        kept.handle->removeEventFilter(stamps);
+    kept.handle = handle;
+    if (handle)
+        handle->installEventFilter(stamps);
+}
+
+void FocusKeeper::movedAway(Kept& kept, QWidget* control) {
+    if (!kept.place.isEmpty() && !atPlace(kept.place, control))
+        kept.movedAt = InputClock::local();
+}
+
+bool FocusKeeper::stampedKey(QWindow* handle, const QKeyEvent* key) {
+    // A key the window system did not stamp (a test's, sent to a control) has no time to read.
+    const quint64 stamp = key->timestamp();
+    if (stamp == 0)
+        return false;
+    const std::optional<qint64> made = clock.madeAt(stamp);
+    clock.learn(stamp);
+    if (key->type() != QEvent::KeyPress || !made ||
+        key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    for (const Kept& each : windows) {
+        // Pressed before the keyboard was moved from the control it was meant for: it acts on
+        // nothing, least of all on the control of another item that has the keyboard now.
+        if (each.handle == handle && each.movedAt && *made <= *each.movedAt)
+            return keyWouldAct(key);
+    }
+    return false;
 }
 
 void FocusKeeper::focusChanged(QWidget* old, QWidget* now) {
@@ -83,6 +192,7 @@ void FocusKeeper::focusChanged(QWidget* old, QWidget* now) {
     if (!kept(window))
         return;
     Kept& kept = keptFor(window);
+    watchKeysOf(kept);
     // Qt handed the keyboard on from the control that had it as that went away, or gave it to
     // the window's first control as the window came back without one: not a user's move.
     const bool handedOn = old && old == kept.place.focused.data() && old->window() == window &&
@@ -92,6 +202,11 @@ void FocusKeeper::focusChanged(QWidget* old, QWidget* now) {
         lost(window);
         return;
     }
+    // The keyboard was lost and the screen placed it itself (a list that builds its rows
+    // lazily): elsewhere than it stood, a key pressed until now was not meant for it. The user's
+    // own move (a Tab, a click) is no such move: what they press next is meant for where it went.
+    if (kept.pending && focusedIn == now && focusedInFor == Qt::OtherFocusReason)
+        movedAway(kept, now);
     kept.place = FocusPlace::noted(window);
     kept.stopWaiting();
 }
@@ -157,6 +272,9 @@ void FocusKeeper::settle(const FocusPlace& place, QWidget* root) {
     const Found found = find(place, root);
     if (found.target) {
         kept.stopWaiting();
+        // Where the keyboard stood last (the control it waited for, the sheet's control that
+        // closed the sheet): a key pressed for that control until now acts on nothing.
+        movedAway(kept, found.target);
         move(found.target, place);
         kept.place = FocusPlace::noted(window);
     } else {
@@ -218,6 +336,13 @@ bool FocusKeeper::eventFilter(QObject* watched, QEvent* event) {
                     schedule(window);
                 }
             }
+        }
+        break;
+    case QEvent::FocusIn:
+        // Sent before Qt tells of the change (focusChanged): its reason says whose move it was.
+        if (watching && watched->isWidgetType()) {
+            focusedIn = static_cast<QWidget*>(watched);
+            focusedInFor = static_cast<QFocusEvent*>(event)->reason();
         }
         break;
     case QEvent::KeyPress:
@@ -283,26 +408,17 @@ bool FocusKeeper::keyWhileLost(QObject* receiver, const QKeyEvent* key) {
         return false;
     // Meant for an item or a control that is no more: it acts on nothing, least of all on
     // another item that took its place.
-    const QString text = key->text();
-    switch (key->key()) {
-    case Qt::Key_Space:
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Backspace:
-    case Qt::Key_Delete:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-        return true;
-    default:
-        return !text.isEmpty() && text.front().isPrint();
-    }
+    return keyWouldAct(key);
 }
 
 void keepKeyboardFocus() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))
         FocusKeeper::instance();
+}
+
+quint64 inputEventTime() {
+    FocusKeeper* keeper = FocusKeeper::existing();
+    return keeper ? keeper->inputTime() : InputClock().now();
 }
 
 namespace {

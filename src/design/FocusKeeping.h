@@ -38,6 +38,25 @@ std::optional<QString> focusItemKey(const QWidget* widget);
 // control laid over every screen, the language picker). Tab and clicks still reach it.
 void keepFocusFallbackOff(QWidget* part);
 
+// Marks `control` as one whose press sends a change at once, with no confirmation to pass (an
+// attendance confirmed): one stray key there commits something for its item. The keeper never
+// gives it the keyboard on its own, but where the keyboard stood on it (the same control of the
+// same item, a busy part that comes back, an action that failed): when the keyboard's item goes
+// or its action is spent, it goes to a control that commits nothing (of that item, a
+// neighbour's, else the first of the nearest part that has one).
+void markCommitsAtOnce(QWidget* control);
+// Whether `control` was marked so (a check that follows the keyboard reads it).
+bool commitsAtOnce(const QWidget* control);
+
+// The window system's clock now, as its input events are stamped (QInputEvent::timestamp()), as
+// the keeper reckons it from the key events it has seen. A key press stamped no later than the
+// moment the keeper moved the keyboard to another control than it stood on (its item left, its row
+// shows another item, the screen rebuilt it elsewhere) was meant for that control: once it is
+// delivered (queued behind the answer that moved the keyboard), a key that would act (Space,
+// Return, a letter, Backspace, an arrow) acts on nothing; Tab goes on from where the keyboard is.
+// A test that delivers keys as the window system does stamps them with this.
+quint64 inputEventTime();
+
 // Disables `part` while work it waits for is under way, and enables it again after. A keyboard
 // inside it keeps its place: it waits on the nearest enabled part around (Qt would hand it to the
 // next control of the window) and comes back by the one rule once the part is enabled again.

@@ -239,16 +239,20 @@ QHash<QString, QWidget*> placeItemsByKey(const QWidget* list) {
     return byKey;
 }
 
-// The search of the one rule inside `root` of `window`.
+// The search of the one rule inside `root` of `window`, for the keyboard noted at `place`.
 class PlaceSearch {
 public:
-    PlaceSearch(QWidget* window, QWidget* root) : window(window), root(root) {}
+    PlaceSearch(QWidget* window, QWidget* root, const FocusPlace& place)
+        : window(window), root(root), place(place) {}
 
     // Whether `widget` settles the search: a control that can take the keyboard now, or one of
-    // a busy part that will.
+    // a busy part that will. A control that commits at once takes it only where it stood.
     bool consider(QWidget* widget) {
         if (!widget || widget->window() != window || !inside(root, widget) ||
             fallbackOff(widget, window) || !takesTabFocus(widget) || !widget->isVisibleTo(window))
+            return false;
+        if (const Marks* marks = marksOf(widget);
+            marks && marks->commits && !FocusKeeper::atPlace(place, widget))
             return false;
         if (widget->isEnabled())
             found.target = widget;
@@ -281,6 +285,7 @@ public:
 private:
     QWidget* window;
     QWidget* root;
+    const FocusPlace& place;
 };
 
 } // namespace
@@ -299,7 +304,7 @@ Found FocusKeeper::find(const FocusPlace& place, QWidget* root) {
     QWidget* window = place.window;
     if (!window)
         return {};
-    PlaceSearch search(window, root ? root : window);
+    PlaceSearch search(window, root ? root : window, place);
     // The same control, while it stands in the same item.
     if (sameItem(place.item, place.focused) && search.consider(place.focused))
         return search.found;
@@ -395,6 +400,16 @@ std::optional<QString> focusItemKey(const QWidget* widget) {
 void keepFocusFallbackOff(QWidget* part) {
     if (part)
         marksFor(part).fallbackOff = true;
+}
+
+void markCommitsAtOnce(QWidget* control) {
+    if (control)
+        marksFor(control).commits = true;
+}
+
+bool commitsAtOnce(const QWidget* control) {
+    const Marks* marks = marksOf(control);
+    return marks && marks->commits;
 }
 
 FocusPlace FocusPlace::of(const QWidget* root) {

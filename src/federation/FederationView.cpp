@@ -175,6 +175,8 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     findRecord = new LiquidButton(QString(), linkActions);
     findRecord->setObjectName(QStringLiteral("federation-find-fis"));
     findRecord->setSymbol(QStringLiteral("magnifyingglass"));
+    // Both send the link at once: the keyboard comes to them only by the user.
+    markCommitsAtOnce(findRecord);
     connect(findRecord, &QAbstractButton::clicked, this, [this] {
         if (const auto change = state->findRecordChange())
             sendLink(*change);
@@ -191,6 +193,7 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     form->addWidget(codeField);
     saveCode = new LiquidButton(QString(), codeForm);
     saveCode->setObjectName(QStringLiteral("federation-save-fisi"));
+    markCommitsAtOnce(saveCode);
     connect(saveCode, &QAbstractButton::clicked, this, [this] {
         if (const auto change = state->saveCodeChange())
             sendLink(*change);

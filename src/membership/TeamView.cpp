@@ -57,6 +57,8 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     column->addWidget(ownRequest);
     cancelJoin = new LiquidButton(QString(), this);
     cancelJoin->setObjectName(QStringLiteral("team-cancel-join"));
+    // Both send at once, with nothing to confirm: the keyboard goes there only by the user.
+    markCommitsAtOnce(cancelJoin);
     column->addWidget(cancelJoin, 0, Qt::AlignLeft);
     cancelChanges = new ChangeSender(store, this, cancelJoin);
     cancelChanges->notice()->setObjectName(QStringLiteral("team-cancel-notice"));
@@ -76,6 +78,7 @@ TeamView::TeamView(AppStore* store, const Workspace& workspace, QWidget* parent)
     joinPanel->column()->addWidget(search);
     requestJoin = new LiquidButton(QString(), joinPanel);
     requestJoin->setObjectName(QStringLiteral("team-request-join"));
+    markCommitsAtOnce(requestJoin);
     joinPanel->column()->addWidget(requestJoin, 0, Qt::AlignLeft);
     // The request waits while the store works (the keyboard on it with it); then it goes only
     // with a team chosen.
@@ -269,9 +272,15 @@ void TeamView::openReview(const JoinRequest& request, bool declining) {
     decline = declining;
     reviewed = request;
     const QPointer<TeamView> self(this);
+    // The question names whose request it decides, so that no one is admitted unseen.
+    const QString question =
+        request.name
+            ? (decline ? L("Decline %1's request to join?") : L("Approve %1's request to join?"))
+                  .arg(*request.name)
+            : (decline ? L("Decline this request to join?") : L("Approve this request to join?"));
     reviewSheet = confirm(
-        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
-        decline ? L("Decline request") : L("Approve membership"), decline,
+        this, question, QString(), decline ? L("Decline request") : L("Approve membership"),
+        decline,
         [self] {
             if (!self || !self->reviewed)
                 return;

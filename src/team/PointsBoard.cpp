@@ -448,6 +448,8 @@ bool PointsBoard::followFind() {
             made = true;
             auto* button = new LiquidButton(QString(), findHost);
             button->setObjectName(QStringLiteral("find-fis-record"));
+            // One press asks the service at once: not a place the keyboard lands on by itself.
+            markCommitsAtOnce(button);
             // The keyboard on the button of an athlete who gets a record goes to a neighbour.
             setFocusItem(button, member.user_id);
             const QString id = member.user_id;

@@ -269,14 +269,20 @@ void TeamRequests::openReview(const JoinRequest& request, bool decline) {
                              {QStringLiteral("decision"),
                               decline ? QStringLiteral("decline") : QStringLiteral("accept")}};
     const QPointer<TeamRequests> self(this);
-    confirmation = confirm(
-        this, decline ? L("Decline this request?") : L("Approve this membership?"), QString(),
-        decline ? L("Decline request") : L("Approve membership"), decline, [self, change] {
-            // Published, the newer list was shown already; else the request stays and the
-            // notice says why.
-            if (self)
-                self->changes->send(change);
-        });
+    // The question names whose request it decides, so that no one is admitted unseen.
+    const QString question =
+        request.name
+            ? (decline ? L("Decline %1's request to join?") : L("Approve %1's request to join?"))
+                  .arg(*request.name)
+            : (decline ? L("Decline this request to join?") : L("Approve this request to join?"));
+    confirmation =
+        confirm(this, question, QString(), decline ? L("Decline request") : L("Approve membership"),
+                decline, [self, change] {
+                    // Published, the newer list was shown already; else the request stays and the
+                    // notice says why.
+                    if (self)
+                        self->changes->send(change);
+                });
 }
 
 } // namespace kestrin

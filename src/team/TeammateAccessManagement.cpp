@@ -160,6 +160,8 @@ TeammateAccessManagement::TeammateAccessManagement(AppStore* store, const Worksp
     formColumn->addWidget(timeWarning);
     createButton = new LiquidButton(QString(), LiquidButton::Prominent, form);
     createButton->setObjectName(QStringLiteral("visibility-create"));
+    // It grants the visibility at once: the keyboard comes to it only by the user.
+    markCommitsAtOnce(createButton);
     formColumn->addWidget(createButton, 0, Qt::AlignLeft);
 
     savedNote = new QWidget(panel);

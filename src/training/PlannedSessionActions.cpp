@@ -4,6 +4,7 @@
 #include "client/Text.h"
 #include "design/ChangeSender.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Metrics.h"
 #include "design/Notice.h"
@@ -73,6 +74,8 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
         attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
                                             : L("Confirm attendance at %1").arg(plan.name));
+        // One press confirms for good: the keyboard never lands here from another session.
+        markCommitsAtOnce(attend);
         layout->addWidget(attend);
         // A confirmed attendance stays shown, and cannot be sent again; nor can one the service
         // took before the workspace shows it.

@@ -71,6 +71,7 @@
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "Writes.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
@@ -171,8 +172,9 @@ const Skip* skipFor(const QString& kind) {
     return nullptr;
 }
 
-// How the stand-in answers the next workspace loads.
-enum class Answer { plain, identical, newer, smaller };
+// How the stand-in answers the next workspace loads. `smallerWithKeys` is a smaller one that
+// lands with Space already pressed (bringBackOn()).
+enum class Answer { plain, identical, newer, smaller, smallerWithKeys };
 
 QString answerName(Answer answer) {
     switch (answer) {
@@ -184,8 +186,15 @@ QString answerName(Answer answer) {
         return u"a newer"_s;
     case Answer::smaller:
         return u"a smaller"_s;
+    case Answer::smallerWithKeys:
+        return u"a smaller"_s;
     }
     return {};
+}
+
+// Whether the answer leaves out the item the keyboard stood on.
+bool removes(Answer answer) {
+    return answer == Answer::smaller || answer == Answer::smallerWithKeys;
 }
 
 bool isIdKey(const QString& key) {
@@ -308,7 +317,7 @@ public:
                 if (end > from)
                     reply->body.replace(from, end - from, fixed);
             }
-            if (answer == Answer::newer || answer == Answer::smaller) {
+            if (answer == Answer::newer || removes(answer)) {
                 const QJsonObject body = QJsonDocument::fromJson(reply->body).object();
                 reply->body =
                     QJsonDocument(reshape(body, answer, item)).toJson(QJsonDocument::Compact);
@@ -432,8 +441,9 @@ struct Place {
     bool inItem = false;
     QString key;
     QString role;
-    QString list;      // the list's name (its object name, else its class)
-    QStringList order; // the keys of the list's items as they showed
+    QString list;         // the list's name (its object name, else its class)
+    QStringList order;    // the keys of the list's items as they showed
+    bool commits = false; // the control commits at once (markCommitsAtOnce)
 
     bool operator==(const Place& other) const {
         return kind == other.kind && id == other.id && inItem == other.inItem && key == other.key &&
@@ -447,6 +457,7 @@ Place placeOf(QWidget* control, const QSet<QString>& ids) {
     if (!control)
         return place;
     place.kind = kindOf(control, ids, &place.id);
+    place.commits = commitsAtOnce(control);
     if (QWidget* item = itemOf(control)) {
         place.inItem = true;
         place.key = itemKey(item);
@@ -461,20 +472,23 @@ Place placeOf(QWidget* control, const QSet<QString>& ids) {
 }
 
 // The item `key` of a list of that name, shown inside `root`; with a `role`, only when a control
-// of that role stands in it, shown.
-bool showsItem(QWidget* root, const QString& list, const QString& key, const QString& role = {}) {
+// of that role stands in it, shown; with `harmless`, only when a control that commits nothing at
+// once stands in it.
+bool showsItem(QWidget* root, const QString& list, const QString& key, const QString& role = {},
+               bool harmless = false) {
     const auto all = root->findChildren<QWidget*>();
     return std::any_of(all.cbegin(), all.cend(), [&](QWidget* each) {
         if (focusItemKey(each) != key || !each->parentWidget() ||
             stepName(each->parentWidget(), {}) != list || !each->isVisibleTo(root) ||
             !test::isLive(each))
             return false;
-        if (role.isEmpty())
+        if (role.isEmpty() && !harmless)
             return true;
         const auto controls = each->findChildren<QWidget*>();
         return std::any_of(controls.cbegin(), controls.cend(), [&](const QWidget* control) {
             return control->isVisibleTo(root) && takesTabFocus(control) &&
-                   roleIn(each, control, key) == role;
+                   (role.isEmpty() || roleIn(each, control, key) == role) &&
+                   (!harmless || (control->isEnabled() && !commitsAtOnce(control)));
         });
     });
 }
@@ -675,6 +689,11 @@ public:
             state.profiles.insert(id, profile);
         });
     }
+    // Two more of the team's people ask to join it: the join requests the leader decides are a
+    // list with neighbours on both sides of its middle request.
+    bool moreRequests() {
+        return test::askToJoin(fixture, {test::athlete, test::coach}, u"team-valbruna"_s);
+    }
     void exploreSections(int first, int count);
     void signOutChecks();
 
@@ -755,7 +774,7 @@ private:
                        const QString& action);
     bool checkIn(QWidget* scope, const QString& where, const QString& action,
                  const QString& expected);
-    void checkAfter(const QString& where, const QString& action);
+    void checkAfter(const QString& where, const QString& action, const Place* own = nullptr);
     static bool hasTabStop(QWidget* part);
 
     void quietPeriodicRefresh();
@@ -781,6 +800,7 @@ private:
                             const test::RecordedRequest& write, qsizetype from);
     void closeMenu();
     void comeBack();
+    void comeBackWithKeysPressed(const QString& where, const QString& action, const Place& before);
     QStringList handleSheets(const QString& where, int depth, const QString& opener);
     void saveForm(Sheet* sheet, FormSheet* form, const QString& inside, int depth);
     void closeWithEscape(Sheet* sheet, const QString& where);
@@ -943,19 +963,27 @@ bool Run::checkIn(QWidget* scope, const QString& where, const QString& action,
     return ok;
 }
 
+// Whether a control that commits nothing at once is shown and enabled in `part`.
 bool Run::hasTabStop(QWidget* part) {
     const auto controls = part->findChildren<QWidget*>();
     // A picker's closed list is a window of its own: not a control of the part.
     return std::any_of(controls.cbegin(), controls.cend(), [part](const QWidget* each) {
         return each->window() == part->window() && each->isVisibleTo(part->window()) &&
-               takesTabFocusNow(each) && !Sheet::blocks(each);
+               takesTabFocusNow(each) && !Sheet::blocks(each) && !commitsAtOnce(each);
     });
 }
 
 // After an action: inside the sheet still open over the window, else inside the section's screen.
 // An action that opens another section (a "View history" that shows the training) counts in the
-// section it opened.
-void Run::checkAfter(const QString& where, const QString& action) {
+// section it opened. Never on a control that commits at once but `own`, the control the keyboard
+// stood on (the action's own, the same item's same control).
+void Run::checkAfter(const QString& where, const QString& action, const Place* own) {
+    if (QWidget* at = focused(); at && commitsAtOnce(at)) {
+        const Place now = placeHere();
+        record(own && now == *own, where, action,
+               u"a control that commits nothing for another item (not "_s + now.kind + u", "_s +
+                   now.text() + u')');
+    }
     if (Sheet* sheet = Sheet::current(window())) {
         checkIn(sheet, where, action,
                 u"a control of the sheet \""_s + sheet->accessibleName() + u'"');
@@ -968,9 +996,10 @@ void Run::checkAfter(const QString& where, const QString& action) {
     const QString shown = store()->selection();
     QWidget* screen = sectionScreen();
     if (screen && !hasTabStop(screen)) {
-        // The action left its section without an enabled control (the last attendance
-        // confirmed): the keyboard goes to the first control of the window around it.
-        checkIn(workspaceView(), where, action + u" [the section has no control left]"_s,
+        // The action left its section without an enabled control that commits nothing (the last
+        // attendance confirmed, or only other sessions' to confirm): the keyboard goes to the
+        // first control of the window around it.
+        checkIn(workspaceView(), where, action + u" [the section has no harmless control left]"_s,
                 u"a control of the workspace window"_s);
         return;
     }
@@ -1269,7 +1298,7 @@ void Run::carryOut(const QString& where, const std::function<QWidget*()>& scope,
                    u"\"; list it among the skips)"_s);
         activate(window());
     }
-    checkAfter(where, action);
+    checkAfter(where, action, &now.opener);
     if (depth == 0) {
         // The run goes on where it was: signed in, in the section, no sheet left open.
         if (Sheet* open = Sheet::current(window())) {
@@ -1420,7 +1449,10 @@ void Run::pressToAct() {
         return;
     }
     const Place sender = placeHere();
+    const QPointer<QWidget> control = focused();
     QPointer<Sheet> sheet = Sheet::current(window());
+    // (A confirmation closes as it confirms: whether the press was in a sheet is noted now.)
+    const bool inSheet = sheet;
     QPointer<FormSheet> form = sheet ? sheet->findChild<FormSheet*>() : nullptr;
     const std::optional<QStringList> typed =
         form ? std::optional<QStringList>(textsOf(form)) : std::nullopt;
@@ -1447,6 +1479,13 @@ void Run::pressToAct() {
     }
     acting->spent = true;
     acting->wrote = true;
+    // A control of a section that sends a change at once, with no sheet to confirm it, is one the
+    // keeper keeps the keyboard of other items off: it says so.
+    if (!inSheet && acting->variant == Variant::first)
+        record(control && commitsAtOnce(control), acting->where, acting->action,
+               u"a control marked as one that commits at once (markCommitsAtOnce)"_s,
+               u"it sent a change at once, "_s +
+                   (control && commitsAtOnce(control) ? u"marked"_s : u"unmarked"_s));
     // The first write since the press: the one the variant was applied to.
     test::RecordedRequest write;
     const QList<test::RecordedRequest> all = fixture.service.requests();
@@ -1657,6 +1696,65 @@ void Run::comeBack() {
     settle();
 }
 
+// The window comes back as comeBack() does, and Space, pressed before the answer landed, comes
+// behind it as a window system delivers keys queued meanwhile: once in the answer's own turn
+// (after the screens took the newer workspace) and once right after it (behind what that turn
+// queued, the keeper's move among it). It was meant for the control the keyboard stood on
+// (`before`), which the answer took away: neither press may act on another. No other button is
+// pressed, and with none pressed no change is sent, no sheet opened, no other section shown.
+void Run::comeBackWithKeysPressed(const QString& where, const QString& action,
+                                  const Place& before) {
+    const test::WindowKeys keys(window());
+    const quint64 pressed = test::WindowKeys::now();
+    const qsizetype from = fixture.service.requests().size();
+    const QPointer<Sheet> open = Sheet::current(window());
+    const QString shown = store()->selection();
+    QStringList clicked;
+    bool ownPressed = false;
+    QList<QMetaObject::Connection> spies;
+    bool landed = false;
+    const QMetaObject::Connection answer =
+        QObject::connect(store(), &AppStore::workspaceChanged, window(), [&] {
+            if (std::exchange(landed, true))
+                return;
+            // The buttons as the answer left them, the rows it made among them.
+            for (QAbstractButton* button : window()->findChildren<QAbstractButton*>()) {
+                spies.append(QObject::connect(button, &QAbstractButton::clicked, [&, button] {
+                    if (placeOf(button, answers.knownIds()) == before)
+                        ownPressed = true;
+                    else
+                        clicked.append(button->objectName() + u" \""_s + button->accessibleName() +
+                                       u'"');
+                }));
+            }
+            keys.send(Qt::Key_Space, pressed);
+            keys.post(Qt::Key_Space, pressed);
+        });
+    comeBack();
+    QObject::disconnect(answer);
+    for (const QMetaObject::Connection& spy : std::as_const(spies))
+        QObject::disconnect(spy);
+    const int sent = writesSince(from);
+    Sheet* now = Sheet::current(window());
+    const bool opened = now && now != open;
+    QStringList seen;
+    if (!landed)
+        seen.append(u"the answer never landed"_s);
+    if (!clicked.isEmpty())
+        seen.append(u"pressed "_s + clicked.join(u", "_s));
+    if (sent > 0 && !ownPressed)
+        seen.append(QString::number(sent) + u" change(s) sent"_s);
+    if (opened && !ownPressed)
+        seen.append(u"the sheet \""_s + now->accessibleName() + u"\" opened"_s);
+    if (store()->selection() != shown && !ownPressed)
+        seen.append(u"the section "_s + store()->selection() + u" shown"_s);
+    record(seen.isEmpty(), where, action, u"nothing acted on"_s,
+           seen.isEmpty() ? u"Space pressed as the answer landed acted on nothing"_s
+                          : u"Space pressed as the answer landed: "_s + seen.join(u"; "_s));
+    if (opened)
+        closeWithEscape(now, where);
+}
+
 // After the window came back with `answer`, the keyboard is where the keeper's rule sends it from
 // `before`: the same item's same control while the item stands, else the same control of the
 // next item of its list still standing that has it, else of the one before, else any control of
@@ -1670,7 +1768,7 @@ void Run::checkIdentity(const Place& before, Answer answer, const QString& where
         if (before.id.isEmpty())
             qInfo("note %s / %s / %s: no item of a list: only its section is checked",
                   qPrintable(account), qPrintable(where), qPrintable(action));
-        if (before.id.isEmpty() || answer == Answer::smaller)
+        if (before.id.isEmpty() || removes(answer))
             return;
         record(now.kind == before.kind && now.id == before.id, where, action,
                u"the same control of the item "_s + before.id);
@@ -1679,36 +1777,43 @@ void Run::checkIdentity(const Place& before, Answer answer, const QString& where
     QString expected = before.key;
     QString rule = u"the same item's same control"_s;
     bool sameRole = true;
-    if (answer == Answer::smaller && !showsItem(window(), before.list, before.key)) {
+    if (removes(answer) && !showsItem(window(), before.list, before.key)) {
         expected.clear();
         const qsizetype at = before.order.indexOf(before.key);
         // The next item still standing that has the same control, else the one before; else the
-        // next or the one before at all, on any of its controls.
-        const auto nearest = [&](const QString& role) {
+        // next or the one before at all, on any of its controls. A control that commits at once
+        // is no place for the keyboard of another item: then any of the next item's controls, or
+        // of the one before, that commits nothing.
+        const auto nearest = [&](const QString& role, bool harmless) {
             for (qsizetype i = at + 1; i > 0 && i < before.order.size(); ++i) {
-                if (showsItem(window(), before.list, before.order.at(i), role))
+                if (showsItem(window(), before.list, before.order.at(i), role, harmless))
                     return std::pair(before.order.at(i), u"next item"_s);
             }
             for (qsizetype i = at - 1; i >= 0; --i) {
-                if (showsItem(window(), before.list, before.order.at(i), role))
+                if (showsItem(window(), before.list, before.order.at(i), role, harmless))
                     return std::pair(before.order.at(i), u"item before"_s);
             }
             return std::pair(QString(), QString());
         };
-        auto [item, which] = nearest(before.role);
+        auto [item, which] =
+            before.commits ? std::pair(QString(), QString()) : nearest(before.role, false);
         sameRole = !item.isEmpty();
         if (!sameRole)
-            std::tie(item, which) = nearest(QString());
+            std::tie(item, which) = nearest(QString(), before.commits);
         expected = item;
-        rule = (sameRole ? u"the same control of the "_s : u"a control of the "_s) + which;
+        rule = (sameRole         ? u"the same control of the "_s
+                : before.commits ? u"a control that commits nothing of the "_s
+                                 : u"a control of the "_s) +
+               which;
         if (expected.isEmpty()) {
             qInfo("note %s / %s / %s: no item of its list is left", qPrintable(account),
                   qPrintable(where), qPrintable(action));
             return;
         }
     }
-    record(now.inItem && now.key == expected && (!sameRole || now.role == before.role), where,
-           action,
+    record(now.inItem && now.key == expected && (!sameRole || now.role == before.role) &&
+               (sameRole || !before.commits || !now.commits),
+           where, action,
            rule + u" (item "_s + expected + (sameRole ? u", role "_s + before.role : QString()) +
                u')');
 }
@@ -1893,7 +1998,11 @@ void Run::bringBack(const QString& where, const std::function<QWidget*()>& scope
 void Run::bringBackOn(const QString& where, const std::function<QWidget*()>& scope,
                       const std::function<QWidget*()>& start, const QString& kind) {
     QPointer<Sheet> sheet = Sheet::current(window());
-    for (const Answer answer : {Answer::identical, Answer::newer, Answer::smaller}) {
+    // Whether a smaller workspace takes the keyboard's item away (a list of the workspace's
+    // items): only then is a key pressed as it lands meant for an item that is gone.
+    bool removable = false;
+    for (const Answer answer :
+         {Answer::identical, Answer::newer, Answer::smaller, Answer::smallerWithKeys}) {
         QWidget* part = scope();
         if (!part) {
             qInfo("note %s / %s: closed while it came back", qPrintable(account),
@@ -1924,18 +2033,35 @@ void Run::bringBackOn(const QString& where, const std::function<QWidget*()>& sco
             kindOf(on, answers.knownIds(), &item);
         }
         const QString action = u"the keyboard on \""_s + name + u"\" ("_s + kind + u')';
-        const QString outerVariant =
-            std::exchange(variant, u"back with "_s + answerName(answer) + u" workspace"_s);
+        // A key pressed as the answer lands is pressed on an action of an item the answer takes
+        // away: a list of other controls (fields, pickers) has none to act on, and one whose
+        // items the workspace does not hold (the calendar's, the races) loses none.
+        if (answer == Answer::smallerWithKeys &&
+            (!qobject_cast<QAbstractButton*>(focused()) || !removable)) {
+            qInfo("skip %s / %s / %s / keys as the answer lands: %s", qPrintable(account),
+                  qPrintable(where), qPrintable(action),
+                  removable ? "not an action" : "a smaller workspace keeps its items");
+            continue;
+        }
+        const QString outerVariant = std::exchange(
+            variant,
+            u"back with "_s + answerName(answer) + u" workspace"_s +
+                (answer == Answer::smallerWithKeys ? u", Space pressed as it lands"_s : QString()));
         const Place before = placeHere();
         // A row named by an item's id is a row of a list: the list names it to the keeper.
         if (!before.inItem && !before.id.isEmpty() && answer == Answer::identical)
             record(false, where, action, u"a row its list names to the keeper (setFocusItem)"_s,
                    u"the row of "_s + before.id + u" stands in no item of the keeper's"_s);
         answers.set(answer, before.inItem ? before.key : item);
-        comeBack();
+        if (answer == Answer::smallerWithKeys)
+            comeBackWithKeysPressed(where, action, before);
+        else
+            comeBack();
+        if (answer == Answer::smaller)
+            removable = before.inItem && !showsItem(window(), before.list, before.key);
         answers.set(Answer::plain, {});
         closeStraySheet(where, action, sheet);
-        checkAfter(where, action);
+        checkAfter(where, action, &before);
         variant += u", by the keeper's rule"_s;
         checkIdentity(before, answer, where, action);
         variant = outerVariant;
@@ -2031,19 +2157,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("count");
         QTest::addColumn<bool>("signsOut");
         QTest::addColumn<bool>("leads");
+        QTest::addColumn<bool>("requests");
         const auto add = [](const char* tag, const test::DemoAccount& account, int first, int count,
-                            bool leads = true) {
+                            bool leads = true, bool requests = false) {
             QTest::newRow(tag) << account.email << account.password << first << count << (count < 0)
-                               << leads;
+                               << leads << requests;
         };
-        add("athlete-1", test::athlete, 0, 4);
-        add("athlete-2", test::athlete, 4, -1);
+        // The schedule with a stand-in of its own: the overview's actions confirm every
+        // attendance, and the schedule's list is checked with its sessions still to confirm.
+        add("athlete-1", test::athlete, 0, 2);
+        add("athlete-2", test::athlete, 2, 2);
+        add("athlete-3", test::athlete, 4, -1);
         add("applicant", test::applicant, 0, -1);
         // The team dashboard ("Overview") alone, then the rest; for the team of forty the rest in
         // two, each of which loads a workspace of forty athletes many times.
         add("coach-1", test::coach, 0, 1);
         add("coach-2", test::coach, 1, -1);
-        add("team-leader-1", test::teamLeader, 0, 1);
+        // The leader's dashboard with three requests to join waiting in its sheet.
+        add("team-leader-1", test::teamLeader, 0, 1, true, true);
         add("team-leader-2", test::teamLeader, 1, -1);
         add("team-coach-1", teamCoach, 0, 1);
         add("team-coach-2", teamCoach, 1, 3);
@@ -2062,9 +2193,15 @@ private Q_SLOTS:
         QFETCH(int, count);
         QFETCH(bool, signsOut);
         QFETCH(bool, leads);
+        QFETCH(bool, requests);
         Run run(QString::fromLatin1(QTest::currentDataTag()), {email, password, QString()});
         if (!leads)
             run.stopLeading();
+        if (requests) {
+            QVERIFY(run.moreRequests());
+            // (Their sign-ins chose their own language.)
+            AppLanguage::selection().setCode(u"en"_s);
+        }
         activate(&run.hostWindow());
         run.signInByKeys(true);
         run.exploreSections(first, count);

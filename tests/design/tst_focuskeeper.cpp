@@ -1,5 +1,6 @@
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/LiquidButton.h"
@@ -37,8 +38,11 @@ struct Board {
     QPushButton* after = new QPushButton(u"after"_s, part);
     // The buttons pressed, by the text they showed when pressed.
     QStringList clicked;
+    // Whether each item's "approve" commits at once (markCommitsAtOnce).
+    bool approveCommits = false;
 
-    explicit Board(const QStringList& keys = {}) {
+    explicit Board(const QStringList& keys = {}, bool approveCommits = false)
+        : approveCommits(approveCommits) {
         column->addWidget(corner);
         column->addWidget(part);
         keepFocusFallbackOff(corner);
@@ -58,6 +62,8 @@ struct Board {
         approve->setObjectName(u"approve"_s);
         line->addWidget(decline);
         line->addWidget(approve);
+        if (approveCommits)
+            markCommitsAtOnce(approve);
         for (QPushButton* button : {decline, approve})
             QObject::connect(button, &QPushButton::clicked, &window,
                              [this, button] { clicked.append(button->text()); });
@@ -104,7 +110,8 @@ struct Board {
     }
     // Makes the changes of one answer, all in one turn as a screen makes them: "remake b",
     // "remove b", "add z 0", "drop approve b", "swap b c", "renew a c", "reuse b z",
-    // "disable approve c", "hide approve b", separated by ", ".
+    // "disable approve c", "hide approve b", "focus approve c" (the screen's own choice),
+    // separated by ", ".
     void apply(const QString& change) {
         for (const QString& step : change.split(u", "_s)) {
             const QStringList words = step.split(u' ');
@@ -129,6 +136,8 @@ struct Board {
                 control(words.at(1), words.at(2))->setEnabled(false);
             } else if (words.at(0) == u"hide"_s) {
                 control(words.at(1), words.at(2))->hide();
+            } else if (words.at(0) == u"focus"_s) {
+                control(words.at(1), words.at(2))->setFocus(Qt::OtherFocusReason);
             }
         }
     }
@@ -301,6 +310,109 @@ private Q_SLOTS:
         QTest::keyRelease(target(), Qt::Key_Space);
         settle();
         QCOMPARE(board.clicked.join(u", "_s), clicked);
+        QCOMPARE(board.focused(), focused);
+    }
+
+    // A key pressed before the keyboard moved, queued behind the answer that moved it (its item
+    // gone, its row showing another item, its control gone), given back by the screen in the
+    // answer's own turn or by the keeper after it: delivered once the keyboard stands elsewhere,
+    // it acts on nothing there. Pressed for a control that stands where it stood (its item made
+    // anew), it acts on it; pressed a moment after the move, where the keyboard is.
+    void aKeyPressedBeforeTheKeyboardMovedActsOnNothing_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("inTheAnswersTurn");
+        QTest::addColumn<QString>("clicked");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the item went, given back in the answer's turn")
+            << u"remove b"_s << true << QString() << u"approve c"_s;
+        QTest::newRow("the item went, given back by the keeper")
+            << u"remove b"_s << false << QString() << u"approve c"_s;
+        QTest::newRow("its row shows another item, given back in the answer's turn")
+            << u"reuse b z"_s << true << QString() << u"approve c"_s;
+        QTest::newRow("its row shows another item, given back by the keeper")
+            << u"reuse b z"_s << false << QString() << u"approve c"_s;
+        QTest::newRow("the list built anew without it")
+            << u"renew a c"_s << true << QString() << u"approve c"_s;
+        QTest::newRow("the control went, the item stays")
+            << u"drop approve b"_s << true << QString() << u"decline b"_s;
+        QTest::newRow("the item went, the screen placed the keyboard itself")
+            << u"remove b, focus approve c"_s << false << QString() << u"approve c"_s;
+        QTest::newRow("the item remade")
+            << u"remake b"_s << true << u"approve b"_s << u"approve b"_s;
+    }
+    void aKeyPressedBeforeTheKeyboardMovedActsOnNothing() {
+        QFETCH(QString, change);
+        QFETCH(bool, inTheAnswersTurn);
+        QFETCH(QString, clicked);
+        QFETCH(QString, focused);
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        const test::WindowKeys keys(&board.window);
+        const quint64 pressed = test::WindowKeys::now();
+        const FocusPlace place = FocusPlace::of(&board.window);
+        board.apply(change);
+        if (inTheAnswersTurn)
+            place.restore(&board.window);
+        // Space and a letter waited behind the answer: they come once it was dealt with.
+        keys.post(Qt::Key_Space, pressed);
+        keys.post(Qt::Key_Return, pressed);
+        settle();
+        QCOMPARE(board.clicked.join(u", "_s), clicked);
+        QCOMPARE(board.focused(), focused);
+        // Tab pressed then goes on from where the keyboard is.
+        keys.send(Qt::Key_Tab, pressed);
+        QVERIFY(board.focused() != focused);
+        keys.send(Qt::Key_Tab, pressed, Qt::ShiftModifier);
+        QCOMPARE(board.focused(), focused);
+        // Pressed a moment after the keyboard moved, Space acts where it is.
+        keys.send(Qt::Key_Space, test::WindowKeys::now() + 1);
+        settle();
+        QCOMPARE(board.clicked.value(board.clicked.size() - 1), focused);
+    }
+
+    // The window system stamps its events on a clock of its own: the keeper reads the stamps on
+    // it from the keys it delivers, a key that acts on nothing (Shift) among them.
+    void theKeysAreReadOnTheWindowSystemsClock() {
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        const test::WindowKeys keys(&board.window);
+        const quint64 ownClock = test::WindowKeys::now() + 36000000;
+        keys.send(Qt::Key_Shift, ownClock);
+        const quint64 pressed = test::WindowKeys::now();
+        QVERIFY(pressed >= ownClock && pressed - ownClock < 60000);
+        const FocusPlace place = FocusPlace::of(&board.window);
+        board.apply(u"remove b"_s);
+        place.restore(&board.window);
+        keys.post(Qt::Key_Space, pressed);
+        settle();
+        QCOMPARE(board.clicked, QStringList());
+        QCOMPARE(board.focused(), u"approve c"_s);
+        keys.send(Qt::Key_Space, test::WindowKeys::now() + 1);
+        QCOMPARE(board.clicked, QStringList{u"approve c"_s});
+    }
+
+    // A control that commits at once takes the keyboard only where it stood on it: when its item
+    // goes or its own action is spent, the keyboard goes to a control of that item or of a
+    // neighbour that commits nothing, else to the first such control of the part around.
+    void theKeyboardNeverLandsOnAnotherCommit_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("focused");
+        QTest::newRow("the item went") << u"remove b"_s << u"decline c"_s;
+        QTest::newRow("the item remade") << u"remake b"_s << u"approve b"_s;
+        QTest::newRow("its action spent") << u"disable approve b"_s << u"decline b"_s;
+        QTest::newRow("its action spent, nothing else in the item")
+            << u"drop decline b, disable approve b"_s << u"decline c"_s;
+        QTest::newRow("the list built anew without it") << u"renew a c"_s << u"decline c"_s;
+        QTest::newRow("the item went, the neighbours only commit")
+            << u"drop decline a, drop decline c, remove b"_s << u"after"_s;
+    }
+    void theKeyboardNeverLandsOnAnotherCommit() {
+        QFETCH(QString, change);
+        QFETCH(QString, focused);
+        Board board({u"a"_s, u"b"_s, u"c"_s}, true);
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        board.apply(change);
+        settle();
         QCOMPARE(board.focused(), focused);
     }
 

@@ -105,6 +105,23 @@ void openRequests(QWidget* window) {
     TeamRequests::present(window, fixture.store.get(), *fixture.store->workspace());
 }
 
+// The confirmation of the first request's approval, which names the applicant.
+void confirmApproval(QWidget* window) {
+    auto& fixture = teamStore(test::teamLeader);
+    // Signing in chose the account's language: the picture's own comes back.
+    AppLanguage::selection().setCode(window->locale().name().left(2) == QStringLiteral("de")
+                                         ? QStringLiteral("de")
+                                         : QStringLiteral("en"));
+    TeamRequests::present(window, fixture.store.get(), *fixture.store->workspace());
+    for (auto* approve : window->findChildren<QAbstractButton*>()) {
+        if (approve->objectName().startsWith(QStringLiteral("requests-approve-")) &&
+            approve->isEnabled()) {
+            approve->click();
+            return;
+        }
+    }
+}
+
 QWidget* visibility(const QString& language = {}) {
     auto& fixture = teamStore(test::coach);
     if (!language.isEmpty())
@@ -188,6 +205,15 @@ const bool registered = gallery::add({
      {},
      {},
      openRequests},
+    // (In German only: a confirmation keeps the words it opened with, the language picker
+    // beneath it being blocked while it is open.)
+    {QStringLiteral("team-join-request-approve-de"),
+     teamWindowSize,
+     [] { return settingsHost(QStringLiteral("de")); },
+     300,
+     {},
+     {},
+     confirmApproval},
     {QStringLiteral("team-visibility"),
      teamWindowSize,
      [] { return visibility(); },

@@ -265,7 +265,7 @@ private Q_SLOTS:
         QVERIFY(stage.view->declining());
         QCOMPARE(stage.view->reviewing()->id, u"jr-luca"_s);
         QCOMPARE(dialog->findChild<QLabel*>(u"confirmation-title"_s)->text(),
-                 u"Decline this request?"_s);
+                 u"Decline Luca Ferri's request to join?"_s);
         QCOMPARE(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s)->text(),
                  u"Decline request"_s);
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"confirmation-cancel"_s),
@@ -284,7 +284,7 @@ private Q_SLOTS:
         dialog = Sheet::current(&stage.window);
         QVERIFY(!stage.view->declining());
         QCOMPARE(dialog->findChild<QLabel*>(u"confirmation-title"_s)->text(),
-                 u"Approve this membership?"_s);
+                 u"Approve Luca Ferri's request to join?"_s);
         QCOMPARE(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s)->text(),
                  u"Approve membership"_s);
         QTest::mouseClick(dialog->findChild<QAbstractButton*>(u"confirmation-accept"_s),

@@ -7,6 +7,7 @@
 #include "TestSupport.h"
 #include "client/Endpoints.h"
 #include "design/Field.h"
+#include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "frontdoor/LoginView.h"
 #include "platform/Clock.h"
@@ -242,8 +243,10 @@ private Q_SLOTS:
     }
 
     // A change made with the keys on a planned session leaves the keyboard on the same session's
-    // control, else on the same control of the next session (the confirmed attendance, the
-    // deleted session), through the sheet that confirms it too.
+    // control, else on the same control of the next session (the deleted session), through the
+    // sheet that confirms it too. A confirmed attendance is spent, and the next session's
+    // "Confirm attendance" would confirm that one with one more key: the keyboard goes to a
+    // control that commits nothing.
     void aSessionActionKeepsTheKeyboard_data() {
         QTest::addColumn<int>("who");
         QTest::addColumn<QString>("section");
@@ -306,6 +309,13 @@ private Q_SLOTS:
         test::flushEvents();
         QVERIFY2(confirm.isEmpty() || !test::lookup(&app.window, confirm),
                  qPrintable(QStringLiteral("the sheet stayed open: ") + fixture.store->message()));
+        if (action == QStringLiteral("plan-attend-")) {
+            QWidget* now = QApplication::focusWidget();
+            QVERIFY2(now && !commitsAtOnce(now) && keyboardIn(workspace) &&
+                         now != app.root()->languageControl()->picker(),
+                     qPrintable(describe(now)));
+            return;
+        }
         const QString expected = action + offering.at(staysOnItsSession ? 0 : 1);
         QVERIFY2(test::focusIsOn(expected) && keyboardIn(workspace),
                  qPrintable(describe(QApplication::focusWidget())));

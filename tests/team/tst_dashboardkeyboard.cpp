@@ -4,6 +4,7 @@
 #include "StrayWindows.h"
 #include "TabRound.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "design/ChoicePicker.h"
 #include "design/Disclosure.h"
@@ -529,26 +530,41 @@ private Q_SLOTS:
     // listed (the next one, the one before for the last row), screen readers hear it arrive
     // there, and Space acts for that athlete, never for the newcomer. With nobody new the row
     // goes, and the keyboard goes the same way.
+    // Space pressed before the newer workspace landed, queued behind it (delivered in its turn
+    // and after the keeper's), was meant for the athlete who left: it ticks and opens nothing.
     void rosterFocusLeavesARowGivenToAnotherAthlete_data() {
         QTest::addColumn<QString>("tab");
         QTest::addColumn<QString>("control");
         QTest::addColumn<bool>("lastRow");
         QTest::addColumn<bool>("newcomerComes");
-        QTest::newRow("name") << u"Overview"_s << u"roster-name"_s << false << true;
-        QTest::newRow("checkbox") << u"Athletes"_s << u"roster-select"_s << false << true;
-        QTest::newRow("open, last row") << u"Overview"_s << u"roster-open"_s << true << true;
-        QTest::newRow("name, nobody new") << u"Overview"_s << u"roster-name"_s << false << false;
+        QTest::addColumn<QString>("category");
+        QTest::newRow("name") << u"Overview"_s << u"roster-name"_s << false << true << QString();
+        QTest::newRow("checkbox") << u"Athletes"_s << u"roster-select"_s << false << true
+                                  << QString();
+        QTest::newRow("checkbox, under a filter")
+            << u"Athletes"_s << u"roster-select"_s << false << true << u"Women"_s;
+        QTest::newRow("checkbox, under a filter, nobody new")
+            << u"Athletes"_s << u"roster-select"_s << false << false << u"Women"_s;
+        QTest::newRow("open, last row")
+            << u"Overview"_s << u"roster-open"_s << true << true << QString();
+        QTest::newRow("name, nobody new")
+            << u"Overview"_s << u"roster-name"_s << false << false << QString();
     }
     void rosterFocusLeavesARowGivenToAnotherAthlete() {
         QFETCH(QString, tab);
         QFETCH(QString, control);
         QFETCH(bool, lastRow);
         QFETCH(bool, newcomerComes);
+        QFETCH(QString, category);
         test::StoreFixture fixture;
         signIn(fixture, test::coach);
         const Workspace first = *fixture.store->workspace();
         Screen screen(fixture.store.get(), first);
         screen.board->tabs()->button(tab)->click();
+        if (!category.isEmpty()) {
+            test::choose(screen.picker(u"filter-category"_s), category);
+            test::flushEvents();
+        }
         // The roster of the tab shown (each tab keeps its own).
         TeamRoster* roster = nullptr;
         for (auto* made : screen.board->findChildren<TeamRoster*>()) {
@@ -595,9 +611,15 @@ private Q_SLOTS:
 
         // Qt tells assistive technologies of every change of the focus widget.
         QSignalSpy focusMoves(qApp, &QApplication::focusChanged);
+        const test::WindowKeys keys(screen.window.get());
+        const quint64 pressed = test::WindowKeys::now();
         screen.board->setWorkspace(newer);
+        keys.send(Qt::Key_Space, pressed);
+        keys.post(Qt::Key_Space, pressed);
         // The kit's keeper takes the keyboard on once the list has settled.
         test::flushEvents();
+        QCOMPARE(screen.state()->selected(), QSet<QString>());
+        QVERIFY(!screen.state()->picked());
 
         // The row that had the keyboard shows the newcomer now, or is gone, without it.
         if (newcomerComes)

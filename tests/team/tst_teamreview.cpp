@@ -186,6 +186,57 @@ private Q_SLOTS:
                                                  {"decision", decline ? "decline" : "accept"}}}));
     }
 
+    // The confirmation names whose request it decides, in the interface language, the name as
+    // it came (plain text, never markup).
+    void theConfirmationNamesTheApplicant_data() {
+        QTest::addColumn<QString>("language");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("decline");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("approve") << u"en"_s << u"Bruno Ceschia"_s << false
+                                 << u"Approve Bruno Ceschia's request to join?"_s;
+        QTest::newRow("decline") << u"en"_s << u"Bruno Ceschia"_s << true
+                                 << u"Decline Bruno Ceschia's request to join?"_s;
+        QTest::newRow("a name that looks like markup")
+            << u"en"_s << u"<b>Bea</b> & %2"_s << false
+            << u"Approve <b>Bea</b> & %2's request to join?"_s;
+        QTest::newRow("no name") << u"en"_s << QString() << true
+                                 << u"Decline this request to join?"_s;
+        QTest::newRow("German") << u"de"_s << u"Bruno Ceschia"_s << false
+                                << u"Beitrittsanfrage von Bruno Ceschia genehmigen?"_s;
+        QTest::newRow("French") << u"fr"_s << u"Bruno Ceschia"_s << true
+                                << u"Refuser la demande d'adhésion de Bruno Ceschia ?"_s;
+        QTest::newRow("Italian") << u"it"_s << u"Bruno Ceschia"_s << false
+                                 << u"Approvare la richiesta di adesione di Bruno Ceschia?"_s;
+    }
+    void theConfirmationNamesTheApplicant() {
+        QFETCH(QString, language);
+        QFETCH(QString, name);
+        QFETCH(bool, decline);
+        QFETCH(QString, title);
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(language);
+        Workspace workspace = *fixture.store->workspace();
+        workspace.joinRequests = QList<JoinRequest>{
+            request(u"jr-b"_s, name.isEmpty() ? std::nullopt : std::optional<QString>(name),
+                    u"athlete"_s, u"Allievi"_s)};
+        Window window;
+        TeamRequests::present(&window.widget, fixture.store.get(), workspace);
+        Sheet* sheet = Sheet::current(&window.widget);
+        auto* review = sheet->findChild<TeamRequests*>();
+        QTest::mouseClick(
+            button(review, (decline ? u"requests-decline-"_s : u"requests-approve-"_s) + u"jr-b"_s),
+            Qt::LeftButton);
+        Sheet* confirmation = Sheet::current(&window.widget);
+        QVERIFY(confirmation && confirmation != sheet);
+        auto* heading = confirmation->findChild<QLabel*>(u"confirmation-title"_s);
+        QCOMPARE(heading->text(), title);
+        QCOMPARE(heading->textFormat(), Qt::PlainText);
+        confirmation->dismiss();
+        AppLanguage::selection().setCode(u"en"_s);
+    }
+
     void aFailedReviewKeepsTheRequest() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
