@@ -1081,7 +1081,8 @@ void Run::exploreSections(int first, int count) {
     QSet<WorkspaceScreen> shown;
     for (int i = 0; i < offered.size(); ++i) {
         const WorkspaceScreen screen =
-            WorkspaceSections::screenFor(offered.at(i), *store()->workspace());
+            WorkspaceSections::screenFor(offered.at(i), *store()->workspace())
+                .value_or(WorkspaceScreen::none);
         const bool explored = shown.contains(screen);
         shown.insert(screen);
         if (i < first || (count >= 0 && i >= first + count))
