@@ -12,6 +12,8 @@
 #include "platform/Clock.h"
 #include "shell/LanguageControl.h"
 #include "shell/RootView.h"
+#include "shell/WorkspaceContent.h"
+#include "shell/WorkspaceMenuLayer.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -194,6 +196,65 @@ private Q_SLOTS:
         typeKeys(QStringLiteral("i"));
         QCOMPARE(find<Field>(again, "login-email")->value(), QStringLiteral("i"));
         QCOMPARE(fixture.store->language(), QStringLiteral("en"));
+    }
+
+    // A section chosen in the menu with the keys takes the keyboard in, as the page goes there:
+    // onto the first control of the region the choice brought to the top (the dashboard's
+    // athletes or categories), else of the section's screen. Shift+Tab goes back out of it, Tab
+    // on inside it, never to the language picker.
+    void aMenuChoiceTakesTheKeyboardIntoTheSection_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("athlete, training") << 0 << "Training"
+                                           << "";
+        QTest::newRow("athlete, calendar") << 0 << "Calendar"
+                                           << "";
+        QTest::newRow("athlete, account") << 0 << "Account"
+                                          << "";
+        QTest::newRow("coach, athletes") << 1 << "Athletes"
+                                         << "team-workspace";
+        QTest::newRow("coach, categories") << 1 << "Categories"
+                                           << "team-categories";
+        QTest::newRow("team leader, team tools") << 2 << "Team tools"
+                                                 << "team-workspace";
+    }
+    void aMenuChoiceTakesTheKeyboardIntoTheSection() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, region);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach, &test::teamLeader};
+        test::StoreFixture fixture;
+        fixture.signIn(*accounts[who]);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, "menu-button"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
+        test::flushEvents();
+        QVERIFY(tabTo(workspace->menuLayer(), section, 40));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil(atRest));
+        test::flushEvents();
+        QCOMPARE(fixture.store->selection(), section);
+        QWidget* screen = workspace->content()->screen();
+        QVERIFY(screen);
+        QWidget* part = region.isEmpty() ? screen : find(screen, region);
+        QVERIFY(part->isVisibleTo(screen));
+        QWidget* entered = QApplication::focusWidget();
+        QVERIFY2(keyboardIn(part), qPrintable(describe(entered)));
+        QTest::keyClick(entered, Qt::Key_Backtab);
+        QVERIFY2(!keyboardIn(part), qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), entered);
+        QTest::keyClick(entered, Qt::Key_Tab);
+        QVERIFY2(keyboardIn(screen), qPrintable(describe(QApplication::focusWidget())));
     }
 
     // Keys pressed while the sign-in waits for the service ("Connecting…"): Tab and Shift+Tab
