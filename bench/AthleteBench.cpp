@@ -5,14 +5,17 @@
 // background standing still, where the frame paints what the action changed, and with its
 // lights drifting, where the background repaints the whole window about once a second and every
 // widget over it is painted again in that frame, as a user meets it whenever an action falls on
-// a drift step. Each benchmark reports min, median and max of several runs. Run offscreen in a
-// Release build:
+// a drift step. Each benchmark reports min, median and max of several runs, in wall time and in
+// the GUI thread's own CPU time (`cpu_ms`). The session table's fill is a season switch on the
+// training history between two seasons of 2,000, 4,000 and 8,000 sessions each, so that every
+// switch fills the table anew. Run offscreen in a Release build:
 //
 //   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DKESTRIN_TESTS=ON
 //         -DKESTRIN_BENCH=ON
 //   cmake --build build/bench --target athlete_bench
 //   QT_QPA_PLATFORM=offscreen build/bench/bench/athlete_bench
 
+#include "BenchSupport.h"
 #include "athlete/AthleteHome.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/SessionTable.h"
@@ -67,6 +70,39 @@ const QList<Recording>& history(int count) {
         for (int lap = 0; lap < 8; ++lap)
             r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
         records.prepend(r);
+    }
+    return records;
+}
+
+// `count` recordings in each of the current season and the one before, newest first: their
+// durations and lap counts repeat, as a season's do; deterministic.
+const QList<Recording>& twoSeasons(int count) {
+    static std::map<int, QList<Recording>> made;
+    auto& records = made[count];
+    if (!records.isEmpty())
+        return records;
+    QRandomGenerator random(20261215);
+    const QDate today = Clock::now().date();
+    const int current = season(dayString(Clock::now()));
+    const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill", "Free skiing"};
+    for (const int year : {current - 1, current}) {
+        const QDate first(year, 7, 1);
+        const QDate last = std::min(today, QDate(year + 1, 6, 30));
+        const qint64 span = first.daysTo(last);
+        for (int i = 0; i < count; ++i) {
+            Recording r;
+            r.id = QStringLiteral("rec-%1-%2").arg(year).arg(i, 5, 10, QChar(u'0'));
+            r.date = first.addDays(span * i / count).toString(Qt::ISODate);
+            r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
+            r.name = r.discipline + QStringLiteral(" gates");
+            r.venue = QStringLiteral("Tarvisio");
+            r.minutes = 45 + random.bounded(90);
+            r.block = QStringLiteral("Winter");
+            const int laps = 2 + int(random.bounded(12));
+            for (int lap = 0; lap < laps; ++lap)
+                r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
+            records.prepend(r);
+        }
     }
     return records;
 }
@@ -133,13 +169,16 @@ void wheel(QWidget* target, bool down) {
 }
 
 template <class Action> void timed(benchmark::State& state, Window& shown, Action action) {
+    double cpuMs = 0;
     for (auto _ : state) {
         const int painted = shown.background->paintCount();
         QElapsedTimer clock;
         clock.start();
+        const qint64 cpu = bench::threadCpuNs();
         action();
         shown.frame();
         state.SetIterationTime(double(clock.nsecsElapsed()) / 1e9);
+        cpuMs += double(bench::threadCpuNs() - cpu) / 1e6;
         if (shown.drifting && shown.background->paintCount() == painted) {
             state.SkipWithError("the drifting background's frame painted nothing");
             return;
@@ -147,6 +186,7 @@ template <class Action> void timed(benchmark::State& state, Window& shown, Actio
     }
     state.counters["recordings"] = double(state.range(0));
     state.counters["drifting"] = double(state.range(1));
+    state.counters["cpu_ms"] = benchmark::Counter(cpuMs, benchmark::Counter::kAvgIterations);
 }
 
 // The athlete's own overview opened, with the whole history in the workspace.
@@ -174,8 +214,12 @@ struct ProfileWindow {
     Window shown;
     int current = season(dayString(Clock::now()));
     int step = 0;
+    // How many seasons before the current one the switches go through.
+    int seasonsBack = seasonCount - 1;
     ProfileWindow(int count, const QString& section, bool drifting)
-        : profile(new AthleteWorkspaceProfile(nullptr, benchAthlete(), history(count),
+        : ProfileWindow(history(count), section, drifting) {}
+    ProfileWindow(const QList<Recording>& records, const QString& section, bool drifting)
+        : profile(new AthleteWorkspaceProfile(nullptr, benchAthlete(), records,
                                               season(dayString(Clock::now())), {})),
           shown(profile, drifting) {
         profile->controller()->setSection(section);
@@ -188,7 +232,7 @@ struct ProfileWindow {
     // season picker.
     void chooseNextSeason() {
         auto* picker = profile->findChild<ChoicePicker*>("profile-season");
-        const int year = step % 2 ? current : current - 1 - (step / 2) % 4;
+        const int year = step % 2 ? current : current - 1 - (step / 2) % seasonsBack;
         ++step;
         const int index = picker->findData(QString::number(year));
         picker->setCurrentIndex(index);
@@ -201,6 +245,18 @@ void historySeasonSwitch(benchmark::State& state) {
     ProfileWindow window(int(state.range(0)), AthleteProfileController::trainingHistory,
                          state.range(1) != 0);
     timed(state, window.shown, [&] { window.chooseNextSeason(); });
+}
+
+// The session table's fill: a season chosen on the training history, between two seasons of
+// `count` sessions each.
+void historyTableFill(benchmark::State& state) {
+    ProfileWindow window(twoSeasons(int(state.range(0))), AthleteProfileController::trainingHistory,
+                         state.range(1) != 0);
+    window.seasonsBack = 1;
+    auto* table = window.profile->findChild<SessionTable*>("profile-history-sessions");
+    timed(state, window.shown, [&] { window.chooseNextSeason(); });
+    if (!table || table->records().size() != state.range(0))
+        state.SkipWithError("the session table does not show the season's sessions");
 }
 
 // A season chosen on the profile's overview.
@@ -274,6 +330,7 @@ void sized(benchmark::internal::Benchmark* benchmark) {
 BENCHMARK(overviewOpen)->Apply(sized);
 BENCHMARK(overviewSeasonSwitch)->Apply(sized);
 BENCHMARK(historySeasonSwitch)->Apply(sized);
+BENCHMARK(historyTableFill)->Apply(sized);
 BENCHMARK(historyScroll)->Apply(sized);
 BENCHMARK(historyPageScroll)->Apply(sized);
 

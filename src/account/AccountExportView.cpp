@@ -58,10 +58,6 @@ AccountExportView::AccountExportView(AppStore* store, QWidget* parent, SaveChoos
     connect(cancel, &QAbstractButton::clicked, this, [this] { close(); });
     connect(saveButton, &QAbstractButton::clicked, this, [this] { start(); });
     connect(password, &Field::valueChanged, this, [this] { refreshButtons(); });
-    connect(password->input(), &QLineEdit::returnPressed, this, [this] {
-        if (saveButton->isEnabled())
-            start();
-    });
     if (store)
         connect(store, &AppStore::busyChanged, this, [this] { refreshButtons(); });
     retranslate();

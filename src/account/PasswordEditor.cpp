@@ -15,7 +15,6 @@
 #include "state/StoreFlow.h"
 
 #include <QLabel>
-#include <QLineEdit>
 
 namespace kestrin {
 
@@ -50,12 +49,6 @@ PasswordEditor::PasswordEditor(AppStore* store, QWidget* parent)
     connect(saveButton, &QAbstractButton::clicked, this, [this] { save(); });
     connect(current, &Field::valueChanged, this, [this] { refresh(); });
     connect(next, &Field::valueChanged, this, [this] { refresh(); });
-    for (auto* input : {current->input(), next->input()}) {
-        connect(input, &QLineEdit::returnPressed, this, [this] {
-            if (saveButton->isEnabled())
-                save();
-        });
-    }
     retranslate();
     refresh();
 }

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -44,6 +45,22 @@ int sessionHairline() {
 }
 
 } // namespace
+
+// The rows' days in one language: a season's sessions share their days, and each is written once.
+class SessionDays {
+public:
+    explicit SessionDays(QLocale language) : language(std::move(language)) {}
+    QString of(const QString& dayKey) {
+        auto found = written.constFind(dayKey);
+        if (found == written.cend())
+            found = written.insert(dayKey, shownDay(dayKey, language));
+        return *found;
+    }
+
+private:
+    QLocale language;
+    QHash<QString, QString> written;
+};
 
 // The headings above the rows, in the columns of the rows.
 class SessionHeader : public QWidget {
@@ -431,9 +448,9 @@ SessionTable::SessionTable(const QString& objectName, int visibleRows, QWidget* 
     column->addWidget(scroller);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this, [this] {
-        const QLocale language = interfaceLocale();
+        athlete::SessionDays days(interfaceLocale());
         for (qsizetype i = 0; i < cells.size(); ++i)
-            cells[i].day = shownDay(shown.at(i).date, language);
+            cells[i].day = days.of(shown.at(i).date);
         measure();
         place();
     });
@@ -455,9 +472,9 @@ void SessionTable::setRecords(const QList<Recording>& records) {
     const QList<Recording> before = std::exchange(shown, records);
     cells.clear();
     cells.reserve(shown.size());
-    const QLocale language = interfaceLocale();
+    athlete::SessionDays days(interfaceLocale());
     for (const auto& record : std::as_const(shown))
-        cells.append({shownDay(record.date, language), duration(record.minutes),
+        cells.append({days.of(record.date), duration(record.minutes),
                       QString::number(finishedLaps(record))});
     // The keyboard's row stays on its session; when that left, it goes by the kit's rule for the
     // keyboard's place: to the next session still listed, else to the one before.
@@ -561,10 +578,18 @@ void SessionTable::measure() {
     const QStringList titles = headings();
     figureWidth = fit(captionF, titles.at(2));
     lapsWidth = fit(captionF, titles.at(3));
+    // A season's durations and lap counts repeat: each distinct text is measured once, so that a
+    // fill costs its rows' lookups, not as many text layouts.
+    QSet<QString> durations;
+    QSet<QString> laps;
     for (const auto& each : std::as_const(cells)) {
-        figureWidth = std::max(figureWidth, fit(figureF, each.duration));
-        lapsWidth = std::max(lapsWidth, fit(figureF, each.laps));
+        durations.insert(each.duration);
+        laps.insert(each.laps);
     }
+    for (const QString& text : std::as_const(durations))
+        figureWidth = std::max(figureWidth, fit(figureF, text));
+    for (const QString& text : std::as_const(laps))
+        lapsWidth = std::max(lapsWidth, fit(figureF, text));
     // As high as a plain button with a title in the row's font, as the rows always were.
     const int button =
         std::max(detail.height(), athlete::sessionSymbolSide) + 2 * Metrics::lineSpacing;

@@ -1,5 +1,6 @@
 #include "client/DateFormats.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 #include <cstdlib>
@@ -9,13 +10,17 @@ namespace kestrin {
 namespace {
 
 // The locale's long date with its month abbreviated and without its weekday: "MMM d, yyyy",
-// "d. MMM yyyy", "d MMM yyyy".
+// "d. MMM yyyy", "d MMM yyyy". Built once per language and thread: a list of dates asks it for
+// every row.
 QString mediumPattern(const QLocale& locale) {
+    thread_local QHash<QLocale, QString> built;
+    if (const auto found = built.constFind(locale); found != built.cend())
+        return *found;
     static const QRegularExpression weekday(QStringLiteral("d{3,4}[,.]?\\s*"));
     QString pattern = locale.dateFormat(QLocale::LongFormat);
     pattern.remove(weekday);
     pattern.replace(QStringLiteral("MMMM"), QStringLiteral("MMM"));
-    return pattern.trimmed();
+    return *built.insert(locale, pattern.trimmed());
 }
 
 // A pattern without its year and the separators that went with it.

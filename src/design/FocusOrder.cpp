@@ -1,5 +1,7 @@
 #include "design/FocusOrder.h"
 
+#include "design/FocusKeeper.h"
+
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -26,6 +28,23 @@ bool holdsTabStop(const QWidget* part) {
 
 bool takesTabFocusNow(const QWidget* widget) {
     return takesTabFocus(widget) && widget->isEnabled() && widget->isVisibleTo(widget->window());
+}
+
+QWidget* firstTabStopIn(const QWidget* part) {
+    if (!part)
+        return nullptr;
+    QWidget* window = part->window();
+    // The chain is a ring over the whole window: one walk of it, which ends at the part's first
+    // control that can take the keyboard now.
+    for (QWidget* step = window->nextInFocusChain(); step && step != window;
+         step = step->nextInFocusChain()) {
+        if (step != part && !part->isAncestorOf(step))
+            continue;
+        if (takesTabFocusNow(step) && step->window() == window &&
+            !keeping::fallbackOff(step, window))
+            return step;
+    }
+    return nullptr;
 }
 
 namespace {

@@ -22,6 +22,12 @@ bool holdsTabStop(const QWidget* part);
 // its window.
 bool takesTabFocusNow(const QWidget* widget);
 
+// The first control under `part` where Tab can stop now (takesTabFocusNow), in the window's Tab
+// order, leaving out a part that keeps the keyboard's fallback off (the language picker); none
+// when `part` holds no such control. Where the keyboard enters a part that opens for it: the
+// section chosen in the navigation menu.
+QWidget* firstTabStopIn(const QWidget* part);
+
 // Puts the Tab order of the controls under `root` in the order the screen lays them out (the
 // widget tree, top to bottom), right after the last control before `root`'s place in the chain
 // (where the chain meets `root` or one of its controls first). A part made when its data arrives

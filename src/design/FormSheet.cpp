@@ -348,6 +348,7 @@ Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
     keepButtonsLast();
     Sheet* sheet = Sheet::presentContent(host, this, size, accessibleTitle());
     sheet->setEscapeWaitsWith(cancel);
+    sheet->setDefaultAction(save);
     return sheet;
 }
 
@@ -360,6 +361,7 @@ Sheet* FormSheet::presentOver(QWidget* host, int width) {
                                                    : column->totalSizeHint().height();
     Sheet* sheet = Sheet::presentContent(host, this, QSize(width, height), accessibleTitle());
     sheet->setEscapeWaitsWith(cancel);
+    sheet->setDefaultAction(save);
     return sheet;
 }
 

@@ -59,7 +59,9 @@ struct Workspace;
 // the store's changes waits the same way while the store works, on its own change or any other.
 // Otherwise "Cancel" and Escape close the sheet (cancelled() is emitted for "Cancel"); the save
 // button emits saveRequested() and closes nothing: the editor calls closeSheet() once its change
-// went through.
+// went through. The save button is the sheet's default action: Return in a one-line field (or a
+// picker) presses it while the form may be saved, as a dialog's default button; Return on a
+// focused button presses that button, and a text area takes Return as a line break.
 class FormSheet : public QWidget {
     Q_OBJECT
 public:

@@ -64,6 +64,7 @@ void PasswordSheet::addButtons(QAbstractButton* cancel, QAbstractButton* action)
     column->addStretch(1);
     auto* row = new QHBoxLayout;
     cancelButton = cancel;
+    actionButton = action;
     row->addWidget(cancel);
     row->addStretch(1);
     row->addWidget(action);
@@ -77,6 +78,7 @@ Sheet* PasswordSheet::presentOver(QWidget* host, int width,
     auto* sheet = Sheet::presentContent(host, this, width, heading->text());
     // Escape does what "Cancel" does: nothing while it waits for the sheet's work.
     sheet->setEscapeWaitsWith(cancelButton);
+    sheet->setDefaultAction(actionButton);
     if (showMessageRoom)
         showMessageRoom(false);
     return sheet;

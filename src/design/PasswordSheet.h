@@ -32,7 +32,8 @@ public:
 protected:
     // Adds a row to the form, under the rows already there.
     void addRow(QWidget* row);
-    // Ends the form with the buttons.
+    // Ends the form with the buttons. The action is the sheet's default: Return in its password
+    // field presses it while it is enabled.
     void addButtons(QAbstractButton* cancel, QAbstractButton* action);
 
     // What "Cancel" does while the sheet's work runs: it waits with the form (the work changes
@@ -67,6 +68,7 @@ private:
     QVBoxLayout* column;
     QList<QPointer<QWidget>> rows;
     QPointer<QAbstractButton> cancelButton;
+    QPointer<QAbstractButton> actionButton;
 };
 
 } // namespace kestrin

@@ -8,6 +8,7 @@
 #include "design/Metrics.h"
 #include "design/Palette.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
@@ -248,10 +249,33 @@ bool Sheet::focusNextPrevChild(bool next) {
     return true;
 }
 
+bool Sheet::pressOnReturn(const QKeyEvent* event) {
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter)
+        return false;
+    // As in a dialog: no modifier but the keypad's. A held key presses once.
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier || event->isAutoRepeat())
+        return true;
+    QWidget* focused = window()->focusWidget();
+    if (!focused || !panel->isAncestorOf(focused))
+        return true;
+    // A button that toggles (a check box, a switch, a segment) leaves Return to the default
+    // action, as Qt's dialogs do; any other presses itself.
+    auto* button = qobject_cast<QAbstractButton*>(focused);
+    QAbstractButton* pressed = button && !button->isCheckable() ? button : defaultAction.data();
+    if (pressed && panel->isAncestorOf(pressed) && pressed->isEnabled() &&
+        pressed->isVisibleTo(panel))
+        pressed->click();
+    return true;
+}
+
 void Sheet::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape && escapeDismisses) {
         if (!escapeCancel || escapeCancel->isEnabled())
             dismiss();
+        return;
+    }
+    if (pressOnReturn(event)) {
+        event->accept();
         return;
     }
     // Keys that the sheet's controls leave go no further: the window beneath never sees them.

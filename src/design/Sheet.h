@@ -2,6 +2,7 @@
 
 #include "design/FocusKeeping.h"
 
+#include <QAbstractButton>
 #include <QPointer>
 #include <QSize>
 #include <QWidget>
@@ -16,7 +17,11 @@ class Atmosphere;
 // shortcuts meant for the screen beneath (the window's own actions included) are dropped; focus
 // that lands beneath comes back into the sheet; and the controls beneath refuse what assistive
 // technologies ask of them: actions, text, values (see AccessibleControls.h). Escape dismisses it
-// unless the sheet turns that off.
+// unless the sheet turns that off. Return works as in a dialog: on a focused button it presses
+// that button, and from a control that leaves it (a one-line field, a picker, a check box) it
+// presses the sheet's default action, if the sheet has one and it is shown and enabled (a part
+// that waits for work is disabled: a Return meanwhile sends nothing). A text area takes Return as
+// a line break.
 //
 //   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());
@@ -37,6 +42,9 @@ public:
     // Escape closes the sheet as `cancel` (its "Cancel") would, and waits with it: while that is
     // a busy part (the sheet's work is under way), Escape does nothing.
     void setEscapeWaitsWith(QWidget* cancel) { escapeCancel = cancel; }
+    // The button Return presses from a field of the sheet (a form's Save).
+    void setDefaultAction(QAbstractButton* action) { defaultAction = action; }
+    QAbstractButton* defaultActionButton() const { return defaultAction; }
     // The sheet takes `host`'s locale now and whenever it changes, so that the texts shown in it
     // follow the interface language (presentContent does this).
     void followLocaleOf(QWidget* host);
@@ -78,6 +86,7 @@ private:
     QSize panelSize;
     bool escapeDismisses = true;
     QPointer<QWidget> escapeCancel;
+    QPointer<QAbstractButton> defaultAction;
     bool dismissedOnce = false;
     bool goingAway = false;
     // Where the keyboard was when the sheet came: it goes back there, or to the nearest control
@@ -94,6 +103,8 @@ private:
     bool isBeneath(QObject* watched) const;
     void keepInput(bool keep);
     void bringFocusBack();
+    // Return or Enter that the sheet's controls left: whether it was one the sheet acts on.
+    bool pressOnReturn(const QKeyEvent* event);
     void layoutPanel();
 };
 

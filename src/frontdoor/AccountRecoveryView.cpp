@@ -20,7 +20,6 @@
 #include "state/AppLanguage.h"
 
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -188,6 +187,9 @@ Sheet* AccountRecoveryView::present(QWidget* host, const QString& initialEmail,
     auto* view = new AccountRecoveryView(initialEmail, client, sheet->content());
     layout->addWidget(view);
     view->fitSheet();
+    // Return in the address sends it, as the sheet's default action (hidden once the request was
+    // accepted); on a button it presses that button.
+    sheet->setDefaultAction(view->sendButton);
     sheet->present();
     view->input->setFocus(Qt::OtherFocusReason);
     return sheet;
@@ -301,17 +303,6 @@ void AccountRecoveryView::render() {
     backButton->setLabel(L("Back to sign in"));
     websiteLink->setLabel(L("Open recovery on the website"));
     fitSheet();
-}
-
-void AccountRecoveryView::keyPressEvent(QKeyEvent* event) {
-    // Return sends (the input and the send button), but not once the request was accepted.
-    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
-        if (!accepted)
-            submit();
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void AccountRecoveryView::hideEvent(QHideEvent* event) {

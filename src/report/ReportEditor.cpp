@@ -19,7 +19,6 @@
 
 #include <QApplication>
 #include <QComboBox>
-#include <QLineEdit>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
@@ -347,10 +346,6 @@ void ReportEditor::buildQuestion(const Question& question) {
         connect(field, &Field::valueChanged, this, [this, key](const QString& text) {
             edited.insert(key, text);
             refreshState();
-        });
-        connect(field->input(), &QLineEdit::returnPressed, this, [this] {
-            if (currentStep < reviewStep)
-                advance();
         });
         stack->addWidget(field);
     }

@@ -37,73 +37,66 @@ template <class Screen> SectionScreen* make(const Build& b) {
     return new Screen(b.store, b.workspace, b.parent);
 }
 
-// The screen of each kind: one entry each. `perUser`: the screen starts afresh for another user,
-// whatever else stays the same.
+// The screen of a kind: how it is built, and whether it starts afresh for another user whatever
+// else stays the same (`perUser`). None for WorkspaceScreen::none.
 struct Entry {
-    WorkspaceScreen kind;
-    bool perUser;
-    SectionScreen* (*make)(const Build&);
+    bool perUser = false;
+    SectionScreen* (*make)(const Build&) = nullptr;
 };
 
-constexpr Entry entries[] = {
-    {WorkspaceScreen::athleteHome, false, &make<AthleteHome>},
-    {WorkspaceScreen::teamDashboard, false, &make<TeamDashboard>},
-    {WorkspaceScreen::teammates, false, &make<TeammatesView>},
-    {WorkspaceScreen::athleteComparison, false, &make<AthleteComparisonMenu>},
-    {WorkspaceScreen::schedule, false, &make<ScheduleView>},
-    {WorkspaceScreen::team, false, &make<TeamView>},
-    {WorkspaceScreen::teamManagementDashboard, false,
-     [](const Build& b) -> SectionScreen* {
-         return new TeamManagementDashboard(b.store, b.workspace, b.section, b.navigationRequest,
-                                            b.parent);
-     }},
-    {WorkspaceScreen::training, false,
-     [](const Build& b) -> SectionScreen* {
-         return new TrainingView(b.workspace, b.parent);
-     }},
-    {WorkspaceScreen::federation, true,
-     [](const Build& b) -> SectionScreen* {
-         return new FederationView(b.store, *b.workspace.profile, true, b.parent);
-     }},
-    {WorkspaceScreen::report, false,
-     [](const Build& b) -> SectionScreen* {
-         return new ReportView(b.store, b.parent);
-     }},
-    {WorkspaceScreen::insights, true,
-     [](const Build& b) -> SectionScreen* {
-         return new InsightsView(std::nullopt, true, std::nullopt, b.store, b.parent);
-     }},
-    {WorkspaceScreen::calendar, false,
-     [](const Build& b) -> SectionScreen* {
-         return new PersonalCalendarView(b.store, b.parent);
-     }},
-    {WorkspaceScreen::account, false,
-     [](const Build& b) -> SectionScreen* {
-         return new AccountView(b.store, b.workspace, false, b.parent);
-     }},
-};
-
-// Every kind of screen (but none) has its entry, once: a kind added without one fails the build
-// rather than leave its section empty.
-constexpr bool everyScreenHasItsEntry() {
-    for (int kind = int(WorkspaceScreen::none) + 1; kind <= int(WorkspaceScreen::last); ++kind) {
-        int found = 0;
-        for (const auto& entry : entries)
-            found += int(entry.kind) == kind ? 1 : 0;
-        if (found != 1)
-            return false;
+// One case for each kind and no default: a kind added without its case fails the build here
+// (wherever in the enumeration it was added) rather than leave its section empty.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic error "-Wswitch"
+Entry entryFor(WorkspaceScreen kind) {
+    switch (kind) {
+    case WorkspaceScreen::none:
+        return {};
+    case WorkspaceScreen::athleteHome:
+        return {false, &make<AthleteHome>};
+    case WorkspaceScreen::teamDashboard:
+        return {false, &make<TeamDashboard>};
+    case WorkspaceScreen::teammates:
+        return {false, &make<TeammatesView>};
+    case WorkspaceScreen::athleteComparison:
+        return {false, &make<AthleteComparisonMenu>};
+    case WorkspaceScreen::schedule:
+        return {false, &make<ScheduleView>};
+    case WorkspaceScreen::team:
+        return {false, &make<TeamView>};
+    case WorkspaceScreen::teamManagementDashboard:
+        return {false, [](const Build& b) -> SectionScreen* {
+                    return new TeamManagementDashboard(b.store, b.workspace, b.section,
+                                                       b.navigationRequest, b.parent);
+                }};
+    case WorkspaceScreen::training:
+        return {false, [](const Build& b) -> SectionScreen* {
+                    return new TrainingView(b.workspace, b.parent);
+                }};
+    case WorkspaceScreen::federation:
+        return {true, [](const Build& b) -> SectionScreen* {
+                    return new FederationView(b.store, *b.workspace.profile, true, b.parent);
+                }};
+    case WorkspaceScreen::report:
+        return {false, [](const Build& b) -> SectionScreen* {
+                    return new ReportView(b.store, b.parent);
+                }};
+    case WorkspaceScreen::insights:
+        return {true, [](const Build& b) -> SectionScreen* {
+                    return new InsightsView(std::nullopt, true, std::nullopt, b.store, b.parent);
+                }};
+    case WorkspaceScreen::calendar:
+        return {false, [](const Build& b) -> SectionScreen* {
+                    return new PersonalCalendarView(b.store, b.parent);
+                }};
+    case WorkspaceScreen::account:
+        return {false, [](const Build& b) -> SectionScreen* {
+                    return new AccountView(b.store, b.workspace, false, b.parent);
+                }};
     }
-    return true;
+    return {};
 }
-static_assert(everyScreenHasItsEntry(), "each WorkspaceScreen needs one entry in the table");
-
-const Entry* entryFor(WorkspaceScreen kind) {
-    for (const auto& entry : entries) {
-        if (entry.kind == kind)
-            return &entry;
-    }
-    return nullptr;
-}
+#pragma GCC diagnostic pop
 
 } // namespace
 
@@ -128,11 +121,13 @@ void WorkspaceContent::sync() {
     if (!store)
         return;
     const auto& workspace = store->workspace();
+    // A title that names no section shows nothing, as none does.
     const WorkspaceScreen wanted =
         workspace ? WorkspaceSections::screenFor(store->selection(), *workspace)
+                        .value_or(WorkspaceScreen::none)
                   : WorkspaceScreen::none;
-    const Entry* entry = entryFor(wanted);
-    const QString owner = workspace && entry && entry->perUser ? workspace->userId : QString();
+    const Entry entry = entryFor(wanted);
+    const QString owner = workspace && entry.perUser ? workspace->userId : QString();
     if (current && wanted == kind && owner == identity) {
         current->setWorkspace(*workspace);
         current->setNavigation(store->selection(), navigationRequest);
@@ -146,12 +141,12 @@ void WorkspaceContent::sync() {
     current = nullptr;
     kind = wanted;
     identity = owner;
-    if (!workspace || !entry) {
+    if (!workspace || !entry.make) {
         if (wasShown)
             Q_EMIT screenReplaced();
         return;
     }
-    current = entry->make({store, *workspace, store->selection(), navigationRequest, this});
+    current = entry.make({store, *workspace, store->selection(), navigationRequest, this});
     connect(current, &SectionScreen::athleteOpened, this, &WorkspaceContent::athleteOpened);
     column->addWidget(current);
     if (isVisible())

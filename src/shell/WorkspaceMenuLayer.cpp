@@ -1,6 +1,7 @@
 #include "shell/WorkspaceMenuLayer.h"
 
 #include "design/FocusKeeping.h"
+#include "design/FocusOrder.h"
 #include "design/FocusTrap.h"
 #include "platform/AccessibilitySettings.h"
 #include "shell/WorkspaceMenu.h"
@@ -87,6 +88,18 @@ void WorkspaceMenuLayer::setOpen(bool value) {
             anchor && focused && (focused == this || isAncestorOf(focused)))
             anchor->setFocus(Qt::PopupFocusReason);
         fade(0);
+    }
+}
+
+void WorkspaceMenuLayer::enterSection(const QList<QWidget*>& parts) {
+    if (open || !anchor || window()->focusWidget() != anchor)
+        return;
+    for (QWidget* part : parts) {
+        if (QWidget* first = firstTabStopIn(part)) {
+            // The program's choice, not a Tab: the focus ring shows as it did on the button.
+            first->setFocus(Qt::OtherFocusReason);
+            return;
+        }
     }
 }
 

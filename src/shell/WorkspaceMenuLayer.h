@@ -27,6 +27,13 @@ public:
     void setOpen(bool open);
     bool isOpen() const { return open; }
 
+    // A section was chosen in the menu, which gave the keyboard back to its button as it closed:
+    // the keyboard goes on into the section, to the first control of the first of `parts` (the
+    // region the choice brought to the top, then the section's screen) that holds one where Tab
+    // stops now, as the page went there. Nothing moves when the keyboard left the button
+    // meanwhile (a sheet, a click elsewhere) or the section holds no such control.
+    void enterSection(const QList<QWidget*>& parts);
+
     WorkspaceMenuPanel* panel() const { return bubble; }
     WorkspaceMenu* menu() const { return content; }
     QAbstractButton* backdrop() const { return scrim; }

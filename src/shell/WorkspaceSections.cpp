@@ -97,7 +97,7 @@ QList<WorkspaceSection> visible(const std::optional<Workspace>& workspace) {
     return {};
 }
 
-WorkspaceScreen screenFor(const QString& selection, const Workspace& workspace) {
+std::optional<WorkspaceScreen> screenFor(const QString& selection, const Workspace& workspace) {
     const auto kind = kindOfPresent(workspace);
     const bool athlete = kind == WorkspaceUserKind::athlete;
     if (selection == u"Overview" || selection == u"Categories" || selection == u"Athletes" ||
@@ -125,7 +125,9 @@ WorkspaceScreen screenFor(const QString& selection, const Workspace& workspace) 
         return athlete ? WorkspaceScreen::insights : WorkspaceScreen::none;
     if (selection == u"Calendar")
         return WorkspaceScreen::calendar;
-    return WorkspaceScreen::account;
+    if (selection == u"Account")
+        return WorkspaceScreen::account;
+    return std::nullopt;
 }
 
 QString scrollTarget(const QString& selection) {

@@ -26,7 +26,8 @@ enum class WorkspaceUserKind {
     otherStaff, // every other coach or team account
 };
 
-// The screen that fills the content column for a selection.
+// The screen that fills the content column for a selection. Each value has its case in the
+// content switch (WorkspaceContent.cpp), which fails to build without it.
 enum class WorkspaceScreen {
     none, // the column stays empty under the status notice
     athleteHome,
@@ -42,7 +43,6 @@ enum class WorkspaceScreen {
     insights,
     calendar,
     account,
-    last = account, // a value added after it moves this too
 };
 
 namespace WorkspaceSections {
@@ -55,8 +55,11 @@ WorkspaceUserKind kindOf(const std::optional<Workspace>& workspace);
 // The sections the navigation menu offers, in order.
 QList<WorkspaceSection> visible(const std::optional<Workspace>& workspace);
 
-// The screen for a selection (exact, case-sensitive titles) with a workspace on hand.
-WorkspaceScreen screenFor(const QString& selection, const Workspace& workspace);
+// The screen for a selection (exact, case-sensitive titles) with a workspace on hand
+// (WorkspaceScreen::none where the section shows this user nothing), or no screen for a title that
+// names no section: the content column then stays empty, and the sections' test names a section
+// the menu offers without one.
+std::optional<WorkspaceScreen> screenFor(const QString& selection, const Workspace& workspace);
 
 // The region a menu choice scrolls to the top; a screen without it opens at its top.
 QString scrollTarget(const QString& selection);

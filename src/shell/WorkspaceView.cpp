@@ -174,23 +174,30 @@ void WorkspaceView::chooseSection(const QString& title) {
     ++requests;
     sectionScreen->setNavigationRequest(requests);
     setRailExpanded(false);
-    // Once the new section's screen is in place, bring its region to the top.
+    // Once the new section's screen is in place, bring its region to the top and the keyboard
+    // into it (into the screen where it has no region), as the page goes there.
     const QString target = WorkspaceSections::scrollTarget(store ? store->selection() : title);
-    QTimer::singleShot(0, this, [this, target] { scrollToRegion(target, true); });
+    QTimer::singleShot(0, this, [this, target] {
+        scrollToRegion(target, true);
+        layer->enterSection({region(target), sectionScreen->screen()});
+    });
+}
+
+QWidget* WorkspaceView::region(const QString& identifier) const {
+    QWidget* canvas = scroll->widget();
+    for (auto* candidate : canvas->findChildren<QWidget*>(identifier)) {
+        if (candidate->isVisibleTo(canvas))
+            return candidate;
+    }
+    return nullptr;
 }
 
 // A region of the section's screen comes to the top; a screen without that region shows its top.
 void WorkspaceView::scrollToRegion(const QString& identifier, bool animated) {
     QWidget* canvas = scroll->widget();
-    QWidget* region = nullptr;
-    for (auto* candidate : canvas->findChildren<QWidget*>(identifier)) {
-        if (candidate->isVisibleTo(canvas)) {
-            region = candidate;
-            break;
-        }
-    }
+    QWidget* found = region(identifier);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    scrollTo(region ? region->mapTo(canvas, QPoint(0, 0)).y() : 0, animated);
+    scrollTo(found ? found->mapTo(canvas, QPoint(0, 0)).y() : 0, animated);
 }
 
 void WorkspaceView::scrollTo(int y, bool animated) {

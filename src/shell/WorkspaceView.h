@@ -58,6 +58,8 @@ protected:
 
 private:
     void chooseSection(const QString& title);
+    // The shown region of the section's screen of that object name, if any.
+    QWidget* region(const QString& identifier) const;
     void scrollToRegion(const QString& identifier, bool animated);
     void scrollTo(int y, bool animated);
     void refreshWhenActive();

@@ -1,12 +1,13 @@
 // Where the keyboard is after every action, as someone who works with the keys meets it. For each
 // demo account: the real window (AppWindow with its RootView) on a stand-in of its own, signed in
-// with the keys; every section the menu offers opened with the keys; in each section every action
-// Tab reaches carried out with Space, any sheet it opens confirmed with the keys; once the store
-// and the screens' loads are at rest, the keyboard must be on a shown, enabled control of the same
-// section (of the sheet, while one stays open): never on nothing, the language picker or another
-// part of the window. Signing in and out are actions too: after a refused sign-in the keyboard
-// stays in the form, after a sign-in it is in the workspace, and after a sign-out (from the
-// account screen and from the menu) it is on the sign-in form's first field.
+// with the keys; every section the menu offers opened with the keys (the keyboard then in the
+// section, in the region the choice brought to the top where it has one); in each section every
+// action Tab reaches carried out with Space, any sheet it opens confirmed with the keys; once the
+// store and the screens' loads are at rest, the keyboard must be on a shown, enabled control of the
+// same section (of the sheet, while one stays open): never on nothing, the language picker or
+// another part of the window. Signing in and out are actions too: after a refused sign-in the
+// keyboard stays in the form, after a sign-in it is in the workspace, and after a sign-out (from
+// the account screen and from the menu) it is on the sign-in form's first field.
 //
 // The place of the keyboard is the kit keeper's: the item the control stands in (the key its list
 // gave the row with setFocusItem) and the control's role in it (its way down from the item by
@@ -1110,14 +1111,32 @@ void Run::exploreSections(int first, int count) {
     QSet<WorkspaceScreen> shown;
     for (int i = 0; i < offered.size(); ++i) {
         const WorkspaceScreen screen =
-            WorkspaceSections::screenFor(offered.at(i), *store()->workspace());
+            WorkspaceSections::screenFor(offered.at(i), *store()->workspace())
+                .value_or(WorkspaceScreen::none);
         const bool explored = shown.contains(screen);
         shown.insert(screen);
         if (i < first || (count >= 0 && i >= first + count))
             continue;
         openSection(offered.at(i));
-        checkIn(workspaceView(), offered.at(i), u"the section chosen in the menu"_s,
-                u"a control of the workspace window"_s);
+        // The keyboard went into the section as the page did: into the region the choice
+        // brought to the top, where it holds a control, else into the section's screen.
+        QWidget* entered = sectionScreen();
+        QString into = u"a control of the section "_s + offered.at(i);
+        const QString region = WorkspaceSections::scrollTarget(offered.at(i));
+        for (QWidget* candidate :
+             entered ? entered->findChildren<QWidget*>(region) : QList<QWidget*>()) {
+            if (candidate->isVisibleTo(candidate->window()) && hasTabStop(candidate)) {
+                entered = candidate;
+                into = u"a control of its region "_s + region;
+                break;
+            }
+        }
+        if (entered && hasTabStop(entered))
+            checkIn(entered, offered.at(i), u"the section chosen in the menu"_s, into);
+        else
+            checkIn(workspaceView(), offered.at(i),
+                    u"the section chosen in the menu [the section has no control]"_s,
+                    u"a control of the workspace window"_s);
         // Its keyed lists first, while they hold every row (its actions may take rows away);
         // then those its actions showed (a disclosure opened).
         QSet<QString> lists;

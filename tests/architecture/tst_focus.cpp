@@ -613,7 +613,7 @@ const QList<Listed> keyboardRuleListed = {
      "the root view reads the ends of the window's focus chain to keep the language picker last"},
     {QStringLiteral("src/shell/WorkspaceMenuLayer.cpp"),
      "the navigation menu, laid over the window, takes the keyboard at its first row as it opens "
-     "and gives it back to its button as it closes"},
+     "and gives it back to its button as it closes, or on into the section chosen in it"},
     {QStringLiteral("src/frontdoor/AccountRecoveryView.cpp"),
      "the recovery sheet's stage for another link, asked for after the last one was accepted, "
      "starts at its address field"},

@@ -8,6 +8,7 @@
 #include "athlete/WeeklyTrainingChart.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "athlete/controller/AthleteProfileController.h"
+#include "client/DateFormats.h"
 #include "client/Formats.h"
 #include "design/ChoicePicker.h"
 #include "design/FocusRing.h"
@@ -631,7 +632,14 @@ private Q_SLOTS:
         QAccessibleInterface* row = accessibleChild(table->rowsWidget(), 0);
         QVERIFY(row->text(QAccessible::Name)
                     .startsWith(localizedText(u"All session details"_s, u"de"_s, catalog)));
+        // Each row's day in the language shown, back in English too (the days are written once a
+        // language, never kept from another).
+        const QString day = table->records().first().date;
+        QVERIFY(row->text(QAccessible::Name).endsWith(shownDay(day, QLocale(u"de"_s))));
         AppLanguage::selection().setCode(u"en"_s);
+        row = accessibleChild(table->rowsWidget(), 0);
+        QVERIFY(row->text(QAccessible::Name).endsWith(shownDay(day, QLocale(u"en"_s))));
+        QVERIFY(shownDay(day, QLocale(u"en"_s)) != shownDay(day, QLocale(u"de"_s)));
     }
 
     // The history table draws only the rows in view; keys, clicks and assistive technologies

@@ -7,6 +7,7 @@
 #include "design/CaptionedControl.h"
 #include "design/ChartViewSetup.h"
 #include "design/ChoicePicker.h"
+#include "design/Confirmation.h"
 #include "design/DatePicker.h"
 #include "design/Disclosure.h"
 #include "design/Field.h"
@@ -22,6 +23,7 @@
 #include "design/Notice.h"
 #include "design/PageWheel.h"
 #include "design/Palette.h"
+#include "design/PasswordSheet.h"
 #include "design/SegmentedPicker.h"
 #include "design/Shadows.h"
 #include "design/Sheet.h"
@@ -90,6 +92,30 @@ struct Window {
         widget.activateWindow();
         return QTest::qWaitForWindowActive(&widget);
     }
+};
+
+// A sheet that asks for the password before it acts, made as the account's sheets are: the
+// password, "Cancel" and the action. The action makes it work until `finished`.
+class PasswordForm : public PasswordSheet {
+public:
+    Field* password;
+    LiquidButton* cancel;
+    LiquidButton* action;
+
+    PasswordForm() : PasswordSheet(QStringLiteral("Export your data"), QString()) {
+        password = new Field(QStringLiteral("Current password"), true, this);
+        password->setObjectName(QStringLiteral("password"));
+        addRow(password);
+        cancel = new LiquidButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(QStringLiteral("cancel"));
+        action = new LiquidButton(QStringLiteral("Export"), LiquidButton::Prominent, this);
+        action->setObjectName(QStringLiteral("action"));
+        addButtons(cancel, action);
+        connect(cancel, &QAbstractButton::clicked, this, [this] { closeSheet(); });
+        connect(action, &QAbstractButton::clicked, this, [this] { setWorking(true); });
+    }
+    Sheet* present(QWidget* host) { return presentOver(host, 440, {}); }
+    void finished() { setWorking(false); }
 };
 
 } // namespace
@@ -508,6 +534,204 @@ private Q_SLOTS:
         QVERIFY(sheet->isDismissed());
         test::flushEvents();
         QCOMPARE(QApplication::focusWidget(), opener);
+    }
+
+    // Return works in every kind of sheet as in a dialog, pressed on the control that has the
+    // keyboard: on a button it presses that button; from a one-line field, a picker or a switch
+    // it presses the sheet's default action (a form's Save while the form may be saved, a
+    // password sheet's action), once, and toggles nothing; a text area takes it as a line
+    // break; with Ctrl, or held down, it presses nothing (more).
+    void returnWorksAsInADialog_data() {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("focus");
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("usable");
+        QTest::addColumn<QString>("pressed");
+        const int none = Qt::NoModifier;
+        const int returnKey = Qt::Key_Return;
+        QTest::newRow("form: field") << "form"
+                                     << "name" << returnKey << none << true << "save";
+        QTest::newRow("form: field, keypad Enter")
+            << "form"
+            << "name" << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << true << "save";
+        QTest::newRow("form: field, form not ready") << "form"
+                                                     << "name" << returnKey << none << false << "";
+        QTest::newRow("form: field, Ctrl+Return")
+            << "form"
+            << "name" << returnKey << int(Qt::ControlModifier) << true << "";
+        QTest::newRow("form: field, held down") << "form"
+                                                << "name" << -returnKey << none << true << "save";
+        QTest::newRow("form: text area") << "form"
+                                         << "notes" << returnKey << none << true << "";
+        QTest::newRow("form: picker") << "form"
+                                      << "discipline" << returnKey << none << true << "save";
+        QTest::newRow("form: switch") << "form"
+                                      << "shared" << returnKey << none << true << "save";
+        QTest::newRow("form: leading button") << "form"
+                                              << "back" << returnKey << none << true << "back";
+        QTest::newRow("form: Cancel")
+            << "form"
+            << "form-sheet-cancel" << returnKey << none << true << "form-sheet-cancel";
+        QTest::newRow("form: Save") << "form"
+                                    << "form-sheet-save" << returnKey << none << true << "save";
+        QTest::newRow("password: field") << "password"
+                                         << "password" << returnKey << none << true << "action";
+        QTest::newRow("password: field, action not ready")
+            << "password"
+            << "password" << returnKey << none << false << "";
+        QTest::newRow("password: Cancel") << "password"
+                                          << "cancel" << returnKey << none << true << "cancel";
+        QTest::newRow("password: action") << "password"
+                                          << "action" << returnKey << none << true << "action";
+        QTest::newRow("confirmation: Cancel")
+            << "confirmation"
+            << "confirmation-cancel" << returnKey << none << true << "confirmation-cancel";
+        QTest::newRow("confirmation: the action")
+            << "confirmation"
+            << "confirmation-accept" << returnKey << none << true << "confirmed";
+    }
+    void returnWorksAsInADialog() {
+        QFETCH(QString, kind);
+        QFETCH(QString, focus);
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, usable);
+        QFETCH(QString, pressed);
+        Window window;
+        auto* opener = new LiquidButton(QStringLiteral("Open"), &window.widget);
+        window.column->addWidget(opener);
+        QVERIFY(window.show());
+        opener->setFocus(Qt::TabFocusReason);
+        QStringList presses;
+        QPointer<Sheet> sheet;
+        TextArea* notes = nullptr;
+        Toggle* shared = nullptr;
+        if (kind == u"form") {
+            auto* form = new FormSheet(QStringLiteral("Team settings"));
+            auto* name = new Field(QStringLiteral("Team name"), false, form);
+            name->setObjectName(QStringLiteral("name"));
+            name->setValue(QStringLiteral("Valbruna"));
+            form->addRow(name);
+            notes = new TextArea(QStringLiteral("Notes"), form);
+            notes->setObjectName(QStringLiteral("notes"));
+            notes->setValue(QStringLiteral("Gates"));
+            form->addRow(notes);
+            auto* discipline = new ChoicePicker(form);
+            discipline->setObjectName(QStringLiteral("discipline"));
+            discipline->setOptions({QStringLiteral("Slalom"), QStringLiteral("Super-G")},
+                                   {QStringLiteral("Slalom"), QStringLiteral("Super-G")});
+            form->addRow(discipline);
+            shared = new Toggle(QStringLiteral("Shared with the team"), form);
+            shared->setObjectName(QStringLiteral("shared"));
+            form->addRow(shared);
+            auto* back = new LiquidButton(QStringLiteral("Back"), form);
+            back->setObjectName(QStringLiteral("back"));
+            form->addLeadingButton(back);
+            connect(back, &QAbstractButton::clicked, form, [&presses] { presses << "back"; });
+            connect(form, &FormSheet::saveRequested, form, [&presses] { presses << "save"; });
+            connect(form->cancelButton(), &QAbstractButton::clicked, form,
+                    [&presses] { presses << "form-sheet-cancel"; });
+            form->setSaveEnabled(usable);
+            sheet = form->presentOver(&window.widget, 460);
+        } else if (kind == u"password") {
+            auto* form = new PasswordForm;
+            form->password->setValue(QStringLiteral("secret"));
+            form->action->setEnabled(usable);
+            connect(form->action, &QAbstractButton::clicked, form,
+                    [&presses] { presses << "action"; });
+            connect(form->cancel, &QAbstractButton::clicked, form,
+                    [&presses] { presses << "cancel"; });
+            sheet = form->present(&window.widget);
+        } else {
+            sheet = confirm(&window.widget, QStringLiteral("Delete session?"), QString(),
+                            QStringLiteral("Delete"), true, [&presses] { presses << "confirmed"; });
+            connect(test::find<QAbstractButton>(sheet.data(), "confirmation-cancel"),
+                    &QAbstractButton::clicked, sheet,
+                    [&presses] { presses << "confirmation-cancel"; });
+        }
+        QVERIFY(sheet);
+        QWidget* control = test::find<QWidget>(sheet.data(), focus);
+        if (auto* field = qobject_cast<Field*>(control))
+            control = field->input();
+        else if (auto* area = qobject_cast<TextArea*>(control))
+            control = area->input();
+        control->setFocus(Qt::TabFocusReason);
+        QCOMPARE(QApplication::focusWidget(), control);
+        const bool held = key < 0;
+        const auto typed = Qt::Key(std::abs(key));
+        if (held) {
+            // The first press acts; the repeats of the held key do nothing more.
+            QTest::keyPress(control, typed);
+            for (int repeat = 0; repeat < 3; ++repeat) {
+                QKeyEvent again(QEvent::KeyPress, typed, Qt::NoModifier, QString(), true);
+                QApplication::sendEvent(QApplication::focusWidget(), &again);
+            }
+            QTest::keyRelease(QApplication::focusWidget(), typed);
+        } else {
+            QTest::keyClick(control, typed, Qt::KeyboardModifiers(modifiers));
+        }
+        QCOMPARE(presses, pressed.isEmpty() ? QStringList() : QStringList{pressed});
+        if (notes) {
+            // A line break only in the text area.
+            QCOMPARE(notes->value().contains(u'\n'), focus == u"notes");
+            QCOMPARE(notes->value().remove(u'\n'), QStringLiteral("Gates"));
+            QVERIFY(!shared->isChecked());
+        }
+        // What Cancel and a confirmation close, closes; the rest stays open.
+        const bool closes = pressed.contains(u"cancel") || pressed == u"confirmed";
+        QCOMPARE(sheet->isDismissed(), closes);
+        if (!closes)
+            sheet->dismiss();
+    }
+
+    // While a form saves, and while a password sheet works, a Return sends nothing more: the
+    // keyboard waits beside its part. After a failure the keyboard is back in the field, and
+    // Return saves again.
+    void aReturnWhileTheSheetWorksSendsNothing() {
+        Window window;
+        QVERIFY(window.show());
+        auto* form = new FormSheet(QStringLiteral("Team settings"));
+        auto* name = new Field(QStringLiteral("Team name"), false, form);
+        form->addRow(name);
+        int saves = 0;
+        connect(form, &FormSheet::saveRequested, form, [form, &saves] {
+            ++saves;
+            form->setBusy(true);
+        });
+        QPointer<Sheet> sheet = form->presentOver(&window.widget, 460);
+        name->input()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(name->input(), Qt::Key_Return);
+        QCOMPARE(saves, 1);
+        QVERIFY(form->isBusy());
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        test::flushEvents();
+        QCOMPARE(saves, 1);
+        form->finishSave(std::make_exception_ptr(std::runtime_error("refused")));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), name->input());
+        QTest::keyClick(name->input(), Qt::Key_Return);
+        QCOMPARE(saves, 2);
+        form->finishSave(nullptr);
+        QVERIFY(sheet->isDismissed());
+
+        auto* password = new PasswordForm;
+        int acts = 0;
+        connect(password->action, &QAbstractButton::clicked, password, [&acts] { ++acts; });
+        password->present(&window.widget);
+        password->password->input()->setFocus(Qt::TabFocusReason);
+        QTest::keyClicks(password->password->input(), QStringLiteral("secret"));
+        QTest::keyClick(password->password->input(), Qt::Key_Return);
+        QCOMPARE(acts, 1);
+        for (int press = 0; press < 3; ++press)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        test::flushEvents();
+        QCOMPARE(acts, 1);
+        password->finished();
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), password->password->input());
+        QCOMPARE(password->password->value(), QStringLiteral("secret"));
     }
 
     // A row's own button may clear the list it is in; the old rows leave their part at once,

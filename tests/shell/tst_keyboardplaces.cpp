@@ -13,6 +13,8 @@
 #include "platform/Clock.h"
 #include "shell/LanguageControl.h"
 #include "shell/RootView.h"
+#include "shell/WorkspaceContent.h"
+#include "shell/WorkspaceMenuLayer.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
@@ -197,6 +199,65 @@ private Q_SLOTS:
         QCOMPARE(fixture.store->language(), QStringLiteral("en"));
     }
 
+    // A section chosen in the menu with the keys takes the keyboard in, as the page goes there:
+    // onto the first control of the region the choice brought to the top (the dashboard's
+    // athletes or categories), else of the section's screen. Shift+Tab goes back out of it, Tab
+    // on inside it, never to the language picker.
+    void aMenuChoiceTakesTheKeyboardIntoTheSection_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("region");
+        QTest::newRow("athlete, training") << 0 << "Training"
+                                           << "";
+        QTest::newRow("athlete, calendar") << 0 << "Calendar"
+                                           << "";
+        QTest::newRow("athlete, account") << 0 << "Account"
+                                          << "";
+        QTest::newRow("coach, athletes") << 1 << "Athletes"
+                                         << "team-workspace";
+        QTest::newRow("coach, categories") << 1 << "Categories"
+                                           << "team-categories";
+        QTest::newRow("team leader, team tools") << 2 << "Team tools"
+                                                 << "team-workspace";
+    }
+    void aMenuChoiceTakesTheKeyboardIntoTheSection() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, region);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach, &test::teamLeader};
+        test::StoreFixture fixture;
+        fixture.signIn(*accounts[who]);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, "menu-button"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
+        test::flushEvents();
+        QVERIFY(tabTo(workspace->menuLayer(), section, 40));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil(atRest));
+        test::flushEvents();
+        QCOMPARE(fixture.store->selection(), section);
+        QWidget* screen = workspace->content()->screen();
+        QVERIFY(screen);
+        QWidget* part = region.isEmpty() ? screen : find(screen, region);
+        QVERIFY(part->isVisibleTo(screen));
+        QWidget* entered = QApplication::focusWidget();
+        QVERIFY2(keyboardIn(part), qPrintable(describe(entered)));
+        QTest::keyClick(entered, Qt::Key_Backtab);
+        QVERIFY2(!keyboardIn(part), qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), entered);
+        QTest::keyClick(entered, Qt::Key_Tab);
+        QVERIFY2(keyboardIn(screen), qPrintable(describe(QApplication::focusWidget())));
+    }
+
     // Keys pressed while the sign-in waits for the service ("Connecting…"): Tab and Shift+Tab
     // stay with the form, never on the language picker, and a second Space sends nothing. After
     // the refusal the keyboard is back in the form: the characters typed next go to it, and the
@@ -319,6 +380,140 @@ private Q_SLOTS:
         const QString expected = action + offering.at(staysOnItsSession ? 0 : 1);
         QVERIFY2(test::focusIsOn(expected) && keyboardIn(workspace),
                  qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Return in the real sheets, pressed by keys in the window. In a one-line field of the plan
+    // editor it saves once, and pressed again while the change is under way it sends nothing; the
+    // sheet closes on the change and the keyboard is back on the session's "Edit". In a
+    // confirmation it presses the button it is on: "Cancel" deletes nothing, the action deletes.
+    void returnInThePlanEditorAndItsConfirmation() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        test::HeldReply held([&fixture](const test::RecordedRequest& request) {
+            return fixture.demo.handle(request);
+        });
+        fixture.service.onRequest("POST", "/api/workspace", held.handler());
+        test::AppHost app(fixture);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(QStringLiteral("Schedule"));
+        QString id;
+        QVERIFY(test::waitUntil([&] {
+            for (const auto& plan : fixture.store->workspace()->upcoming()) {
+                auto* edit = test::lookup(app.root(), QStringLiteral("plan-edit-") + plan.id);
+                auto* remove = test::lookup(app.root(), QStringLiteral("plan-delete-") + plan.id);
+                if (edit && edit->isEnabled() && remove && remove->isEnabled()) {
+                    id = plan.id;
+                    return atRest();
+                }
+            }
+            return false;
+        }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        const auto planNamed = [&](const QString& planId) -> std::optional<QString> {
+            for (const auto& plan : fixture.store->workspace()->upcoming()) {
+                if (plan.id == planId)
+                    return plan.name;
+            }
+            return std::nullopt;
+        };
+
+        QVERIFY(tabTo(workspace, QStringLiteral("plan-edit-") + id));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return test::lookup(&app.window, "plan-name"); }));
+        test::flushEvents();
+        QVERIFY(tabTo(&app.window, "plan-name", 40));
+        typeKeys(QStringLiteral("Evening gates"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(held.arrived());
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            test::flushEvents();
+        }
+        QCOMPARE(held.arrivals(), 1);
+        QVERIFY(test::lookup(&app.window, "plan-name"));
+        held.release();
+        QVERIFY(test::waitUntil(atRest));
+        test::flushEvents();
+        QVERIFY2(!test::lookup(&app.window, "plan-name"),
+                 qPrintable(QStringLiteral("the editor stayed open: ") + fixture.store->message()));
+        QCOMPARE(planNamed(id), std::optional<QString>(QStringLiteral("Evening gates")));
+        QVERIFY2(test::focusIsOn(QStringLiteral("plan-edit-") + id),
+                 qPrintable(describe(QApplication::focusWidget())));
+
+        // The confirmation opens on "Cancel": Return there deletes nothing.
+        const QString remove = QStringLiteral("plan-delete-") + id;
+        QVERIFY(tabTo(workspace, remove));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return test::lookup(&app.window, "confirmation-cancel"); }));
+        test::flushEvents();
+        QVERIFY(test::focusIsOn(QStringLiteral("confirmation-cancel")));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        test::flushEvents();
+        QVERIFY(!test::lookup(&app.window, "confirmation-cancel"));
+        QCOMPARE(held.arrivals(), 1);
+        QVERIFY2(test::focusIsOn(remove), qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return test::lookup(&app.window, "confirmation-accept"); }));
+        test::flushEvents();
+        QVERIFY(tabTo(&app.window, "confirmation-accept", 5));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(held.arrived(2));
+        QVERIFY(test::waitUntil(atRest));
+        test::flushEvents();
+        QCOMPARE(held.arrivals(), 2);
+        QCOMPARE(planNamed(id), std::nullopt);
+        QVERIFY2(keyboardIn(workspace), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Return in the password sheet's field sends the change once; pressed again while it is under
+    // way it sends nothing. After the refusal the sheet is open with the keyboard back in the
+    // field and both passwords as typed.
+    void returnInThePasswordSheet() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        test::HeldReply held(
+            test::Reply::json(QByteArray(R"({"error":"Current password is incorrect."})"), 400));
+        fixture.service.onRequest("POST", endpoints::changePassword.toUtf8(), held.handler());
+        test::AppHost app(fixture);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(QStringLiteral("Account"));
+        QVERIFY(test::waitUntil(
+            [&] { return test::lookup(app.root(), "account-change-password") && atRest(); }));
+        test::flushEvents();
+        QVERIFY(tabTo(app.screen<WorkspaceView>(), "account-change-password"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return test::lookup(&app.window, "password-new"); }));
+        test::flushEvents();
+        QVERIFY(tabTo(&app.window, "password-current", 10));
+        typeKeys(test::athlete.password);
+        QVERIFY(tabTo(&app.window, "password-new", 10));
+        const QString fresh = QStringLiteral("snow-on-the-gates-again");
+        typeKeys(fresh);
+        QWidget* input = QApplication::focusWidget();
+        QTest::keyClick(input, Qt::Key_Return);
+        QVERIFY(held.arrived());
+        for (int press = 0; press < 2; ++press) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            test::flushEvents();
+        }
+        QCOMPARE(held.arrivals(), 1);
+        held.release();
+        QVERIFY(test::waitUntil([&] { return held.served() == 1; }));
+        QVERIFY(test::waitUntil([&] { return test::shows(&app.window, "password-error"); }));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(find<Field>(&app.window, "password-new")->value(), fresh);
+        QCOMPARE(find<Field>(&app.window, "password-current")->value(), test::athlete.password);
+        QCOMPARE(held.arrivals(), 1);
     }
 
     // The training history follows a newer answer with the keyboard on the same recording, or

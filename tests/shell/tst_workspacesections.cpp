@@ -143,8 +143,6 @@ private Q_SLOTS:
         QTest::newRow("progress") << Kind::athlete << "Your progress" << S::insights;
         QTest::newRow("calendar") << Kind::coach << "Calendar" << S::calendar;
         QTest::newRow("account") << Kind::athlete << "Account" << S::account;
-        QTest::newRow("unknown title") << Kind::athlete << "Somewhere else" << S::account;
-        QTest::newRow("titles are exact") << Kind::athlete << "overview" << S::account;
         for (const char* title : {"Training", "Race results", "My report", "Your progress"}) {
             QTest::addRow("manager %s", title) << Kind::teamLeader << title << S::none;
             QTest::addRow("staff %s", title) << Kind::coachNoTeam << title << S::none;
@@ -154,7 +152,29 @@ private Q_SLOTS:
         QFETCH(Kind, kind);
         QFETCH(QString, selection);
         QFETCH(WorkspaceScreen, screen);
-        QCOMPARE(WorkspaceSections::screenFor(selection, *workspaceOf(kind)), screen);
+        QCOMPARE(WorkspaceSections::screenFor(selection, *workspaceOf(kind)),
+                 std::optional<WorkspaceScreen>(screen));
+    }
+
+    // Every section the menu offers each kind of user, and every section of the table (screens
+    // open some by their titles: "Team", "Schedule", "Training"), has its branch in screenFor(): a
+    // section added to the menu without one fails here, and shows no other section's screen. A
+    // title that names no section (titles are exact) has no screen.
+    void everySectionHasItsScreen() {
+        for (const Kind kind :
+             {Kind::athlete, Kind::athleteWithTeammates, Kind::noProfile, Kind::coach,
+              Kind::teamLeader, Kind::coachNoTeam, Kind::coachUnconfirmed, Kind::teamNoTeam}) {
+            const auto workspace = workspaceOf(kind);
+            const QList<WorkspaceSection> sections =
+                WorkspaceSections::visible(workspace) + WorkspaceSections::table();
+            for (const auto& section : sections) {
+                QVERIFY2(WorkspaceSections::screenFor(section.title, *workspace).has_value(),
+                         qPrintable(section.title + QStringLiteral(" has no screen for kind ") +
+                                    QString::number(int(kind))));
+            }
+        }
+        for (const char* title : {"Somewhere else", "overview", ""})
+            QVERIFY(!WorkspaceSections::screenFor(title, *workspaceOf(Kind::athlete)));
     }
 
     void scrollTargets() {

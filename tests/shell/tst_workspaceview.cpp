@@ -212,8 +212,12 @@ private Q_SLOTS:
         QVERIFY(qobject_cast<AccountView*>(account));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(home.isNull());
+        // A title that names no section shows no screen, not another section's.
         store->setSelection("No such section");
-        QCOMPARE(window.screen(), account.data());
+        QVERIFY(!window.screen());
+        store->setSelection("Account");
+        account = window.screen();
+        QVERIFY(qobject_cast<AccountView*>(account));
         // A refresh hands the screen the new snapshot instead of building it again.
         test::await(store->refresh());
         QCOMPARE(window.screen(), account.data());
