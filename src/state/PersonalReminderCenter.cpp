@@ -53,7 +53,12 @@ private:
 } // namespace
 
 std::shared_ptr<PersonalReminderCenter> PersonalReminderCenter::system() {
-    return std::make_shared<SystemCenter>(&SystemPersonalReminderCenter::shared());
+    return over(&SystemPersonalReminderCenter::shared());
+}
+
+std::shared_ptr<PersonalReminderCenter>
+PersonalReminderCenter::over(SystemPersonalReminderCenter* center) {
+    return std::make_shared<SystemCenter>(center);
 }
 
 } // namespace kestrin

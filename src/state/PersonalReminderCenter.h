@@ -31,6 +31,8 @@ public:
     // The application's system center (SystemPersonalReminderCenter::shared()) behind this
     // interface.
     static std::shared_ptr<PersonalReminderCenter> system();
+    // `center` behind this interface, as system() puts the application's.
+    static std::shared_ptr<PersonalReminderCenter> over(SystemPersonalReminderCenter* center);
 };
 
 } // namespace kestrin

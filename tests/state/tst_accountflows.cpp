@@ -183,6 +183,31 @@ private Q_SLOTS:
         QVERIFY(!vaultItem(*fixture->api));
     }
 
+    // Whatever hears that the account closed finds the session's cookies gone already: a screen
+    // that loads again as it is cleared has no ended session to send.
+    void theCookiesGoBeforeTheAccountCloses() {
+        QList<qsizetype> cookiesAsItClosed;
+        bool shown = false;
+        const QMetaObject::Connection heard =
+            connect(&store(), &AppStore::workspaceChanged, this, [&] {
+                if (shown && !store().workspace())
+                    cookiesAsItClosed.append(fixture->api->cookies.size());
+                shown = store().workspace().has_value();
+            });
+        fixture->signIn(test::athlete);
+        QVERIFY(!fixture->api->cookies.isEmpty());
+        // The sign-out's answer is lost: no answer took the cookies away.
+        Reply dropped = Reply::json(QByteArray("{}"));
+        dropped.dropConnection = true;
+        service().on("POST", "/api/auth/sign-out", dropped, 1);
+        test::await(store().logout());
+        QVERIFY(!store().workspace());
+        fixture->signIn(test::athlete);
+        store().forget();
+        disconnect(heard);
+        QCOMPARE(cookiesAsItClosed, (QList<qsizetype>{0, 0}));
+    }
+
     void forgetDropsTheLocalSessionOnly() {
         fixture->signIn(test::athlete, true);
         const int requests = int(service().requests().size());

@@ -228,6 +228,39 @@ private Q_SLOTS:
         QVERIFY(seen.failures.isEmpty());
     }
 
+    // Without an account shown (before a sign-in, after a sign-out) a load asks nothing: no
+    // request goes out with a session that ended.
+    void aLoadWithoutAnAccountAsksNothing() {
+        test::StoreFixture fixture;
+        KeyedLoad load;
+        int asked = 0;
+        int done = 0;
+        QStringList failures;
+        const auto start = [&] {
+            load.start(
+                fixture.store.get(),
+                [&asked](CancelToken token) {
+                    ++asked;
+                    return ended(token, nullptr);
+                },
+                [&done] { ++done; },
+                [&failures](std::exception_ptr error) {
+                    failures.append(AppStore::describe(error));
+                });
+            QVERIFY(test::waitUntil([&] { return !load.running(); }));
+        };
+        start();
+        QCOMPARE(asked, 0);
+        fixture.signIn(test::athlete);
+        start();
+        QCOMPARE(asked, 1);
+        fixture.store->forget();
+        start();
+        QCOMPARE(asked, 1);
+        QCOMPARE(done, 1);
+        QVERIFY(failures.isEmpty());
+    }
+
     // A load without a value hands on its end and its failures as one with a value does.
     void aLoadWithoutAValue() {
         test::StoreFixture fixture;

@@ -9,6 +9,7 @@
 
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 using namespace kestrin;
 
@@ -20,13 +21,15 @@ QString busAddress;
 // refuse one addition and run a hook after each.
 class RecordingCenter final : public PersonalReminderCenter {
 public:
-    explicit RecordingCenter(SystemPersonalReminderCenter& system) : system(system) {}
+    explicit RecordingCenter(SystemPersonalReminderCenter& system)
+        : system(system), forwarding(PersonalReminderCenter::over(&system)) {}
 
     QCoro::Task<bool> authorized() override { return system.authorized(); }
     QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) override {
         if (beforePending)
             beforePending();
-        co_return system.pendingIdentifiers(now);
+        // Through the application's own forwarding, which hands the moment on.
+        co_return co_await forwarding->pendingIdentifiers(now);
     }
     QCoro::Task<> add(NotificationRequest request) override {
         added.append(request);
@@ -45,6 +48,7 @@ public:
     void removeAllDelivered() override { system.removeAllDelivered(); }
 
     SystemPersonalReminderCenter& system;
+    std::shared_ptr<PersonalReminderCenter> forwarding;
     QList<NotificationRequest> added;
     QList<QStringList> removals;
     qsizetype refuseAt = -1;
@@ -218,11 +222,13 @@ private Q_SLOTS:
         QTest::addColumn<qint64>("lead");
         QTest::addColumn<QList<qint64>>("reads");
         QTest::addColumn<qint64>("drift");
+        QTest::addColumn<qint64>("jump");
         const struct {
             const char* name;
             qint64 lead;
             QList<qint64> reads;
             qint64 drift;
+            qint64 jump = 0;
         } rows[] = {
             {"raised to a second, read a tenth after its moment", 500, {100}, 0},
             {"raised to a second, read at its very moment", 500, {0}, 0},
@@ -234,18 +240,30 @@ private Q_SLOTS:
             {"a minute ahead, read just before", 60'000, {-1}, 0},
             {"the clock moves on during a read before the moment", 60'000, {-100}, 300},
             {"the clock moves on during a read across a raised one", 500, {-300, 200}, 400},
+            {"the clock moves on past the moment once the read took its time",
+             60'000,
+             {-100},
+             0,
+             300},
         };
         for (const auto& row : rows)
-            QTest::newRow(row.name) << row.lead << row.reads << row.drift;
+            QTest::newRow(row.name) << row.lead << row.reads << row.drift << row.jump;
     }
     void aDueReminderShowsOnceWhateverTheReads() {
         QFETCH(qint64, lead);
         QFETCH(QList<qint64>, reads);
         QFETCH(qint64, drift);
+        QFETCH(qint64, jump);
         const QDateTime moment(QDate(2026, 12, 16), QTime(8, 30), QTimeZone::utc());
-        // Shared with the clock, which may be read until the test's cleanup.
+        // Shared with the clock, which may be read until the test's cleanup. `jumping`: how far
+        // the clock moves on once it has been read.
         const auto now = std::make_shared<QDateTime>(moment.addMSecs(-lead));
-        Clock::setNowOverride([now] { return *now; });
+        const auto jumping = std::make_shared<qint64>(0);
+        Clock::setNowOverride([now, jumping] {
+            const QDateTime read = *now;
+            *now = now->addMSecs(std::exchange(*jumping, 0));
+            return read;
+        });
         // Wakes often, so that its own timers take part in every read.
         SystemPersonalReminderCenter quick(QDBusConnection::sessionBus(), 5);
         auto recording = std::make_shared<RecordingCenter>(quick);
@@ -262,10 +280,11 @@ private Q_SLOTS:
             recording->beforePending = [now, drift] {
                 *now = now->addMSecs(drift);
             };
+            *jumping = jump;
             test::await(schedulePersonalReminders(events, recording, {}));
             recording->beforePending = {};
             QVERIFY(peer->caughtUp());
-            if (read + drift < 0)
+            if (read + drift + jump < 0)
                 QVERIFY2(shownTimes() == 0, "shown before its moment");
         }
         // Long after: whatever still waits is due.
