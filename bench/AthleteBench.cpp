@@ -39,12 +39,33 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 
 using namespace kestrin;
 
 namespace {
 
 constexpr int seasonCount = 5;
+
+// A recording on `day` whose discipline, minutes and lap times `random` draws, with `laps` laps
+// (2 to 13 drawn when none).
+Recording benchRecording(QRandomGenerator& random, const QString& id, QDate day,
+                         std::optional<int> laps) {
+    static const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill",
+                                         "Free skiing"};
+    Recording r;
+    r.id = id;
+    r.date = day.toString(Qt::ISODate);
+    r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
+    r.name = r.discipline + QStringLiteral(" gates");
+    r.venue = QStringLiteral("Tarvisio");
+    r.minutes = 45 + random.bounded(90);
+    r.block = QStringLiteral("Winter");
+    const int lapCount = laps ? *laps : 2 + int(random.bounded(12));
+    for (int lap = 0; lap < lapCount; ++lap)
+        r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
+    return r;
+}
 
 // `count` recordings spread over the five seasons up to today, newest first, with laps;
 // deterministic.
@@ -57,19 +78,9 @@ const QList<Recording>& history(int count) {
     const QDate today = Clock::now().date();
     const QDate first = QDate(season(dayString(Clock::now())) - seasonCount + 1, 7, 1);
     const qint64 span = first.daysTo(today);
-    const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill", "Free skiing"};
     for (int i = 0; i < count; ++i) {
-        Recording r;
-        r.id = QStringLiteral("rec-%1").arg(i, 5, 10, QChar(u'0'));
-        r.date = first.addDays(span * i / count).toString(Qt::ISODate);
-        r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
-        r.name = r.discipline + QStringLiteral(" gates");
-        r.venue = QStringLiteral("Tarvisio");
-        r.minutes = 45 + random.bounded(90);
-        r.block = QStringLiteral("Winter");
-        for (int lap = 0; lap < 8; ++lap)
-            r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
-        records.prepend(r);
+        records.prepend(benchRecording(random, QStringLiteral("rec-%1").arg(i, 5, 10, QChar(u'0')),
+                                       first.addDays(span * i / count), 8));
     }
     return records;
 }
@@ -84,24 +95,14 @@ const QList<Recording>& twoSeasons(int count) {
     QRandomGenerator random(20261215);
     const QDate today = Clock::now().date();
     const int current = season(dayString(Clock::now()));
-    const QStringList disciplines{"Slalom", "Giant Slalom", "Super-G", "Downhill", "Free skiing"};
     for (const int year : {current - 1, current}) {
         const QDate first(year, 7, 1);
         const QDate last = std::min(today, QDate(year + 1, 6, 30));
         const qint64 span = first.daysTo(last);
         for (int i = 0; i < count; ++i) {
-            Recording r;
-            r.id = QStringLiteral("rec-%1-%2").arg(year).arg(i, 5, 10, QChar(u'0'));
-            r.date = first.addDays(span * i / count).toString(Qt::ISODate);
-            r.discipline = disciplines.at(int(random.bounded(disciplines.size())));
-            r.name = r.discipline + QStringLiteral(" gates");
-            r.venue = QStringLiteral("Tarvisio");
-            r.minutes = 45 + random.bounded(90);
-            r.block = QStringLiteral("Winter");
-            const int laps = 2 + int(random.bounded(12));
-            for (int lap = 0; lap < laps; ++lap)
-                r.laps.append({double(4000 + random.bounded(2000)), QStringLiteral("Finished")});
-            records.prepend(r);
+            records.prepend(benchRecording(
+                random, QStringLiteral("rec-%1-%2").arg(year).arg(i, 5, 10, QChar(u'0')),
+                first.addDays(span * i / count), std::nullopt));
         }
     }
     return records;

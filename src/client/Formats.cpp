@@ -3,6 +3,7 @@
 #include "BuildConfig.h"
 #include "client/APIError.h"
 #include "client/Json.h"
+#include "client/NumberFormats.h"
 #include "client/Text.h"
 
 #include <cmath>
@@ -43,16 +44,6 @@ bool simplePrefix(const QString& text) {
             return false;
     }
     return true;
-}
-
-// The count n of whole units of a double, or none when it is not finite or n does not fit.
-std::optional<qint64> truncated(double value) {
-    if (!std::isfinite(value))
-        return std::nullopt;
-    const double whole = std::trunc(value);
-    if (whole < -9223372036854775808.0 || whole >= 9223372036854775808.0)
-        return std::nullopt;
-    return static_cast<qint64>(whole);
 }
 
 const QString invalidDate = QStringLiteral("Enter a valid date of birth.");
@@ -120,7 +111,7 @@ int season(const QString& day) {
 }
 
 QString duration(double minutes) {
-    const auto n = truncated(minutes);
+    const auto n = wholeUnits(minutes);
     if (!n)
         return placeholder;
     return QStringLiteral("%1h %2m").arg(*n / 60).arg(*n % 60);

@@ -11,7 +11,8 @@ namespace {
 
 const QString noNumber = QStringLiteral("—");
 
-// The count of whole units of a double, or none when it is not finite or does not fit.
+} // namespace
+
 std::optional<qint64> wholeUnits(double value) {
     if (!std::isfinite(value))
         return std::nullopt;
@@ -20,8 +21,6 @@ std::optional<qint64> wholeUnits(double value) {
         return std::nullopt;
     return static_cast<qint64>(whole);
 }
-
-} // namespace
 
 QString decimal(double value, int digits, const QLocale& locale) {
     if (!std::isfinite(value))

@@ -3,6 +3,8 @@
 #include <QLocale>
 #include <QString>
 
+#include <optional>
+
 // The forms in which a person reads a number with a fraction, in the words of a language
 // (`locale`, the interface language's): its decimal sign and its grouping ("1,234.5" in English,
 // "1.234,5" in German, "1 234,5" in French, "23,58" in Italian). Every such number a screen
@@ -12,14 +14,17 @@
 // languages write their digits alike. Safe to call from any thread.
 namespace kestrin {
 
+// The count of whole units of a double (truncated towards zero), or none when it is not finite
+// or does not fit 64 bits.
+std::optional<qint64> wholeUnits(double value);
+
 // `digits` decimals: "23.58", "23,58", "-1,50", "1.234,50"; "—" for a value that is not finite.
 QString decimal(double value, int digits, const QLocale& locale);
 
 // Points as the service publishes them (FIS list points, race and ranking points): two decimals
 // ("48.37", "48,37", "1.250,00") below a million, above it the short exponent form with three
-// digits
-// ("1.80E+308", "1,80E+308"), so that no figure outgrows the card, cell or axis it is shown in;
-// "—" for a value that is not finite.
+// digits ("1.80E+308", "1,80E+308"), so that no figure outgrows the card, cell or axis it is shown
+// in; "—" for a value that is not finite.
 QString pointsFigure(double value, const QLocale& locale);
 
 // Hundredths of a second as "m:ss.hh" ("1:02.35", "1:02,35"), minutes never folded into hours;

@@ -30,25 +30,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Tab to the control named `name` (once it is there), then Space on it.
-bool press(QWidget* window, const QString& name) {
-    if (!test::waitUntil([&] { return test::lookup(window, name); }))
-        return false;
-    test::flushEvents();
-    if (!test::tabToNamed(window, name))
-        return false;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    return true;
-}
-
-// Tab to the field named `name`, then type `text` into it.
-bool typeInto(QWidget* window, const QString& name, const QString& text) {
-    if (!test::tabToNamed(window, name))
-        return false;
-    QTest::keyClicks(QApplication::focusWidget(), text);
-    return true;
-}
-
 // The window, signed in as `account` reading English, on `section` once it has settled.
 struct SignedIn {
     test::StoreFixture fixture;
@@ -106,14 +87,14 @@ private Q_SLOTS:
         QVERIFY(window.settled());
         window.loseFirstAnswer(endpoints::workspace, how);
         QWidget* root = &window.app->window;
-        QVERIFY(press(root, u"schedule-plan-session"_s));
+        QVERIFY(test::pressByKeys(root, u"schedule-plan-session"_s));
         QVERIFY(test::waitUntil([&] { return test::lookup(root, u"plan-save"_s); }));
         test::flushEvents();
-        QVERIFY(typeInto(root, u"plan-name"_s, u"Lost gates"_s));
-        QVERIFY(typeInto(root, u"plan-venue"_s, u"Tarvisio"_s));
-        QVERIFY(typeInto(root, u"plan-course"_s, u"Di Prampero"_s));
-        QVERIFY(press(root, u"plan-athlete-u-giulia"_s));
-        QVERIFY(press(root, u"plan-save"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-name"_s, u"Lost gates"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-venue"_s, u"Tarvisio"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-course"_s, u"Di Prampero"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-athlete-u-giulia"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
         QVERIFY(test::waitUntil([&] {
             return window.sent(endpoints::workspace) > 0 && !window.fixture.store->busy();
         }));
@@ -140,12 +121,12 @@ private Q_SLOTS:
         window.loseFirstAnswer(endpoints::changePassword, how);
         QWidget* root = &window.app->window;
         const QString newer = u"a-newer-password-of-2026"_s;
-        QVERIFY(press(root, u"account-change-password"_s));
+        QVERIFY(test::pressByKeys(root, u"account-change-password"_s));
         QVERIFY(test::waitUntil([&] { return test::lookup(root, u"password-save"_s); }));
         test::flushEvents();
-        QVERIFY(typeInto(root, u"password-current"_s, test::athlete.password));
-        QVERIFY(typeInto(root, u"password-new"_s, newer));
-        QVERIFY(press(root, u"password-save"_s));
+        QVERIFY(test::typeByKeys(root, u"password-current"_s, test::athlete.password));
+        QVERIFY(test::typeByKeys(root, u"password-new"_s, newer));
+        QVERIFY(test::pressByKeys(root, u"password-save"_s));
         auto* editor = root->findChild<PasswordEditor*>();
         QVERIFY(editor);
         QVERIFY(test::waitUntil([&] { return !editor->error().isEmpty(); }));
@@ -173,12 +154,12 @@ private Q_SLOTS:
         QVERIFY(window.settled());
         window.loseFirstAnswer(endpoints::deleteUser, how);
         QWidget* root = &window.app->window;
-        QVERIFY(press(root, u"account-delete"_s));
+        QVERIFY(test::pressByKeys(root, u"account-delete"_s));
         QVERIFY(test::waitUntil([&] { return test::lookup(root, u"delete-password"_s); }));
         test::flushEvents();
-        QVERIFY(typeInto(root, u"delete-password"_s, test::athlete.password));
-        QVERIFY(press(root, u"delete-account"_s));
-        QVERIFY(press(root, u"delete-permanently"_s));
+        QVERIFY(test::typeByKeys(root, u"delete-password"_s, test::athlete.password));
+        QVERIFY(test::pressByKeys(root, u"delete-account"_s));
+        QVERIFY(test::pressByKeys(root, u"delete-permanently"_s));
         QVERIFY(test::waitUntil(
             [&] { return window.app->screen<LoginView>() && !window.fixture.store->busy(); }));
 
@@ -199,7 +180,7 @@ private Q_SLOTS:
         QVERIFY(window.settled());
         window.loseFirstAnswer(endpoints::signOut, how);
         QWidget* root = &window.app->window;
-        QVERIFY(press(root, u"account-logout"_s));
+        QVERIFY(test::pressByKeys(root, u"account-logout"_s));
         QVERIFY(test::waitUntil(
             [&] { return window.app->screen<LoginView>() && !window.fixture.store->busy(); }));
 
@@ -237,15 +218,15 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return app.screen<LoginView>(); }));
         const QString email = signup ? u"lost-club@example.com"_s : test::athlete.email;
         if (signup) {
-            QVERIFY(press(root, u"login-mode"_s));
+            QVERIFY(test::pressByKeys(root, u"login-mode"_s));
             test::click(
                 test::find<SegmentedPicker>(root, u"account-type"_s)->segment(int(Role::team)));
-            QVERIFY(typeInto(root, u"login-name"_s, u"Sci Club Lost"_s));
+            QVERIFY(test::typeByKeys(root, u"login-name"_s, u"Sci Club Lost"_s));
         }
-        QVERIFY(typeInto(root, u"login-email"_s, email));
-        QVERIFY(typeInto(root, u"login-password"_s,
-                         signup ? u"a-long-enough-password"_s : test::athlete.password));
-        QVERIFY(press(root, u"login-submit"_s));
+        QVERIFY(test::typeByKeys(root, u"login-email"_s, email));
+        QVERIFY(test::typeByKeys(root, u"login-password"_s,
+                                 signup ? u"a-long-enough-password"_s : test::athlete.password));
+        QVERIFY(test::pressByKeys(root, u"login-submit"_s));
         QVERIFY(test::waitUntil([&] {
             return !fixture.service.requests("POST", path.toUtf8()).isEmpty() &&
                    !fixture.store->busy();

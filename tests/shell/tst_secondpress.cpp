@@ -52,31 +52,6 @@ const QString notRefreshedYet =
 // it (the reload shows nothing new).
 enum class Loss { shown, unshown, unloaded };
 
-// Tab to the control named `name` (once it can be used), then Space on it.
-bool press(QWidget* window, const QString& name) {
-    if (!test::waitUntil([&] {
-            auto* control = test::lookup(window, name);
-            return control && control->isEnabled() && control->isVisible();
-        }))
-        return false;
-    test::flushEvents();
-    if (!test::tabToNamed(window, name))
-        return false;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    return true;
-}
-
-// Tab to the field named `name`, then type `text` into it.
-bool typeInto(QWidget* window, const QString& name, const QString& text) {
-    if (!test::waitUntil([&] { return test::lookup(window, name); }))
-        return false;
-    test::flushEvents();
-    if (!test::tabToNamed(window, name))
-        return false;
-    QTest::keyClicks(QApplication::focusWidget(), text);
-    return true;
-}
-
 // The window, signed in as `account` reading English, on `section` once it has settled.
 struct SignedIn {
     test::StoreFixture fixture;
@@ -167,9 +142,9 @@ private Q_SLOTS:
         window.fixture.service.onRequest("POST", "/api/calendar",
                                          test::losingAnswers(window.fixture.demo.handler()));
         const int listsBefore = window.fixture.service.requests("GET", "/api/calendar").size();
-        QVERIFY(press(window.root, u"calendar-add"_s));
-        QVERIFY(typeInto(window.root, u"event-title"_s, u"Team dinner"_s));
-        QVERIFY(press(window.root, u"event-save"_s));
+        QVERIFY(test::pressByKeys(window.root, u"calendar-add"_s));
+        QVERIFY(test::typeByKeys(window.root, u"event-title"_s, u"Team dinner"_s));
+        QVERIFY(test::pressByKeys(window.root, u"event-save"_s));
         auto* notice = test::find<Notice>(window.root, u"event-notice"_s);
         QVERIFY(test::waitUntil([&] { return !notice->text().isEmpty(); }));
         QCOMPARE(notice->text(), mayHaveBeenMade);
@@ -181,7 +156,7 @@ private Q_SLOTS:
         };
         QCOMPARE(listed(), 1);
 
-        QVERIFY(press(window.root, u"event-save"_s));
+        QVERIFY(test::pressByKeys(window.root, u"event-save"_s));
         QVERIFY(test::waitUntil([&] { return !Sheet::current(window.root); }));
         const auto posts = window.fixture.service.requests("POST", "/api/calendar");
         QCOMPARE(posts.size(), 2);
@@ -207,12 +182,12 @@ private Q_SLOTS:
         const QByteArray path = endpoints::workspace.toUtf8();
         window.loseFirst(path, loss);
         QWidget* root = window.root;
-        QVERIFY(press(root, u"schedule-plan-session"_s));
-        QVERIFY(typeInto(root, u"plan-name"_s, u"Lost gates"_s));
-        QVERIFY(typeInto(root, u"plan-venue"_s, u"Tarvisio"_s));
-        QVERIFY(typeInto(root, u"plan-course"_s, u"Di Prampero"_s));
-        QVERIFY(press(root, u"plan-athlete-u-giulia"_s));
-        QVERIFY(press(root, u"plan-save"_s));
+        QVERIFY(test::pressByKeys(root, u"schedule-plan-session"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-name"_s, u"Lost gates"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-venue"_s, u"Tarvisio"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-course"_s, u"Di Prampero"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-athlete-u-giulia"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
         QVERIFY(test::waitUntil([&] { return window.sent(path) == 1; }));
         QVERIFY(window.idle());
         const auto sessions = [&] {
@@ -235,11 +210,11 @@ private Q_SLOTS:
         QVERIFY(refresh);
         QCOMPARE(refresh->isVisible(), loss == Loss::unloaded);
         // Save asks first, and says why; cancelled, nothing goes and the form stays.
-        QVERIFY(press(root, u"plan-save"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
         QVERIFY(test::waitUntil([&] { return !window.asked().isEmpty(); }));
         QCOMPARE(window.asked(), u"This session may already have been created"_s);
         QCOMPARE(window.confirmation(), loss == Loss::unloaded ? notRefreshedYet : notShownYet);
-        QVERIFY(press(root, u"confirmation-cancel"_s));
+        QVERIFY(test::pressByKeys(root, u"confirmation-cancel"_s));
         QVERIFY(test::waitUntil([&] { return window.asked().isEmpty(); }));
         test::flushEvents();
         QCOMPARE(window.sent(path), 1);
@@ -254,7 +229,7 @@ private Q_SLOTS:
                      u"have been made. The workspace could not be refreshed yet: refresh it "
                      u"before you try again. kestrin could not complete the request."_s);
             // A refresh that fails says so, and the keyboard is back on it.
-            QVERIFY(press(root, u"plan-refresh"_s));
+            QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(window.idle());
             QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(),
                      u"The connection was lost before the server answered, so the change may "
@@ -262,7 +237,7 @@ private Q_SLOTS:
                      u"before you try again. kestrin could not complete the request. Please "
                      u"retry."_s);
             QVERIFY(test::focusIsOn(u"plan-refresh"_s));
-            QVERIFY(press(root, u"plan-refresh"_s));
+            QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
             QVERIFY(window.idle());
             QCOMPARE(window.fixture.store->message(), madeAfterAll);
@@ -273,9 +248,9 @@ private Q_SLOTS:
 
         // Confirmed, the session goes once more, and the editor closes as after any save.
         QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(), mayHaveBeenMade);
-        QVERIFY(press(root, u"plan-save"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
         QVERIFY(test::waitUntil([&] { return !window.asked().isEmpty(); }));
-        QVERIFY(press(root, u"confirmation-accept"_s));
+        QVERIFY(test::pressByKeys(root, u"confirmation-accept"_s));
         QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
         QCOMPARE(window.sent(path), 2);
         QCOMPARE(sessions(), 1);
@@ -295,7 +270,7 @@ private Q_SLOTS:
         const QByteArray path = endpoints::workspace.toUtf8();
         window.loseFirst(path, loss);
         QWidget* root = window.root;
-        QVERIFY(press(root, u"visibility-toggle"_s));
+        QVERIFY(test::pressByKeys(root, u"visibility-toggle"_s));
         auto* panel = root->findChild<TeammateAccessManagement*>();
         QVERIFY(panel);
         // Two athletes of two classes, until an end that the stand-in's own clock has not passed.
@@ -310,9 +285,9 @@ private Q_SLOTS:
         }
         QCOMPARE(picked.size(), 2);
         for (const QString& id : picked)
-            QVERIFY(press(root, u"visibility-candidate-"_s + id));
+            QVERIFY(test::pressByKeys(root, u"visibility-candidate-"_s + id));
         panel->setEnds(Clock::now().addYears(30));
-        QVERIFY(press(root, u"visibility-create"_s));
+        QVERIFY(test::pressByKeys(root, u"visibility-create"_s));
         QVERIFY(test::waitUntil([&] { return window.sent(path) == 1; }));
         QVERIFY(window.idle());
         const auto groups = [&] {
@@ -333,12 +308,12 @@ private Q_SLOTS:
 
         QCOMPARE(test::find<Notice>(root, u"visibility-notice"_s)->text(), mayHaveBeenMade);
         QCOMPARE(panel->selectedIds(), QSet<QString>(picked.cbegin(), picked.cend()));
-        QVERIFY(press(root, u"visibility-create"_s));
+        QVERIFY(test::pressByKeys(root, u"visibility-create"_s));
         QVERIFY(test::waitUntil([&] { return !window.asked().isEmpty(); }));
         QCOMPARE(window.asked(), u"This sharing group may already have been created"_s);
         QCOMPARE(window.confirmation(), notShownYet);
         QCOMPARE(window.sent(path), 1);
-        QVERIFY(press(root, u"confirmation-accept"_s));
+        QVERIFY(test::pressByKeys(root, u"confirmation-accept"_s));
         QVERIFY(test::waitUntil([&] { return panel->wasSubmitted(); }));
         QCOMPARE(window.sent(path), 2);
         QCOMPARE(groups(), 1);
@@ -367,7 +342,7 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return test::shows(root, u"team-join-panel"_s); }));
         root->findChild<TeamSearchView*>()->setSelected(TeamChoice{
             u"team-cervinia"_s, u"Sci Club Cervinia Alta"_s, u"Breuil-Cervinia, Aosta Valley"_s});
-        QVERIFY(press(root, u"team-request-join"_s));
+        QVERIFY(test::pressByKeys(root, u"team-request-join"_s));
         QVERIFY(test::waitUntil([&] { return window.sent(path) == 1; }));
         QVERIFY(window.idle());
 
@@ -380,10 +355,10 @@ private Q_SLOTS:
         }
 
         QCOMPARE(test::find<Notice>(root, u"team-join-notice"_s)->text(), mayHaveBeenMade);
-        QVERIFY(press(root, u"team-request-join"_s));
+        QVERIFY(test::pressByKeys(root, u"team-request-join"_s));
         QVERIFY(test::waitUntil([&] { return !window.asked().isEmpty(); }));
         QCOMPARE(window.asked(), u"This join request may already have been sent"_s);
-        QVERIFY(press(root, u"confirmation-accept"_s));
+        QVERIFY(test::pressByKeys(root, u"confirmation-accept"_s));
         QVERIFY(test::waitUntil([&] { return test::shows(root, u"team-own-request"_s); }));
         QCOMPARE(window.sent(path), 2);
         QCOMPARE(window.held().joinRequest->team_name.value_or(QString()),

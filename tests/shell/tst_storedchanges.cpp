@@ -24,20 +24,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Tab to the control named `name` (once it can be used), then Space on it.
-bool press(QWidget* window, const QString& name) {
-    if (!test::waitUntil([&] {
-            auto* control = test::lookup(window, name);
-            return control && control->isEnabled();
-        }))
-        return false;
-    test::flushEvents();
-    if (!test::tabToNamed(window, name))
-        return false;
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-    return true;
-}
-
 // Whether the control named `name` is there and offers itself (a Space there would act).
 bool offers(QWidget* window, const QString& name) {
     auto* control = test::lookup(window, name);
@@ -118,10 +104,10 @@ private Q_SLOTS:
         }));
         QWidget* root = &app.window;
         if (!opener.isEmpty())
-            QVERIFY(press(root, opener));
-        QVERIFY(press(root, controls.first()));
+            QVERIFY(test::pressByKeys(root, opener));
+        QVERIFY(test::pressByKeys(root, controls.first()));
         if (!confirm.isEmpty())
-            QVERIFY(press(root, confirm));
+            QVERIFY(test::pressByKeys(root, confirm));
         QVERIFY(test::waitUntil([&] { return fixture.store->changesNotShown().size() == 1; }));
         QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
         test::flushEvents();

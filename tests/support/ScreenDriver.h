@@ -3,6 +3,7 @@
 // Drives screens from outside as a user would: finds controls by object name in the window
 // (the open sheet first), types into fields and clicks buttons.
 
+#include "TabRound.h"
 #include "TestSupport.h"
 #include "design/Field.h"
 #include "design/Sheet.h"
@@ -146,6 +147,32 @@ inline void turnWheel(QWidget* over, QPoint at, int angle) {
                       Qt::NoModifier, Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     QApplication::instance()->notify(under, &wheel);
+}
+
+// Tabs to the control named `name` once it can be used (shown and enabled), then presses Space
+// on it, as a keyboard user does.
+inline bool pressByKeys(QWidget* window, const QString& name) {
+    if (!waitUntil([&] {
+            auto* control = lookup(window, name);
+            return control && control->isEnabled() && control->isVisible();
+        }))
+        return false;
+    flushEvents();
+    if (!tabToNamed(window, name))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    return true;
+}
+
+// Tabs to the field named `name` once it is there, then types `text` into it.
+inline bool typeByKeys(QWidget* window, const QString& name, const QString& text) {
+    if (!waitUntil([&] { return lookup(window, name); }))
+        return false;
+    flushEvents();
+    if (!tabToNamed(window, name))
+        return false;
+    QTest::keyClicks(QApplication::focusWidget(), text);
+    return true;
 }
 
 } // namespace kestrin::test
