@@ -40,8 +40,9 @@ QWidget* firstTabStopIn(const QWidget* part) {
          step = step->nextInFocusChain()) {
         if (step != part && !part->isAncestorOf(step))
             continue;
+        // The program's choice, not the user's: never a control that commits at once.
         if (takesTabFocusNow(step) && step->window() == window &&
-            !keeping::fallbackOff(step, window))
+            !keeping::fallbackOff(step, window) && !commitsAtOnce(step))
             return step;
     }
     return nullptr;

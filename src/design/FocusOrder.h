@@ -23,9 +23,10 @@ bool holdsTabStop(const QWidget* part);
 bool takesTabFocusNow(const QWidget* widget);
 
 // The first control under `part` where Tab can stop now (takesTabFocusNow), in the window's Tab
-// order, leaving out a part that keeps the keyboard's fallback off (the language picker); none
-// when `part` holds no such control. Where the keyboard enters a part that opens for it: the
-// section chosen in the navigation menu.
+// order, leaving out a part that keeps the keyboard's fallback off (the language picker) and a
+// control that commits at once (markCommitsAtOnce: one Space there would send a change the user
+// did not aim at); none when `part` holds no such control. Where the keyboard enters a part that
+// opens for it: the section chosen in the navigation menu.
 QWidget* firstTabStopIn(const QWidget* part);
 
 // Puts the Tab order of the controls under `root` in the order the screen lays them out (the

@@ -776,6 +776,7 @@ private:
     bool checkIn(QWidget* scope, const QString& where, const QString& action,
                  const QString& expected);
     void checkAfter(const QString& where, const QString& action, const Place* own = nullptr);
+    void checkChosenPlace(const QString& where, const QString& action);
     static bool hasTabStop(QWidget* part);
 
     void quietPeriodicRefresh();
@@ -974,6 +975,13 @@ bool Run::hasTabStop(QWidget* part) {
     });
 }
 
+// Where the program put the keyboard on its own (a section chosen in the menu, a sheet that
+// opened): never on a control that commits at once, which the next Space would send.
+void Run::checkChosenPlace(const QString& where, const QString& action) {
+    if (QWidget* at = focused(); at && commitsAtOnce(at))
+        record(false, where, action, u"a control that commits nothing at once"_s);
+}
+
 // After an action: inside the sheet still open over the window, else inside the section's screen.
 // An action that opens another section (a "View history" that shows the training) counts in the
 // section it opened. Never on a control that commits at once but `own`, the control the keyboard
@@ -1061,6 +1069,7 @@ void Run::signInByKeys(bool refusedFirst) {
         qFatal("sign-in as %s failed: %s", qPrintable(login.email), qPrintable(store()->message()));
     quietPeriodicRefresh();
     settle();
+    checkChosenPlace(u"sign-in"_s, u"\"Log in\""_s);
     checkIn(workspaceView(), u"sign-in"_s, u"\"Log in\""_s, u"a control of the workspace window"_s);
 }
 
@@ -1089,6 +1098,7 @@ void Run::openSection(const QString& title) {
     if (store()->selection() != title)
         qFatal("the menu did not choose %s", qPrintable(title));
     section = title;
+    checkChosenPlace(title, u"the section chosen in the menu"_s);
 }
 
 // The sections the menu offers from the `first`-th on, `count` of them (all with -1). A section
@@ -1846,6 +1856,7 @@ QStringList Run::handleSheets(const QString& where, int depth, const QString& op
         return {};
     QPointer<Sheet> guard(sheet);
     const QString inside = where + u" › \""_s + sheet->accessibleName() + u'"';
+    checkChosenPlace(inside, u"the sheet opened"_s);
     if (sheet->objectName() == u"confirmation"_s) {
         if (!tabOnTo(sheet->findChild<QWidget*>(u"confirmation-accept"_s))) {
             record(false, inside, u"the confirming button"_s, u"the confirming button, by Tab"_s);

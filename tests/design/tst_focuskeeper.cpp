@@ -394,26 +394,57 @@ private Q_SLOTS:
     // A control that commits at once takes the keyboard only where it stood on it: when its item
     // goes or its own action is spent, the keyboard goes to a control of that item or of a
     // neighbour that commits nothing, else to the first such control of the part around.
+    // Qt hands the keyboard on by itself from a control hidden or disabled by hand, to the next one
+    // in the window (its item's "approve"): not a place the keeper keeps.
     void theKeyboardNeverLandsOnAnotherCommit_data() {
+        QTest::addColumn<QString>("on");
         QTest::addColumn<QString>("change");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("the item went") << u"remove b"_s << u"decline c"_s;
-        QTest::newRow("the item remade") << u"remake b"_s << u"approve b"_s;
-        QTest::newRow("its action spent") << u"disable approve b"_s << u"decline b"_s;
+        QTest::newRow("the item went") << u"approve b"_s << u"remove b"_s << u"decline c"_s;
+        QTest::newRow("the item remade") << u"approve b"_s << u"remake b"_s << u"approve b"_s;
+        QTest::newRow("its action spent")
+            << u"approve b"_s << u"disable approve b"_s << u"decline b"_s;
         QTest::newRow("its action spent, nothing else in the item")
-            << u"drop decline b, disable approve b"_s << u"decline c"_s;
-        QTest::newRow("the list built anew without it") << u"renew a c"_s << u"decline c"_s;
+            << u"approve b"_s << u"drop decline b, disable approve b"_s << u"decline c"_s;
+        QTest::newRow("the list built anew without it")
+            << u"approve b"_s << u"renew a c"_s << u"decline c"_s;
         QTest::newRow("the item went, the neighbours only commit")
-            << u"drop decline a, drop decline c, remove b"_s << u"after"_s;
+            << u"approve b"_s << u"drop decline a, drop decline c, remove b"_s << u"after"_s;
+        QTest::newRow("Qt hands the keyboard on from a control hidden")
+            << u"decline b"_s << u"hide decline b"_s << u"decline c"_s;
+        QTest::newRow("Qt hands the keyboard on from a control disabled")
+            << u"decline b"_s << u"disable decline b"_s << u"decline c"_s;
     }
     void theKeyboardNeverLandsOnAnotherCommit() {
+        QFETCH(QString, on);
         QFETCH(QString, change);
         QFETCH(QString, focused);
         Board board({u"a"_s, u"b"_s, u"c"_s}, true);
-        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        QVERIFY(board.showWithKeyboardOn(on));
         board.apply(change);
         settle();
         QCOMPARE(board.focused(), focused);
+    }
+
+    // A part opened for the keyboard (a section chosen in the menu) takes it on its first control
+    // that commits nothing, never on one that commits at once; with none, it takes nothing.
+    void aPartOpenedForTheKeyboardStartsOnNoCommit_data() {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("its first control commits nothing") << QString() << u"decline a"_s;
+        QTest::newRow("its first control commits") << u"drop decline a"_s << u"decline b"_s;
+        QTest::newRow("every control commits")
+            << u"drop decline a, drop decline b, drop decline c"_s << u"nothing"_s;
+    }
+    void aPartOpenedForTheKeyboardStartsOnNoCommit() {
+        QFETCH(QString, change);
+        QFETCH(QString, first);
+        Board board({u"a"_s, u"b"_s, u"c"_s}, true);
+        QVERIFY(board.show());
+        if (!change.isEmpty())
+            board.apply(change);
+        auto* found = qobject_cast<QPushButton*>(firstTabStopIn(board.list));
+        QCOMPARE(found ? found->text() : u"nothing"_s, first);
     }
 
     // A part that waits for work keeps the keyboard's place: nothing else takes it meanwhile,
@@ -534,19 +565,26 @@ private Q_SLOTS:
 
     // A sheet gives the keyboard back to its opener, or to the opener's neighbour when the
     // opener went or waits for work while the sheet was open.
+    // An opener that commits at once takes the keyboard back, where it stood; its neighbour's
+    // does not.
     void aSheetGivesTheKeyboardBack_data() {
         QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("commits");
         QTest::addColumn<QString>("focused");
-        QTest::newRow("the opener stands") << u""_s << u"approve b"_s;
-        QTest::newRow("the opener went") << u"remove b"_s << u"approve c"_s;
-        QTest::newRow("the opener was remade") << u"remake b"_s << u"approve b"_s;
-        QTest::newRow("the opener waits") << u"busy"_s << u"approve b"_s;
-        QTest::newRow("the opener waits and goes") << u"busy, remove b"_s << u"approve c"_s;
+        QTest::newRow("the opener stands") << u""_s << false << u"approve b"_s;
+        QTest::newRow("the opener went") << u"remove b"_s << false << u"approve c"_s;
+        QTest::newRow("the opener was remade") << u"remake b"_s << false << u"approve b"_s;
+        QTest::newRow("the opener waits") << u"busy"_s << false << u"approve b"_s;
+        QTest::newRow("the opener waits and goes")
+            << u"busy, remove b"_s << false << u"approve c"_s;
+        QTest::newRow("the opener commits and stands") << u""_s << true << u"approve b"_s;
+        QTest::newRow("the opener commits and went") << u"remove b"_s << true << u"decline c"_s;
     }
     void aSheetGivesTheKeyboardBack() {
         QFETCH(QString, change);
+        QFETCH(bool, commits);
         QFETCH(QString, focused);
-        Board board({u"a"_s, u"b"_s, u"c"_s});
+        Board board({u"a"_s, u"b"_s, u"c"_s}, commits);
         QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
         auto* sheet = new Sheet(&board.window, {200, 120}, u"Sheet"_s);
         auto* column = new QVBoxLayout(sheet->content());

@@ -28,6 +28,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace kestrin;
@@ -256,6 +257,68 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), entered);
         QTest::keyClick(entered, Qt::Key_Tab);
         QVERIFY2(keyboardIn(screen), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // A section whose first controls commit at once (the athlete's schedule: "Confirm
+    // attendance"; an applicant's team: "Cancel join request") is entered on its first control
+    // that commits nothing; these hold none, so the keyboard stays on "Menu", and the Space
+    // pressed next sends nothing.
+    void aMenuChoiceNeverLandsOnACommit_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("commit");
+        QTest::newRow("athlete, schedule") << 0 << "Schedule"
+                                           << "plan-attend-";
+        QTest::newRow("applicant, team") << 1 << "Team"
+                                         << "team-cancel-join";
+    }
+    void aMenuChoiceNeverLandsOnACommit() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, commit);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::applicant};
+        test::StoreFixture fixture;
+        fixture.signIn(*accounts[who]);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, "menu-button"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
+        test::flushEvents();
+        QVERIFY(tabTo(workspace->menuLayer(), section, 40));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil(atRest));
+        test::flushEvents();
+        QCOMPARE(fixture.store->selection(), section);
+        // The section offers the commit, first among its controls.
+        QWidget* screen = workspace->content()->screen();
+        const auto offered = screen->findChildren<QWidget*>();
+        QVERIFY(std::any_of(offered.cbegin(), offered.cend(), [&](const QWidget* each) {
+            return each->objectName().startsWith(commit) && takesTabFocusNow(each) &&
+                   commitsAtOnce(each);
+        }));
+        QWidget* entered = QApplication::focusWidget();
+        QVERIFY2(entered && !commitsAtOnce(entered) &&
+                     test::focusIsOn(QStringLiteral("menu-button")),
+                 qPrintable(describe(entered)));
+        const auto writes = [&fixture] {
+            const auto all = fixture.service.requests();
+            return std::count_if(all.cbegin(), all.cend(), [](const test::RecordedRequest& each) {
+                return each.method != "GET";
+            });
+        };
+        const auto sent = writes();
+        QTest::keyClick(entered, Qt::Key_Space);
+        test::flushEvents();
+        QVERIFY(!fixture.store->busy());
+        QVERIFY(test::waitUntil(atRest));
+        QCOMPARE(writes(), sent);
     }
 
     // Keys pressed while the sign-in waits for the service ("Connecting…"): Tab and Shift+Tab
