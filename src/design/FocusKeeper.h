@@ -61,25 +61,29 @@ bool retired(const QWidget* widget);
 // arrow), as opposed to moving on (Tab), closing (Escape) or a shortcut.
 bool keyWouldAct(const QKeyEvent* key);
 
-// The window system's clock as its key events tell it (FocusKeeping.cpp): each stamp, read
-// against the local steady clock as the event is delivered, gives the offset between the two;
-// the largest one seen is the nearest to the truth (an event is never delivered before it was
-// made). A stamp that does not fit (another clock, one that wrapped or jumped) is learnt anew.
+// The window system's clock as its key events tell it (FocusKeeping.cpp). A stamp read against
+// the local steady clock as its event is delivered gives the offset between the two clocks, less
+// the time the event took to come: the largest one seen is the nearest (an event is never
+// delivered before it was made), whichever way the clocks differ, and a key read through it is
+// never placed before it was pressed. Nothing is assumed before the first stamp (a display on
+// another computer runs on its own clock). Stamps are compared on 32 bits, as the X server and
+// Wayland count them, so that a clock that wraps at 2^32 ms reads on; a stamp further behind than
+// a key is ever delivered late (another clock, one that jumped back) is learnt anew.
 class InputClock {
 public:
     // The local steady clock, in milliseconds.
     static qint64 local();
-    // When an event stamped `stamp` was made, on the local clock; none when the stamp does not
-    // fit the clock learnt so far.
-    std::optional<qint64> madeAt(quint64 stamp) const;
-    // Learns from an event stamped `stamp`, delivered now.
-    void learn(quint64 stamp);
-    quint64 now() const;
+    // Reads an event stamped `stamp` and delivered at `delivered` (local clock): when it was
+    // made, on the local clock, by the clock learnt so far; none when the stamp is the first of
+    // its clock. Learns from it.
+    std::optional<qint64> read(quint64 stamp, qint64 delivered);
+    // The window system's time at `moment` of the local clock (the local clock itself before
+    // any stamp came).
+    quint64 at(qint64 moment) const;
 
 private:
-    // Stamps and the local clock agree on milliseconds since boot until told otherwise (the X
-    // server's clock does); the first stamp of another clock is learnt.
-    qint64 offset = 0;
+    // The nearest offset seen (stamp less the local time of delivery), on the stamps' own count.
+    std::optional<qint64> offset;
 };
 
 // What the rule finds: a control to take the keyboard now, or one it waits for while its part is
@@ -122,7 +126,7 @@ public:
     // `part` starts or ends waiting for work. BusyParts.cpp.
     void busyChanged(QWidget* part, bool busy);
     // The window system's clock now, as the keeper reckons it.
-    quint64 inputTime() const { return clock.now(); }
+    quint64 inputTime() const { return clock.at(keeping::InputClock::local()); }
 
 private:
     struct Kept {
@@ -137,7 +141,9 @@ private:
         // hands them to its controls.
         QPointer<QWindow> handle;
         // When the keeper last moved the keyboard to another control than it stood on, on the
-        // local clock (InputClock): a key pressed no later was meant for the control it left.
+        // local clock: a key pressed no later was meant for the control it left. A key's stamp
+        // is read on the local clock through the offset learnt by the time it comes (InputClock),
+        // nearer than the one known at the move, and on the stamps' count after a wrap.
         std::optional<qint64> movedAt;
         bool pending = false;
         bool scheduled = false;

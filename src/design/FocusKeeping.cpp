@@ -26,11 +26,9 @@ QPointer<FocusKeeper>& runningKeeper() {
     return keeper;
 }
 
-// How late an event may be delivered and still be read on the clock learnt so far; a stamp
-// further off belongs to another clock, or the clock wrapped.
+// How late a key may be delivered (pressed while the window was busy) and still be read on the
+// clock learnt so far; a stamp further behind belongs to another clock, or the clock jumped back.
 constexpr qint64 latestDelivery = 60000;
-// A stamp this far ahead of the local clock is read as made now (the two round apart).
-constexpr qint64 stampSlack = 1;
 } // namespace
 
 namespace keeping {
@@ -41,21 +39,26 @@ qint64 InputClock::local() {
         .count();
 }
 
-std::optional<qint64> InputClock::madeAt(quint64 stamp) const {
-    const qint64 seen = qint64(stamp) - local();
-    if (seen > offset + stampSlack || seen < offset - latestDelivery)
-        return std::nullopt;
-    return qint64(stamp) - offset;
+std::optional<qint64> InputClock::read(quint64 stamp, qint64 delivered) {
+    const qint64 seen = qint64(stamp) - delivered;
+    if (offset) {
+        // How far past the nearest offset this one lies, on the stamps' 32 bits: a clock that
+        // wrapped at 2^32 ms since reads on as one. At most zero when the key took longer to
+        // come than the quickest so far.
+        const qint64 past = qint32(quint32(quint64(seen - *offset)));
+        if (past >= -latestDelivery) {
+            // Nearer than any before (or the clock went ahead), else the same offset counted as
+            // the stamps count now.
+            offset = past > 0 ? seen : seen - past;
+            return delivered + past;
+        }
+    }
+    offset = seen;
+    return std::nullopt;
 }
 
-void InputClock::learn(quint64 stamp) {
-    const qint64 seen = qint64(stamp) - local();
-    if (seen > offset || seen < offset - latestDelivery)
-        offset = seen;
-}
-
-quint64 InputClock::now() const {
-    return quint64(local() + offset);
+quint64 InputClock::at(qint64 moment) const {
+    return quint64(moment + offset.value_or(0));
 }
 
 bool keyWouldAct(const QKeyEvent* key) {
@@ -158,8 +161,7 @@ bool FocusKeeper::stampedKey(QWindow* handle, const QKeyEvent* key) {
     const quint64 stamp = key->timestamp();
     if (stamp == 0)
         return false;
-    const std::optional<qint64> made = clock.madeAt(stamp);
-    clock.learn(stamp);
+    const std::optional<qint64> made = clock.read(stamp, InputClock::local());
     if (key->type() != QEvent::KeyPress || !made ||
         key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
         return false;
@@ -418,7 +420,7 @@ void keepKeyboardFocus() {
 
 quint64 inputEventTime() {
     FocusKeeper* keeper = FocusKeeper::existing();
-    return keeper ? keeper->inputTime() : InputClock().now();
+    return keeper ? keeper->inputTime() : InputClock().at(InputClock::local());
 }
 
 namespace {

@@ -49,10 +49,11 @@ void markCommitsAtOnce(QWidget* control);
 bool commitsAtOnce(const QWidget* control);
 
 // The window system's clock now, as its input events are stamped (QInputEvent::timestamp()), as
-// the keeper reckons it from the key events it has seen. A key press stamped no later than the
-// moment the keeper moved the keyboard to another control than it stood on (its item left, its row
-// shows another item, the screen rebuilt it elsewhere) was meant for that control: once it is
-// delivered (queued behind the answer that moved the keyboard), a key that would act (Space,
+// the keeper reckons it from the key events it has seen, whichever way that clock differs from
+// this computer's (this computer's steady clock until a key came). A key press stamped no later
+// than the moment the keeper moved the keyboard to another control than it stood on (its item left,
+// its row shows another item, the screen rebuilt it elsewhere) was meant for that control: once it
+// is delivered (queued behind the answer that moved the keyboard), a key that would act (Space,
 // Return, a letter, Backspace, an arrow) acts on nothing; Tab goes on from where the keyboard is.
 // A test that delivers keys as the window system does stamps them with this.
 quint64 inputEventTime();

@@ -1,6 +1,7 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "WindowKeys.h"
+#include "design/FocusKeeper.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
 #include "design/LiquidButton.h"
@@ -213,6 +214,19 @@ struct SectionWindow {
     }
 };
 
+// A keeper of its own, as an application has when it starts: nothing learnt of the window
+// system's clock. The tests after it get one of their own again.
+struct FreshKeeper {
+    FreshKeeper() { restart(); }
+    ~FreshKeeper() { restart(); }
+    FreshKeeper(const FreshKeeper&) = delete;
+    FreshKeeper& operator=(const FreshKeeper&) = delete;
+    static void restart() {
+        delete FocusKeeper::existing();
+        keepKeyboardFocus();
+    }
+};
+
 // Presses the keys named in `keys` ("Tab", "Backtab", "Space", a letter) on whatever has the
 // keyboard.
 void pressKeys(const QString& keys) {
@@ -389,6 +403,83 @@ private Q_SLOTS:
         QCOMPARE(board.focused(), u"approve c"_s);
         keys.send(Qt::Key_Space, test::WindowKeys::now() + 1);
         QCOMPARE(board.clicked, QStringList{u"approve c"_s});
+    }
+
+    // The window system's clock is learnt from its own stamps, whichever way it differs from this
+    // computer's (a display on another computer), from the first keys on: Space pressed with a
+    // Shift before the keyboard moved, and delivered after it, acts on nothing; Space pressed a
+    // moment after the move acts where the keyboard is. A clock of 32 bits may wrap between them.
+    void theWindowSystemsClockIsLearnt_data() {
+        QTest::addColumn<qint64>("ahead");
+        QTest::addColumn<bool>("wraps");
+        QTest::newRow("2 s behind") << qint64(-2000) << false;
+        QTest::newRow("20 s behind") << qint64(-20000) << false;
+        QTest::newRow("20 s ahead") << qint64(20000) << false;
+        QTest::newRow("32 bits, wrapping after the move") << qint64(0) << true;
+    }
+    void theWindowSystemsClockIsLearnt() {
+        QFETCH(qint64, ahead);
+        QFETCH(bool, wraps);
+        const FreshKeeper fresh;
+        Board board({u"a"_s, u"b"_s, u"c"_s});
+        QVERIFY(board.showWithKeyboardOn(u"approve b"_s));
+        const test::WindowKeys keys(&board.window, test::WindowKeys::Clock::unknown);
+        const qint64 start = keeping::InputClock::local();
+        // A clock that wraps reads 2^32 - 1 as Shift and Space are pressed, and has wrapped by
+        // the Space pressed after the move.
+        if (wraps)
+            ahead = (qint64(1) << 32) - 1 - start;
+        const auto stamp = [ahead, wraps](qint64 local) {
+            const quint64 time = quint64(local + ahead);
+            return wraps ? time & 0xffffffffu : time;
+        };
+        const quint64 pressed = stamp(start);
+        keys.send(Qt::Key_Shift, pressed);
+        const FocusPlace place = FocusPlace::of(&board.window);
+        board.apply(u"remove b"_s);
+        place.restore(&board.window);
+        keys.post(Qt::Key_Space, pressed);
+        settle();
+        QCOMPARE(board.clicked, QStringList());
+        QCOMPARE(board.focused(), u"approve c"_s);
+        keys.send(Qt::Key_Space, stamp(keeping::InputClock::local() + 2));
+        QCOMPARE(board.clicked, QStringList{u"approve c"_s});
+    }
+
+    // The clock read from the stamps, each delivered at a known moment of this computer's clock:
+    // a key delivered late is placed when it was pressed, also across a wrap of a 32-bit clock
+    // since the clock was learnt; a stamp far behind (another clock) is learnt anew and placed
+    // nowhere.
+    void theClockIsReadFromTheStamps_data() {
+        QTest::addColumn<quint64>("learntStamp");
+        QTest::addColumn<qint64>("learntAt");
+        QTest::addColumn<quint64>("stamp");
+        QTest::addColumn<qint64>("delivered");
+        QTest::addColumn<qint64>("made");
+        const quint64 wrap = quint64(1) << 32;
+        QTest::newRow("delivered late")
+            << quint64(500000) << qint64(1000) << quint64(500100) << qint64(1300) << qint64(1100);
+        QTest::newRow("delivered late, the clock wrapped since")
+            << wrap - 10 << qint64(1000) << quint64(5) << qint64(1300) << qint64(1015);
+        QTest::newRow("another clock, an hour behind")
+            << quint64(5000000) << qint64(1000) << quint64(5000000 - 3600000 + 100) << qint64(1100)
+            << qint64(-1);
+    }
+    void theClockIsReadFromTheStamps() {
+        QFETCH(quint64, learntStamp);
+        QFETCH(qint64, learntAt);
+        QFETCH(quint64, stamp);
+        QFETCH(qint64, delivered);
+        QFETCH(qint64, made);
+        keeping::InputClock clock;
+        QCOMPARE(clock.read(learntStamp, learntAt), std::nullopt);
+        QCOMPARE(clock.read(stamp, delivered),
+                 made < 0 ? std::nullopt : std::optional<qint64>(made));
+        // A key pressed a moment later and delivered at once, stamped on the clock as it was
+        // learnt (on the stamps' own count, below 2^32 after a wrap): placed then.
+        const quint64 prompt = clock.at(delivered + 50);
+        QVERIFY(prompt < (quint64(1) << 32));
+        QCOMPARE(clock.read(prompt, delivered + 50), std::optional<qint64>(delivered + 50));
     }
 
     // A control that commits at once takes the keyboard only where it stood on it: when its item

@@ -2,8 +2,10 @@
 // was busy waits in the display's queue, stamped with the server's time, and comes after the
 // work that was under way. When that work took the keyboard's item away and the kit gave the
 // keyboard to another item's control, the key, pressed for the item that went, acts on nothing;
-// a key pressed after the move acts where the keyboard is.
+// a key pressed after the move acts where the keyboard is. Also when the keys come stamped on a
+// clock behind this computer's (a keyboard of a display on another computer).
 #include "TestSupport.h"
+#include "design/FocusKeeper.h"
 #include "design/FocusKeeping.h"
 
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -62,10 +65,11 @@ public:
         }
     }
 
-    // Space pressed and let go on `window` at the server's time now; returns once the server has
-    // handed both on to the window's program (a round trip after them).
-    xcb_timestamp_t pressSpace(xcb_window_t window) {
-        const xcb_timestamp_t at = now();
+    // Space pressed and let go on `window` at the server's time now, stamped `behind` ms earlier;
+    // returns once the server has handed both on to the window's program (a round trip after
+    // them).
+    xcb_timestamp_t pressSpace(xcb_window_t window, xcb_timestamp_t behind = 0) {
+        const xcb_timestamp_t at = now() - behind;
         for (const uint8_t type : {uint8_t(XCB_KEY_PRESS), uint8_t(XCB_KEY_RELEASE)}) {
             xcb_key_press_event_t key{};
             key.response_type = type;
@@ -108,6 +112,20 @@ private:
     }
 };
 
+// Counts the key presses the display delivers to a window, before anything else reads them.
+class DeliveredKeys : public QObject {
+public:
+    explicit DeliveredKeys(QWindow* window) { window->installEventFilter(this); }
+    int presses = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress)
+            ++presses;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // A list of three requests, each an item of the kit's keeper with its "approve" button.
 struct Requests {
     QWidget window;
@@ -139,7 +157,16 @@ class QueuedKeysTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
+    void aKeyQueuedBehindTheAnswerActsOnNothing_data() {
+        QTest::addColumn<int>("behind");
+        QTest::newRow("the server's clock") << 0;
+        QTest::newRow("a clock 20 s behind") << 20000;
+    }
     void aKeyQueuedBehindTheAnswerActsOnNothing() {
+        QFETCH(int, behind);
+        // A keeper of its own, as the application has when it starts on that display.
+        delete FocusKeeper::existing();
+        keepKeyboardFocus();
         Keyboard keyboard;
         QVERIFY(keyboard.usable());
         Requests requests;
@@ -147,32 +174,45 @@ private Q_SLOTS:
         requests.window.show();
         requests.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&requests.window));
-        keepKeyboardFocus();
         requests.approve(u"b"_s)->setFocus(Qt::TabFocusReason);
         requests.window.setAttribute(Qt::WA_KeyboardFocusChange);
         test::flushEvents();
         const auto windowId = static_cast<xcb_window_t>(requests.window.winId());
+        // Installed after the keeper's reading of the keys, so read before it.
+        DeliveredKeys delivered(requests.window.windowHandle());
+        const auto stamp = xcb_timestamp_t(behind);
 
         // A key pressed on approve b is delivered there: the display's keys reach the list.
-        keyboard.pressSpace(windowId);
-        QVERIFY(test::waitUntil([&] { return !requests.clicked.isEmpty(); }));
+        keyboard.pressSpace(windowId, stamp);
+        QVERIFY(test::waitUntil([&] { return delivered.presses == 1; }));
+        test::flushEvents();
         QCOMPARE(requests.clicked, QStringList{u"approve b"_s});
         requests.clicked.clear();
 
-        // Busy with an answer: Space is pressed meanwhile and waits in the display's queue. The
-        // answer takes b away; the screen gives the keyboard back in the answer's own turn.
-        keyboard.pressSpace(windowId);
+        // Busy with an answer for a moment: Space is pressed meanwhile and waits in the display's
+        // queue. The answer takes b away; the screen gives the keyboard back in the answer's own
+        // turn. The key, delivered then, acts on nothing. (The kit reads the display's clock to
+        // within the quickest delivery of a key it has seen, a few milliseconds here.)
+        const xcb_timestamp_t pressed = keyboard.pressSpace(windowId, stamp);
+        while (xcb_timestamp_t(keyboard.now() - stamp) < pressed + 50) {
+        }
         const FocusPlace place = FocusPlace::of(&requests.window);
         delete requests.window.findChild<QWidget*>(u"request-b"_s);
         place.restore(&requests.window);
         QCOMPARE(QApplication::focusWidget(), requests.approve(u"c"_s));
-        // A second Space, pressed once the display's clock has gone past the move, shows when
-        // the first has come: it acts where the keyboard is now.
+        QVERIFY(test::waitUntil([&] { return delivered.presses == 2; }));
+        test::flushEvents();
+        QCOMPARE(requests.clicked, QStringList());
+        QCOMPARE(QApplication::focusWidget(), requests.approve(u"c"_s));
+
+        // A second Space, pressed once the display's clock has gone past the move, acts where
+        // the keyboard is now.
         const xcb_timestamp_t moved = keyboard.now();
         while (keyboard.now() <= moved) {
         }
-        keyboard.pressSpace(windowId);
-        QVERIFY(test::waitUntil([&] { return !requests.clicked.isEmpty(); }));
+        keyboard.pressSpace(windowId, stamp);
+        QVERIFY(test::waitUntil([&] { return delivered.presses == 3; }));
+        test::flushEvents();
         QCOMPARE(requests.clicked, QStringList{u"approve c"_s});
     }
 };

@@ -17,7 +17,16 @@ namespace kestrin::test {
 // answer and queued behind it is stamped before the answer is let go and delivered after.
 class WindowKeys {
 public:
-    explicit WindowKeys(QWidget* window) : window(window) {}
+    // Whether the kit has learnt the window system's clock from keys the user pressed before.
+    enum class Clock { learnt, unknown };
+
+    // The keys of `window`. With the clock learnt, the user pressed keys there before, as a user
+    // of the window system always has: a Shift pressed and let go now. A test of that learning
+    // starts with it unknown and sends the first keys itself.
+    explicit WindowKeys(QWidget* window, Clock clock = Clock::learnt) : window(window) {
+        if (clock == Clock::learnt)
+            send(Qt::Key_Shift, now());
+    }
 
     // The stamp of a key pressed now.
     static quint64 now() { return inputEventTime(); }
