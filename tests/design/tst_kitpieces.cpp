@@ -490,6 +490,38 @@ private Q_SLOTS:
         }));
     }
 
+    // A form opens on its first field as it reads, whatever order its rows were made in and
+    // whatever closes them (a note), and Tab goes down the rows, then "Cancel", the leading
+    // buttons and Save, round to the first field.
+    void aFormOpensOnItsFirstFieldAndTabsAsItReads() {
+        Window window;
+        QVERIFY(window.show());
+        auto* form = new FormSheet(QStringLiteral("Team settings"));
+        auto* location = new Field(QStringLiteral("Home location"), false, form);
+        auto* name = new Field(QStringLiteral("Team name"), false, form);
+        auto* criteria = new Field(QStringLiteral("Classification criteria"), false);
+        auto* period = new QWidget;
+        (new QVBoxLayout(period))->addWidget(criteria);
+        auto* back = new LiquidButton(QStringLiteral("Back"), form);
+        form->addRow(name);
+        form->addRow(location);
+        form->addRow(period);
+        form->addRow(new QLabel(QStringLiteral("Periods apply to the dashboard."), form));
+        form->addLeadingButton(back);
+        QPointer<Sheet> sheet = form->presentOver(&window.widget, 460);
+        QCOMPARE(QApplication::focusWidget(), name->input());
+        const QList<QWidget*> expected{
+            name->input(), location->input(), criteria->input(), form->cancelButton(),
+            back,          form->saveButton()};
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (qsizetype step = 1; step <= expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, expected + QList<QWidget*>{name->input()});
+        sheet->dismiss();
+    }
+
     // While the form saves, all of it waits with Save, pressed by keys: Tab and Shift+Tab find no
     // field to type into, nor "Cancel", and neither Space nor Escape closes the sheet. A failed
     // save gives the keyboard back to Save with the text as typed; a save that went through
