@@ -569,10 +569,10 @@ private Q_SLOTS:
     }
 
     // Return works in every kind of sheet as in a dialog, pressed on the control that has the
-    // keyboard: on a button it presses that button; from a one-line field, a picker or a switch
-    // it presses the sheet's default action (a form's Save while the form may be saved, a
-    // password sheet's action), once, and toggles nothing; a text area takes it as a line
-    // break; with Ctrl, or held down, it presses nothing (more).
+    // keyboard: on a button it presses that button; from a one-line field, a picker, a switch or
+    // a list it presses the sheet's default action (a form's Save while the form may be saved, a
+    // password sheet's action, a read-only sheet's "Done"), once, and toggles nothing; a text
+    // area takes it as a line break; with Ctrl, or held down, it presses nothing (more).
     void returnWorksAsInADialog_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("focus");
@@ -622,6 +622,10 @@ private Q_SLOTS:
         QTest::newRow("confirmation: the action")
             << "confirmation"
             << "confirmation-accept" << returnKey << none << true << "confirmed";
+        QTest::newRow("details: the runs") << "details"
+                                           << "runs" << returnKey << none << true << "done";
+        QTest::newRow("details: Done") << "details"
+                                       << "done" << returnKey << none << true << "done";
     }
     void returnWorksAsInADialog() {
         QFETCH(QString, kind);
@@ -675,6 +679,23 @@ private Q_SLOTS:
             connect(form->cancel, &QAbstractButton::clicked, form,
                     [&presses] { presses << "cancel"; });
             sheet = form->present(&window.widget);
+        } else if (kind == u"details") {
+            // A sheet that only shows something, as a recorded session's: the runs take the
+            // keyboard (its keys scroll them), "Done" is the default.
+            sheet = new Sheet(&window.widget, {420, 320}, QStringLiteral("Giant slalom gates"));
+            auto* column = new QVBoxLayout(sheet->content());
+            auto* runs = new QScrollArea(sheet->content());
+            runs->setObjectName(QStringLiteral("runs"));
+            column->addWidget(runs);
+            auto* done = new LiquidButton(QStringLiteral("Done"), sheet->content());
+            done->setObjectName(QStringLiteral("done"));
+            column->addWidget(done);
+            connect(done, &QAbstractButton::clicked, sheet, [&presses, shown = sheet.data()] {
+                presses << "done";
+                shown->dismiss();
+            });
+            sheet->setDefaultAction(done);
+            sheet->present();
         } else {
             sheet = confirm(&window.widget, QStringLiteral("Delete session?"), QString(),
                             QStringLiteral("Delete"), true, [&presses] { presses << "confirmed"; });
@@ -711,7 +732,8 @@ private Q_SLOTS:
             QVERIFY(!shared->isChecked());
         }
         // What Cancel and a confirmation close, closes; the rest stays open.
-        const bool closes = pressed.contains(u"cancel") || pressed == u"confirmed";
+        const bool closes =
+            pressed.contains(u"cancel") || pressed == u"confirmed" || pressed == u"done";
         QCOMPARE(sheet->isDismissed(), closes);
         if (!closes)
             sheet->dismiss();
