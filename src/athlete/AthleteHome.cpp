@@ -328,6 +328,8 @@ void AthleteHome::present(const Recording& record) {
     done->setObjectName(QStringLiteral("overview-session-done"));
     connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
+    // Return in the runs closes the sheet, as "Done" does.
+    sheet->setDefaultAction(done);
     // The sheet's words follow a language switch while it is open; the laps' values are
     // composed again from the record.
     const auto translate = [notice, scroll, runs, values, done, where, record] {

@@ -5,6 +5,7 @@
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/Metrics.h"
+#include "design/TextArea.h"
 #include "design/TextRole.h"
 #include "state/AppLanguage.h"
 
@@ -13,6 +14,10 @@
 #include <QVBoxLayout>
 
 namespace kestrin {
+
+namespace {
+constexpr int importNotesLines = 3;
+} // namespace
 
 CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportController* model, quint64 rowId,
                                                  QWidget* parent)
@@ -38,8 +43,15 @@ CalendarImportRowEditor::CalendarImportRowEditor(CalendarImportController* model
     hint = textLabel(QString(), TextRole::caption, this);
     hint->setObjectName(QStringLiteral("import-row-time-hint"));
     column->addWidget(hint);
-    notesField = addField(QStringLiteral("import-row-notes"), &CalendarImportRace::notes);
-    column->addWidget(notesField);
+    // Notes take several lines, as written in the document: Return there is a line break.
+    notesArea = new TextArea(QString(), this);
+    notesArea->setObjectName(QStringLiteral("import-row-notes"));
+    notesArea->setLines(importNotesLines);
+    connect(notesArea, &TextArea::valueChanged, this, [this](const QString& value) {
+        if (!refreshing)
+            write(&CalendarImportRace::notes, value);
+    });
+    column->addWidget(notesArea);
     sourceLabel = calendarText(QString(), TextRole::caption, this);
     sourceLabel->setObjectName(QStringLiteral("import-row-source"));
     sourceLabel->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -83,7 +95,7 @@ void CalendarImportRowEditor::retranslate() {
     timeField->setLabel(L("Start time · HH:mm (optional)"));
     hint->setText(
         L("Leave empty for all day. Timed events use a one-hour duration, editable after import."));
-    notesField->setLabel(L("Notes"));
+    notesArea->setLabel(L("Notes"));
 }
 
 void CalendarImportRowEditor::refresh() {
@@ -99,7 +111,7 @@ void CalendarImportRowEditor::refresh() {
     dateField->setValue(shown.date);
     endDateField->setValue(shown.endDate);
     timeField->setValue(shown.time);
-    notesField->setValue(shown.notes);
+    notesArea->setValue(shown.notes);
     refreshing = false;
     setCalendarText(sourceLabel, shown.source);
 }

@@ -11,13 +11,15 @@ namespace kestrin {
 
 class CalendarImportController;
 class Field;
+class TextArea;
 
 // The form that corrects one proposed race of an import in place: every keystroke is written
 // straight into the model's row (by its identity on the sheet; no copy, no save or cancel of its
 // own), and the row keeps its card while it is edited, whatever the search, until the details
 // close or the keyboard leaves the card. The title, location, first and last day, start time
-// and notes are edited as free text; the source is shown read-only. refresh() shows the model's
-// row again without disturbing the field being typed in.
+// and notes are edited as free text, the notes on several lines (their line ends kept as they
+// came while untouched); the source is shown read-only. refresh() shows the model's row again
+// without disturbing the field being typed in.
 class CalendarImportRowEditor : public QWidget {
     Q_OBJECT
 public:
@@ -38,7 +40,7 @@ private:
     Field* dateField;
     Field* endDateField;
     Field* timeField;
-    Field* notesField;
+    TextArea* notesArea;
     QLabel* hint;
     QLabel* sourceLabel;
 

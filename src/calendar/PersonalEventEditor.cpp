@@ -12,6 +12,7 @@
 #include "design/Metrics.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/TextArea.h"
 #include "design/TextRole.h"
 #include "design/TimePicker.h"
 #include "design/Toggle.h"
@@ -27,6 +28,8 @@
 namespace kestrin {
 
 namespace {
+
+constexpr int eventNotesLines = 3;
 
 // A date and a time side by side under one caption; the time hides for all-day events.
 CaptionedControl* eventEditorWhen(DatePicker* date, TimePicker* time, QWidget* parent) {
@@ -86,10 +89,13 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     locationField->setObjectName(QStringLiteral("event-location"));
     locationField->setValue(input.location);
     addRow(locationField);
-    notesField = new Field(QString(), false, body);
-    notesField->setObjectName(QStringLiteral("event-notes"));
-    notesField->setValue(input.notes);
-    addRow(notesField);
+    // Notes take several lines: Return there is a line break, and the line ends the service sent
+    // go back as they came while the notes are left as they are.
+    notesArea = new TextArea(QString(), body);
+    notesArea->setObjectName(QStringLiteral("event-notes"));
+    notesArea->setLines(eventNotesLines);
+    notesArea->setValue(input.notes);
+    addRow(notesArea);
 
     addRow(styled(new LText("Default reminders", body), TextRole::heading));
     auto* hint = styled(new LText("Personal choices set under My reminders stay unchanged.", body),
@@ -108,7 +114,7 @@ PersonalEventEditor::PersonalEventEditor(AppStore* store, std::optional<Personal
     });
     connect(locationField, &Field::valueChanged, this,
             [this](const QString& value) { input.location = value; });
-    connect(notesField, &Field::valueChanged, this,
+    connect(notesArea, &TextArea::valueChanged, this,
             [this](const QString& value) { input.notes = value; });
     // Any change of the choice counts, also one made through assistive technologies.
     connect(kindPicker, &QComboBox::currentIndexChanged, this, [this] {
@@ -161,7 +167,7 @@ void PersonalEventEditor::retranslate() {
     startCaption->setCaption(L("Starts"), {L("Date"), L("Time")});
     endCaption->setCaption(L("Ends"), {L("Date"), L("Time")});
     locationField->setLabel(L("Location"));
-    notesField->setLabel(L("Notes"));
+    notesArea->setLabel(L("Notes"));
     reminderRows->retranslate();
     refresh();
 }

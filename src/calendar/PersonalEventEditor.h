@@ -21,6 +21,7 @@ class ChoicePicker;
 class DatePicker;
 class Field;
 class Sheet;
+class TextArea;
 class TimePicker;
 class Toggle;
 
@@ -66,7 +67,7 @@ private:
     TimePicker* endTime;
     CaptionedControl* endCaption;
     Field* locationField;
-    Field* notesField;
+    TextArea* notesArea;
     CalendarReminderRows* reminderRows;
 
     void applyAllDay();

@@ -14,8 +14,10 @@
 #include "state/AppStore.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QLabel>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -117,31 +119,26 @@ void FormSheet::setSizes(int padding, int spacing) {
 
 void FormSheet::addAboveTitle(QWidget* part, Qt::Alignment alignment) {
     column->insertWidget(column->indexOf(heading), part, 0, alignment);
-    keepButtonsLast();
 }
 
 void FormSheet::addFootRow(QWidget* row) {
     footRows->addWidget(row);
-    keepButtonsLast();
     waitWithForm({row});
 }
 
 void FormSheet::addLeadingButton(QAbstractButton* button) {
     // After the leading buttons, before the stretch.
     buttonRow->insertWidget(buttonRow->indexOf(save) - 1, button, 0, Qt::AlignVCenter);
-    keepButtonsLast();
     waitWithForm({button});
 }
 
 void FormSheet::addRow(QWidget* row, Qt::Alignment alignment) {
     rows->addWidget(row, 0, alignment);
-    keepButtonsLast();
     waitWithForm({row});
 }
 
 void FormSheet::addLayout(QLayout* layout) {
     rows->addLayout(layout);
-    keepButtonsLast();
     QList<QWidget*> added;
     collectWidgets(layout, added);
     waitWithForm(added);
@@ -179,25 +176,40 @@ void FormSheet::waitWithForm(const QList<QWidget*>& parts) {
     }
 }
 
-void FormSheet::keepButtonsLast() {
-    // The buttons were made before the rows: Tab reaches them after every row, as they read.
-    QList<QWidget*> buttons;
-    for (int i = 0; i < buttonRow->count(); ++i) {
-        if (QWidget* button = buttonRow->itemAt(i)->widget())
-            buttons.append(button);
+void FormSheet::orderControls() {
+    // Every row is made after the buttons, and a row made anew joins the focus chain at its end:
+    // Tab goes through the parts as they read (above the title, the rows, the foot rows), each
+    // part's controls in the order the part gave them, then the buttons from the leading side.
+    QList<QWidget*> parts;
+    collectWidgets(column, parts);
+    QHash<const QWidget*, qsizetype> rank;
+    for (qsizetype i = 0; i < parts.size(); ++i)
+        rank.insert(parts.at(i), i);
+    QList<QList<QWidget*>> controls(parts.size());
+    // One walk of the window's chain: each control goes to the part it lies in.
+    QWidget* top = window();
+    for (QWidget* step = top->nextInFocusChain(); step && step != top;
+         step = step->nextInFocusChain()) {
+        if (!takesTabFocus(step) || !body->isAncestorOf(step))
+            continue;
+        for (const QWidget* up = step; up && up != body; up = up->parentWidget()) {
+            if (const auto at = rank.constFind(up); at != rank.cend()) {
+                controls[*at].append(step);
+                break;
+            }
+        }
     }
-    QWidget* last = nullptr;
-    for (QWidget* next = body->nextInFocusChain(); next && next != body;
-         next = next->nextInFocusChain()) {
-        if (body->isAncestorOf(next) && !buttons.contains(next))
-            last = next;
-    }
-    if (!last)
-        return;
-    for (QWidget* button : buttons) {
-        QWidget::setTabOrder(last, button);
-        last = button;
-    }
+    QList<QWidget*> order;
+    for (const auto& each : std::as_const(controls))
+        order += each;
+    orderFocusAs(order);
+}
+
+void FormSheet::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    // Placed in its sheet, before the sheet puts the keyboard on its first control.
+    if (!event->spontaneous())
+        orderControls();
 }
 
 void FormSheet::setMessage(const QString& text) {
@@ -345,7 +357,6 @@ void FormSheet::retranslate() {
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
-    keepButtonsLast();
     Sheet* sheet = Sheet::presentContent(host, this, size, accessibleTitle());
     sheet->setEscapeWaitsWith(cancel);
     sheet->setDefaultAction(save);
@@ -353,7 +364,6 @@ Sheet* FormSheet::presentOver(QWidget* host, QSize size) {
 }
 
 Sheet* FormSheet::presentOver(QWidget* host, int width) {
-    keepButtonsLast();
     // As high as the whole form at that width: the rows, not the scroll area, decide.
     body->ensurePolished();
     column->activate();

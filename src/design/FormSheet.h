@@ -62,6 +62,8 @@ struct Workspace;
 // went through. The save button is the sheet's default action: Return in a one-line field (or a
 // picker) presses it while the form may be saved, as a dialog's default button; Return on a
 // focused button presses that button, and a text area takes Return as a line break.
+// Keyboard: the sheet opens on the form's first field, and Tab goes through the rows as they read,
+// then the buttons ("Cancel", the leading buttons, Save), whatever order the rows were made in.
 class FormSheet : public QWidget {
     Q_OBJECT
 public:
@@ -139,14 +141,22 @@ public:
     // Closes the sheet this scaffold stands in, if any.
     void closeSheet();
 
+    // Puts the form in the Tab order as it reads: the parts above the title, the rows and the
+    // foot rows from the top (each one's controls in the order it gave them), then the buttons
+    // from the leading side. Done when the form is shown in its sheet, before the sheet puts the
+    // keyboard on its first field; a form that makes rows anew while it is open calls it after.
+    void orderControls();
+
 Q_SIGNALS:
     void saveRequested();
     void cancelled();
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     void retranslate();
     void refreshSave();
-    void keepButtonsLast();
     void showStoreMessage();
     // Shows the refresh while a change of the form's was lost and nothing shows it yet; it waits
     // while the store works or refreshes.

@@ -9,15 +9,21 @@
 #include "design/Palette.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QShortcut>
+#include <QTextEdit>
 #include <QVBoxLayout>
 
 namespace kestrin {
@@ -103,10 +109,11 @@ void Sheet::present() {
     show();
     raise();
     keepInput(true);
-    // Focus the first control of the sheet, unless its content already chose one.
+    // The keyboard starts where the user types or acts first, unless the content already chose a
+    // control (a confirmation's safe choice).
     QWidget* focused = window()->focusWidget();
     if (!focused || !panel->isAncestorOf(focused)) {
-        if (QWidget* first = focusableControls().value(0))
+        if (QWidget* first = openingControl())
             first->setFocus(Qt::TabFocusReason);
         else
             setFocus();
@@ -219,10 +226,38 @@ void Sheet::bringFocusBack() {
         focusInside->setFocus(Qt::OtherFocusReason);
         return;
     }
-    if (QWidget* first = focusableControls().value(0))
+    if (QWidget* first = openingControl())
         first->setFocus(Qt::OtherFocusReason);
     else
         setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+// A control that takes what the user enters or chooses: a text, a choice, a date or a time, a
+// switch. A button that acts is none.
+bool takesEntry(const QWidget* control) {
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control))
+        return button->isCheckable();
+    return qobject_cast<const QLineEdit*>(control) ||
+           qobject_cast<const QPlainTextEdit*>(control) ||
+           qobject_cast<const QTextEdit*>(control) || qobject_cast<const QComboBox*>(control) ||
+           qobject_cast<const QAbstractSpinBox*>(control) ||
+           qobject_cast<const QAbstractSlider*>(control);
+}
+} // namespace
+
+QWidget* Sheet::openingControl() const {
+    // The program chooses this place: never a control that commits at once.
+    QWidget* first = nullptr;
+    for (QWidget* control : focusableControls()) {
+        if (commitsAtOnce(control))
+            continue;
+        if (takesEntry(control))
+            return control;
+        if (!first)
+            first = control;
+    }
+    return first;
 }
 
 QList<QWidget*> Sheet::focusableControls() const {

@@ -12,16 +12,18 @@ namespace kestrin {
 class Atmosphere;
 
 // A modal sheet over the window: the window dims, and a panel of fixed size with the window's
-// background holds the sheet's content. Everything below it takes no input until it is
-// dismissed, by any path: Tab and Shift+Tab go round the sheet's controls; clicks, keys and
-// shortcuts meant for the screen beneath (the window's own actions included) are dropped; focus
-// that lands beneath comes back into the sheet; and the controls beneath refuse what assistive
-// technologies ask of them: actions, text, values (see AccessibleControls.h). Escape dismisses it
-// unless the sheet turns that off. Return works as in a dialog: on a focused button it presses
-// that button, and from a control that leaves it (a one-line field, a picker, a check box) it
-// presses the sheet's default action, if the sheet has one and it is shown and enabled (a part
-// that waits for work is disabled: a Return meanwhile sends nothing). A text area takes Return as
-// a line break.
+// background holds the sheet's content. It opens with the keyboard on its first field (a text, a
+// picker, a date or a time, a switch), else on its first control, never on one that commits at
+// once; a confirmation puts it on its safe choice itself. Everything below it takes no input
+// until it is dismissed, by any path: Tab and Shift+Tab go round the sheet's controls; clicks,
+// keys and shortcuts meant for the screen beneath (the window's own actions included) are
+// dropped; focus that lands beneath comes back into the sheet; and the controls beneath refuse
+// what assistive technologies ask of them: actions, text, values (see AccessibleControls.h).
+// Escape dismisses it unless the sheet turns that off. Return works as in a dialog: on a focused
+// button it presses that button, and from a control that leaves it (a one-line field, a picker,
+// a check box, a list) it presses the sheet's default action, if the sheet has one and it is
+// shown and enabled (a part that waits for work is disabled: a Return meanwhile sends nothing).
+// A text area takes Return as a line break.
 //
 //   auto* sheet = new Sheet(this, {530, 630}, title);
 //   auto* layout = new QVBoxLayout(sheet->content());
@@ -99,6 +101,9 @@ private:
     void place();
     // The controls of the panel that take focus by Tab, in the window's focus order.
     QList<QWidget*> focusableControls() const;
+    // Where the keyboard starts: the first field (a text, a picker, a date or a time, a switch),
+    // else the first control; never one that commits at once.
+    QWidget* openingControl() const;
     // Whether `watched` is beneath this sheet while it is the one shown over its window.
     bool isBeneath(QObject* watched) const;
     void keepInput(bool keep);

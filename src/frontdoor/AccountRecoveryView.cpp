@@ -191,7 +191,6 @@ Sheet* AccountRecoveryView::present(QWidget* host, const QString& initialEmail,
     // accepted); on a button it presses that button.
     sheet->setDefaultAction(view->sendButton);
     sheet->present();
-    view->input->setFocus(Qt::OtherFocusReason);
     return sheet;
 }
 

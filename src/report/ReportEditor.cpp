@@ -122,9 +122,9 @@ QList<Question> ReportEditor::page() const {
 }
 
 void ReportEditor::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
-    // An order set before the editor was placed in its sheet need not hold there.
-    orderControls();
+    // The form orders its controls there: an order set before the editor was placed in its
+    // sheet need not hold there.
+    FormSheet::showEvent(event);
     if (!watchingSheet) {
         if (auto* sheet = Sheet::enclosing(this)) {
             watchingSheet = true;
@@ -280,28 +280,6 @@ void ReportEditor::showBack(bool shown) {
     }
     if (back)
         back->setLabel(L("Back"));
-}
-
-void ReportEditor::orderControls() {
-    // Rows made again join the focus chain at its end, after the buttons: Tab goes through the
-    // rows from the top, then the buttons from the left, as they read.
-    QList<QWidget*> order;
-    for (int i = 0; i < form()->count(); ++i) {
-        QWidget* row = form()->itemAt(i)->widget();
-        if (!row)
-            continue;
-        order.append(row);
-        // A picker's list is a window of its own, outside the chain.
-        for (QWidget* inner : row->findChildren<QWidget*>()) {
-            if (inner->window() == window())
-                order.append(inner);
-        }
-    }
-    order << cancelButton();
-    if (back)
-        order << back;
-    order << saveButton();
-    orderFocusAs(order);
 }
 
 void ReportEditor::buildPage() {

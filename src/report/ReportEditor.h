@@ -65,8 +65,6 @@ private:
     void buildReview();
     void buildQuestion(const Question& question);
     void showBack(bool shown);
-    // The rows' controls from the top, then "Close", "Back" and the main button.
-    void orderControls();
     // The first control of the page's rows that Tab can reach now.
     QWidget* firstRowControl() const;
     void refreshState();

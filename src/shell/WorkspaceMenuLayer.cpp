@@ -187,6 +187,17 @@ void WorkspaceMenuLayer::keyPressEvent(QKeyEvent* event) {
         Q_EMIT dismissRequested();
         return;
     }
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        // The menu's rows and buttons leave Return to it: it chooses the one the keyboard is on,
+        // as Space does. No modifier but the keypad's; a held key chooses once.
+        auto* focused = qobject_cast<QAbstractButton*>(QApplication::focusWidget());
+        if (content && focused && content->controls().contains(focused) && focused->isEnabled() &&
+            focused->isVisible() && !event->isAutoRepeat() &&
+            (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier)
+            focused->click();
+        event->accept();
+        return;
+    }
     QWidget::keyPressEvent(event);
 }
 

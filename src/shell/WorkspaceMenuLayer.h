@@ -17,7 +17,8 @@ class WorkspaceMenuPanel;
 
 // The layer over the whole workspace window that holds the open navigation menu: an invisible
 // backdrop that closes the menu on a click outside it or on Escape, and the menu's bubble
-// placed under the menu button. It fades in and out (not under Reduce Motion).
+// placed under the menu button. It fades in and out (not under Reduce Motion). Return on a row or
+// a button of the menu chooses it, as Space does.
 class WorkspaceMenuLayer : public QWidget {
     Q_OBJECT
 public:

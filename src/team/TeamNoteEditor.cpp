@@ -76,10 +76,7 @@ TeamNoteEditor::TeamNoteEditor(AppStore* store, const Workspace& workspace, cons
 
 Sheet* TeamNoteEditor::present(QWidget* host, AppStore* store, const Workspace& workspace,
                                const Profile& member, const Plan& plan) {
-    auto* editor = new TeamNoteEditor(store, workspace, member, plan);
-    auto* sheet = editor->presentOver(host, QSize(550, 560));
-    editor->bodyEdit->input()->setFocus(Qt::OtherFocusReason);
-    return sheet;
+    return (new TeamNoteEditor(store, workspace, member, plan))->presentOver(host, QSize(550, 560));
 }
 
 void TeamNoteEditor::retranslate() {

@@ -102,6 +102,8 @@ Sheet* presentRecording(QWidget* host, const Recording& recording) {
     done->setObjectName(QStringLiteral("recording-done"));
     QObject::connect(done, &QAbstractButton::clicked, sheet, &Sheet::dismiss);
     column->addWidget(done, 0, Qt::AlignLeft);
+    // Return in the runs closes the sheet, as "Done" does.
+    sheet->setDefaultAction(done);
     // The sheet's words follow a language switch while it is open.
     // The runs take the focus, so that the keyboard scrolls a long list.
     const auto translate = [notice, done, scroll] {

@@ -9,6 +9,7 @@
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
+#include "design/TextArea.h"
 #include "design/Toggle.h"
 #include "state/AppLanguage.h"
 
@@ -16,6 +17,7 @@
 #include <QDateEdit>
 #include <QJsonArray>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QTimeEdit>
 #include <QtTest>
 
@@ -77,6 +79,21 @@ QList<qint64> switchedOn(QWidget* editor, const QString& prefix) {
     }
     std::sort(on.begin(), on.end());
     return on;
+}
+
+// The input of a field or a text area.
+QWidget* inputOf(QWidget* control) {
+    if (auto* area = qobject_cast<TextArea*>(control))
+        return area->input();
+    if (auto* field = qobject_cast<Field*>(control))
+        return field->input();
+    return control;
+}
+
+// The lines an input shows.
+int linesIn(const QWidget* input) {
+    const auto* text = qobject_cast<const QPlainTextEdit*>(input);
+    return text ? text->document()->blockCount() : 1;
 }
 
 } // namespace
@@ -346,6 +363,61 @@ private Q_SLOTS:
                  (QJsonObject{{"action", "reminders"}, {"id", "EVT-1"}, {"reminders", sent}}));
     }
 
+    // Notes take several lines: Return there is a line break and saves nothing; notes with line
+    // breaks from the service show as lines and go back as they came while left alone, and a line
+    // typed into them ends as their lines do.
+    void notesTakeSeveralLines_data() {
+        QTest::addColumn<QString>("stored"); // none: a new event
+        QTest::addColumn<QString>("typed");  // at the end, a line feed pressed as Return
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QString>("sent");
+        QTest::newRow("a new event, Return between lines")
+            << QString() << u"Bring the race skis\nand the gates"_s << 2
+            << u"Bring the race skis\nand the gates"_s;
+        QTest::newRow("the service's lines, left alone")
+            << u"Bring the race skis\r\nand the gates\r\n\r\nWax"_s << QString() << 4
+            << u"Bring the race skis\r\nand the gates\r\n\r\nWax"_s;
+        QTest::newRow("a line added to them")
+            << u"Skis\r\nGates"_s << u"\nWax"_s << 3 << u"Skis\r\nGates\r\nWax"_s;
+    }
+    void notesTakeSeveralLines() {
+        QFETCH(QString, stored);
+        QFETCH(QString, typed);
+        QFETCH(int, lines);
+        QFETCH(QString, sent);
+        EditorHost host;
+        host.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&host.window));
+        auto event = storedEvent();
+        event.notes = stored;
+        if (stored.isEmpty())
+            PersonalEventEditor::present(&host.window, fixture->store.get(), std::nullopt,
+                                         QDateTime(QDate(2026, 3, 5), QTime(12, 0)), host.saved());
+        else
+            PersonalEventEditor::present(&host.window, fixture->store.get(), event, QDateTime(),
+                                         host.saved());
+        auto* editor = host.sheet()->findChild<PersonalEventEditor*>();
+        if (stored.isEmpty())
+            test::typeWithin(editor, u"event-title"_s, u"Camp"_s);
+        QWidget* notes = inputOf(test::within(editor, u"event-notes"_s));
+        notes->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(notes, Qt::Key_End, Qt::ControlModifier);
+        const QStringList typedLines = typed.split(u'\n');
+        for (qsizetype i = 0; i < typedLines.size(); ++i) {
+            if (i > 0)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            test::typeInto(QApplication::focusWidget(), typedLines.at(i));
+        }
+        QVERIFY(host.sheet());
+        QCOMPARE(QApplication::focusWidget(), notes);
+        QCOMPARE(lastPost(*fixture), QJsonObject());
+        QCOMPARE(linesIn(notes), lines);
+
+        test::clickWithin(editor, u"event-save"_s);
+        QVERIFY(test::eventually([&] { return host.saves == 1 && !host.sheet(); }));
+        QCOMPARE(sentEvent(*fixture).value("notes").toString(), sent);
+    }
+
     // Tab walks the event editor's controls once each, in reading order, round to the first;
     // a time typed into the kit's time field after Tab counts, and Save goes through the
     // accessibility interface.
@@ -361,7 +433,7 @@ private Q_SLOTS:
                                  u"event-starts-time"_s, u"event-ends"_s, u"event-ends-time"_s})
             expected << test::within<QWidget>(editor, name);
         expected << test::within<Field>(editor, u"event-location"_s)->input()
-                 << test::within<Field>(editor, u"event-notes"_s)->input();
+                 << test::within<TextArea>(editor, u"event-notes"_s)->input();
         for (qint64 minutes : eventReminderOptions)
             expected << test::within<QWidget>(editor, u"event-reminder-%1"_s.arg(minutes));
         expected << test::within<QWidget>(editor, u"event-cancel"_s);

@@ -26,6 +26,7 @@
 #include <QJsonArray>
 #include <QKeySequence>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -355,6 +356,44 @@ private Q_SLOTS:
         QCOMPARE(rows.size(), 3); // the hidden row is still selected and sent
         QCOMPARE(rows.at(1).toObject().value("time"), QJsonValue(""));
         QCOMPARE(rows.at(1).toObject().value("date"), QJsonValue("3 March"));
+    }
+
+    // A race's notes take several lines in its editor: the document's line breaks show as lines
+    // and stay as they came while left alone; Return in them is a line break, written into the
+    // row as the notes' own line end, and the keyboard and the card stay where they are.
+    void theRowNotesTakeSeveralLines() {
+        Harness h(test::athlete);
+        QJsonObject noted = race(2);
+        noted.insert("notes", u"Bib 12\r\nStart list at 8:00"_s);
+        h.fixture.service.on("POST", importPath, previewOf({race(1), noted, race(3)}), 1);
+        h.choose(h.file(u"calendar.csv"_s, 10));
+        auto* card = h.card(u"row-2"_s);
+        test::click(card->findChild<QAbstractButton*>(u"import-row-details-toggle"_s));
+        // The notes' input, a field's or a text area's.
+        auto* notes = card->findChild<QWidget*>(u"import-row-notes"_s);
+        QVERIFY(notes && notes->isVisibleTo(card));
+        QWidget* input = notes->findChild<QPlainTextEdit*>();
+        if (auto* field = qobject_cast<Field*>(notes))
+            input = field->input();
+        const auto lines = [input] {
+            const auto* text = qobject_cast<const QPlainTextEdit*>(input);
+            return text ? text->document()->blockCount() : 1;
+        };
+        QCOMPARE(lines(), 2);
+
+        // Visited and left alone, they stay as they came.
+        input->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(input, Qt::Key_Down);
+        QCOMPARE(h.model()->rows().at(1).notes, u"Bib 12\r\nStart list at 8:00"_s);
+
+        QTest::keyClick(input, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(input, Qt::Key_Return);
+        test::typeInto(input, u"Lift pass"_s);
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), input);
+        QCOMPARE(lines(), 3);
+        QCOMPARE(h.model()->rows().at(1).notes, u"Bib 12\r\nStart list at 8:00\r\nLift pass"_s);
+        QCOMPARE(h.cards().size(), 3);
     }
 
     // Only changes withdraw the confirmation: choosing what is already chosen does not, and

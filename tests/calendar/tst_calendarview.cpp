@@ -704,6 +704,8 @@ private Q_SLOTS:
 
         test::click(stage.action(added, u"edit"_s));
         editor = Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalEventEditor"_s);
+        // The editor opens on the title, all of it chosen: typed on after its end.
+        QTest::keyClick(test::within<Field>(editor, u"event-title"_s)->input(), Qt::Key_End);
         test::typeWithin(editor, u"event-title"_s, u" and boots"_s);
         test::clickWithin(editor, u"event-save"_s);
         QVERIFY(test::eventually([&] {

@@ -490,6 +490,38 @@ private Q_SLOTS:
         }));
     }
 
+    // A form opens on its first field as it reads, whatever order its rows were made in and
+    // whatever closes them (a note), and Tab goes down the rows, then "Cancel", the leading
+    // buttons and Save, round to the first field.
+    void aFormOpensOnItsFirstFieldAndTabsAsItReads() {
+        Window window;
+        QVERIFY(window.show());
+        auto* form = new FormSheet(QStringLiteral("Team settings"));
+        auto* location = new Field(QStringLiteral("Home location"), false, form);
+        auto* name = new Field(QStringLiteral("Team name"), false, form);
+        auto* criteria = new Field(QStringLiteral("Classification criteria"), false);
+        auto* period = new QWidget;
+        (new QVBoxLayout(period))->addWidget(criteria);
+        auto* back = new LiquidButton(QStringLiteral("Back"), form);
+        form->addRow(name);
+        form->addRow(location);
+        form->addRow(period);
+        form->addRow(new QLabel(QStringLiteral("Periods apply to the dashboard."), form));
+        form->addLeadingButton(back);
+        QPointer<Sheet> sheet = form->presentOver(&window.widget, 460);
+        QCOMPARE(QApplication::focusWidget(), name->input());
+        const QList<QWidget*> expected{
+            name->input(), location->input(), criteria->input(), form->cancelButton(),
+            back,          form->saveButton()};
+        QList<QWidget*> walked{QApplication::focusWidget()};
+        for (qsizetype step = 1; step <= expected.size(); ++step) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            walked << QApplication::focusWidget();
+        }
+        QCOMPARE(walked, expected + QList<QWidget*>{name->input()});
+        sheet->dismiss();
+    }
+
     // While the form saves, all of it waits with Save, pressed by keys: Tab and Shift+Tab find no
     // field to type into, nor "Cancel", and neither Space nor Escape closes the sheet. A failed
     // save gives the keyboard back to Save with the text as typed; a save that went through
@@ -537,10 +569,10 @@ private Q_SLOTS:
     }
 
     // Return works in every kind of sheet as in a dialog, pressed on the control that has the
-    // keyboard: on a button it presses that button; from a one-line field, a picker or a switch
-    // it presses the sheet's default action (a form's Save while the form may be saved, a
-    // password sheet's action), once, and toggles nothing; a text area takes it as a line
-    // break; with Ctrl, or held down, it presses nothing (more).
+    // keyboard: on a button it presses that button; from a one-line field, a picker, a switch or
+    // a list it presses the sheet's default action (a form's Save while the form may be saved, a
+    // password sheet's action, a read-only sheet's "Done"), once, and toggles nothing; a text
+    // area takes it as a line break; with Ctrl, or held down, it presses nothing (more).
     void returnWorksAsInADialog_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("focus");
@@ -590,6 +622,10 @@ private Q_SLOTS:
         QTest::newRow("confirmation: the action")
             << "confirmation"
             << "confirmation-accept" << returnKey << none << true << "confirmed";
+        QTest::newRow("details: the runs") << "details"
+                                           << "runs" << returnKey << none << true << "done";
+        QTest::newRow("details: Done") << "details"
+                                       << "done" << returnKey << none << true << "done";
     }
     void returnWorksAsInADialog() {
         QFETCH(QString, kind);
@@ -643,6 +679,23 @@ private Q_SLOTS:
             connect(form->cancel, &QAbstractButton::clicked, form,
                     [&presses] { presses << "cancel"; });
             sheet = form->present(&window.widget);
+        } else if (kind == u"details") {
+            // A sheet that only shows something, as a recorded session's: the runs take the
+            // keyboard (its keys scroll them), "Done" is the default.
+            sheet = new Sheet(&window.widget, {420, 320}, QStringLiteral("Giant slalom gates"));
+            auto* column = new QVBoxLayout(sheet->content());
+            auto* runs = new QScrollArea(sheet->content());
+            runs->setObjectName(QStringLiteral("runs"));
+            column->addWidget(runs);
+            auto* done = new LiquidButton(QStringLiteral("Done"), sheet->content());
+            done->setObjectName(QStringLiteral("done"));
+            column->addWidget(done);
+            connect(done, &QAbstractButton::clicked, sheet, [&presses, shown = sheet.data()] {
+                presses << "done";
+                shown->dismiss();
+            });
+            sheet->setDefaultAction(done);
+            sheet->present();
         } else {
             sheet = confirm(&window.widget, QStringLiteral("Delete session?"), QString(),
                             QStringLiteral("Delete"), true, [&presses] { presses << "confirmed"; });
@@ -679,7 +732,8 @@ private Q_SLOTS:
             QVERIFY(!shared->isChecked());
         }
         // What Cancel and a confirmation close, closes; the rest stays open.
-        const bool closes = pressed.contains(u"cancel") || pressed == u"confirmed";
+        const bool closes =
+            pressed.contains(u"cancel") || pressed == u"confirmed" || pressed == u"done";
         QCOMPARE(sheet->isDismissed(), closes);
         if (!closes)
             sheet->dismiss();

@@ -3,6 +3,7 @@
 #include "design/AccessibleControls.h"
 #include "design/ChoicePicker.h"
 #include "design/Confirmation.h"
+#include "design/FocusKeeping.h"
 #include "design/LiquidButton.h"
 #include "design/Palette.h"
 #include "design/Sheet.h"
@@ -184,6 +185,59 @@ private Q_SLOTS:
         sheet->present();
         // Not the background or a caption, which take no focus.
         QCOMPARE(window.focusWidget(), input);
+        sheet->dismiss();
+    }
+
+    // A sheet opens where the user types or acts first: its first field (a text, a switch),
+    // past buttons before it, else its first control; never a control that commits at once,
+    // which a place the program chooses must not be. With none left, it holds the keyboard
+    // itself. Focus pulled beneath it comes back by the same rule.
+    void opensOnItsFirstField_data() {
+        QTest::addColumn<QStringList>("controls");
+        QTest::addColumn<int>("opens"); // -1: the sheet itself
+        QTest::newRow("a caption, then a field") << QStringList{"caption", "field"} << 1;
+        QTest::newRow("a button before the field") << QStringList{"button", "field"} << 1;
+        QTest::newRow("a switch before the field") << QStringList{"switch", "field"} << 0;
+        QTest::newRow("buttons only") << QStringList{"button", "button"} << 0;
+        QTest::newRow("a commit first") << QStringList{"commit", "button"} << 1;
+        QTest::newRow("a commit as the first field") << QStringList{"commit", "field"} << 1;
+        QTest::newRow("only a commit") << QStringList{"caption", "commit"} << -1;
+    }
+    void opensOnItsFirstField() {
+        QFETCH(QStringList, controls);
+        QFETCH(int, opens);
+        QWidget window;
+        window.resize(800, 600);
+        auto* below = new QLineEdit(&window);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* sheet = new Sheet(&window, {400, 300}, "Test");
+        auto* layout = new QVBoxLayout(sheet->content());
+        QList<QWidget*> made;
+        for (const QString& kind : std::as_const(controls)) {
+            QWidget* control = nullptr;
+            if (kind == u"caption") {
+                control = new QLabel("A caption", sheet->content());
+            } else if (kind == u"field") {
+                control = new QLineEdit(sheet->content());
+            } else if (kind == u"switch") {
+                control = new QCheckBox("Shared with the team", sheet->content());
+            } else {
+                auto* button = new LiquidButton("Confirm attendance", sheet->content());
+                // An attendance confirmed is sent at once, whether it is a switch or not.
+                button->setCheckable(kind == u"commit" && controls.contains(u"field"));
+                if (kind == u"commit")
+                    markCommitsAtOnce(button);
+                control = button;
+            }
+            layout->addWidget(control);
+            made.append(control);
+        }
+        sheet->present();
+        QWidget* expected = opens < 0 ? sheet : made.at(opens);
+        QCOMPARE(QApplication::focusWidget(), expected);
+        below->setFocus(Qt::OtherFocusReason);
+        QVERIFY(test::waitUntil([&] { return QApplication::focusWidget() == expected; }));
         sheet->dismiss();
     }
 

@@ -9,6 +9,7 @@
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
+#include "design/Sheet.h"
 #include "frontdoor/LoginView.h"
 #include "platform/Clock.h"
 #include "shell/LanguageControl.h"
@@ -531,6 +532,48 @@ private Q_SLOTS:
         QCOMPARE(held.arrivals(), 2);
         QCOMPARE(planNamed(id), std::nullopt);
         QVERIFY2(keyboardIn(workspace), qPrintable(describe(QApplication::focusWidget())));
+    }
+
+    // Return in the two sheets that show a recorded session (the training history's and the
+    // overview's) presses their "Done", from the runs where they open: the sheet closes and the
+    // keyboard is back on the control that opened it.
+    void returnClosesTheSessionSheets_data() {
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("opener");
+        QTest::addColumn<QString>("runs");
+        QTest::newRow("training history") << "Training"
+                                          << "recording-"
+                                          << "recording-laps";
+        QTest::newRow("overview") << "Overview"
+                                  << "overview-recent-open-"
+                                  << "overview-session-laps";
+    }
+    void returnClosesTheSessionSheets() {
+        QFETCH(QString, section);
+        QFETCH(QString, opener);
+        QFETCH(QString, runs);
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
+        fixture.store->setSelection(section);
+        const QString id = fixture.store->workspace()->allRecords().first().id;
+        QVERIFY(test::waitUntil([&] {
+            return test::lookup(app.root(), opener + id) && !fixture.store->refreshing() &&
+                   !fixture.store->busy();
+        }));
+        test::flushEvents();
+        QVERIFY(tabTo(app.screen<WorkspaceView>(), opener + id));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return Sheet::current(&app.window) != nullptr; }));
+        test::flushEvents();
+        QPointer<Sheet> sheet = Sheet::current(&app.window);
+        QVERIFY2(test::focusIsOn(runs), qPrintable(describe(QApplication::focusWidget())));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!sheet || sheet->isDismissed());
+        test::flushEvents();
+        QVERIFY2(test::focusIsOn(opener + id), qPrintable(describe(QApplication::focusWidget())));
     }
 
     // Return in the password sheet's field sends the change once; pressed again while it is under

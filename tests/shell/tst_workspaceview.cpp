@@ -483,6 +483,69 @@ private Q_SLOTS:
         QCOMPARE(QApplication::focusWidget(), button);
     }
 
+    // The menu's rows and buttons are chosen by keys as by a click: Space and Return alike (the
+    // keypad's Enter too) choose a row's section and close the menu, and "Refresh workspace"
+    // refreshes; with Ctrl, Return chooses nothing, and a held Return chooses once.
+    void menuRowsChosenByKeys_data() {
+        QTest::addColumn<int>("key");
+        QTest::addColumn<int>("modifiers");
+        QTest::addColumn<bool>("held");
+        QTest::addColumn<bool>("chooses");
+        const int none = Qt::NoModifier;
+        QTest::newRow("Space") << int(Qt::Key_Space) << none << false << true;
+        QTest::newRow("Return") << int(Qt::Key_Return) << none << false << true;
+        QTest::newRow("keypad Enter")
+            << int(Qt::Key_Enter) << int(Qt::KeypadModifier) << false << true;
+        QTest::newRow("Return held down") << int(Qt::Key_Return) << none << true << true;
+        QTest::newRow("Ctrl+Return")
+            << int(Qt::Key_Return) << int(Qt::ControlModifier) << false << false;
+    }
+    void menuRowsChosenByKeys() {
+        QFETCH(int, key);
+        QFETCH(int, modifiers);
+        QFETCH(bool, held);
+        QFETCH(bool, chooses);
+        test::StoreFixture fixture(1000);
+        fixture.signIn(test::athlete);
+        Window window(fixture.store.get());
+        auto* button = window.view->header()->menuButton();
+        const auto press = [&] {
+            QWidget* focused = QApplication::focusWidget();
+            QTest::keyPress(focused, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+            for (int repeat = 0; held && repeat < 3; ++repeat) {
+                QKeyEvent again(QEvent::KeyPress, key, Qt::KeyboardModifiers(modifiers), QString(),
+                                true);
+                QApplication::sendEvent(QApplication::focusWidget(), &again);
+            }
+            QTest::keyRelease(QApplication::focusWidget(), Qt::Key(key),
+                              Qt::KeyboardModifiers(modifiers));
+        };
+        const auto openOn = [&](const QString& name) {
+            button->setFocus(Qt::TabFocusReason);
+            QTest::keyClick(button, Qt::Key_Space);
+            for (int step = 0; step < 20 && QApplication::focusWidget()->objectName() != name;
+                 ++step)
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            return QApplication::focusWidget()->objectName() == name;
+        };
+
+        QVERIFY(openOn(QStringLiteral("Schedule")));
+        press();
+        QCOMPARE(fixture.store->selection(),
+                 chooses ? QStringLiteral("Schedule") : QStringLiteral("Overview"));
+        QCOMPARE(window.view->navigationRequest(), chooses ? 1 : 0);
+        QCOMPARE(window.view->railExpanded(), !chooses);
+        if (!chooses)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+
+        QVERIFY(openOn(QStringLiteral("menu-refresh")));
+        fixture.service.clearRequests();
+        press();
+        QCOMPARE(fixture.store->refreshing(), chooses);
+        QVERIFY(test::waitUntil([&] { return !fixture.store->refreshing(); }));
+        QCOMPARE(workspaceLoads(fixture), chooses ? 1 : 0);
+    }
+
     // A newer workspace with other sections arrives while the menu is open: the rows are made
     // anew, the keyboard stays on its section's row and Tab still goes down them as they read.
     void menuRowsMadeAnewKeepTheKeyboard() {
