@@ -228,14 +228,16 @@ private Q_SLOTS:
                      u"The connection was lost before the server answered, so the change may "
                      u"have been made. The workspace could not be refreshed yet: refresh it "
                      u"before you try again. kestrin could not complete the request."_s);
-            // A refresh that fails says so, and the keyboard is back on it.
+            // A refresh that fails says so, with its cause and the one remedy (the refresh), and
+            // the keyboard is back on it.
             QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(window.idle());
             QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(),
                      u"The connection was lost before the server answered, so the change may "
                      u"have been made. The workspace could not be refreshed yet: refresh it "
-                     u"before you try again. kestrin could not complete the request. Please "
-                     u"retry."_s);
+                     u"before you try again. kestrin could not complete the request."_s);
+            QCOMPARE(window.fixture.store->message(),
+                     test::find<Notice>(root, u"plan-notice"_s)->text());
             QVERIFY(test::focusIsOn(u"plan-refresh"_s));
             QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
