@@ -258,6 +258,58 @@ private Q_SLOTS:
         QCOMPARE(sessions(), 1);
     }
 
+    // An edited session whose answer was lost. Shown by the reload (the session holds what was
+    // sent): the change was the user's own, so the editor closes and the status line says it was
+    // made; nothing is sent again to meet "changed meanwhile". Not shown: the editor keeps what was
+    // entered, and Save sends the edit again at once (it names its session and version, so it
+    // changes nothing twice).
+    void anEditWhoseAnswerWasLost_data() {
+        QTest::addColumn<Loss>("loss");
+        QTest::newRow("shown") << Loss::shown;
+        QTest::newRow("not shown") << Loss::unshown;
+    }
+    void anEditWhoseAnswerWasLost() {
+        QFETCH(Loss, loss);
+        SignedIn window(test::coach, u"Schedule"_s);
+        QVERIFY(window.settled());
+        const QByteArray path = endpoints::workspace.toUtf8();
+        window.loseFirst(path, loss);
+        QWidget* root = window.root;
+        QVERIFY(test::pressByKeys(root, u"plan-edit-plan-gs-1"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-venue"_s, u" Nord"_s));
+        const QString venue = test::find<Field>(root, u"plan-venue"_s)->value();
+        QVERIFY(venue.endsWith(u" Nord"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
+        QVERIFY(test::waitUntil([&] { return window.sent(path) == 1; }));
+        QVERIFY(window.idle());
+        const auto held = [&] {
+            const auto sessions = window.held().sessions;
+            const auto plan =
+                std::find_if(sessions.cbegin(), sessions.cend(),
+                             [](const Plan& each) { return each.id == u"plan-gs-1"_s; });
+            return plan == sessions.cend() ? QString() : plan->venue;
+        };
+
+        if (loss == Loss::shown) {
+            QVERIFY(!Sheet::current(root));
+            QCOMPARE(window.fixture.store->message(), madeAfterAll);
+            QCOMPARE(window.sent(path), 1);
+            QCOMPARE(held(), venue);
+            return;
+        }
+
+        QVERIFY(Sheet::current(root));
+        QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(), mayHaveBeenMade);
+        QCOMPARE(test::find<Field>(root, u"plan-venue"_s)->value(), venue);
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
+        QVERIFY(window.idle());
+        QVERIFY(window.asked().isEmpty());
+        QVERIFY(!Sheet::current(root));
+        QCOMPARE(window.fixture.store->message(), QString());
+        QCOMPARE(window.sent(path), 2);
+        QCOMPARE(held(), venue);
+    }
+
     // A sharing group whose answer was lost: shown by the reload, the panel reads as saved and
     // offers nothing to send again; not shown, "Allow temporary visibility" asks first.
     void aSharingGroupIsCreatedOnce_data() {
