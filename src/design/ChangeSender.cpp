@@ -142,7 +142,8 @@ void ChangeSender::send(QJsonObject change, std::function<void(MutationOutcome)>
 
 void ChangeSender::send(QJsonObject change, Making making,
                         std::function<void(MutationOutcome)> settled) {
-    if (!unsure) {
+    // An edit names its item and the version it was made on: sent again, it makes nothing twice.
+    if (!unsure || making.mayExist.isEmpty()) {
         dispatch(std::move(change), std::move(making), std::move(settled));
         return;
     }

@@ -68,13 +68,15 @@ public:
         QString value;
     };
 
-    // A change that makes an item the service names.
+    // A change that makes an item the service names, or an edit whose lost answer the workspace
+    // may show made.
     struct Making {
         // Whether `now` shows the item this change makes, which `before` (the workspace when it
-        // was sent) did not hold.
+        // was sent) did not hold (or the edit, as sent).
         std::function<bool(const Workspace& before, const Workspace& now)> shows;
         // The question asked before such a change is sent again while its item may exist (an
-        // English source text): "This session may already have been created".
+        // English source text): "This session may already have been created". Empty for an edit,
+        // which sent again makes nothing twice (it names its item and version): it goes at once.
         QString mayExist;
         // Runs, while the owner exists, once a workspace shows the item of a change whose answer
         // was lost.

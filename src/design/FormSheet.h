@@ -124,7 +124,9 @@ public:
     // after its answer was lost, it could make a second one. Once a workspace shows the item
     // (`shows`: one that `before`, the workspace when it was sent, did not hold), the change was
     // made: the status line says so and the sheet closes. Until then Save asks first, with
-    // `mayExist` ("This session may already have been created"). While what became of the change
+    // `mayExist` ("This session may already have been created"); an edit, which sent again
+    // changes nothing twice, is followed the same way with `mayExist` empty, and Save sends it
+    // again without asking. While what became of the change
     // cannot be told because the workspace could not be loaded after it, the sheet offers the
     // refresh that its message names, which the open sheet holds away from the window.
     void publishChange(const QJsonObject& change,

@@ -204,7 +204,10 @@ void FederationView::buildLinkPanel(QVBoxLayout* column) {
     linkChanges = new ChangeSender(store, this, findRecord);
     linkChanges->notice()->setObjectName(QStringLiteral("federation-link-notice"));
     actions->addWidget(linkChanges->notice());
-    linkChanges->waitWith(saveCode, [this] { return !state->linkCode().isEmpty(); });
+    // A link the service took waits for the workspace that shows it: nothing offers it again.
+    linkChanges->waitWith(findRecord, {}, {QStringLiteral("action"), QStringLiteral("resolveFis")});
+    linkChanges->waitWith(saveCode, [this] { return !state->linkCode().isEmpty(); },
+                          {QStringLiteral("action"), QStringLiteral("linkFisi")});
     linkPanel->column()->addWidget(linkActions);
     column->addWidget(linkPanel);
 }

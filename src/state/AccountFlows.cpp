@@ -25,9 +25,7 @@ const QString signInLost =
 const QString signUpLost =
     QString::fromUtf8(LKey("The connection was lost before the server answered, so your account "
                            "may have been created. Check your email, or try signing in."));
-const QString signOutLost = QString::fromUtf8(
-    LKey("The connection was lost before the server answered the sign-out. You are signed out on "
-         "this computer; the server session may stay open until it expires."));
+const QString signOutLost = QString::fromUtf8(statusText::signOutLost);
 const QString deletionLost = QString::fromUtf8(
     LKey("The connection was lost before the server answered, so your account may have been "
          "deleted. If it was, the server ends this session; otherwise you can delete it again."));
@@ -126,12 +124,19 @@ QCoro::Task<> AppStore::logout() {
     const bool remembered = client->remember;
     const qint64 generation = client->generation;
     client->remember = false;
+    signingOut = true;
     auto answer =
         co_await settle(client->request<EmptyResponse>(endpoints::signOut, QJsonObject()));
+    if (self)
+        signingOut = false;
     if (self && answer.failed() && client->generation == generation)
         client->remember = remembered;
-    if (!ticket.holds())
+    if (!ticket.holds()) {
+        // The sign-out's own answer rejected the session: it had ended already.
+        if (self && statusOf(answer.failure) == 401)
+            setMessage(QString::fromUtf8(statusText::sessionExpired));
         co_return;
+    }
     // A sign-out whose answer was lost may have ended the server's session: it ends the local one
     // as a sign-out does, and says that the server's may still be open.
     const bool lost = answerLost(answer.failure);

@@ -3,17 +3,18 @@
 #include "client/Failure.h"
 #include "client/TextKey.h"
 #include "state/AppLanguage.h"
+#include "state/ChangeShown.h"
 #include "state/StatusText.h"
 
 #include <QLocale>
 #include <QPointer>
 
+#include <algorithm>
 #include <utility>
 
 namespace kestrin {
 
 namespace storeMessages {
-const QString sessionExpired = QStringLiteral("Your session expired. Sign in again.");
 const QString notAccepted =
     QStringLiteral("Authentication was not accepted. Check your details and try again.");
 const QString unreachable =
@@ -218,10 +219,13 @@ void AppStore::handle(std::exception_ptr error) {
 }
 
 void AppStore::onRejectedSession() {
-    // A remembered session taken up at start has ended as well: no details were entered that
-    // the service could have refused.
-    const QString text = (signedIn || currentWorkspace || restoredSession)
-                             ? storeMessages::sessionExpired
+    // A session rejected while a sign-out is under way was ended by it (the service took the
+    // sign-out, whose answer has not come and now never will): signed out, as after a sign-out
+    // whose answer was lost, not expired. A remembered session taken up at start has ended as
+    // well: no details were entered that the service could have refused.
+    const QString text = signingOut ? QString::fromUtf8(statusText::signOutLost)
+                         : (signedIn || currentWorkspace || restoredSession)
+                             ? QString::fromUtf8(statusText::sessionExpired)
                              : storeMessages::notAccepted;
     clearAccountPresentation();
     setMessage(text);
@@ -260,6 +264,7 @@ void AppStore::clearAccountPresentation() {
     ++reminderRev;
     ++languageRev;
     lastReminderEvents.reset();
+    heldChanges.clear();
     unshownChanges.clear();
     if (languageSaveTask) {
         languageSaveTask->token.cancel();
@@ -284,10 +289,40 @@ void AppStore::clearPortrait() {
     setPortraitError(QString());
 }
 
-void AppStore::publish(Workspace loaded) {
+bool AppStore::publish(Workspace loaded, std::optional<HeldChange> sent) {
     restoredSession = false;
+    Workspace shown = loaded.restrictingExpiredVisibility(nowInMilliseconds());
+    // A read may come from a copy of the service's data a moment behind it (a replica, a cache):
+    // a change it took stays held until a workspace shows it, or one is the truth at last.
+    const QDateTime now = Clock::now();
+    heldChanges.removeIf([&shown, &now](const HeldChange& held) {
+        return !held.taken || changeShown(held.change, held.before, shown) != ChangeShown::notYet ||
+               held.taken->msecsTo(now) >= heldAtMost;
+    });
+    const bool holding =
+        sent && changeShown(sent->change, sent->before, shown) == ChangeShown::notYet;
+    if (holding)
+        heldChanges.append(std::move(*sent));
     unshownChanges.clear();
-    setWorkspace(loaded.restrictingExpiredVisibility(nowInMilliseconds()));
+    for (const auto& held : std::as_const(heldChanges))
+        unshownChanges.append(held.change);
+    // The parts that wait for a held change hear it with the workspace.
+    setWorkspace(std::move(shown));
+    return holding;
+}
+
+void AppStore::hold(HeldChange change) {
+    heldChanges.append(change);
+    unshownChanges.append(change.change);
+}
+
+void AppStore::settleMessage() {
+    const bool unshown = std::any_of(heldChanges.cbegin(), heldChanges.cend(),
+                                     [](const HeldChange& held) { return held.taken.has_value(); });
+    if (unshown)
+        setMessage(QString::fromUtf8(statusText::savedNotShown));
+    else
+        clearMessage();
 }
 
 void AppStore::restrictVisibility(double now) {

@@ -28,8 +28,9 @@ namespace kestrin {
 // The service's answer to the change decides: a change it took is done, whatever the reload
 // after it did.
 enum class MutationOutcome {
-    published, // taken, reloaded and the new workspace is on screen
-    stored,    // taken, but the reload failed: the status line says so, the next refresh shows it
+    published, // taken, reloaded and the new workspace, which shows it, is on screen
+    stored,    // taken, but no workspace shows it yet (the reload failed, or was served a moment
+               // behind the service): the status line says so, and a refresh shows it
     refused,   // not sent: the store was busy or signed out
     failed,    // the service did not take it (or could not be reached): the status line says why
     uncertain, // its answer was lost on the way: it may have been taken; the workspace was loaded
@@ -115,9 +116,15 @@ public:
     std::optional<QString> portraitOwner() const { return photoOwner; }
 
     // The changes the service took (or may have taken, their answer lost) that no workspace on
-    // screen shows yet, their reload having failed: what acts on the items they name waits until
-    // a newer workspace came. Emptied by every workspace published and by an account reset.
+    // screen shows yet: what acts on the items they name waits. A change the service took is held
+    // until a workspace shows it, or shows the item it names gone or changed after it
+    // (changeShown(): the change was undone or overtaken elsewhere), or, at the latest, until a
+    // workspace comes `heldAtMost` after the service took it: what that one shows is the truth
+    // (nothing else tells that a new item was deleted before any read showed it). A change whose
+    // answer was lost is held until a workspace came after it, which tells what became of it.
+    // Emptied by an account reset.
     const QList<QJsonObject>& changesNotShown() const { return unshownChanges; }
+    static constexpr qint64 heldAtMost = 10 * 60 * 1000; // milliseconds
 
     // Puts an error on the status line (cancellations are ignored; a 401 also signs out).
     void handle(std::exception_ptr error);
@@ -208,7 +215,16 @@ private:
     // The client's session was restored at start and no workspace has come with it yet.
     bool restoredSession = false;
 
+    // A change held until a workspace shows it (changesNotShown()).
+    struct HeldChange {
+        QJsonObject change;
+        Workspace before;               // on screen when it was sent
+        std::optional<QDateTime> taken; // when the service took it; none: its answer was lost
+    };
+    QList<HeldChange> heldChanges;
     QList<QJsonObject> unshownChanges;
+    // A sign-out is under way: a session the service rejects meanwhile was ended by it.
+    bool signingOut = false;
 
     std::optional<QString> photoVersion;
     std::optional<QString> photoOwner;
@@ -246,7 +262,13 @@ private:
     void noteOwedRemoval();
     void clearPortrait();
     void onRejectedSession();
-    void publish(Workspace loaded);
+    // Puts `loaded` on screen and releases the held changes it shows; with `sent`, a change the
+    // service just took, holds it while `loaded` does not show it. True when it holds `sent`.
+    bool publish(Workspace loaded, std::optional<HeldChange> sent = std::nullopt);
+    void hold(HeldChange change);
+    // After a workspace was published: says that a change the service took is not shown yet,
+    // else empties the status line.
+    void settleMessage();
     bool sameUser(const QString& userId) const;
     QCoro::Task<> refreshCalendarReminders();
     QCoro::Task<MutationOutcome> write(QJsonObject change);

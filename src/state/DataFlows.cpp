@@ -10,6 +10,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 namespace kestrin {
 
 namespace dataMessages {
@@ -59,6 +61,17 @@ QCoro::Task<> AppStore::refresh() {
     const StoreTicket account(this);
     const StoreTicket ticket = StoreTicket(account).untilWrite();
     auto loaded = co_await settle(client->workspace());
+    if (loaded.failed() && ticket.holds() && !heldChanges.isEmpty() &&
+        !isCancellation(loaded.failure) && statusOf(loaded.failure) != 401) {
+        // What a held change became is still to be seen: the remedy stays the refresh alone, and
+        // the reload's cause follows it.
+        const bool lost = std::any_of(heldChanges.cbegin(), heldChanges.cend(),
+                                      [](const HeldChange& held) { return !held.taken; });
+        setMessage(statusText::composed(lost ? statusText::mayHaveBeenMadeNotRefreshed
+                                             : statusText::savedNotRefreshed,
+                                        cause(loaded.failure)));
+        co_return;
+    }
     if (!ticket.keep(loaded))
         co_return;
     if (currentWorkspace && currentWorkspace->userId != loaded->userId) {
@@ -69,7 +82,8 @@ QCoro::Task<> AppStore::refresh() {
     publish(std::move(*loaded));
     setAuthenticated(true);
     setLastRefresh(Clock::now());
-    clearMessage();
+    // A change the service took that this workspace does not show yet either: said again.
+    settleMessage();
 
     if (!co_await loadFollowUps(account))
         co_return;
@@ -93,6 +107,8 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
         co_return MutationOutcome::refused;
     ++workspaceRev;
     const StoreTicket ticket(this);
+    // What a workspace that shows the change is told from.
+    const Workspace before = currentWorkspace.value_or(Workspace{});
     setBusy(true);
     QPointer<AppStore> self(this);
     FlagGuard guard{self, [self] {
@@ -119,7 +135,7 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
         if (isCancellation(loaded.failure) || statusOf(loaded.failure) == 401) {
             handle(loaded.failure);
         } else {
-            unshownChanges.append(change);
+            hold({change, before, uncertain ? std::nullopt : std::optional(Clock::now())});
             setMessage(statusText::composed(uncertain ? statusText::mayHaveBeenMadeNotRefreshed
                                                       : statusText::savedNotRefreshed,
                                             cause(loaded.failure)));
@@ -128,13 +144,18 @@ QCoro::Task<MutationOutcome> AppStore::write(QJsonObject change) {
     }
     if (!sameUser(loaded->userId))
         co_return MutationOutcome::dropped;
-    publish(std::move(*loaded));
+    // A read a moment behind the service may not show the change it took yet: the change is held
+    // (its parts wait, nothing offers it again) until a workspace shows it, and the status line
+    // says so.
+    const bool held =
+        publish(std::move(*loaded),
+                uncertain ? std::nullopt : std::optional(HeldChange{change, before, Clock::now()}));
     if (uncertain)
         setMessage(describe(sent.failure));
     else
-        clearMessage();
+        settleMessage();
     setLastRefresh(Clock::now());
-    co_return outcome;
+    co_return held ? MutationOutcome::stored : outcome;
 }
 
 QCoro::Task<> AppStore::loadPortrait() {

@@ -38,6 +38,17 @@ inline constexpr const char* mayHaveBeenMadeNotRefreshed =
     LKey("The connection was lost before the server answered, so the change may have been made. "
          "The workspace could not be refreshed yet: refresh it before you try again.");
 
+// A change the service took that the workspace loaded after it does not show yet (a read served
+// a moment behind the service); what acts on its item waits, and a refresh shows it.
+inline constexpr const char* savedNotShown =
+    LKey("The change was saved, but the workspace does not show it yet. Refresh it in a moment "
+         "to see the change; there is no need to send it again.");
+// Whole status lines of the account flows that more than one flow ends with.
+inline constexpr const char* sessionExpired = LKey("Your session expired. Sign in again.");
+inline constexpr const char* signOutLost =
+    LKey("The connection was lost before the server answered the sign-out. You are signed out on "
+         "this computer; the server session may stay open until it expires.");
+
 inline QStringList composedOpenings() {
     return {QString::fromUtf8(signOutFailed),
             QString::fromUtf8(storageNotCleared),

@@ -457,8 +457,11 @@ bool PointsBoard::followFind() {
                     [this, id] { PointsBoardTasks::resolve(this, id); });
             return button;
         }));
-        if (made)
+        if (made) {
             findButtons.list->setAlignment(find, Qt::AlignLeft);
+            // A search the service took waits for the workspace that shows the record found.
+            changes->waitWith(find, {}, {QStringLiteral("athleteId"), member.user_id});
+        }
         changed = changed || made;
         const QString label = L("Find FIS record") + QStringLiteral(" · ") + member.name;
         if (find->label() != label) {

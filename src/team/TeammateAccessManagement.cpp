@@ -25,6 +25,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/ChangeShown.h"
 #include "team/TeamLabel.h"
 #include "team/model/VisibilityGrants.h"
 
@@ -486,22 +487,7 @@ void TeammateAccessManagement::create() {
     // athletes and the interval sent, granted by this user. Until a workspace shows it after a
     // lost answer, sending again asks first.
     const auto shows = [body](const Workspace& before, const Workspace& now) {
-        QSet<QString> earlier;
-        for (const auto& group :
-             before.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{}))
-            earlier.insert(group.id);
-        QSet<QString> athletes;
-        for (const auto& id : body.value(QStringLiteral("athleteIds")).toArray())
-            athletes.insert(id.toString());
-        const auto groups = now.teammateVisibilityGroups.value_or(QList<TeammateVisibilityGroup>{});
-        return std::any_of(
-            groups.cbegin(), groups.cend(), [&](const TeammateVisibilityGroup& group) {
-                return !earlier.contains(group.id) && group.grantedBy == now.userId &&
-                       group.startsAt == body.value(QStringLiteral("startsAt")).toDouble() &&
-                       group.endsAt == body.value(QStringLiteral("endsAt")).toDouble() &&
-                       QSet<QString>(group.athleteIds.cbegin(), group.athleteIds.cend()) ==
-                           athletes;
-            });
+        return changeShown(body, before, now) == ChangeShown::shown;
     };
     changes->send(
         body,

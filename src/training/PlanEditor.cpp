@@ -16,6 +16,7 @@
 #include "platform/Clock.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "state/ChangeShown.h"
 
 #include <QAbstractButton>
 #include <QJsonArray>
@@ -56,24 +57,6 @@ void fillPicker(ChoicePicker* picker, const QStringList& options, const QString&
     picker->setOptions(options, shown);
     picker->setPlaceholderText(L(value));
     picker->setCurrentIndex(int(options.indexOf(value)));
-}
-
-// Whether `plan` holds what a "createSession" change sent: the service names the session, so
-// its fields are what tells a session it made.
-bool planHolds(const Plan& plan, const QJsonObject& sent) {
-    const auto text = [&sent](const char* key) {
-        return sent.value(QLatin1StringView(key)).toString();
-    };
-    QSet<QString> athletes;
-    for (const auto& id : sent.value(QStringLiteral("athletes")).toArray())
-        athletes.insert(id.toString());
-    return plan.name == text("name") && plan.venue == text("venue") &&
-           plan.course.value_or(QString()) == text("course") &&
-           plan.focus.value_or(QString()) == text("focus") && plan.date == text("date") &&
-           plan.time == text("time") && plan.discipline == text("discipline") &&
-           plan.block.value_or(QString()) == text("block") &&
-           plan.timeZone.value_or(text("timeZone")) == text("timeZone") &&
-           QSet<QString>(plan.athletes.cbegin(), plan.athletes.cend()) == athletes;
 }
 
 } // namespace
@@ -292,23 +275,16 @@ void PlanEditor::save() {
     if (!canSave())
         return;
     const QJsonObject change = payload();
-    if (existing) {
-        publishChange(change);
-        return;
-    }
-    // A new session is named by the service: one it made is a session that was not there
-    // before and holds what was sent.
-    publishChange(
-        change,
-        [change](const Workspace& before, const Workspace& now) {
-            QSet<QString> earlier;
-            for (const auto& plan : before.sessions)
-                earlier.insert(plan.id);
-            return std::any_of(now.sessions.cbegin(), now.sessions.cend(), [&](const Plan& plan) {
-                return !earlier.contains(plan.id) && planHolds(plan, change);
-            });
-        },
-        QString::fromUtf8(LKey("This session may already have been created")));
+    // After a lost answer, a workspace that shows the change (a new session that was not there
+    // before, or the session edited as sent) tells that it was made: the sheet is done. A new
+    // session is named by the service, so Save asks before it sends one again; an edit names its
+    // session and version, so sent again it changes nothing twice, and goes at once.
+    const auto shows = [change](const Workspace& before, const Workspace& now) {
+        return changeShown(change, before, now) == ChangeShown::shown;
+    };
+    publishChange(change, shows,
+                  existing ? QString()
+                           : QString::fromUtf8(LKey("This session may already have been created")));
 }
 
 } // namespace kestrin

@@ -8,6 +8,7 @@
 #include "shell/WorkspaceHeader.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
+#include "state/StatusText.h"
 
 #include <QAbstractButton>
 #include <QJsonDocument>
@@ -83,6 +84,14 @@ const bool registered = gallery::add({
     {QStringLiteral("workspace-applicant"), windowSize,
      [] {
          return signedIn(test::applicant);
+     }},
+    // A change the service took that the workspace read after it does not show yet.
+    {QStringLiteral("workspace-applicant-change-not-shown"), windowSize,
+     [] {
+         AppStore* store = gallery::demo(&test::applicant).store.get();
+         store->setSelection(QStringLiteral("Team"));
+         store->setMessage(QString::fromUtf8(statusText::savedNotShown));
+         return windowFor(store);
      }},
     {QStringLiteral("workspace-opening"), windowSize, opening},
     {QStringLiteral("workspace-menu-athlete"),

@@ -2,6 +2,7 @@
 #include "TestPaths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSslCertificate>
@@ -132,6 +133,42 @@ Handler losingAnswers(Handler answer, int count, AnswerLoss how) {
                      "</h1></body></html>";
         return std::optional<Reply>(front);
     };
+}
+
+LaggingReads laggingReads(Handler answer, int behind) {
+    struct Copy {
+        std::mutex mutex;
+        // By target (a workspace's pages each have their own): the answer the copy still serves,
+        // and how many more reads it serves it.
+        QHash<QByteArray, std::pair<Reply, int>> reads;
+    };
+    auto copy = std::make_shared<Copy>();
+    Handler writes = [answer, copy, behind](const RecordedRequest& request) {
+        auto reply = answer(request);
+        if (reply && reply->status >= 200 && reply->status < 300) {
+            const std::lock_guard<std::mutex> lock(copy->mutex);
+            for (auto& read : copy->reads)
+                read.second = behind;
+        }
+        return reply;
+    };
+    Handler reads = [answer, copy](const RecordedRequest& request) {
+        {
+            const std::lock_guard<std::mutex> lock(copy->mutex);
+            const auto last = copy->reads.find(request.target);
+            if (last != copy->reads.end() && last->second > 0) {
+                --last->second;
+                return std::optional<Reply>(last->first);
+            }
+        }
+        auto reply = answer(request);
+        if (reply && reply->status >= 200 && reply->status < 300) {
+            const std::lock_guard<std::mutex> lock(copy->mutex);
+            copy->reads.insert(request.target, {*reply, 0});
+        }
+        return reply;
+    };
+    return {std::move(writes), std::move(reads)};
 }
 
 Reply Reply::json(const QByteArray& body, int status) {

@@ -70,6 +70,17 @@ enum class AnswerLoss { dropped, badGateway, gatewayTimeout };
 // and handled, then its answer is lost as `how` says (Reply::dropConnection, or a front's page).
 Handler losingAnswers(Handler answer, int count = 1, AnswerLoss how = AnswerLoss::dropped);
 
+// A service whose reads come from a copy of its data a moment behind its writes (a replica, a
+// cache): `writes` answers with `answer` and, after each write it answers with a 2xx, the next
+// `behind` reads of each target (a path with its query: every page of a workspace) through
+// `reads` answer as that read last did before the write; the later ones with `answer` again.
+// Script `writes` for the writes and `reads` for the reads of one endpoint.
+struct LaggingReads {
+    Handler writes;
+    Handler reads;
+};
+LaggingReads laggingReads(Handler answer, int behind = 1);
+
 // The training service's stand-in: an HTTPS server on loopback with a test CA generated at
 // build time. Tests script its answers per method and path and read back every request.
 // Requests that match no script go to the fallback handler, else get 404.

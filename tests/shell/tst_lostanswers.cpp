@@ -4,14 +4,17 @@
 // and the screen says what may have happened, never a success or a failure it did not see.
 #include "../federation/ClientSettled.h"
 #include "AppHost.h"
+#include "HeldReply.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
 #include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "account/PasswordEditor.h"
+#include "calendar/model/CalendarRequests.h"
 #include "client/AuthResponse.h"
 #include "client/Endpoints.h"
+#include "client/Failure.h"
 #include "design/Field.h"
 #include "design/Notice.h"
 #include "design/SegmentedPicker.h"
@@ -189,6 +192,34 @@ private Q_SLOTS:
                  u"The connection was lost before the server answered the sign-out. You are "
                  u"signed out on this computer; the server session may stay open until it "
                  u"expires."_s);
+        QVERIFY(window.fixture.api->cookies.isEmpty());
+    }
+
+    // A slow sign-out: the service ends the session, and a read under way meets that (401) before
+    // the front answers the sign-out with 504. The sign-out ends as one whose answer was lost, not
+    // as an expired session.
+    void aSlowSignOutWithAReadUnderWay() {
+        SignedIn window(test::athlete, u"Account"_s);
+        QVERIFY(window.settled());
+        test::HeldReply slow(test::losingAnswers(window.fixture.demo.handler(), 1,
+                                                 test::AnswerLoss::gatewayTimeout));
+        window.fixture.service.onRequest("POST", endpoints::signOut.toUtf8(), slow.handler());
+        QWidget* root = &window.app->window;
+        QVERIFY(test::pressByKeys(root, u"account-logout"_s));
+        QVERIFY(slow.arrived());
+        const auto read = test::failureOf(listPersonalEvents(window.fixture.store->api()));
+        QCOMPARE(statusOf(read), 401);
+        slow.release();
+        QVERIFY(test::waitUntil(
+            [&] { return window.app->screen<LoginView>() && !window.fixture.store->busy(); }));
+        test::flushEvents();
+
+        QCOMPARE(window.sent(endpoints::signOut), 1);
+        QCOMPARE(window.fixture.store->message(),
+                 u"The connection was lost before the server answered the sign-out. You are "
+                 u"signed out on this computer; the server session may stay open until it "
+                 u"expires."_s);
+        QVERIFY(!window.fixture.store->authenticated());
         QVERIFY(window.fixture.api->cookies.isEmpty());
     }
 

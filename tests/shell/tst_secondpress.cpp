@@ -228,14 +228,16 @@ private Q_SLOTS:
                      u"The connection was lost before the server answered, so the change may "
                      u"have been made. The workspace could not be refreshed yet: refresh it "
                      u"before you try again. kestrin could not complete the request."_s);
-            // A refresh that fails says so, and the keyboard is back on it.
+            // A refresh that fails says so, with its cause and the one remedy (the refresh), and
+            // the keyboard is back on it.
             QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(window.idle());
             QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(),
                      u"The connection was lost before the server answered, so the change may "
                      u"have been made. The workspace could not be refreshed yet: refresh it "
-                     u"before you try again. kestrin could not complete the request. Please "
-                     u"retry."_s);
+                     u"before you try again. kestrin could not complete the request."_s);
+            QCOMPARE(window.fixture.store->message(),
+                     test::find<Notice>(root, u"plan-notice"_s)->text());
             QVERIFY(test::focusIsOn(u"plan-refresh"_s));
             QVERIFY(test::pressByKeys(root, u"plan-refresh"_s));
             QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
@@ -254,6 +256,58 @@ private Q_SLOTS:
         QVERIFY(test::waitUntil([&] { return !Sheet::current(root); }));
         QCOMPARE(window.sent(path), 2);
         QCOMPARE(sessions(), 1);
+    }
+
+    // An edited session whose answer was lost. Shown by the reload (the session holds what was
+    // sent): the change was the user's own, so the editor closes and the status line says it was
+    // made; nothing is sent again to meet "changed meanwhile". Not shown: the editor keeps what was
+    // entered, and Save sends the edit again at once (it names its session and version, so it
+    // changes nothing twice).
+    void anEditWhoseAnswerWasLost_data() {
+        QTest::addColumn<Loss>("loss");
+        QTest::newRow("shown") << Loss::shown;
+        QTest::newRow("not shown") << Loss::unshown;
+    }
+    void anEditWhoseAnswerWasLost() {
+        QFETCH(Loss, loss);
+        SignedIn window(test::coach, u"Schedule"_s);
+        QVERIFY(window.settled());
+        const QByteArray path = endpoints::workspace.toUtf8();
+        window.loseFirst(path, loss);
+        QWidget* root = window.root;
+        QVERIFY(test::pressByKeys(root, u"plan-edit-plan-gs-1"_s));
+        QVERIFY(test::typeByKeys(root, u"plan-venue"_s, u" Nord"_s));
+        const QString venue = test::find<Field>(root, u"plan-venue"_s)->value();
+        QVERIFY(venue.endsWith(u" Nord"_s));
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
+        QVERIFY(test::waitUntil([&] { return window.sent(path) == 1; }));
+        QVERIFY(window.idle());
+        const auto held = [&] {
+            const auto sessions = window.held().sessions;
+            const auto plan =
+                std::find_if(sessions.cbegin(), sessions.cend(),
+                             [](const Plan& each) { return each.id == u"plan-gs-1"_s; });
+            return plan == sessions.cend() ? QString() : plan->venue;
+        };
+
+        if (loss == Loss::shown) {
+            QVERIFY(!Sheet::current(root));
+            QCOMPARE(window.fixture.store->message(), madeAfterAll);
+            QCOMPARE(window.sent(path), 1);
+            QCOMPARE(held(), venue);
+            return;
+        }
+
+        QVERIFY(Sheet::current(root));
+        QCOMPARE(test::find<Notice>(root, u"plan-notice"_s)->text(), mayHaveBeenMade);
+        QCOMPARE(test::find<Field>(root, u"plan-venue"_s)->value(), venue);
+        QVERIFY(test::pressByKeys(root, u"plan-save"_s));
+        QVERIFY(window.idle());
+        QVERIFY(window.asked().isEmpty());
+        QVERIFY(!Sheet::current(root));
+        QCOMPARE(window.fixture.store->message(), QString());
+        QCOMPARE(window.sent(path), 2);
+        QCOMPARE(held(), venue);
     }
 
     // A sharing group whose answer was lost: shown by the reload, the panel reads as saved and

@@ -1,6 +1,7 @@
-// A change the service took whose workspace could not be loaded after it: through the real window,
-// with the keys, the item acted on offers nothing to send again (also when its row is made anew)
-// until a workspace that shows the change came, and the status line's remedy is a refresh.
+// A change the service took whose workspace could not be loaded after it, or was loaded from a copy
+// a moment behind the service: through the real window, with the keys, the item acted on offers
+// nothing to send again (also when its row is made anew) until a workspace that shows the change
+// came, and the status line's remedy is a refresh.
 #include "AppHost.h"
 #include "ScreenDriver.h"
 #include "StoreFixture.h"
@@ -8,6 +9,9 @@
 #include "TestMain.h"
 #include "TestSupport.h"
 #include "client/Endpoints.h"
+#include "client/TeamChoice.h"
+#include "design/Notice.h"
+#include "frontdoor/TeamSearchView.h"
 #include "platform/Clock.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
@@ -29,6 +33,10 @@ bool offers(QWidget* window, const QString& name) {
     auto* control = test::lookup(window, name);
     return control && control->isEnabled();
 }
+
+const QString savedNotShown =
+    u"The change was saved, but the workspace does not show it yet. Refresh it in a moment to see "
+    u"the change; there is no need to send it again."_s;
 
 } // namespace
 
@@ -146,6 +154,88 @@ private Q_SLOTS:
             QCOMPARE(test::find(root, controls.first())->accessibleName(), afterwards);
             QVERIFY(!offers(root, controls.first()));
         }
+    }
+
+    // "Request to join" answered 200, while the workspace reads come from a copy a moment behind
+    // the service: the reload after it and the next refresh do not show the request yet. The
+    // button offers nothing (a Space there sends no second request) and the status line says that
+    // the change was saved, read after read, in the interface language; a workspace that shows
+    // the request releases it.
+    void aChangeTheReadsDoNotShowYetIsNotOfferedAgain() {
+        test::StoreFixture fixture;
+        fixture.signInReading(test::applicant, u"en"_s);
+        // Luca withdraws his request to Valbruna first: the join panel is there.
+        QCOMPARE(test::await(test::sendChange(
+                     fixture.store.get(), {{"action", "cancelJoin"}, {"requestId", "jr-luca"}})),
+                 MutationOutcome::published);
+        const QByteArray path = endpoints::workspace.toUtf8();
+        const auto copy = test::laggingReads(fixture.demo.handler(), 2);
+        fixture.service.onRequest("POST", path, copy.writes);
+        fixture.service.onRequest("GET", path, copy.reads);
+        test::AppHost app(fixture);
+        test::activate(&app.window);
+        fixture.store->setSelection(u"Team"_s);
+        QWidget* root = &app.window;
+        const auto idle = [&] {
+            const bool done = test::waitUntil(
+                [&] { return !fixture.store->busy() && !fixture.store->refreshing(); });
+            test::flushEvents();
+            return done;
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>(); }));
+        QVERIFY(idle());
+        test::await(fixture.store->refresh()); // what the copy serves until the write reaches it
+        QVERIFY(test::waitUntil([&] { return test::shows(root, u"team-join-panel"_s); }));
+        root->findChild<TeamSearchView*>()->setSelected(TeamChoice{
+            u"team-cervinia"_s, u"Sci Club Cervinia Alta"_s, u"Breuil-Cervinia, Aosta Valley"_s});
+        QVERIFY(test::pressByKeys(root, u"team-request-join"_s));
+        QVERIFY(test::waitUntil([&] { return fixture.demo.changes().size() == 2; }));
+        QVERIFY(idle());
+        const auto sent = [&] {
+            return fixture.service.requests("POST", path).size();
+        };
+        auto* status = test::find<Notice>(root, u"workspace-status"_s);
+
+        // Not shown by the reload, nor by the refresh after it: held, said, and not offered.
+        const auto heldAndSaid = [&] {
+            QVERIFY(!test::shows(root, u"team-own-request"_s));
+            QCOMPARE(fixture.store->changesNotShown().size(), 1);
+            QCOMPARE(fixture.store->message(), savedNotShown);
+            QVERIFY(status->isVisible());
+            QCOMPARE(status->text(), savedNotShown);
+            QVERIFY(test::shows(root, u"team-request-join"_s));
+            QVERIFY(!offers(root, u"team-request-join"_s));
+            QTest::keyClick(test::lookup(root, u"team-request-join"_s), Qt::Key_Space);
+            QVERIFY(idle());
+            QCOMPARE(sent(), 2);
+            QVERIFY(QApplication::focusWidget() && QApplication::focusWidget()->isEnabled() &&
+                    QApplication::focusWidget()->isVisible());
+        };
+        heldAndSaid();
+        if (QTest::currentTestFailed())
+            return;
+        test::await(fixture.store->refresh());
+        QVERIFY(idle());
+        heldAndSaid();
+        if (QTest::currentTestFailed())
+            return;
+        AppLanguage::selection().setCode(u"de"_s);
+        test::flushEvents();
+        QCOMPARE(status->text(),
+                 u"Die Änderung wurde gespeichert, aber der Arbeitsbereich zeigt sie noch nicht "
+                 u"an. Aktualisieren Sie ihn gleich noch einmal, um die Änderung zu sehen; Sie "
+                 u"müssen sie nicht erneut senden."_s);
+        AppLanguage::selection().setCode(u"en"_s);
+
+        // A read that shows the request releases it: the section shows it pending.
+        test::await(fixture.store->refresh());
+        QVERIFY(idle());
+        QVERIFY(fixture.store->changesNotShown().isEmpty());
+        QCOMPARE(fixture.store->message(), QString());
+        QVERIFY(!status->isVisible());
+        QVERIFY(test::shows(root, u"team-own-request"_s));
+        QVERIFY(!test::shows(root, u"team-join-panel"_s));
+        QCOMPARE(sent(), 2);
     }
 };
 

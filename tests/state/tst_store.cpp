@@ -189,7 +189,14 @@ private Q_SLOTS:
             script("GET", "/api/workspace?history=1", head);
             store().setMessage(QString());
             test::await(store().refresh());
-            QCOMPARE(store().message(), timedOut);
+            // The second time, the change of the first (its reload stalled) is still unshown: the
+            // remedy stays the refresh, the timeout its cause.
+            QCOMPARE(store().message(),
+                     head ? timedOut
+                          : QStringLiteral("The connection was lost before the server answered, so "
+                                           "the change may have been made. The workspace could not "
+                                           "be refreshed yet: refresh it before you try again. The "
+                                           "server took too long to answer."));
             QVERIFY(!store().refreshing());
 
             script("POST", "/api/workspace", head);
@@ -513,6 +520,153 @@ private Q_SLOTS:
         store().forget();
         QCOMPARE(test::await(std::move(write)), MutationOutcome::dropped);
         QVERIFY(!store().busy());
+    }
+
+    // A change the service took, while the workspace reads come from a copy a moment behind the
+    // service (the reload after it and the next refresh are served as before it): held, and said,
+    // read after read, until a read shows it. One row for each kind of change the store holds.
+    void aTakenChangeIsHeldUntilAReadShowsIt_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QJsonObject>("change");
+        const QJsonObject giantSlalom{{"action", "updateSession"},
+                                      {"id", "plan-gs-1"},
+                                      {"expectedUpdatedAt", 1796200000000.0},
+                                      {"timeZone", "Europe/Rome"},
+                                      {"name", "Giant slalom gates, moved"},
+                                      {"venue", "Tarvisio"},
+                                      {"course", "Di Prampero"},
+                                      {"focus", ""},
+                                      {"date", "2026-12-28"},
+                                      {"time", "09:00"},
+                                      {"discipline", "Giant slalom"},
+                                      {"block", "Winter"},
+                                      {"athletes", QJsonArray{"u-giulia", "u-elena"}}};
+        QJsonObject created = giantSlalom;
+        created.insert("action", "createSession");
+        created.insert("id", "");
+        created.insert("expectedUpdatedAt", 0);
+        created.insert("name", "Race prep");
+        QTest::newRow("confirm attendance")
+            << 0 << QJsonObject{{"action", "applySession"}, {"id", "plan-gs-1"}};
+        QTest::newRow("link a FISI code")
+            << 0 << QJsonObject{{"action", "linkFisi"}, {"fisiCode", "FISI-52215"}};
+        QTest::newRow("create a session") << 1 << created;
+        QTest::newRow("edit a session") << 1 << giantSlalom;
+        QTest::newRow("delete a session") << 1
+                                          << QJsonObject{{"action", "deleteSession"},
+                                                         {"id", "plan-sl-1"},
+                                                         {"expectedUpdatedAt", 1796200500000.0}};
+        QTest::newRow("write a note") << 1
+                                      << QJsonObject{{"action", "note"},
+                                                     {"athleteId", "u-giulia"},
+                                                     {"sessionId", "plan-gs-1"},
+                                                     {"body", "Film runs 2 and 4."},
+                                                     {"videoUrl", ""}};
+        QTest::newRow("decline a request")
+            << 2
+            << QJsonObject{
+                   {"action", "reviewJoin"}, {"requestId", "jr-luca"}, {"decision", "decline"}};
+        QTest::newRow("team settings")
+            << 2
+            << QJsonObject{{"action", "settings"},
+                           {"name", "Sci Club Valbruna Alta"},
+                           {"location", "Valbruna, Friuli"},
+                           {"periods", QJsonArray{QJsonObject{{"name", "Winter"},
+                                                              {"start", "2026-11-16"},
+                                                              {"end", "2027-04-15"},
+                                                              {"criteria", "Races"}},
+                                                  QJsonObject{{"name", "Summer"},
+                                                              {"start", "2026-07-01"},
+                                                              {"end", "2026-08-31"},
+                                                              {"criteria", "Glacier volume"}},
+                                                  QJsonObject{{"name", "Autumn"},
+                                                              {"start", "2026-09-01"},
+                                                              {"end", "2026-11-15"},
+                                                              {"criteria", "Gates"}}}}};
+        QTest::newRow("request to join")
+            << 3 << QJsonObject{{"action", "requestJoin"}, {"teamId", "team-cervinia"}};
+        QTest::newRow("withdraw a request")
+            << 3 << QJsonObject{{"action", "cancelJoin"}, {"requestId", "jr-luca"}};
+    }
+    void aTakenChangeIsHeldUntilAReadShowsIt() {
+        QFETCH(int, who);
+        QFETCH(QJsonObject, change);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach, &test::teamLeader,
+                                               &test::applicant};
+        fixture->signIn(*accounts[who]);
+        const auto copy = test::laggingReads(fixture->demo.handler(), 2);
+        service().onRequest("POST", "/api/workspace", copy.writes);
+        service().onRequest("GET", "/api/workspace", copy.reads);
+        test::await(store().refresh()); // what the copy serves until the write reaches it
+        const QString notShown =
+            QStringLiteral("The change was saved, but the workspace does not show it yet. Refresh "
+                           "it in a moment to see the change; there is no need to send it again.");
+
+        QCOMPARE(test::await(test::sendChange(&store(), change)), MutationOutcome::stored);
+        QCOMPARE(store().changesNotShown(), QList<QJsonObject>{change});
+        QCOMPARE(store().message(), notShown);
+        test::await(store().refresh());
+        QCOMPARE(store().changesNotShown(), QList<QJsonObject>{change});
+        QCOMPARE(store().message(), notShown);
+
+        test::await(store().refresh());
+        QVERIFY(store().changesNotShown().isEmpty());
+        QCOMPARE(store().message(), QString());
+        QCOMPARE(count(service(), "POST", "/api/workspace"), 1);
+    }
+
+    // A held change ends without being shown when the read shows its item gone or changed after
+    // it (someone else deleted the session, or edited it: its athletes confirm again), or once the
+    // service took it heldAtMost ago, when the read is the truth: nothing waits on it for ever.
+    void aHeldChangeEnds_data() {
+        QTest::addColumn<QString>("how");
+        QTest::newRow("its session deleted elsewhere") << QStringLiteral("deleted");
+        QTest::newRow("its session edited elsewhere") << QStringLiteral("edited");
+        QTest::newRow("held at most so long") << QStringLiteral("time");
+    }
+    void aHeldChangeEnds() {
+        QFETCH(QString, how);
+        fixture->signIn(test::athlete);
+        // Every read after the write is served as before it, but for the last of the time row.
+        const auto copy = test::laggingReads(fixture->demo.handler(), how == u"time" ? 2 : 1);
+        service().onRequest("POST", "/api/workspace", copy.writes);
+        service().onRequest("GET", "/api/workspace", copy.reads);
+        test::await(store().refresh());
+        const QJsonObject apply{{"action", "applySession"}, {"id", "plan-gs-1"}};
+        QCOMPARE(test::await(test::sendChange(&store(), apply)), MutationOutcome::stored);
+        QCOMPARE(store().changesNotShown(), QList<QJsonObject>{apply});
+        const QDateTime taken = Clock::now();
+        if (how == u"deleted") {
+            fixture->demo.changeElsewhere(QStringLiteral("u-marco"),
+                                          {{"action", "deleteSession"},
+                                           {"id", "plan-gs-1"},
+                                           {"expectedUpdatedAt", 1796200000000.0}});
+        } else if (how == u"edited") {
+            // The coach moves the session: its attendance is asked again (here: none kept).
+            fixture->demo.editElsewhere([](test::DemoState& state) {
+                for (qsizetype i = 0; i < state.sessions.size(); ++i) {
+                    auto plan = state.sessions[i].toObject();
+                    if (plan.value("id").toString() != u"plan-gs-1")
+                        continue;
+                    plan.insert("date", "2026-12-29");
+                    plan.insert("applied", QJsonArray());
+                    plan.insert("updatedAt", 1796300000000.0);
+                    state.sessions[i] = plan;
+                }
+            });
+        } else {
+            // The read is still the copy's, but the change was taken that long ago.
+            Clock::setNowOverride([taken] { return taken.addMSecs(AppStore::heldAtMost); });
+        }
+        test::await(store().refresh());
+        QVERIFY(store().changesNotShown().isEmpty());
+        QCOMPARE(store().message(), QString());
+        const auto& sessions = store().workspace()->sessions;
+        const auto session = std::find_if(sessions.cbegin(), sessions.cend(),
+                                          [](const Plan& plan) { return plan.id == u"plan-gs-1"; });
+        QCOMPARE(session == sessions.cend(), how == u"deleted");
+        if (session != sessions.cend())
+            QVERIFY(!session->applied.contains(QStringLiteral("u-giulia")));
     }
 
     // A change whose answer was lost may have been made: the store sends it once, loads the
