@@ -37,6 +37,8 @@ constexpr int inFlightLimit = 8;
 // Objects named by events and not read yet: a burst beyond this drops the oldest (a screen reader
 // too skips what went by while it was busy, and speaks the newest first).
 constexpr qsizetype namedLimit = 400;
+// Reads that objects' reads led to, waiting: beyond this, no new object is described.
+constexpr qsizetype backlogLimit = 4 * inFlightLimit;
 // A walk reads this many objects of an application at most.
 constexpr int walkLimit = 1500;
 // Parents read above a focused object.
@@ -154,7 +156,8 @@ public Q_SLOTS:
         // For a focus: where it is and what is in it.
         if (kind == u"Focus" || (kind == u"StateChanged" && detail == u"focused") ||
             kind == u"Activate") {
-            readParents(source, parentLimit);
+            ++focusCount;
+            readParents(source, parentLimit, focusCount);
             readChildren(source);
         }
         walkIfChanged(source.service);
@@ -179,6 +182,8 @@ private:
     QQueue<Object> named;
     QSet<QString> namedKeys;
     int inFlight = 0;
+    int turn = 0;
+    qint64 focusCount = 0;
     qint64 events = 0;
     qint64 described = 0;
     qint64 answered = 0;
@@ -222,15 +227,23 @@ private:
 
     void pump() {
         while (inFlight < inFlightLimit) {
-            if (reads.isEmpty() && !named.isEmpty()) {
+            // The three kinds of reading take turns: what an object's reads led to (its
+            // interfaces, a focus's parents and children), the objects events named, the walk.
+            turn = (turn + 1) % 3;
+            if (turn == 1 && !named.isEmpty() && reads.size() < backlogLimit) {
                 // The newest first, as a screen reader speaks what is on screen now.
                 const Object next = named.takeLast();
                 namedKeys.remove(next.key());
                 describe(next);
             }
-            QQueue<Read>& from = reads.isEmpty() ? walkReads : reads;
-            if (from.isEmpty())
-                return;
+            QQueue<Read>& from = turn == 2 && !walkReads.isEmpty() ? walkReads
+                                 : !reads.isEmpty()                ? reads
+                                                                   : walkReads;
+            if (from.isEmpty()) {
+                if (named.isEmpty() || reads.size() >= backlogLimit)
+                    return;
+                continue;
+            }
             Read next = from.dequeue();
             ++inFlight;
             auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(next.call, 120000), this);
@@ -288,10 +301,11 @@ private:
              });
     }
 
-    void readParents(const Object& object, int left) {
-        if (left == 0)
+    // The parents of the newest focus only: one that moved on is no longer spoken.
+    void readParents(const Object& object, int left, qint64 focus) {
+        if (left == 0 || focus != focusCount)
             return;
-        readProperty(object, accessible, "Parent", [this, left](const QDBusMessage& reply) {
+        readProperty(object, accessible, "Parent", [this, left, focus](const QDBusMessage& reply) {
             if (reply.type() != QDBusMessage::ReplyMessage)
                 return;
             const auto parent = referenceIn(reply.arguments().value(0));
@@ -299,7 +313,7 @@ private:
                 return;
             read(callOn(*parent, accessible, "GetRole"));
             readProperty(*parent, accessible, "Name");
-            readParents(*parent, left - 1);
+            readParents(*parent, left - 1, focus);
         });
     }
 
