@@ -6,7 +6,7 @@ packages="cmake ninja-build g++ ccache pkg-config git openssl
   qt6-base-dev qt6-base-dev-tools libqt6opengl6-dev qt6-charts-dev qt6-svg-dev libqt6svg6 qt6-l10n-tools
   qt6-qpa-plugins libxcb1-dev libgl-dev libglx-dev libopengl-dev libegl-dev libxkbcommon-dev
   clang-format qcoro-qt6-dev libsecret-1-dev libcpp-httplib-dev libssl-dev libbenchmark-dev
-  gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth fonts-dejavu-core fontconfig stress-ng
+  gnome-keyring libsecret-tools dbus dbus-x11 xvfb xauth at-spi2-core fonts-dejavu-core fontconfig stress-ng
   fonts-inter fonts-quicksand fonts-jetbrains-mono"
 missing=""
 for package in $packages; do

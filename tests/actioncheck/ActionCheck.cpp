@@ -2248,7 +2248,7 @@ int main(int argc, char** argv) {
     // which of them a newer or smaller answer changes must not change from run to run.
     QHashSeed::setDeterministicGlobalSeed();
     kestrin::test::OwnSettings settings;
-    QApplication app(argc, argv);
+    kestrin::test::TestApplication app(argc, argv);
     return kestrin::test::runWithPrivateSession(argc, argv, [&] {
         ActionCheckTest test;
         return QTest::qExec(&test, argc, argv);

@@ -109,7 +109,10 @@ PrivateBus::~PrivateBus() {
         guardian->kill();
         guardian->waitForFinished(10000);
     }
+    stop(assistiveClient.get());
     stop(keyring.get());
+    // The launcher takes the accessibility bus and the registry with it.
+    stop(accessibilityLauncher.get());
     stop(daemon.get());
 }
 
@@ -125,7 +128,8 @@ void PrivateBus::release(qint64 processId) {
 
 QList<qint64> PrivateBus::processIds() const {
     QList<qint64> ids;
-    for (const auto* process : {guardian.get(), daemon.get(), keyring.get()}) {
+    for (const auto* process : {guardian.get(), daemon.get(), keyring.get(),
+                                accessibilityLauncher.get(), assistiveClient.get()}) {
         if (process && process->state() != QProcess::NotRunning)
             ids.append(process->processId());
     }
@@ -241,6 +245,80 @@ bool PrivateBus::launchKeyring(const QStringList& extra, const QString& previous
         QThread::msleep(50);
     }
     return false;
+}
+
+bool PrivateBus::startAccessibilityBus(const QString& launcher) {
+    if (!isRunning() || accessibilityLauncher)
+        return false;
+    // Its socket goes in the runtime folder.
+    QDir(scratch.path()).mkpath(QStringLiteral("run"));
+    QFile::setPermissions(scratch.filePath(QStringLiteral("run")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    accessibilityLauncher = std::make_unique<QProcess>();
+    accessibilityLauncher->setProcessEnvironment(environment());
+    accessibilityLauncher->setStandardOutputFile(QProcess::nullDevice());
+    accessibilityLauncher->setStandardErrorFile(QProcess::nullDevice());
+    accessibilityLauncher->start(launcher,
+                                 {QStringLiteral("--launch-immediately"),
+                                  QStringLiteral("--a11y=1"), QStringLiteral("--screen-reader=1")});
+    if (!accessibilityLauncher->waitForStarted(10000))
+        return false;
+    guard(*accessibilityLauncher);
+    // Ready once it answers with the accessibility bus's address.
+    const QDeadlineTimer deadline(startLimitMs);
+    while (!deadline.hasExpired() && accessibilityLauncher->state() == QProcess::Running) {
+        QString reply;
+        if (run(QStringLiteral("dbus-send"),
+                {QStringLiteral("--session"), QStringLiteral("--print-reply"),
+                 QStringLiteral("--dest=org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
+                 QStringLiteral("org.a11y.Bus.GetAddress")},
+                30000, &reply) == 0) {
+            // The reply's one line of content: string "unix:path=...,guid=..."
+            const qsizetype open = reply.indexOf(QStringLiteral("string \""));
+            const qsizetype close = reply.lastIndexOf(u'"');
+            if (open >= 0 && close > open + 8) {
+                accessibilityAddress = reply.mid(open + 8, close - open - 8);
+                return true;
+            }
+        }
+        QThread::msleep(50);
+    }
+    return false;
+}
+
+bool PrivateBus::startAssistiveClient(const QString& program) {
+    if (accessibilityAddress.isEmpty() || assistiveClient)
+        return false;
+    assistiveClient = std::make_unique<QProcess>();
+    auto environment = this->environment();
+    environment.insert(QStringLiteral("AT_SPI_BUS_ADDRESS"), accessibilityAddress);
+    assistiveClient->setProcessEnvironment(environment);
+    assistiveClient->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    assistiveClient->start(program, {});
+    if (!assistiveClient->waitForStarted(10000))
+        return false;
+    guard(*assistiveClient);
+    // Ready once it says so: the registry holds its events from then on.
+    const QDeadlineTimer deadline(startLimitMs);
+    QByteArray said;
+    while (!said.contains("ready\n") && !deadline.hasExpired() &&
+           assistiveClient->state() == QProcess::Running) {
+        assistiveClient->waitForReadyRead(100);
+        said += assistiveClient->readAllStandardOutput();
+    }
+    return said.contains("ready\n");
+}
+
+int PrivateBus::finishAssistiveClient() {
+    if (!assistiveClient)
+        return -1;
+    // The end of its input ends it.
+    const qint64 id = assistiveClient->processId();
+    assistiveClient->closeWriteChannel();
+    if (!assistiveClient->waitForFinished(startLimitMs))
+        return -1;
+    release(id);
+    return assistiveClient->exitStatus() == QProcess::NormalExit ? assistiveClient->exitCode() : -1;
 }
 
 int PrivateBus::run(const QString& program, const QStringList& arguments, int timeoutMs,

@@ -42,6 +42,17 @@ public:
     // The unique bus name that owns the Secret Service's name now, or nothing.
     QString keyringOwner() const;
 
+    // The accessibility bus as a desktop session offers it: the at-spi2 bus launcher (`launcher`)
+    // on this bus starts the accessibility bus and its registry, and Qt's AT-SPI bridge in a
+    // process on this bus finds them through it.
+    bool startAccessibilityBus(const QString& launcher);
+    // An assistive client (`program`, tests/atspi/AtspiReader.cpp) on the accessibility bus,
+    // registered for every event before this returns true.
+    bool startAssistiveClient(const QString& program);
+    // Ends the assistive client: what it saw goes to the standard error; its exit status (0 when
+    // an application spoke to it and answered its reads), -1 when it did not end.
+    int finishAssistiveClient();
+
     // Runs `program arguments` on this bus; returns its exit code (-1 when it did not finish).
     int run(const QString& program, const QStringList& arguments, int timeoutMs = 60000,
             QString* output = nullptr) const;
@@ -62,7 +73,10 @@ private:
     std::unique_ptr<QProcess> guardian;
     std::unique_ptr<QProcess> daemon;
     std::unique_ptr<QProcess> keyring;
+    std::unique_ptr<QProcess> accessibilityLauncher;
+    std::unique_ptr<QProcess> assistiveClient;
     QString busAddress;
+    QString accessibilityAddress;
 };
 
 // The owner of the Secret Service's name, asked on this process's own session connection, which

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PrivateBus.h"
+#include "TestApplication.h"
 #include "TestSupport.h"
 
 #include <QApplication>
@@ -23,7 +24,7 @@ int runWithPrivateSession(int argc, char** argv, const std::function<int()>& run
 #define KESTRIN_TEST_MAIN_WITH_SESSION(TestClass)                                                  \
     int main(int argc, char** argv) {                                                              \
         kestrin::test::OwnSettings settings;                                                       \
-        QApplication app(argc, argv);                                                              \
+        kestrin::test::TestApplication app(argc, argv);                                            \
         return kestrin::test::runWithPrivateSession(argc, argv, [&] {                              \
             TestClass test;                                                                        \
             return QTest::qExec(&test, argc, argv);                                                \
