@@ -164,10 +164,10 @@ private Q_SLOTS:
         QCOMPARE(home.chart()->plottedPoints().size(), 3);
         QCOMPARE(home.chart()->hourTop(), 1.5);
         // Each point reads its minutes with a decimal; tomorrow has no point.
-        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 Minutes"_s));
-        QCOMPARE(home.chart()->accessibleDescription().count(u"Minutes"_s), 3);
+        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 minutes"_s));
+        QCOMPARE(home.chart()->accessibleDescription().count(u"minutes"_s), 3);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Not available yet"_s);
-        QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 Minutes"_s);
+        QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 minutes"_s);
         QVERIFY(!shows(&home, u"overview-readout"_s));
 
         auto* next = find<QAbstractButton>(&home, u"overview-next-week"_s);
@@ -227,27 +227,31 @@ private Q_SLOTS:
         QVERIFY(top.y() - radius - plot.top() < 4);
     }
 
-    // A day's minutes as the interface language writes numbers, in the rows and in what the
-    // chart's points say (there with a decimal at least), with the noun the number takes.
+    // A day's minutes as the interface language writes numbers, in the rows, in the point picked
+    // and in what the chart's points say (there with a decimal at least), with the noun the
+    // number takes, written as in running text ("240 minutes", "240 Minuten").
     void dayMinutesReadAsTheLanguageWritesThem_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<double>("minutes");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("en one") << u"en"_s << 1.0 << u"1 Minute"_s << u"1.0 Minutes"_s;
-        QTest::newRow("en half") << u"en"_s << 0.5 << u"0.5 Minutes"_s << u"0.5 Minutes"_s;
-        QTest::newRow("en huge") << u"en"_s << 1234567.0 << u"1,234,567 Minutes"_s
-                                 << u"1,234,567.0 Minutes"_s;
+        QTest::newRow("en one") << u"en"_s << 1.0 << u"1 minute"_s << u"1.0 minutes"_s;
+        QTest::newRow("en half") << u"en"_s << 0.5 << u"0.5 minutes"_s << u"0.5 minutes"_s;
+        QTest::newRow("en four hours")
+            << u"en"_s << 240.0 << u"240 minutes"_s << u"240.0 minutes"_s;
+        QTest::newRow("en huge") << u"en"_s << 1234567.0 << u"1,234,567 minutes"_s
+                                 << u"1,234,567.0 minutes"_s;
         QTest::newRow("en long fraction")
-            << u"en"_s << 12.345678 << u"12.35 Minutes"_s << u"12.35 Minutes"_s;
+            << u"en"_s << 12.345678 << u"12.35 minutes"_s << u"12.35 minutes"_s;
         QTest::newRow("de one") << u"de"_s << 1.0 << u"1 Minute"_s << u"1,0 Minuten"_s;
         QTest::newRow("de half") << u"de"_s << 0.5 << u"0,5 Minuten"_s << u"0,5 Minuten"_s;
         QTest::newRow("de huge") << u"de"_s << 1234567.0 << u"1.234.567 Minuten"_s
                                  << u"1.234.567,0 Minuten"_s;
-        QTest::newRow("it one") << u"it"_s << 1.0 << u"1 Minuto"_s << u"1,0 Minuti"_s;
-        QTest::newRow("fr half") << u"fr"_s << 0.5 << u"0,5 Minute"_s << u"0,5 Minute"_s;
+        QTest::newRow("it one") << u"it"_s << 1.0 << u"1 minuto"_s << u"1,0 minuti"_s;
+        QTest::newRow("it four hours") << u"it"_s << 240.0 << u"240 minuti"_s << u"240,0 minuti"_s;
+        QTest::newRow("fr half") << u"fr"_s << 0.5 << u"0,5 minute"_s << u"0,5 minute"_s;
         QTest::newRow("fr two and a quarter")
-            << u"fr"_s << 2.25 << u"2,25 Minutes"_s << u"2,25 Minutes"_s;
+            << u"fr"_s << 2.25 << u"2,25 minutes"_s << u"2,25 minutes"_s;
     }
     void dayMinutesReadAsTheLanguageWritesThem() {
         QFETCH(QString, language);
@@ -262,8 +266,14 @@ private Q_SLOTS:
         home.show();
         const QString monday = labelText(&home, u"overview-day-0-value"_s);
         const QString said = home.chart()->accessibleDescription().split(u"; "_s).first();
+        // The point picked with the pointer reads as its row.
+        const auto day = home.controller()->overview().week.days().at(0).date;
+        QTest::mouseMove(home.chart()->viewport(),
+                         home.chart()->viewportLocationOf(day, minutes / 60).toPoint());
+        const QString picked = labelText(&home, u"overview-readout-value"_s);
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(monday, row);
+        QCOMPARE(picked, row);
         QVERIFY2(said.endsWith(u": "_s + spoken), qPrintable(said));
     }
 
