@@ -302,9 +302,56 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
         QVERIFY(!home->controller()->selectedRecord());
 
-        click(home, u"overview-recent-date-m2"_s);
+        QTest::mouseClick(find<QLabel>(home, u"overview-recent-date-m2"_s), Qt::LeftButton);
         QVERIFY(home->detailSheet());
         QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+    }
+
+    // A click anywhere on a recent session's line opens that session: on each of its texts and
+    // in the room between them; another button opens nothing. The line's one control is its
+    // button, which the keyboard and assistive technologies press.
+    void theWholeLineOpensItsSession() {
+        StoreFixture fixture;
+        QWidget window;
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(homeRecords()), &window);
+        window.resize(1000, 1600);
+        home->resize(1000, 1600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* line = find<QWidget>(home, u"overview-recent-row-m2"_s);
+        auto cells = line->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(cells.size(), 4); // the date, the discipline, the duration, the laps
+        std::sort(cells.begin(), cells.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        QList<QPoint> places;
+        for (QLabel* cell : std::as_const(cells))
+            places.append(cell->geometry().center());
+        const QRect date = cells.at(0)->geometry();
+        const QRect discipline = cells.at(1)->geometry();
+        QVERIFY(discipline.left() - date.right() > 2);
+        places.append(QPoint((date.right() + discipline.left()) / 2, date.center().y()));
+        // Pressed where the pointer is, as the window system sends it.
+        const auto clickAt = [line](const QPoint& at, Qt::MouseButton button) {
+            QWidget* target = line->childAt(at);
+            QTest::mouseClick(target ? target : line, button, {},
+                              target ? target->mapFrom(line, at) : at);
+        };
+        QVERIFY(!line->childAt(places.last()));
+        for (const QPoint& at : std::as_const(places)) {
+            clickAt(at, Qt::RightButton);
+            QVERIFY(!home->detailSheet());
+            clickAt(at, Qt::LeftButton);
+            QVERIFY2(home->detailSheet(), qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+            QCOMPARE(home->controller()->selectedRecord()->id, u"m2"_s);
+            click(home->detailSheet(), u"overview-session-done"_s);
+            QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
+        }
+        QList<QWidget*> stops;
+        for (auto* each : line->findChildren<QWidget*>()) {
+            if (each->focusPolicy() & Qt::TabFocus)
+                stops.append(each);
+        }
+        QCOMPARE(stops.size(), 1);
+        QCOMPARE(stops.first()->objectName(), u"overview-recent-open-m2"_s);
     }
 
     // The open sheet follows a switch to German: its button, the simulation notice, the runs
@@ -406,10 +453,10 @@ private Q_SLOTS:
         QList<QWidget*> stops = tabWalkFrom(first, 100);
         const QStringList names = objectNames(stops);
         QCOMPARE(stepsUp(stops), QStringList());
-        const QStringList rowsThenPlans{u"overview-recent-date-w"_s,  u"overview-recent-open-w"_s,
-                                        u"overview-recent-date-m2"_s, u"overview-recent-open-m2"_s,
-                                        u"overview-recent-date-m1"_s, u"overview-recent-open-m1"_s,
-                                        u"plan-attend-p1"_s,          u"plan-attend-p2"_s};
+        // One stop a session: its line opens with its button.
+        const QStringList rowsThenPlans{u"overview-recent-open-w"_s, u"overview-recent-open-m2"_s,
+                                        u"overview-recent-open-m1"_s, u"plan-attend-p1"_s,
+                                        u"plan-attend-p2"_s};
         QStringList seen;
         for (const QString& name : names) {
             if (rowsThenPlans.contains(name))
@@ -439,8 +486,7 @@ private Q_SLOTS:
         QVERIFY(!home->findChild<QWidget*>(u"overview-recent-open-m2"_s));
         QCOMPARE(focusedName(), u"overview-recent-open-m1"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(focusedName().startsWith(u"overview-recent-date-"_s));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(focusedName().startsWith(u"overview-recent-open-"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedName(), u"upcoming-open-calendar"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -461,7 +507,7 @@ private Q_SLOTS:
         QTest::newRow("an identical workspace")
             << u"open"_s << QStringList{} << false << u"overview-recent-open-m2"_s;
         QTest::newRow("its line made anew")
-            << u"date"_s << QStringList{} << true << u"overview-recent-date-m2"_s;
+            << u"open"_s << QStringList{} << true << u"overview-recent-open-m2"_s;
         QTest::newRow("its session gone")
             << u"open"_s << QStringList{u"m2"_s} << false << u"overview-recent-open-m1"_s;
         QTest::newRow("its session and every one after gone")
