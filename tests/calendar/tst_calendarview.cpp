@@ -980,6 +980,46 @@ private Q_SLOTS:
     // events and one with changed events leave the focus, ring shown, on the same action of the
     // same event; every text is in the new language.
     void theFocusSurvivesALanguageSwitchAndARefresh() {
+    // Through the application's own center with no notification server on the test's bus,
+    // "Enable reminders" says that there is none, not that the user turned reminders off, in the
+    // interface language; with a server the reminders are on, and once it left there is none
+    // again.
+    void enableRemindersSaysWhenNoNotificationServiceIsThere() {
+        auto& system = SystemPersonalReminderCenter::shared();
+        system.removeAllPending();
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        const auto press = [&] {
+            test::click(stage.view, u"calendar-enable-reminders"_s);
+            return test::eventually([&] { return !stage.reminderOutcome().isEmpty(); });
+        };
+        const QString none = u"No notification service is available, so reminders cannot be "
+                             u"shown. You can still add events to your device calendar."_s;
+        QVERIFY(press());
+        QCOMPARE(stage.reminderOutcome(), none);
+        speak(&stage.window, u"de"_s);
+        QCOMPARE(stage.reminderOutcome(),
+                 u"Es ist kein Benachrichtigungsdienst verfügbar, daher können keine "
+                 u"Erinnerungen angezeigt werden. Sie können Termine trotzdem zum "
+                 u"Gerätekalender hinzufügen."_s);
+        speak(&stage.window, u"en"_s);
+
+        {
+            test::NotificationPeer peer(test::sessionBusAddress());
+            QVERIFY(peer.start());
+            QVERIFY(press());
+            QCOMPARE(stage.reminderOutcome(),
+                     u"Reminders are on. kestrin shows them while it is open."_s);
+            peer.stop();
+        }
+        QVERIFY(press());
+        QCOMPARE(stage.reminderOutcome(), none);
+        system.removeAllPending();
+    }
+
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
