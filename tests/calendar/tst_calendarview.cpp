@@ -11,6 +11,7 @@
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/EventCalendarText.h"
 #include "design/FocusRing.h"
+#include "design/FormSheet.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
@@ -711,9 +712,12 @@ private Q_SLOTS:
                    stage.line(added, u"calendar-event-title"_s) == u"Ski wax clinic and boots"_s;
         }));
 
-        test::click(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
+        auto* opener = qobject_cast<LiquidButton*>(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
+        test::click(opener);
         auto* reminders =
-            Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalReminderEditor"_s);
+            Sheet::current(&stage.window)->findChild<FormSheet*>(u"PersonalReminderEditor"_s);
+        // A meeting's reminders are named as the button that opened them.
+        QCOMPARE(reminders->titleLabel()->text(), opener->label());
         test::clickWithin(reminders, u"reminders-option-1440"_s);
         test::clickWithin(reminders, u"reminders-save"_s);
         QVERIFY(test::eventually([&] {
@@ -976,10 +980,6 @@ private Q_SLOTS:
         system.removeAllPending();
     }
 
-    // A keyboard user keeps the control in hand: a language switch, a refresh with the same
-    // events and one with changed events leave the focus, ring shown, on the same action of the
-    // same event; every text is in the new language.
-    void theFocusSurvivesALanguageSwitchAndARefresh() {
     // Through the application's own center with no notification server on the test's bus,
     // "Enable reminders" says that there is none, not that the user turned reminders off, in the
     // interface language; with a server the reminders are on, and once it left there is none
@@ -1020,6 +1020,10 @@ private Q_SLOTS:
         system.removeAllPending();
     }
 
+    // A keyboard user keeps the control in hand: a language switch, a refresh with the same
+    // events and one with changed events leave the focus, ring shown, on the same action of the
+    // same event; every text is in the new language.
+    void theFocusSurvivesALanguageSwitchAndARefresh() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
         AppLanguage::selection().setCode(u"en"_s);
