@@ -29,12 +29,13 @@ namespace {
 constexpr int lapRouteCanvasHeight = 250;
 constexpr int lapRouteReadoutWidth = 145;
 constexpr int lapRouteNoPathHeight = 100;
-constexpr double lapRouteMarkRadius = 4;
-constexpr double lapRoutePositionRadius = 9; // the position's white ring
+constexpr double lapRouteMarkSide = 8;
+constexpr double lapRoutePositionSide = 18; // the position's white ring
+constexpr double lapRouteTravelledWidth = 5;
 // A label keeps clear of its marker and of the position's ring standing there, and of the
 // route's lines at their travelled width.
-constexpr double lapRouteLabelClearance = lapRoutePositionRadius + 3;
-constexpr double lapRouteLabelGap = 4;
+constexpr double lapRouteLabelClearance = lapRoutePositionSide / 2 + Metrics::denseSpacing;
+constexpr double lapRouteLineClearance = lapRouteTravelledWidth / 2 + Metrics::hairline;
 
 QColor lapRouteColour(double hue) {
     return Palette::scale(std::clamp(hue, 0.0, 1.0), route::saturation, route::brightness);
@@ -103,7 +104,7 @@ const QList<QRectF>& LapRouteCanvas::labelBoxes() const {
     };
     const int last = int(at.size()) - 1;
     route::LabelRoom room{
-        QSizeF(size()), lapRouteLabelClearance, lapRouteLabelGap, {ringAt(at[last])}};
+        QSizeF(size()), lapRouteLabelClearance, lapRouteLineClearance, {ringAt(at[last])}};
     const QRectF start = route::labelPlace(at, view->joined, 0, boxOf(texts[0]), room);
     room.taken = {ringAt(at[0]), start};
     const QRectF finish = route::labelPlace(at, view->joined, last, boxOf(texts[1]), room);
@@ -170,7 +171,7 @@ void LapRouteCanvas::prepareLayers(qreal devicePixelRatio) {
         travelledUpTo = 0;
     }
     if (reached > travelledUpTo) {
-        drawSegments(travelledLayer, travelledUpTo, reached, 5);
+        drawSegments(travelledLayer, travelledUpTo, reached, lapRouteTravelledWidth);
         travelledUpTo = int(reached);
     }
 }
@@ -198,7 +199,7 @@ void LapRouteCanvas::paintRoute(QPainter& painter) {
         const auto& [index, label] = marks[mark];
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::ink);
-        painter.drawEllipse(at[index], lapRouteMarkRadius, lapRouteMarkRadius);
+        painter.drawEllipse(at[index], lapRouteMarkSide / 2, lapRouteMarkSide / 2);
         painter.setPen(Palette::ink);
         painter.drawText(boxes.value(mark), Qt::AlignCenter, label);
     }
@@ -207,7 +208,7 @@ void LapRouteCanvas::paintRoute(QPainter& painter) {
     const QPointF here = at[cursor];
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::white);
-    painter.drawEllipse(here, lapRoutePositionRadius, lapRoutePositionRadius);
+    painter.drawEllipse(here, lapRoutePositionSide / 2, lapRoutePositionSide / 2);
     painter.setBrush(lapRouteColour(route::speedHue(view->route[cursor].kmh, view->range)));
     painter.drawEllipse(here, 6, 6);
 }
