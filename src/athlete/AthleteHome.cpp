@@ -31,6 +31,8 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
+#include <QPointer>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -73,6 +75,35 @@ void alignRecentColumns(const QList<QGridLayout*>& lines) {
             grid->setColumnMinimumWidth(c, widest);
     }
 }
+
+// A session's line: a left click anywhere on it that none of its controls takes (its texts, the
+// room between them) presses its one control, the button that opens the session, which keeps
+// the keyboard and the assistive technologies' press.
+class RecentLine : public QWidget {
+public:
+    explicit RecentLine(QWidget* parent) : QWidget(parent) { setCursor(Qt::PointingHandCursor); }
+    void opensWith(QAbstractButton* button) { opener = button; }
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override {
+        pressed = event->button() == Qt::LeftButton;
+        if (!pressed)
+            QWidget::mousePressEvent(event);
+    }
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        const bool click = pressed && event->button() == Qt::LeftButton &&
+                           rect().contains(event->position().toPoint());
+        pressed = false;
+        if (click && opener && opener->isEnabled())
+            opener->click();
+        else
+            QWidget::mouseReleaseEvent(event);
+    }
+
+private:
+    QPointer<QAbstractButton> opener;
+    bool pressed = false;
+};
 
 } // namespace
 
@@ -237,14 +268,13 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
         auto* rule = new Divider(holder);
         recentBody->addWidget(rule);
         made.append(rule);
-        auto* line = new QWidget(holder);
+        auto* line = new RecentLine(holder);
         line->setObjectName(QStringLiteral("overview-recent-row-") + record.id);
         setFocusItem(line, record.id);
         auto* grid = recentLine(line);
-        auto* date = new athlete::PlainButton(QString(), day, true, line);
+        auto* date = homeCell(day, TextRole::body, line);
         date->setObjectName(QStringLiteral("overview-recent-date-") + record.id);
-        date->setFont(TextRoles::font(TextRole::body));
-        grid->addWidget(date, 0, 0, Qt::AlignLeft);
+        grid->addWidget(date, 0, 0);
         grid->addWidget(homeCell(L(record.discipline), TextRole::body, line), 0, 1);
         grid->addWidget(homeCell(duration(record.minutes), TextRole::figure, line), 0, 2);
         const auto laps =
@@ -256,9 +286,8 @@ void AthleteHome::renderRecent(const AthleteOverview& overview) {
                                               L("All session details") + u' ' + day, false, line);
         open->setObjectName(QStringLiteral("overview-recent-open-") + record.id);
         grid->addWidget(open, 0, 4);
-        for (auto* button :
-             {static_cast<QAbstractButton*>(date), static_cast<QAbstractButton*>(open)})
-            connect(button, &QAbstractButton::clicked, this, [this, record] { present(record); });
+        connect(open, &QAbstractButton::clicked, this, [this, record] { present(record); });
+        line->opensWith(open);
         recentBody->addWidget(line);
         made.append(line);
         lines.append(grid);

@@ -233,27 +233,25 @@ protected:
     void mousePressEvent(QMouseEvent* event) override {
         const int row = rowAt(event->position().toPoint());
         if (row >= 0 && event->button() == Qt::LeftButton) {
-            pressed = table->openRect(row).contains(event->position().toPoint()) ? row : -1;
+            pressed = row;
             table->setCurrentRow(row);
         }
         QWidget::mousePressEvent(event);
     }
 
     void mouseReleaseEvent(QMouseEvent* event) override {
+        // A click anywhere on a row opens it, not only on its arrow.
         const int row = rowAt(event->position().toPoint());
-        const bool onButton = row >= 0 && row == pressed &&
-                              table->openRect(row).contains(event->position().toPoint());
+        const bool onPressedRow = row >= 0 && row == pressed;
         pressed = -1;
-        if (onButton && event->button() == Qt::LeftButton)
+        if (onPressedRow && event->button() == Qt::LeftButton)
             table->open(row);
         QWidget::mouseReleaseEvent(event);
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
-        const int row = rowAt(event->position().toPoint());
-        const bool onButton =
-            row >= 0 && table->openRect(row).contains(event->position().toPoint());
-        setCursor(onButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        setCursor(rowAt(event->position().toPoint()) >= 0 ? Qt::PointingHandCursor
+                                                          : Qt::ArrowCursor);
         QWidget::mouseMoveEvent(event);
     }
 

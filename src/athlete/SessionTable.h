@@ -23,7 +23,7 @@ class SessionRowsAccessible;
 // a season of thousands of sessions costs what a screenful does.
 //
 // The rows are one control: Up, Down, Page Up, Page Down, Home and End move between them,
-// Return, Enter and Space open the current one, and a click on a row's arrow opens that row.
+// Return, Enter and Space open the current one, and a click anywhere on a row opens that row.
 // Assistive technologies see a list whose items carry the row's texts and press to open.
 class SessionTable : public QWidget {
     Q_OBJECT

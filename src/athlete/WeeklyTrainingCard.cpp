@@ -29,15 +29,15 @@ QColor weeklyCardSymbolColour() {
 }
 
 // A day's minutes in the interface language's number form (1,234,567 in English, 0,5 in German),
-// to two decimals at most and `fewest` at least, and the noun after them ("1 Minute", "0.5
-// Minutes").
+// to two decimals at most and `fewest` at least, and the noun after them as the language writes
+// it in running text ("1 minute", "0.5 minutes", "240 Minuten").
 QString weeklyCardMinutes(double minutes, int fewest) {
     const double hundredths = std::round(minutes * 100);
     int decimals = std::fmod(hundredths, 100) == 0 ? 0 : std::fmod(hundredths, 10) == 0 ? 1 : 2;
     decimals = std::max(decimals, fewest);
     const double shown = hundredths / 100;
     return decimal(shown, decimals, interfaceLocale()) + u' ' +
-           decimalCountNoun(shown, decimals, LKey("Minute"), LKey("Minutes"));
+           decimalCountNoun(shown, decimals, LKey("minute"), LKey("minutes"));
 }
 
 } // namespace

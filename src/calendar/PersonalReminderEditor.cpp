@@ -30,7 +30,8 @@ constexpr int reminderEditorWidth = 480;
 
 PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent event, Saved saved,
                                                QWidget* parent)
-    : FormSheet(QString::fromUtf8(LKey("My race reminders")), parent), store(store),
+    // Named as the button that opens it, for an event of any kind (a race, a meeting…).
+    : FormSheet(QString::fromUtf8(LKey("My reminders")), parent), store(store),
       event(std::move(event)), saved(std::move(saved)) {
     setObjectName(QStringLiteral("PersonalReminderEditor"));
     notice()->setObjectName(QStringLiteral("reminders-notice"));
@@ -54,9 +55,9 @@ PersonalReminderEditor::PersonalReminderEditor(AppStore* store, PersonalEvent ev
     const auto effective = this->event.effectiveReminders();
     rows->setChoices(QSet<qint64>(effective.cbegin(), effective.cend()));
     addRow(rows);
-    auto* hint =
-        styled(new LText("Uncheck all options to turn reminders off for this event.", body),
-               TextRole::caption);
+    // The options are switches: they are turned off, not unchecked.
+    auto* hint = styled(new LText("Turn all options off to get no reminders for this event.", body),
+                        TextRole::caption);
     hint->setWordWrap(true);
     addRow(hint);
 

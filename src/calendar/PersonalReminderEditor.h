@@ -15,7 +15,7 @@ class AppStore;
 class CalendarReminderRows;
 class Sheet;
 
-// The sheet "My race reminders": the reminders of one event that only the signed-in user gets.
+// The sheet "My reminders": the reminders of one event that only the signed-in user gets.
 // Values it does not offer stay chosen and are sent again. It saves, awaits the opener's `saved`
 // action and closes; when the save fails it stays open with the same choices and shows why.
 class PersonalReminderEditor : public FormSheet {

@@ -247,6 +247,11 @@ QString timeZoneName(const QString& zoneId, const QDateTime& at, const QLocale& 
     return zone.isValid() ? timeZoneName(zone, at, locale) : zoneId;
 }
 
+bool universalTime(const QString& zoneId) {
+    const QTimeZone zone(zoneId.toLatin1());
+    return zone.isValid() && universal(zone);
+}
+
 QString timeZoneChoiceName(const QString& zoneId, const QDateTime& at, const QLocale& locale) {
     const QTimeZone zone(zoneId.toLatin1());
     if (!zone.isValid())

@@ -89,5 +89,8 @@ QString timeZoneName(const QString& zoneId, const QDateTime& at, const QLocale& 
 // Time · Vienna" (zones of one name differ by their city); "UTC"; a zone not known here as it
 // came.
 QString timeZoneChoiceName(const QString& zoneId, const QDateTime& at, const QLocale& locale);
+// Whether the zone known here by this identifier is universal time under one of its names
+// ("UTC", "Etc/UTC", "Etc/Universal", "Zulu", "GMT"…), all of which show as "UTC".
+bool universalTime(const QString& zoneId);
 
 } // namespace kestrin

@@ -59,11 +59,20 @@ void TimeZonePicker::setZone(const QString& zoneId) {
 void TimeZonePicker::fill() {
     const QDateTime now = Clock::now();
     const QLocale language = interfaceLocale();
-    QStringList zones = offeredZones;
+    // Each zone once: universal time has many names ("Etc/UTC", "UTC", "Zulu"…), of which the
+    // chosen one stands, else this computer's, else the one offered. Other zones of another name
+    // stay: each names its own place.
     const QString own = QString::fromLatin1(QTimeZone::systemTimeZoneId());
-    for (const QString& extra : {own, chosenZone}) {
-        if (!extra.isEmpty() && !zones.contains(extra))
-            zones.append(extra);
+    QStringList zones;
+    bool universalListed = false;
+    for (const QString& zone : QStringList{chosenZone, own} + offeredZones) {
+        if (zone.isEmpty() || zones.contains(zone))
+            continue;
+        const bool universal = universalTime(zone);
+        if (universal && universalListed)
+            continue;
+        universalListed = universalListed || universal;
+        zones.append(zone);
     }
     struct Option {
         int offset;

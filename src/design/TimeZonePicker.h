@@ -8,8 +8,9 @@ namespace kestrin {
 // Standard Time · Vienna", timeZoneChoiceName()), never its identifier; its value is the
 // identifier the service takes ("Europe/Vienna"). It offers the zones a ski team meets (the Alps,
 // the Nordic countries, the Americas, Asia and Oceania), ordered by their offset now, with this
-// computer's zone and the chosen one among them; a chosen value that is no zone known here
-// stays chosen and shows as it came. Follows a change of the interface language.
+// computer's zone and the chosen one among them, each zone once (universal time under one of its
+// names); a chosen value that is no zone known here stays chosen and shows as it came. Follows a
+// change of the interface language.
 class TimeZonePicker : public ChoicePicker {
     Q_OBJECT
 public:

@@ -29,6 +29,13 @@ namespace {
 constexpr int lapRouteCanvasHeight = 250;
 constexpr int lapRouteReadoutWidth = 145;
 constexpr int lapRouteNoPathHeight = 100;
+constexpr double lapRouteMarkSide = 8;
+constexpr double lapRoutePositionSide = 18; // the position's white ring
+constexpr double lapRouteTravelledWidth = 5;
+// A label keeps clear of its marker and of the position's ring standing there, and of the
+// route's lines at their travelled width.
+constexpr double lapRouteLabelClearance = lapRoutePositionSide / 2 + Metrics::denseSpacing;
+constexpr double lapRouteLineClearance = lapRouteTravelledWidth / 2 + Metrics::hairline;
 
 QColor lapRouteColour(double hue) {
     return Palette::scale(std::clamp(hue, 0.0, 1.0), route::saturation, route::brightness);
@@ -75,6 +82,34 @@ const QList<QPointF>& LapRouteCanvas::locations() const {
         placedFor = size();
     }
     return placed;
+}
+
+const QList<QRectF>& LapRouteCanvas::labelBoxes() const {
+    const QStringList texts = {L(QStringLiteral("Start")), L(QStringLiteral("Finish"))};
+    const auto& at = locations();
+    if (labelledFor == size() && labelledTexts == texts)
+        return labelled;
+    labelledFor = size();
+    labelledTexts = texts;
+    labelled.clear();
+    if (at.size() < 2)
+        return labelled;
+    const QFontMetricsF metrics(Fonts::style(Fonts::TextStyle::Caption2));
+    const auto boxOf = [&metrics](const QString& text) {
+        return QSizeF(metrics.horizontalAdvance(text) + 4, metrics.height());
+    };
+    const auto ringAt = [](QPointF point) {
+        const double r = lapRouteLabelClearance;
+        return QRectF(point.x() - r, point.y() - r, 2 * r, 2 * r);
+    };
+    const int last = int(at.size()) - 1;
+    route::LabelRoom room{
+        QSizeF(size()), lapRouteLabelClearance, lapRouteLineClearance, {ringAt(at[last])}};
+    const QRectF start = route::labelPlace(at, view->joined, 0, boxOf(texts[0]), room);
+    room.taken = {ringAt(at[0]), start};
+    const QRectF finish = route::labelPlace(at, view->joined, last, boxOf(texts[1]), room);
+    labelled = {start, finish};
+    return labelled;
 }
 
 void LapRouteCanvas::resizeEvent(QResizeEvent* event) {
@@ -136,7 +171,7 @@ void LapRouteCanvas::prepareLayers(qreal devicePixelRatio) {
         travelledUpTo = 0;
     }
     if (reached > travelledUpTo) {
-        drawSegments(travelledLayer, travelledUpTo, reached, 5);
+        drawSegments(travelledLayer, travelledUpTo, reached, lapRouteTravelledWidth);
         travelledUpTo = int(reached);
     }
 }
@@ -155,30 +190,25 @@ void LapRouteCanvas::paintRoute(QPainter& painter) {
     prepareLayers(painter.device()->devicePixelRatioF());
     painter.drawImage(QPointF(0, 0), travelledLayer);
 
-    // Start and finish.
-    const QFont labelFont = Fonts::style(Fonts::TextStyle::Caption2);
-    const QFontMetricsF metrics(labelFont);
-    painter.setFont(labelFont);
-    const std::pair<int, QString> marks[] = {{0, L(QStringLiteral("Start"))},
-                                             {n - 1, L(QStringLiteral("Finish"))}};
-    for (const auto& [index, label] : marks) {
-        const QPointF point = at[index];
+    // Start and finish, each label beside its marker where the route leaves room.
+    painter.setFont(Fonts::style(Fonts::TextStyle::Caption2));
+    const auto& boxes = labelBoxes();
+    const std::pair<int, QString> marks[] = {{0, labelledTexts.value(0)},
+                                             {n - 1, labelledTexts.value(1)}};
+    for (int mark = 0; mark < 2; ++mark) {
+        const auto& [index, label] = marks[mark];
         painter.setPen(Qt::NoPen);
         painter.setBrush(Palette::ink);
-        painter.drawEllipse(point, 4, 4);
+        painter.drawEllipse(at[index], lapRouteMarkSide / 2, lapRouteMarkSide / 2);
         painter.setPen(Palette::ink);
-        const double width = metrics.horizontalAdvance(label);
-        const QPointF centre(point.x(), point.y() - 14);
-        painter.drawText(QRectF(centre.x() - width / 2 - 2, centre.y() - metrics.height() / 2,
-                                width + 4, metrics.height()),
-                         Qt::AlignCenter, label);
+        painter.drawText(boxes.value(mark), Qt::AlignCenter, label);
     }
 
     // The position.
     const QPointF here = at[cursor];
     painter.setPen(Qt::NoPen);
     painter.setBrush(Palette::white);
-    painter.drawEllipse(here, 9, 9);
+    painter.drawEllipse(here, lapRoutePositionSide / 2, lapRoutePositionSide / 2);
     painter.setBrush(lapRouteColour(route::speedHue(view->route[cursor].kmh, view->range)));
     painter.drawEllipse(here, 6, 6);
 }

@@ -25,6 +25,9 @@ public:
     const QList<QPointF>& locations() const;
     // Paints one frame, as paintEvent does (the benchmark paints into an image).
     void paintRoute(QPainter& painter);
+    // The boxes of the "Start" and "Finish" labels at the current size, in the interface
+    // language: each beside its point, clear of the markers, the position's ring and the route.
+    const QList<QRectF>& labelBoxes() const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -36,6 +39,9 @@ private:
     LapRouteView* view;
     mutable QList<QPointF> placed;
     mutable QSize placedFor;
+    mutable QList<QRectF> labelled;
+    mutable QSize labelledFor;
+    mutable QStringList labelledTexts;
     // The segments drawn once per size at the untravelled width, and a copy of it over which
     // the travelled ones are drawn wider as the cursor moves on.
     QImage baseLayer;

@@ -20,6 +20,10 @@ public:
         co_return answer&& target;
     }
 
+    // Freedesktop notifications know no permission of their own: a "no" means that no
+    // notification server is on the bus (or the center is gone).
+    Refusal refusal() const override { return Refusal::noService; }
+
     QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) override {
         co_return center ? center->pendingIdentifiers(now) : QStringList();
     }

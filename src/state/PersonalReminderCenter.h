@@ -16,6 +16,10 @@ public:
 
     // Whether the application may post notifications now.
     virtual QCoro::Task<bool> authorized() = 0;
+    // Why authorized() says no: the user turned the application's notifications off, or the
+    // computer has no service that shows notifications at all.
+    enum class Refusal { turnedOff, noService };
+    virtual Refusal refusal() const { return Refusal::turnedOff; }
     // The identifiers of the application's requests still waiting to fire at `now`; one whose
     // moment has come by then is posted, not listed (SystemPersonalReminderCenter).
     virtual QCoro::Task<QStringList> pendingIdentifiers(QDateTime now) = 0;

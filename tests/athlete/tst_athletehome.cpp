@@ -164,10 +164,10 @@ private Q_SLOTS:
         QCOMPARE(home.chart()->plottedPoints().size(), 3);
         QCOMPARE(home.chart()->hourTop(), 1.5);
         // Each point reads its minutes with a decimal; tomorrow has no point.
-        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 Minutes"_s));
-        QCOMPARE(home.chart()->accessibleDescription().count(u"Minutes"_s), 3);
+        QVERIFY(home.chart()->accessibleDescription().endsWith(u": 60.0 minutes"_s));
+        QCOMPARE(home.chart()->accessibleDescription().count(u"minutes"_s), 3);
         QCOMPARE(labelText(&home, u"overview-day-3-value"_s), u"Not available yet"_s);
-        QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 Minutes"_s);
+        QCOMPARE(labelText(&home, u"overview-day-0-value"_s), u"75 minutes"_s);
         QVERIFY(!shows(&home, u"overview-readout"_s));
 
         auto* next = find<QAbstractButton>(&home, u"overview-next-week"_s);
@@ -227,27 +227,31 @@ private Q_SLOTS:
         QVERIFY(top.y() - radius - plot.top() < 4);
     }
 
-    // A day's minutes as the interface language writes numbers, in the rows and in what the
-    // chart's points say (there with a decimal at least), with the noun the number takes.
+    // A day's minutes as the interface language writes numbers, in the rows, in the point picked
+    // and in what the chart's points say (there with a decimal at least), with the noun the
+    // number takes, written as in running text ("240 minutes", "240 Minuten").
     void dayMinutesReadAsTheLanguageWritesThem_data() {
         QTest::addColumn<QString>("language");
         QTest::addColumn<double>("minutes");
         QTest::addColumn<QString>("row");
         QTest::addColumn<QString>("spoken");
-        QTest::newRow("en one") << u"en"_s << 1.0 << u"1 Minute"_s << u"1.0 Minutes"_s;
-        QTest::newRow("en half") << u"en"_s << 0.5 << u"0.5 Minutes"_s << u"0.5 Minutes"_s;
-        QTest::newRow("en huge") << u"en"_s << 1234567.0 << u"1,234,567 Minutes"_s
-                                 << u"1,234,567.0 Minutes"_s;
+        QTest::newRow("en one") << u"en"_s << 1.0 << u"1 minute"_s << u"1.0 minutes"_s;
+        QTest::newRow("en half") << u"en"_s << 0.5 << u"0.5 minutes"_s << u"0.5 minutes"_s;
+        QTest::newRow("en four hours")
+            << u"en"_s << 240.0 << u"240 minutes"_s << u"240.0 minutes"_s;
+        QTest::newRow("en huge") << u"en"_s << 1234567.0 << u"1,234,567 minutes"_s
+                                 << u"1,234,567.0 minutes"_s;
         QTest::newRow("en long fraction")
-            << u"en"_s << 12.345678 << u"12.35 Minutes"_s << u"12.35 Minutes"_s;
+            << u"en"_s << 12.345678 << u"12.35 minutes"_s << u"12.35 minutes"_s;
         QTest::newRow("de one") << u"de"_s << 1.0 << u"1 Minute"_s << u"1,0 Minuten"_s;
         QTest::newRow("de half") << u"de"_s << 0.5 << u"0,5 Minuten"_s << u"0,5 Minuten"_s;
         QTest::newRow("de huge") << u"de"_s << 1234567.0 << u"1.234.567 Minuten"_s
                                  << u"1.234.567,0 Minuten"_s;
-        QTest::newRow("it one") << u"it"_s << 1.0 << u"1 Minuto"_s << u"1,0 Minuti"_s;
-        QTest::newRow("fr half") << u"fr"_s << 0.5 << u"0,5 Minute"_s << u"0,5 Minute"_s;
+        QTest::newRow("it one") << u"it"_s << 1.0 << u"1 minuto"_s << u"1,0 minuti"_s;
+        QTest::newRow("it four hours") << u"it"_s << 240.0 << u"240 minuti"_s << u"240,0 minuti"_s;
+        QTest::newRow("fr half") << u"fr"_s << 0.5 << u"0,5 minute"_s << u"0,5 minute"_s;
         QTest::newRow("fr two and a quarter")
-            << u"fr"_s << 2.25 << u"2,25 Minutes"_s << u"2,25 Minutes"_s;
+            << u"fr"_s << 2.25 << u"2,25 minutes"_s << u"2,25 minutes"_s;
     }
     void dayMinutesReadAsTheLanguageWritesThem() {
         QFETCH(QString, language);
@@ -262,8 +266,14 @@ private Q_SLOTS:
         home.show();
         const QString monday = labelText(&home, u"overview-day-0-value"_s);
         const QString said = home.chart()->accessibleDescription().split(u"; "_s).first();
+        // The point picked with the pointer reads as its row.
+        const auto day = home.controller()->overview().week.days().at(0).date;
+        QTest::mouseMove(home.chart()->viewport(),
+                         home.chart()->viewportLocationOf(day, minutes / 60).toPoint());
+        const QString picked = labelText(&home, u"overview-readout-value"_s);
         AppLanguage::selection().setCode(u"en"_s);
         QCOMPARE(monday, row);
+        QCOMPARE(picked, row);
         QVERIFY2(said.endsWith(u": "_s + spoken), qPrintable(said));
     }
 
@@ -292,9 +302,56 @@ private Q_SLOTS:
         QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
         QVERIFY(!home->controller()->selectedRecord());
 
-        click(home, u"overview-recent-date-m2"_s);
+        QTest::mouseClick(find<QLabel>(home, u"overview-recent-date-m2"_s), Qt::LeftButton);
         QVERIFY(home->detailSheet());
         QVERIFY(home->detailSheet()->findChild<Notice*>(u"overview-session-simulation"_s));
+    }
+
+    // A click anywhere on a recent session's line opens that session: on each of its texts and
+    // in the room between them; another button opens nothing. The line's one control is its
+    // button, which the keyboard and assistive technologies press.
+    void theWholeLineOpensItsSession() {
+        StoreFixture fixture;
+        QWidget window;
+        auto* home = new AthleteHome(fixture.store.get(), athleteWorkspace(homeRecords()), &window);
+        window.resize(1000, 1600);
+        home->resize(1000, 1600);
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        auto* line = find<QWidget>(home, u"overview-recent-row-m2"_s);
+        auto cells = line->findChildren<QLabel*>(Qt::FindDirectChildrenOnly);
+        QCOMPARE(cells.size(), 4); // the date, the discipline, the duration, the laps
+        std::sort(cells.begin(), cells.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+        QList<QPoint> places;
+        for (QLabel* cell : std::as_const(cells))
+            places.append(cell->geometry().center());
+        const QRect date = cells.at(0)->geometry();
+        const QRect discipline = cells.at(1)->geometry();
+        QVERIFY(discipline.left() - date.right() > 2);
+        places.append(QPoint((date.right() + discipline.left()) / 2, date.center().y()));
+        // Pressed where the pointer is, as the window system sends it.
+        const auto clickAt = [line](const QPoint& at, Qt::MouseButton button) {
+            QWidget* target = line->childAt(at);
+            QTest::mouseClick(target ? target : line, button, {},
+                              target ? target->mapFrom(line, at) : at);
+        };
+        QVERIFY(!line->childAt(places.last()));
+        for (const QPoint& at : std::as_const(places)) {
+            clickAt(at, Qt::RightButton);
+            QVERIFY(!home->detailSheet());
+            clickAt(at, Qt::LeftButton);
+            QVERIFY2(home->detailSheet(), qPrintable(u"%1,%2"_s.arg(at.x()).arg(at.y())));
+            QCOMPARE(home->controller()->selectedRecord()->id, u"m2"_s);
+            click(home->detailSheet(), u"overview-session-done"_s);
+            QVERIFY(waitUntil([&] { return !home->detailSheet(); }));
+        }
+        QList<QWidget*> stops;
+        for (auto* each : line->findChildren<QWidget*>()) {
+            if (each->focusPolicy() & Qt::TabFocus)
+                stops.append(each);
+        }
+        QCOMPARE(stops.size(), 1);
+        QCOMPARE(stops.first()->objectName(), u"overview-recent-open-m2"_s);
     }
 
     // The open sheet follows a switch to German: its button, the simulation notice, the runs
@@ -396,10 +453,10 @@ private Q_SLOTS:
         QList<QWidget*> stops = tabWalkFrom(first, 100);
         const QStringList names = objectNames(stops);
         QCOMPARE(stepsUp(stops), QStringList());
-        const QStringList rowsThenPlans{u"overview-recent-date-w"_s,  u"overview-recent-open-w"_s,
-                                        u"overview-recent-date-m2"_s, u"overview-recent-open-m2"_s,
-                                        u"overview-recent-date-m1"_s, u"overview-recent-open-m1"_s,
-                                        u"plan-attend-p1"_s,          u"plan-attend-p2"_s};
+        // One stop a session: its line opens with its button.
+        const QStringList rowsThenPlans{u"overview-recent-open-w"_s, u"overview-recent-open-m2"_s,
+                                        u"overview-recent-open-m1"_s, u"plan-attend-p1"_s,
+                                        u"plan-attend-p2"_s};
         QStringList seen;
         for (const QString& name : names) {
             if (rowsThenPlans.contains(name))
@@ -429,8 +486,7 @@ private Q_SLOTS:
         QVERIFY(!home->findChild<QWidget*>(u"overview-recent-open-m2"_s));
         QCOMPARE(focusedName(), u"overview-recent-open-m1"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QVERIFY(focusedName().startsWith(u"overview-recent-date-"_s));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QVERIFY(focusedName().startsWith(u"overview-recent-open-"_s));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QCOMPARE(focusedName(), u"upcoming-open-calendar"_s);
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
@@ -451,7 +507,7 @@ private Q_SLOTS:
         QTest::newRow("an identical workspace")
             << u"open"_s << QStringList{} << false << u"overview-recent-open-m2"_s;
         QTest::newRow("its line made anew")
-            << u"date"_s << QStringList{} << true << u"overview-recent-date-m2"_s;
+            << u"open"_s << QStringList{} << true << u"overview-recent-open-m2"_s;
         QTest::newRow("its session gone")
             << u"open"_s << QStringList{u"m2"_s} << false << u"overview-recent-open-m1"_s;
         QTest::newRow("its session and every one after gone")

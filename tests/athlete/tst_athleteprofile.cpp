@@ -642,8 +642,8 @@ private Q_SLOTS:
         QVERIFY(shownDay(day, QLocale(u"en"_s)) != shownDay(day, QLocale(u"de"_s)));
     }
 
-    // The history table draws only the rows in view; keys, clicks and assistive technologies
-    // open a session; newer records keep the current row on its session.
+    // The history table draws only the rows in view; keys, clicks anywhere on a row and
+    // assistive technologies open a session; newer records keep the current row on its session.
     void theHistoryTableOpensSessions() {
         StoreFixture fixture;
         Stage stage(fixture.store.get(), member(), longSeason(200));
@@ -673,6 +673,12 @@ private Q_SLOTS:
         QTest::mouseClick(rows, Qt::LeftButton, {}, table->openRect(1).center());
         settle();
         QCOMPARE(screen->controller()->sessionId(), history.at(1).id);
+        // A click on a row's date opens it as well: the whole row opens.
+        stage.open(u"Training history"_s);
+        const QRect fourth = table->rowRect(3);
+        QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(fourth.left() + 4, fourth.center().y()));
+        settle();
+        QCOMPARE(screen->controller()->sessionId(), history.at(3).id);
 
         stage.open(u"Training history"_s);
         QAccessibleInterface* list = QAccessible::queryAccessibleInterface(rows);

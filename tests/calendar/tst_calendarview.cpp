@@ -11,6 +11,7 @@
 #include "calendar/model/CalendarMonth.h"
 #include "calendar/model/EventCalendarText.h"
 #include "design/FocusRing.h"
+#include "design/FormSheet.h"
 #include "design/LiquidButton.h"
 #include "design/Notice.h"
 #include "design/Sheet.h"
@@ -713,9 +714,12 @@ private Q_SLOTS:
                    stage.line(added, u"calendar-event-title"_s) == u"Ski wax clinic and boots"_s;
         }));
 
-        test::click(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
+        auto* opener = qobject_cast<LiquidButton*>(stage.action(u"EVT-VIDEO"_s, u"my-reminders"_s));
+        test::click(opener);
         auto* reminders =
-            Sheet::current(&stage.window)->findChild<QWidget*>(u"PersonalReminderEditor"_s);
+            Sheet::current(&stage.window)->findChild<FormSheet*>(u"PersonalReminderEditor"_s);
+        // A meeting's reminders are named as the button that opened them.
+        QCOMPARE(reminders->titleLabel()->text(), opener->label());
         test::clickWithin(reminders, u"reminders-option-1440"_s);
         test::clickWithin(reminders, u"reminders-save"_s);
         QVERIFY(test::eventually([&] {
@@ -975,6 +979,46 @@ private Q_SLOTS:
         QCOMPARE(system.pendingIdentifiers().size(), 1);
         QVERIFY(peer.caughtUp());
         QVERIFY(peer.shown.isEmpty()); // nothing was due
+        system.removeAllPending();
+    }
+
+    // Through the application's own center with no notification server on the test's bus,
+    // "Enable reminders" says that there is none, not that the user turned reminders off, in the
+    // interface language; with a server the reminders are on, and once it left there is none
+    // again.
+    void enableRemindersSaysWhenNoNotificationServiceIsThere() {
+        auto& system = SystemPersonalReminderCenter::shared();
+        system.removeAllPending();
+        test::StoreFixture fixture;
+        fixture.signIn(test::coach);
+        AppLanguage::selection().setCode(u"en"_s);
+        CalendarStage stage(fixture.store.get());
+        QVERIFY(test::eventually([&] { return stage.settled(); }));
+        const auto press = [&] {
+            test::click(stage.view, u"calendar-enable-reminders"_s);
+            return test::eventually([&] { return !stage.reminderOutcome().isEmpty(); });
+        };
+        const QString none = u"No notification service is available, so reminders cannot be "
+                             u"shown. You can still add events to your device calendar."_s;
+        QVERIFY(press());
+        QCOMPARE(stage.reminderOutcome(), none);
+        speak(&stage.window, u"de"_s);
+        QCOMPARE(stage.reminderOutcome(),
+                 u"Es ist kein Benachrichtigungsdienst verfügbar, daher können keine "
+                 u"Erinnerungen angezeigt werden. Sie können Termine trotzdem zum "
+                 u"Gerätekalender hinzufügen."_s);
+        speak(&stage.window, u"en"_s);
+
+        {
+            test::NotificationPeer peer(test::sessionBusAddress());
+            QVERIFY(peer.start());
+            QVERIFY(press());
+            QCOMPARE(stage.reminderOutcome(),
+                     u"Reminders are on. kestrin shows them while it is open."_s);
+            peer.stop();
+        }
+        QVERIFY(press());
+        QCOMPARE(stage.reminderOutcome(), none);
         system.removeAllPending();
     }
 

@@ -30,6 +30,7 @@
 #include "design/TextArea.h"
 #include "design/Theme.h"
 #include "design/TimePicker.h"
+#include "design/TimeZonePicker.h"
 #include "design/TitledControl.h"
 #include "design/Toggle.h"
 #include "state/AppLanguage.h"
@@ -47,6 +48,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSlider>
@@ -1419,6 +1421,69 @@ private Q_SLOTS:
         const QImage shot = window.widget.grab().toImage();
         const QPoint inside = view->geometry().topLeft() + QPoint(2, 2);
         QCOMPARE(QColor(shot.pixel(inside)), Palette::opaqueSurface);
+    }
+
+    // The zone picker lists each zone once on a computer set to any name of universal time, with
+    // the chosen name kept as its value; zones of other places stay apart, also where the time
+    // zone database links one to the other.
+    void timeZonesAreListedOnce_data() {
+        QTest::addColumn<QString>("computer");
+        QTest::addColumn<QString>("chosen");
+        QTest::addColumn<QStringList>("expected"); // listed besides the zones offered anyway
+        QTest::addColumn<QStringList>("left");     // zones offered anyway that are not listed
+        const QStringList none;
+        const QStringList utc{u"UTC"_s};
+        QTest::newRow("Etc/UTC") << u"Etc/UTC"_s << QString() << QStringList{u"Etc/UTC"_s} << utc;
+        QTest::newRow("UTC") << u"UTC"_s << QString() << none << none;
+        QTest::newRow("Etc/Universal")
+            << u"Etc/Universal"_s << QString() << QStringList{u"Etc/Universal"_s} << utc;
+        QTest::newRow("Zulu, UTC chosen") << u"Zulu"_s << u"UTC"_s << none << none;
+        QTest::newRow("Etc/UTC, Etc/Zulu chosen")
+            << u"Etc/UTC"_s << u"Etc/Zulu"_s << QStringList{u"Etc/Zulu"_s} << utc;
+        QTest::newRow("Etc/GMT, a zone chosen")
+            << u"Etc/GMT"_s << u"Asia/Kolkata"_s << QStringList{u"Etc/GMT"_s, u"Asia/Kolkata"_s}
+            << utc;
+        QTest::newRow("Europe/Belgrade, linked with Ljubljana")
+            << u"Europe/Belgrade"_s << QString() << QStringList{u"Europe/Belgrade"_s} << none;
+        QTest::newRow("Europe/Rome, offered") << u"Europe/Rome"_s << QString() << none << none;
+    }
+    void timeZonesAreListedOnce() {
+        QFETCH(QString, computer);
+        QFETCH(QString, chosen);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, left);
+        const QByteArray saved = qgetenv("TZ");
+        const bool had = qEnvironmentVariableIsSet("TZ");
+        const auto restore = qScopeGuard([&] { had ? qputenv("TZ", saved) : qunsetenv("TZ"); });
+        qputenv("TZ", "Europe/Rome");
+        const TimeZonePicker plain;
+        QStringList offered;
+        for (int i = 0; i < plain.count(); ++i)
+            offered.append(plain.itemData(i).toString());
+        QVERIFY(offered.contains(u"UTC"_s) && offered.contains(u"Europe/Ljubljana"_s));
+
+        qputenv("TZ", computer.toLatin1());
+        TimeZonePicker picker;
+        if (!chosen.isEmpty())
+            picker.setZone(chosen);
+        QStringList values;
+        QStringList shown;
+        for (int i = 0; i < picker.count(); ++i) {
+            values.append(picker.itemData(i).toString());
+            shown.append(picker.itemText(i));
+        }
+        QStringList wanted = offered + expected;
+        for (const QString& zone : left)
+            wanted.removeAll(zone);
+        wanted.sort();
+        QStringList listed = values;
+        listed.sort();
+        QCOMPARE(listed, wanted);
+        QCOMPARE(shown.count(u"UTC"_s), 1);
+        shown.removeDuplicates();
+        QCOMPARE(shown.size(), values.size());
+        if (!chosen.isEmpty())
+            QCOMPARE(picker.zone(), chosen);
     }
 };
 

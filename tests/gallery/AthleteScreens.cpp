@@ -1,6 +1,6 @@
 // The athlete workspace with the demo athlete's two seasons of training: the overview (with a
-// session's laps), a teammate's profile by section, the teammates list and the comparison menu;
-// in English and German.
+// day picked on the chart, with a session's laps), a teammate's profile by section, the teammates
+// list and the comparison menu; in English and German.
 
 #include "Gallery.h"
 #include "GalleryStore.h"
@@ -8,6 +8,7 @@
 #include "athlete/AthleteComparisonMenu.h"
 #include "athlete/AthleteWorkspaceProfile.h"
 #include "athlete/TeammatesView.h"
+#include "athlete/WeeklyTrainingChart.h"
 #include "athlete/WorkspaceSectionSwitcher.h"
 #include "athlete/controller/AthleteProfileController.h"
 #include "athlete/controller/ComparisonMenuController.h"
@@ -23,7 +24,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QScrollArea>
+#include <QTest>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 using namespace kestrin;
 
@@ -123,6 +127,25 @@ QWidget* comparison(const QString& code) {
     return hosted(menu, code);
 }
 
+// The pointer on the week's largest day: its point's reading shows under the chart.
+void pickTheLargestDay(QWidget* window) {
+    auto* chart = window->findChild<WeeklyTrainingChart*>();
+    if (!chart)
+        return;
+    const QList<QPointF> points = chart->plottedPoints();
+    const auto top = std::max_element(points.cbegin(), points.cend(),
+                                      [](QPointF a, QPointF b) { return a.y() < b.y(); });
+    if (top == points.cend())
+        return;
+    QTest::qWait(100); // laid out first: the point is where it shows
+    const QPoint at =
+        chart->viewportLocationOf(QDateTime::fromMSecsSinceEpoch(qint64(top->x())), top->y())
+            .toPoint();
+    // A move to where the pointer already stands (the screen before) is no move: from beside it.
+    QTest::mouseMove(chart->viewport(), at + QPoint(0, 1));
+    QTest::mouseMove(chart->viewport(), at);
+}
+
 void openFirstSession(QWidget* window) {
     for (auto* button : window->findChildren<QAbstractButton*>()) {
         if (button->objectName().startsWith(QStringLiteral("overview-recent-open-"))) {
@@ -145,6 +168,20 @@ const bool registered = gallery::add({
      [] {
          return athleteWindow(QStringLiteral("it"));
      }},
+    {QStringLiteral("athlete-overview-picked"),
+     {Metrics::windowWidth, Metrics::windowHeight},
+     [] { return athleteWindow(QStringLiteral("en")); },
+     800, // the reading's row laid out under the chart
+     {},
+     {},
+     pickTheLargestDay},
+    {QStringLiteral("athlete-overview-picked-de"),
+     {Metrics::windowWidth, Metrics::windowHeight},
+     [] { return athleteWindow(QStringLiteral("de")); },
+     800, // the reading's row laid out under the chart
+     {},
+     {},
+     pickTheLargestDay},
     {QStringLiteral("athlete-overview-session"),
      {Metrics::windowWidth, Metrics::windowHeight},
      [] { return athleteWindow(QStringLiteral("en")); },

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 using namespace kestrin;
 using namespace kestrin::route;
@@ -27,6 +28,41 @@ QList<InsightSpeedPoint> run(const QList<double>& speeds, double gapSeconds = 1)
 
 bool near(double a, double b) {
     return std::abs(a - b) < 1e-6;
+}
+
+// `count` points from `from`, each `step` further.
+QList<QPointF> line(QPointF from, QPointF step, int count) {
+    QList<QPointF> points;
+    for (int i = 0; i < count; ++i)
+        points.append(from + i * step);
+    return points;
+}
+
+// Every line between neighbours drawn.
+QList<RouteSegment> joinedLines(const QList<QPointF>& points) {
+    QList<RouteSegment> lines;
+    for (int i = 0; i + 1 < points.size(); ++i)
+        lines.append({i, 0, 3});
+    return lines;
+}
+
+// The shortest distance from a point to a box (0 inside it).
+double distanceTo(QPointF point, const QRectF& box) {
+    const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+    const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+    return std::hypot(dx, dy);
+}
+
+// Whether a line between two neighbours passes through the box: sampled finely enough for
+// boxes of a label's size.
+bool routeMeets(const QList<QPointF>& points, const QRectF& box) {
+    for (int i = 0; i + 1 < points.size(); ++i) {
+        for (int k = 0; k <= 200; ++k) {
+            if (box.contains(points[i] + (points[i + 1] - points[i]) * (k / 200.0)))
+                return true;
+        }
+    }
+    return false;
 }
 
 } // namespace
@@ -251,6 +287,61 @@ private Q_SLOTS:
         QVERIFY(!replayRuns(true, true, 100)); // Reduce Motion
         QVERIFY(!replayRuns(true, false, 1));
         QVERIFY(!replayRuns(false, false, 100));
+    }
+
+    // A start or finish label stands beside its point, inside the canvas, as far from the point
+    // as asked, and clear of the route's lines and of the boxes taken, whichever way the route
+    // leaves the point; where every place meets the route, it still stands inside the canvas,
+    // clear of the point.
+    void labelsKeepClearOfTheRoute_data() {
+        QTest::addColumn<QList<QPointF>>("route");
+        QTest::addColumn<int>("index");
+        QTest::addColumn<QList<QRectF>>("taken");
+        QTest::addColumn<bool>("free");
+        const QList<QRectF> none;
+        QTest::newRow("leaving upwards") << line({200, 200}, {0, -5}, 30) << 0 << none << true;
+        QTest::newRow("leaving up to the right")
+            << line({200, 200}, {4, -4}, 30) << 0 << none << true;
+        QTest::newRow("leaving downwards") << line({200, 60}, {0, 5}, 30) << 0 << none << true;
+        QTest::newRow("at the top edge, leaving to the right")
+            << line({40, 24}, {5, 0}, 40) << 0 << none << true;
+        QTest::newRow("in the lower right corner, arriving from the left")
+            << line({381, 226}, {5, 0}, 60) << 59 << none << true;
+        // A loop whose finish comes back beside its start: the finish's label keeps clear of the
+        // start's marker and label.
+        QList<QPointF> loop = line({200, 150}, {0, -5}, 20) + line({205, 55}, {5, 0}, 10) +
+                              line({250, 60}, {0, 5}, 19) + line({245, 150}, {-5, 0}, 8);
+        QTest::newRow("a loop ending beside its start")
+            << loop << int(loop.size()) - 1 << QList<QRectF>{{188, 138, 24, 24}, {180, 162, 40, 15}}
+            << true;
+        // Lines on every side: no free place.
+        QList<QPointF> star;
+        for (int ray = 0; ray < 16; ++ray) {
+            const double angle = ray * std::numbers::pi / 8;
+            star.append(QPointF(200, 120));
+            star.append(QPointF(200 + 90 * std::cos(angle), 120 + 90 * std::sin(angle)));
+        }
+        QTest::newRow("lines on every side") << star << 0 << none << false;
+    }
+    void labelsKeepClearOfTheRoute() {
+        QFETCH(QList<QPointF>, route);
+        QFETCH(int, index);
+        QFETCH(QList<QRectF>, taken);
+        QFETCH(bool, free);
+        const QSizeF canvas(700, 250);
+        const double clearance = 12;
+        const double gap = 4;
+        const QRectF box = labelPlace(route, joinedLines(route), index, QSizeF(40, 15),
+                                      {canvas, clearance, gap, taken});
+        QCOMPARE(box.size(), QSizeF(40, 15));
+        QVERIFY(QRectF(QPointF(0, 0), canvas).contains(box));
+        QVERIFY(distanceTo(route[index], box) >= clearance - 1e-9);
+        if (!free)
+            return;
+        QVERIFY2(!routeMeets(route, box.adjusted(-gap, -gap, gap, gap)),
+                 qPrintable(QStringLiteral("%1,%2").arg(box.x()).arg(box.y())));
+        for (const QRectF& other : std::as_const(taken))
+            QVERIFY(!other.intersects(box));
     }
 
     void readoutUsesAPoint() {

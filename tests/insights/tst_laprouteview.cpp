@@ -11,6 +11,9 @@
 #include <QSlider>
 #include <QtTest>
 
+#include <algorithm>
+#include <cmath>
+
 using namespace kestrin;
 using namespace Qt::StringLiterals;
 
@@ -82,6 +85,40 @@ private Q_SLOTS:
         const double at = view->cursor();
         view->tick(); // a tick of a paused replay moves nothing
         QCOMPARE(view->cursor(), at);
+    }
+
+    // "Start" and "Finish" stand beside their markers inside the canvas, clear of the markers,
+    // of the position's ring standing on one, of the route and of each other, in English and in
+    // German, on a route that leaves its start upwards as a lap down a slope drawn north up does.
+    void theStartAndFinishLabelsKeepClear() {
+        for (const QString& language : {u"en"_s, u"de"_s}) {
+            AppLanguage::selection().setCode(language);
+            auto view = shown(lapSamples(60));
+            view->canvas()->grab(); // painted once, as on screen
+            const QList<QPointF>& at = view->canvas()->locations();
+            QVERIFY(at.first().y() > at.last().y());
+            const QList<QRectF> boxes = view->canvas()->labelBoxes();
+            AppLanguage::selection().setCode(u"en"_s);
+            QCOMPARE(boxes.size(), 2);
+            QVERIFY(!boxes.at(0).intersects(boxes.at(1)));
+            const QRectF canvas(view->canvas()->rect());
+            for (int mark = 0; mark < 2; ++mark) {
+                const QRectF box = boxes.at(mark);
+                const QPointF point = mark == 0 ? at.first() : at.last();
+                QVERIFY(canvas.contains(box));
+                // The position's ring (9) and a little air.
+                const double dx = std::max({box.left() - point.x(), 0.0, point.x() - box.right()});
+                const double dy = std::max({box.top() - point.y(), 0.0, point.y() - box.bottom()});
+                QVERIFY2(std::hypot(dx, dy) >= 12, qPrintable(language));
+                // No line of the route through it, at the travelled width (5).
+                const QRectF kept = box.adjusted(-2.5, -2.5, 2.5, 2.5);
+                for (qsizetype i = 0; i + 1 < at.size(); ++i) {
+                    for (int k = 0; k <= 20; ++k)
+                        QVERIFY2(!kept.contains(at[i] + (at[i + 1] - at[i]) * (k / 20.0)),
+                                 qPrintable(language + u' ' + QString::number(mark)));
+                }
+            }
+        }
     }
 
     void dragPicksTheNearestPointAndStops() {

@@ -34,6 +34,12 @@ namespace {
 // that tests declare and measure; with a charset it is sent as is.
 constexpr char jsonType[] = "application/json; charset=utf-8";
 
+// Longer than any test program runs (ctest ends one after fifteen minutes).
+constexpr time_t keepAliveSeconds = 24 * 60 * 60;
+// Enough for the connections that the clients of one test keep open at once (Qt's HTTP/1.1
+// opens up to six a client), with room for the requests arriving meanwhile.
+constexpr size_t workers = 64;
+
 std::string certPath(const char* name) {
     return (certDir() + u'/' + QLatin1String(name)).toStdString();
 }
@@ -330,7 +336,7 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
     if (!server.is_valid())
         throw std::runtime_error("the stand-in service could not load its certificate");
     server.new_task_queue = [] {
-        return new httplib::ThreadPool(24);
+        return new httplib::ThreadPool(workers);
     };
     // The library's default also sets SO_REUSEPORT, with which a second server binds the same
     // port and takes some of the connections: a taken port must fail instead.
@@ -339,6 +345,12 @@ StandIn::StandIn(quint16 port) : impl(std::make_unique<Impl>()) {
         setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     });
     server.set_keep_alive_max_count(1000);
+    // A kept-alive connection stays open until its client closes it or the stand-in stops: a
+    // server that closes an idle connection after a span of the clock (the library's default is
+    // five seconds) can close it just as the client sends a write on it, on a busy machine, and
+    // that write is then lost unread (the client does not send a write again), which no test
+    // asked for. Every connection holds a worker while it stays open.
+    server.set_keep_alive_timeout(keepAliveSeconds);
     server.set_tcp_nodelay(true);
     server.set_read_timeout(std::chrono::seconds(30));
     server.set_write_timeout(std::chrono::seconds(30));

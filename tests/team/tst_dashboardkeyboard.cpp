@@ -102,11 +102,11 @@ void chooseWithMouse(ChoicePicker* picker, const QString& value) {
     QVERIFY2(row >= 0, qPrintable(value));
     QTest::mouseClick(picker, Qt::LeftButton, {}, picker->rect().center());
     QAbstractItemView* list = picker->view();
-    QVERIFY(test::waitUntil([&] { return list->isVisible(); }, 30000));
+    QVERIFY(test::waitUntil([&] { return list->isVisible(); }));
     const QPoint at = list->visualRect(picker->model()->index(row, 0)).center();
     QTest::mouseMove(list->viewport(), at);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
-    QVERIFY(test::waitUntil([&] { return !list->isVisible(); }, 30000));
+    QVERIFY(test::waitUntil([&] { return !list->isVisible(); }));
 }
 
 // Where a widget stands under `root`: the object names (class names) of the way to it.
@@ -371,7 +371,7 @@ private Q_SLOTS:
         // The leaders hand a season on once their menu's own signal is over.
         QVERIFY(test::waitUntil([&] { return state->year() == 2026; }));
         QCOMPARE(season->value(), u"2026"_s);
-        QVERIFY(test::waitUntil([&] { return !state->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !state->raceBusy(); }));
         // Nothing opened as a window of its own meanwhile: no list was closed under the user.
         QCOMPARE(screen.stray.shown(), QStringList());
     }
@@ -497,13 +497,14 @@ private Q_SLOTS:
         QVERIFY(!body->toPlainText().isEmpty());
         QTest::keyClick(body, Qt::Key_A, Qt::ControlModifier);
         test::typeInto(body, u"Hips forward"_s);
+        // The save is under way at once; once the store's work on it (the write and the load
+        // after it) has ended, the row shows the note and the sheet is gone.
         test::click(note->findChild<QAbstractButton*>(u"note-save"_s));
-        QVERIFY(test::waitUntil(
-            [&] {
-                const auto texts = shownTexts(row());
-                return texts.contains(u"Hips forward"_s);
-            },
-            30000));
+        QVERIFY(fixture.store->busy());
+        QVERIFY(test::waitUntil([&] { return !fixture.store->busy(); }));
+        QCOMPARE(fixture.store->message(), QString());
+        QVERIFY(shownTexts(row()).contains(u"Hips forward"_s));
+        QVERIFY(!card->noteSheet() || card->noteSheet()->isDismissed());
         QVERIFY(row()->findChild<QWidget*>(u"schedule-athlete-content"_s)->isVisible());
 
         // A tab chosen with Space keeps the keyboard on it, also through an identical refresh.
@@ -640,7 +641,7 @@ private Q_SLOTS:
             QVERIFY(screen.state()->picked());
             QCOMPARE(screen.state()->picked()->user_id, neighbour);
         }
-        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }));
         QCOMPARE(screen.stray.shown(), QStringList());
     }
 
@@ -883,8 +884,8 @@ private Q_SLOTS:
         QCOMPARE(leader.board->access()->findChild<QLabel*>(u"visibility-title"_s)->text(),
                  L(u"Temporary teammate visibility"_s));
         QCOMPARE(untranslated(leader.board), QStringList());
-        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
-        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }));
+        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }));
     }
 
     // Every control the keyboard reaches on the team's screens says what it is for, with the
@@ -908,12 +909,12 @@ private Q_SLOTS:
         check(screen.board, u"athletes"_s);
         test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
         screen.board->tabs()->button(u"Overview"_s)->click();
-        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }));
         for (auto* disclosure : screen.board->findChildren<Disclosure*>())
             disclosure->setOpen(true);
         check(screen.board, u"overview of a class"_s);
         screen.board->tabs()->button(u"Race standings"_s)->click();
-        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }));
         check(screen.board, u"race standings"_s);
 
         // The sheets.
@@ -942,7 +943,7 @@ private Q_SLOTS:
         check(Sheet::current(leader.window.get()), u"team settings"_s);
         Sheet::current(leader.window.get())->dismiss();
         QVERIFY(test::waitUntil([&] { return !Sheet::current(leader.window.get()); }));
-        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !leader.state()->raceBusy(); }));
         for (const QString& fault : faults)
             qWarning("%s", qPrintable(fault));
         QVERIFY2(faults.isEmpty(), "controls without a name that says what they are for");
@@ -965,7 +966,7 @@ private Q_SLOTS:
         // With a class chosen, the leaders and the podium join the walk.
         switchLanguage(screen.window.get(), u"en"_s);
         test::choose(screen.picker(u"filter-age"_s), u"Allievi"_s);
-        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }, 60000));
+        QVERIFY(test::waitUntil([&] { return !screen.state()->raceBusy(); }));
         const QStringList withClass = walkWithTab(screen.board);
         QVERIFY(!QTest::currentTestFailed());
         QVERIFY(withClass.size() > walked.size());

@@ -18,14 +18,20 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <optional>
 
 namespace kestrin {
 
 namespace {
 
-// The reminder center lives in this frame for as long as the question runs.
-QCoro::Task<bool> personalCalendarPermission(std::shared_ptr<PersonalReminderCenter> center) {
-    co_return co_await center->authorized();
+// Why the reminder center will not show notifications; nothing when it will. The center lives in
+// this frame for as long as the question runs.
+QCoro::Task<std::optional<PersonalReminderCenter::Refusal>>
+personalCalendarRefusal(std::shared_ptr<PersonalReminderCenter> center) {
+    const bool allowed = co_await center->authorized();
+    if (allowed)
+        co_return std::nullopt;
+    co_return center->refusal();
 }
 
 } // namespace
@@ -117,21 +123,24 @@ struct PersonalCalendarFlows {
         const StoreTicket account = StoreTicket(self->owner).forShownUser();
         // The outcome of this press, not the one before, shows once it is known.
         self->setReminderOutcome(QString());
-        auto granted = co_await settle(personalCalendarPermission(self->owner->reminders()));
+        auto refused = co_await settle(personalCalendarRefusal(self->owner->reminders()));
         if (!self)
             co_return;
-        if (granted.failed()) {
-            if (!isCancellation(granted.failure) && account.current())
-                self->setReminderOutcome(AppStore::describe(granted.failure));
+        if (refused.failed()) {
+            if (!isCancellation(refused.failure) && account.current())
+                self->setReminderOutcome(AppStore::describe(refused.failure));
             co_return;
         }
         if (!account.current())
             co_return;
-        if (!*granted) {
+        if (*refused) {
             // Kept in English and translated where it is shown, so that it follows the language.
             self->setReminderOutcome(QString::fromUtf8(
-                LKey("Reminders are disabled in system settings. You can still add events to "
-                     "your device calendar.")));
+                **refused == PersonalReminderCenter::Refusal::noService
+                    ? LKey("No notification service is available, so reminders cannot be shown. "
+                           "You can still add events to your device calendar.")
+                    : LKey("Reminders are disabled in system settings. You can still add events "
+                           "to your device calendar.")));
             co_return;
         }
         // The reminders are made again from the list the newest run was made from: this

@@ -118,6 +118,84 @@ int cursorIndex(double cursor, int count) {
     return int(rounded);
 }
 
+namespace {
+
+// Whether the line from `a` to `b` meets the box (Liang–Barsky clipping).
+bool lineMeets(QPointF a, QPointF b, const QRectF& box) {
+    const double dx = b.x() - a.x();
+    const double dy = b.y() - a.y();
+    const double along[4] = {-dx, dx, -dy, dy};
+    const double room[4] = {a.x() - box.left(), box.right() - a.x(), a.y() - box.top(),
+                            box.bottom() - a.y()};
+    double enter = 0;
+    double leave = 1;
+    for (int side = 0; side < 4; ++side) {
+        if (along[side] == 0) {
+            if (room[side] < 0)
+                return false;
+            continue;
+        }
+        const double t = room[side] / along[side];
+        if (along[side] < 0)
+            enter = std::max(enter, t);
+        else
+            leave = std::min(leave, t);
+        if (enter > leave)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QRectF labelPlace(const QList<QPointF>& locations, const QList<RouteSegment>& lines, int index,
+                  QSizeF label, const LabelRoom& room) {
+    if (index < 0 || index >= locations.size())
+        return {};
+    const QPointF at = locations[index];
+    const double w = label.width();
+    const double h = label.height();
+    const double c = room.clearance;
+    // A corner's box keeps the clearance along both sides, so it stays that far from the point.
+    const QPointF corners[] = {{at.x() + c, at.y() - c - h},
+                               {at.x() + c, at.y() + c},
+                               {at.x() - c - w, at.y() - c - h},
+                               {at.x() - c - w, at.y() + c}};
+    const QList<QRectF> places = {
+        {at.x() - w / 2, at.y() - c - h, w, h}, // above
+        {at.x() - w / 2, at.y() + c, w, h},     // below
+        {at.x() + c, at.y() - h / 2, w, h},     // right
+        {at.x() - c - w, at.y() - h / 2, w, h}, // left
+        {corners[0], label},
+        {corners[1], label},
+        {corners[2], label},
+        {corners[3], label},
+    };
+    const QRectF canvas(QPointF(0, 0), room.canvas);
+    std::optional<QRectF> best;
+    qsizetype fewest = std::numeric_limits<qsizetype>::max();
+    for (const QRectF& place : places) {
+        if (!canvas.contains(place))
+            continue;
+        const bool covers = std::any_of(room.taken.cbegin(), room.taken.cend(),
+                                        [&](const QRectF& box) { return box.intersects(place); });
+        const QRectF kept = place.adjusted(-room.gap, -room.gap, room.gap, room.gap);
+        qsizetype met = covers ? locations.size() : 0;
+        for (const auto& line : lines) {
+            if (line.from >= 0 && line.from + 1 < locations.size() &&
+                lineMeets(locations[line.from], locations[line.from + 1], kept))
+                ++met;
+        }
+        if (met == 0)
+            return place;
+        if (met < fewest) {
+            fewest = met;
+            best = place;
+        }
+    }
+    return best.value_or(places.first());
+}
+
 std::optional<int> nearestLocation(const QList<QPointF>& locations, QPointF pointer) {
     std::optional<int> best;
     double bestDistance = 0;

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QLocale>
 #include <QPointF>
+#include <QRectF>
 #include <QSizeF>
 #include <QString>
 
@@ -53,6 +54,22 @@ struct RouteSegment {
 };
 // Consecutive points at most 5 s apart (a negative step counts as joined), in order.
 QList<RouteSegment> routeSegments(const QList<InsightSpeedPoint>& points, int cursorIndex);
+
+// Where a label beside one route point (the start, the finish) has room: the canvas, how far its
+// box keeps from the point (its marker, and the position's ring standing on it), how far from the
+// route's drawn lines, and the boxes it must not meet (another label, another marker).
+struct LabelRoom {
+    QSizeF canvas;
+    double clearance = 0;
+    double gap = 0;
+    QList<QRectF> taken;
+};
+// The box of a label of size `label` for the point `index`: the first of the places around it
+// (above, below, right, left, then the corners) that stays inside the canvas and meets neither a
+// line of `lines` nor a taken box; where none is free, the one that meets the fewest lines inside
+// the canvas. Costs the lines times the eight places.
+QRectF labelPlace(const QList<QPointF>& locations, const QList<RouteSegment>& lines, int index,
+                  QSizeF label, const LabelRoom& room);
 
 // The route point that a cursor stands on: rounded (halves away from zero) and clamped to
 // 0 … count − 1; 0 without points.
