@@ -12,13 +12,17 @@
 // the median, min and max of each turn per size and the ratio of the medians to the smallest
 // size's.
 //
-//   schedule-bench [runs] [N...]   (Release build with the tests' support library; offscreen
-//                                   platform unless QT_QPA_PLATFORM is set; N defaults to 100 500)
+// A fourth line times the rows' times alone: each session's clock with its zone's mark.
+//
+//   schedule-bench [runs] [N...] [--computer-zone=Europe/Rome]
+//       (Release build with the tests' support library; offscreen platform unless
+//       QT_QPA_PLATFORM is set; N defaults to 100 500; the computer in New York by default)
 
 #include "BenchSupport.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
 #include "TestSupport.h"
+#include "client/DateFormats.h"
 #include "design/Atmosphere.h"
 #include "design/Metrics.h"
 #include "platform/Clock.h"
@@ -55,17 +59,17 @@ void scheduleBenchSettle() {
 // change of the clocks), of a few age classes, each with its athletes, a focus that wraps, a
 // course and a period.
 QList<Plan> scheduleBenchPlans(const Workspace& signedIn, int count) {
-    static const QList<QStringList> classes = {{QStringLiteral("Allievi"), QStringLiteral("Ragazzi")},
-                                               {QStringLiteral("Giovani"), QStringLiteral("Senior")},
-                                               {QStringLiteral("Ragazzi")},
-                                               {QStringLiteral("Allievi")}};
+    static const QList<QStringList> classes = {
+        {QStringLiteral("Allievi"), QStringLiteral("Ragazzi")},
+        {QStringLiteral("Giovani"), QStringLiteral("Senior")},
+        {QStringLiteral("Ragazzi")},
+        {QStringLiteral("Allievi")}};
     static const QStringList names = {QStringLiteral("Giant slalom gates"),
                                       QStringLiteral("Slalom stubbies"), QStringLiteral("Super-G"),
                                       QStringLiteral("Free skiing"), QStringLiteral("Downhill")};
-    static const QStringList disciplines = {QStringLiteral("Giant Slalom"),
-                                            QStringLiteral("Slalom"), QStringLiteral("Super-G"),
-                                            QStringLiteral("Free skiing"),
-                                            QStringLiteral("Downhill")};
+    static const QStringList disciplines = {
+        QStringLiteral("Giant Slalom"), QStringLiteral("Slalom"), QStringLiteral("Super-G"),
+        QStringLiteral("Free skiing"), QStringLiteral("Downhill")};
     static const QStringList venues = {QStringLiteral("Sella Nevea"), QStringLiteral("Tarvisio"),
                                        QStringLiteral("Piancavallo"), QStringLiteral("Zoncolan")};
     QStringList athletes;
@@ -171,8 +175,9 @@ int runScheduleBench(int runs, const std::vector<int>& sizes) {
     }
     scheduleBenchSettle();
 
-    const char* names[] = {"shown", "one session changed", "one added or removed"};
-    std::vector<double> first(3, 0.0);
+    const char* names[] = {"shown", "one session changed", "one added or removed",
+                           "the rows' times written"};
+    std::vector<double> first(4, 0.0);
     std::printf("the coach's Schedule, zones named, GUI-thread CPU ms per turn (%d runs each)\n",
                 runs);
     std::printf("%8s %-22s %8s %8s %8s %8s  %s\n", "sessions", "turn", "median", "min", "max",
@@ -192,9 +197,19 @@ int runScheduleBench(int runs, const std::vector<int>& sizes) {
         extra.name = QStringLiteral("Extra gates");
         added.sessions.insert(size / 2, extra);
 
-        ScheduleBenchFigures figures[3];
+        ScheduleBenchFigures figures[4];
         bool landed = true;
         for (int run = 0; run < runs; ++run) {
+            // What the rows' times alone cost: each session's clock with its zone's mark, as
+            // the rows write them.
+            const QLocale english(QStringLiteral("en"));
+            qsizetype written = 0;
+            figures[3].add(scheduleBenchTurn([&] {
+                for (const Plan& plan : std::as_const(workspace.sessions))
+                    written += shownTime(plan.time, plan.date, planZone(plan), english).size();
+            }));
+            if (written == 0)
+                std::printf("no time written\n");
             ScheduleBenchWindow shown;
             ScheduleView* view = nullptr;
             figures[0].add(scheduleBenchTurn([&] {
@@ -216,11 +231,12 @@ int runScheduleBench(int runs, const std::vector<int>& sizes) {
             figures[1].add(arrive(workspace));
             figures[2].add(arrive(added));
             figures[2].add(arrive(workspace));
-            landed = landed && QApplication::focusWidget() &&
-                     QApplication::focusWidget()->objectName() == QStringLiteral("plan-edit-") + top;
+            landed =
+                landed && QApplication::focusWidget() &&
+                QApplication::focusWidget()->objectName() == QStringLiteral("plan-edit-") + top;
         }
         scheduleBenchSettle();
-        for (int kind = 0; kind < 3; ++kind) {
+        for (int kind = 0; kind < 4; ++kind) {
             const double median = figures[kind].median();
             char ratio[16] = "";
             if (first[kind] > 0)
@@ -229,7 +245,9 @@ int runScheduleBench(int runs, const std::vector<int>& sizes) {
                 first[kind] = median;
             std::printf("%8d %-22s %8.2f %8.2f %8.2f %8s  %s\n", size, names[kind], median,
                         figures[kind].times.front(), figures[kind].times.back(), ratio,
-                        kind == 0 ? "" : landed ? "stayed on its control" : "MOVED");
+                        kind == 0 || kind == 3 ? ""
+                        : landed               ? "stayed on its control"
+                                               : "MOVED");
         }
         std::fflush(stdout);
     }
@@ -240,17 +258,26 @@ int runScheduleBench(int runs, const std::vector<int>& sizes) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // The computer in New York, the sessions at their team's clock in Europe.
-    qputenv("TZ", "America/New_York");
+    // The computer in New York, the sessions at their team's clock in Europe; another zone for
+    // the computer with --computer-zone=Europe/Rome (where the Rome sessions need no mark).
+    QByteArray computer = QByteArrayLiteral("America/New_York");
+    std::vector<int> numbers;
+    for (int given = 1; given < argc; ++given) {
+        const QByteArray argument(argv[given]);
+        if (argument.startsWith("--computer-zone="))
+            computer = argument.mid(16);
+        else
+            numbers.push_back(std::atoi(argv[given]));
+    }
+    qputenv("TZ", computer);
     tzset();
     bench::useQuietOffscreen();
     QApplication application(argc, argv);
-    const int runs = std::max(1, argc > 1 ? std::atoi(argv[1]) : 9);
+    const int runs = std::max(1, numbers.empty() ? 9 : numbers.front());
     std::vector<int> sizes;
-    for (int given = 2; given < argc; ++given)
-        sizes.push_back(std::atoi(argv[given]));
+    if (numbers.size() > 1)
+        sizes.assign(numbers.begin() + 1, numbers.end());
     if (sizes.empty())
         sizes = {100, 500};
-    return test::runWithPrivateSession(argc, argv,
-                                       [&] { return runScheduleBench(runs, sizes); });
+    return test::runWithPrivateSession(argc, argv, [&] { return runScheduleBench(runs, sizes); });
 }
