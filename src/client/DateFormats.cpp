@@ -4,6 +4,7 @@
 #include <QRegularExpression>
 
 #include <cstdlib>
+#include <utility>
 
 namespace kestrin {
 
@@ -61,6 +62,31 @@ QString shortOffsetName(int seconds) {
     if (minutes % 60 != 0)
         name += QStringLiteral(":%1").arg(minutes % 60, 2, 10, QLatin1Char('0'));
     return name;
+}
+
+// The zone of an identifier the service names, made once per identifier and thread: a zone
+// made anew reads its rules again, and asks ICU anew for its names.
+QTimeZone namedZone(const QString& zoneId) {
+    thread_local QHash<QString, QTimeZone> zones;
+    if (const auto found = zones.constFind(zoneId); found != zones.cend())
+        return *found;
+    return *zones.insert(zoneId, QTimeZone(zoneId.toLatin1()));
+}
+
+// What a zone's mark is written from: the zone, its offset then, whether that is its daylight
+// saving time and its abbreviation then (a mark of winter is not summer's, CET is not CEST),
+// and the language.
+struct ZoneMarkKey {
+    QByteArray zone;
+    int offset = 0;
+    bool daylight = false;
+    QString abbreviation;
+    QLocale locale;
+    bool operator==(const ZoneMarkKey&) const = default;
+};
+
+size_t qHash(const ZoneMarkKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.zone, key.offset, key.daylight, key.abbreviation, key.locale);
 }
 
 // Universal time under any of its names: "UTC", "Etc/UTC", "Etc/GMT", "Zulu"…
@@ -177,20 +203,39 @@ QString shownInstant(const QString& text, const QLocale& locale) {
 QString zoneMark(const QTimeZone& zone, const QDateTime& instant, const QLocale& locale) {
     if (!zone.isValid() || !instant.isValid())
         return {};
-    const int offset = zone.offsetFromUtc(instant);
+    // One look at the zone's rules where it has them; a zone of a fixed offset has none to
+    // look at (and gives no offset data).
+    QTimeZone::OffsetData then;
+    if (zone.hasTransitions())
+        then = zone.offsetData(instant);
+    if (!then.atUtc.isValid()) {
+        then.offsetFromUtc = zone.offsetFromUtc(instant);
+        then.daylightTimeOffset = zone.daylightTimeOffset(instant);
+        then.abbreviation = zone.abbreviation(instant);
+    }
+    const int offset = then.offsetFromUtc;
     if (offset == instant.toLocalTime().offsetFromUtc())
         return {};
-    if (universal(zone))
-        return QStringLiteral("UTC");
+    // Asking ICU for a zone's name costs a quarter of a millisecond: a list of sessions asks for
+    // the same few marks again and again. Kept per thread, as the formats are used from any.
+    thread_local QHash<ZoneMarkKey, QString> marks;
+    ZoneMarkKey key{zone.id(), offset, then.daylightTimeOffset != 0, then.abbreviation, locale};
+    if (const auto found = marks.constFind(key); found != marks.cend())
+        return *found;
+    QString mark;
     // Letters only: ICU's "GMT+1" and the database's "+04" are offsets under another name.
     static const QRegularExpression letters(QStringLiteral("^[A-Za-z]{2,6}$"));
-    const QString own = zone.displayName(instant, QTimeZone::ShortName, locale);
-    if (letters.match(own).hasMatch())
-        return own;
-    const QString usual = zone.abbreviation(instant);
-    if (letters.match(usual).hasMatch())
-        return usual;
-    return shortOffsetName(offset);
+    if (universal(zone)) {
+        mark = QStringLiteral("UTC");
+    } else if (const QString own = zone.displayName(instant, QTimeZone::ShortName, locale);
+               letters.match(own).hasMatch()) {
+        mark = own;
+    } else if (letters.match(then.abbreviation).hasMatch()) {
+        mark = then.abbreviation;
+    } else {
+        mark = shortOffsetName(offset);
+    }
+    return *marks.insert(std::move(key), mark);
 }
 
 QString shortTimeIn(const QDateTime& instant, const QTimeZone& zone, const QLocale& locale) {
@@ -219,7 +264,7 @@ QString shownTime(const QString& clock, const QString& dayKey, const QString& zo
     const QString written = shortTime(time, locale);
     if (zoneId.isEmpty())
         return written;
-    const QTimeZone zone(zoneId.toLatin1());
+    const QTimeZone zone = namedZone(zoneId);
     if (!zone.isValid())
         return written + u' ' + zoneId;
     // The mark of that moment (of today where the day is unreadable); the clock as written, also

@@ -76,8 +76,9 @@ QList<Recording> Workspace::allRecords() const {
 QList<Plan> Workspace::upcoming() const {
     const bool staff = isStaff(*this);
     std::vector<std::pair<QString, const Plan*>> kept;
+    // One day for the whole list, read once.
+    const QString today = dayString(Clock::now());
     for (const auto& plan : sessions) {
-        const QString today = dayString(Clock::now());
         if (text::precedes(plan.date, today))
             continue;
         if (!staff && !listsUser(plan.athletes, userId) && !listsUser(plan.applied, userId))

@@ -3,7 +3,11 @@
 #include "design/Fonts.h"
 #include "design/Palette.h"
 
+#include <QEvent>
 #include <QLabel>
+#include <QList>
+
+#include <utility>
 
 namespace kestrin {
 
@@ -14,6 +18,57 @@ using Fonts::TextStyle;
 QFont monospaced(TextStyle style) {
     return Fonts::system(Fonts::sizeOf(style), QFont::Normal, Fonts::Design::Monospaced);
 }
+
+// A label whose text wraps, which measures its height for a width once for its text: Qt's label
+// shapes the whole text again on every question, and the layouts around it ask on every pass,
+// so that a list of many wrapped texts would shape each of them dozens of times whenever any
+// row of it changed.
+class WrappedLabel : public QLabel {
+public:
+    using QLabel::QLabel;
+
+    int heightForWidth(int width) const override {
+        if (!wordWrap() || text().isEmpty())
+            return QLabel::heightForWidth(width);
+        const Measure now{text(), font(), contentsMargins(), margin(), indent(), textFormat()};
+        if (!(now == measured)) {
+            measured = now;
+            heights.clear();
+        }
+        for (const auto& [known, height] : std::as_const(heights)) {
+            if (known == width)
+                return height;
+        }
+        const int height = QLabel::heightForWidth(width);
+        // The widths a layout tries: the one it gives, its least, the one without a scroll bar.
+        if (heights.size() == 4)
+            heights.removeFirst();
+        heights.append({width, height});
+        return height;
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        // What the text is measured with may change without a new font (another screen).
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange ||
+            event->type() == QEvent::ScreenChangeInternal)
+            heights.clear();
+        return QLabel::event(event);
+    }
+
+private:
+    struct Measure {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = -1;
+        Qt::TextFormat format = Qt::PlainText;
+        bool operator==(const Measure&) const = default;
+    };
+    mutable Measure measured;
+    mutable QList<std::pair<int, int>> heights;
+};
 
 } // namespace
 
@@ -105,7 +160,7 @@ void TextRoles::apply(QLabel* label, TextRole role) {
 }
 
 QLabel* textLabel(const QString& text, TextRole role, QWidget* parent) {
-    auto* label = styled(new QLabel(text, parent), role);
+    auto* label = styled(new WrappedLabel(text, parent), role);
     label->setWordWrap(true);
     label->setAccessibleName(text);
     return label;

@@ -45,38 +45,54 @@ private:
 
 } // namespace
 
-QWidget* planRow(const Plan& plan, QWidget* parent) {
-    auto* row = new QWidget(parent);
-    row->setObjectName(QStringLiteral("plan-row"));
-    auto* layout = new QHBoxLayout(row);
+PlanRow::PlanRow(const Plan& shown, QWidget* parent) : QWidget(parent), plan(shown) {
+    setObjectName(QStringLiteral("plan-row"));
+    auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(Metrics::cardRowSpacing);
 
-    auto* tile = new CalendarTile(row);
+    auto* tile = new CalendarTile(this);
     hideFromAccessibility(tile);
     layout->addWidget(tile, 0, Qt::AlignVCenter);
 
     auto* texts = new QVBoxLayout;
     texts->setSpacing(Metrics::labelSpacing);
-    auto* name = styled(new LText(plan.name, row), TextRole::strong);
+    name = styled(new LText(plan.name, this), TextRole::strong);
     name->setObjectName(QStringLiteral("plan-row-name"));
-    auto* details = styled(new QLabel(row), TextRole::detail);
-    followLanguage(details, [details, plan] {
-        const QLocale locale = interfaceLocale();
-        details->setText(shownDay(plan.date, locale) + QStringLiteral(" · ") +
-                         shownTime(plan.time, plan.date, planZone(plan), locale) +
-                         QStringLiteral(" · ") + plan.venue);
-        details->setAccessibleName(details->text());
-    });
+    details = styled(new QLabel(this), TextRole::detail);
+    // The day and the clock are written in the interface language: they follow it, and read the
+    // session this row shows now.
+    followLanguage(details, [this] { showDetails(); });
     details->setObjectName(QStringLiteral("plan-row-details"));
     texts->addWidget(name);
     texts->addWidget(details);
     layout->addLayout(texts, 1);
 
-    auto* discipline = styled(new LText(plan.discipline, row), TextRole::accent);
+    discipline = styled(new LText(plan.discipline, this), TextRole::accent);
     discipline->setObjectName(QStringLiteral("plan-row-discipline"));
     layout->addWidget(discipline, 0, Qt::AlignVCenter);
-    return row;
+}
+
+void PlanRow::setPlan(const Plan& newer) {
+    if (newer == plan)
+        return;
+    plan = newer;
+    if (name->value() != plan.name)
+        name->setValue(plan.name);
+    if (discipline->value() != plan.discipline)
+        discipline->setValue(plan.discipline);
+    showDetails();
+}
+
+void PlanRow::showDetails() {
+    const QLocale locale = interfaceLocale();
+    const QString text = shownDay(plan.date, locale) + QStringLiteral(" · ") +
+                         shownTime(plan.time, plan.date, planZone(plan), locale) +
+                         QStringLiteral(" · ") + plan.venue;
+    if (details->text() == text)
+        return;
+    details->setText(text);
+    details->setAccessibleName(text);
 }
 
 } // namespace kestrin

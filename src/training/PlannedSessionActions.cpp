@@ -30,11 +30,23 @@ bool listsUser(const QList<QString>& ids, const QString& id) {
                        [&id](const QString& each) { return text::same(each, id); });
 }
 
+// A newer list names most buttons as before: they are not announced again.
+void nameIfOther(QWidget* control, const QString& name) {
+    if (control->accessibleName() != name)
+        control->setAccessibleName(name);
+}
+
 } // namespace
+
+PlannedSessionActions::Buttons PlannedSessionActions::buttonsFor(const Workspace& workspace,
+                                                                 const Plan& plan) {
+    const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
+    return {plan.canManage.value_or(false), athlete && listsUser(plan.athletes, workspace.userId)};
+}
 
 PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& workspace,
                                              const Plan& plan, QWidget* parent)
-    : QWidget(parent), store(store), planId(plan.id) {
+    : QWidget(parent), store(store), planId(plan.id), buttons(buttonsFor(workspace, plan)) {
     setObjectName(QStringLiteral("plan-actions"));
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -49,14 +61,11 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         ChangeSender::Item item;
     };
     QList<Action> actions;
-    if (plan.canManage.value_or(false)) {
-        auto* editButton = new LiquidButton(L("Edit session"), LiquidButton::Compact, this);
+    if (buttons.manage) {
+        editButton = new LiquidButton(QString(), LiquidButton::Compact, this);
         editButton->setObjectName(QStringLiteral("plan-edit-") + plan.id);
-        // The rows of a list repeat the buttons: their names say which session they act on.
-        editButton->setAccessibleName(L("Edit session %1").arg(plan.name));
-        auto* deleteButton = new LiquidButton(L("Delete session"), LiquidButton::Compact, this);
+        deleteButton = new LiquidButton(QString(), LiquidButton::Compact, this);
         deleteButton->setObjectName(QStringLiteral("plan-delete-") + plan.id);
-        deleteButton->setAccessibleName(L("Delete session %1").arg(plan.name));
         layout->addWidget(editButton);
         layout->addWidget(deleteButton);
         // A change of this session that the service took waits for the workspace that shows it:
@@ -67,28 +76,23 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         connect(editButton, &QAbstractButton::clicked, this, &PlannedSessionActions::edit);
         connect(deleteButton, &QAbstractButton::clicked, this, &PlannedSessionActions::remove);
     }
-    const bool athlete = !workspace.profile || workspace.profile->requested_role == Role::athlete;
-    if (athlete && listsUser(plan.athletes, workspace.userId)) {
-        const bool confirmed = listsUser(plan.applied, workspace.userId);
-        auto* attend = new LiquidButton(confirmed ? L("Confirmed") : L("Confirm attendance"), this);
-        attend->setObjectName(QStringLiteral("plan-attend-") + plan.id);
-        attend->setAccessibleName(confirmed ? L("Attendance confirmed at %1").arg(plan.name)
-                                            : L("Confirm attendance at %1").arg(plan.name));
+    if (buttons.attend) {
+        attendButton = new LiquidButton(QString(), this);
+        attendButton->setObjectName(QStringLiteral("plan-attend-") + plan.id);
         // One press confirms for good: the keyboard never lands here from another session.
-        markCommitsAtOnce(attend);
-        layout->addWidget(attend);
+        markCommitsAtOnce(attendButton);
+        layout->addWidget(attendButton);
         // A confirmed attendance stays shown, and cannot be sent again; nor can one the service
         // took before the workspace shows it.
-        const auto unconfirmed = [confirmed] {
-            return !confirmed;
-        };
-        actions.append({attend, unconfirmed, {QStringLiteral("id"), plan.id}});
+        actions.append(
+            {attendButton, [this] { return !confirmed; }, {QStringLiteral("id"), plan.id}});
         const QString id = plan.id;
-        connect(attend, &QAbstractButton::clicked, this, [this, id] {
+        connect(attendButton, &QAbstractButton::clicked, this, [this, id] {
             changes->send({{QStringLiteral("action"), QStringLiteral("applySession")},
                            {QStringLiteral("id"), id}});
         });
     }
+    name(workspace, plan);
     layout->addStretch(1);
     // The changes go through the sender: the actions wait while the store works, and what became
     // of a change shows under the buttons.
@@ -99,6 +103,32 @@ PlannedSessionActions::PlannedSessionActions(AppStore* store, const Workspace& w
         changes->notice()->setObjectName(QStringLiteral("plan-notice"));
         column->addWidget(changes->notice());
     }
+}
+
+void PlannedSessionActions::name(const Workspace& workspace, const Plan& plan) {
+    // The rows of a list repeat the buttons: their names say which session they act on.
+    if (editButton) {
+        editButton->setLabel(L("Edit session"));
+        nameIfOther(editButton, L("Edit session %1").arg(plan.name));
+        deleteButton->setLabel(L("Delete session"));
+        nameIfOther(deleteButton, L("Delete session %1").arg(plan.name));
+    }
+    confirmed = listsUser(plan.applied, workspace.userId);
+    if (attendButton) {
+        attendButton->setLabel(confirmed ? L("Confirmed") : L("Confirm attendance"));
+        nameIfOther(attendButton, confirmed ? L("Attendance confirmed at %1").arg(plan.name)
+                                            : L("Confirm attendance at %1").arg(plan.name));
+    }
+}
+
+bool PlannedSessionActions::follow(const Workspace& workspace, const Plan& plan) {
+    if (plan.id != planId || buttonsFor(workspace, plan) != buttons)
+        return false;
+    name(workspace, plan);
+    // A confirmation that came in may have spent the attendance button.
+    if (changes)
+        changes->refresh();
+    return true;
 }
 
 const Plan* PlannedSessionActions::managedPlan(const AppStore* store, const QString& id) {

@@ -10,6 +10,7 @@ namespace kestrin {
 
 class AppStore;
 class ChangeSender;
+class LiquidButton;
 class Sheet;
 
 // The actions of one planned session: editing and deleting for those who may manage it,
@@ -23,6 +24,11 @@ public:
     PlannedSessionActions(AppStore* store, const Workspace& workspace, const Plan& plan,
                           QWidget* parent = nullptr);
 
+    // Shows `plan` (the same session) in place, its names and whether its attendance is confirmed,
+    // with the keyboard and what became of a change kept; false when `workspace` and `plan` ask
+    // for other buttons, and the row makes its actions anew.
+    bool follow(const Workspace& workspace, const Plan& plan);
+
     // The session `id` in the store's workspace now, while the user may still manage it.
     static const Plan* managedPlan(const AppStore* store, const QString& id);
 
@@ -31,9 +37,25 @@ Q_SIGNALS:
     void sheetOpened(Sheet* sheet);
 
 private:
+    // Which buttons a session shows.
+    struct Buttons {
+        bool manage = false;
+        bool attend = false;
+        bool operator==(const Buttons&) const = default;
+    };
+    static Buttons buttonsFor(const Workspace& workspace, const Plan& plan);
+
     QPointer<AppStore> store;
     QString planId;
+    Buttons buttons;
+    LiquidButton* editButton = nullptr;
+    LiquidButton* deleteButton = nullptr;
+    LiquidButton* attendButton = nullptr;
+    bool confirmed = false;
     ChangeSender* changes = nullptr;
+
+    // The buttons' texts and names for `plan`.
+    void name(const Workspace& workspace, const Plan& plan);
 
     void edit();
     void remove();

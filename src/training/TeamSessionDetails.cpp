@@ -24,6 +24,13 @@ TeamSessionDetails::TeamSessionDetails(const Plan& plan, QWidget* parent)
     refresh();
 }
 
+void TeamSessionDetails::setPlan(const Plan& newer) {
+    if (newer == plan)
+        return;
+    plan = newer;
+    refresh();
+}
+
 qint64 TeamSessionDetails::assignedCount(const Plan& plan) {
     return plan.assignedCount.value_or(plan.athletes.size());
 }

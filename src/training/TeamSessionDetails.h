@@ -15,6 +15,9 @@ class TeamSessionDetails : public QWidget {
 public:
     explicit TeamSessionDetails(const Plan& plan, QWidget* parent = nullptr);
 
+    // Shows `plan` in place.
+    void setPlan(const Plan& plan);
+
     // The lines shown, in order (the course and period lines only when present).
     QStringList lines() const;
 

@@ -257,6 +257,46 @@ private Q_SLOTS:
         QCOMPARE(texts, written);
     }
 
+    // A zone's mark is made once and kept: it stays right on either side of the zone's change of
+    // the clocks (the night of the change too), in each language in turn and back, and on a
+    // computer whose clock agrees with the zone's, where there is none.
+    void zoneMarksFollowTheClockChangeAndTheLanguage() {
+        const QString rome = u"Europe/Rome"_s;
+        const QLocale english(u"en"_s);
+        const QLocale german(u"de"_s);
+        struct Read {
+            const char* computer;
+            QString day;
+            QString clock;
+            QLocale locale;
+            QString written;
+        };
+        const QList<Read> reads{
+            {"America/New_York", u"2027-03-27"_s, u"08:30"_s, english, u"8:30 AM CET"_s},
+            {"America/New_York", u"2027-03-29"_s, u"08:30"_s, english, u"8:30 AM CEST"_s},
+            {"America/New_York", u"2027-03-28"_s, u"01:30"_s, english, u"1:30 AM CET"_s},
+            {"America/New_York", u"2027-03-28"_s, u"03:30"_s, english, u"3:30 AM CEST"_s},
+            {"America/New_York", u"2027-03-29"_s, u"08:30"_s, german, u"08:30 MESZ"_s},
+            {"America/New_York", u"2027-03-27"_s, u"08:30"_s, german, u"08:30 MEZ"_s},
+            {"America/New_York", u"2027-03-27"_s, u"08:30"_s, english, u"8:30 AM CET"_s},
+            {"America/New_York", u"2027-10-31"_s, u"08:30"_s, english, u"8:30 AM CET"_s},
+            {"Europe/Berlin", u"2027-03-29"_s, u"08:30"_s, english, u"8:30 AM"_s},
+            {"America/New_York", u"2027-03-29"_s, u"08:30"_s, english, u"8:30 AM CEST"_s},
+            {"Europe/Berlin", u"2027-03-27"_s, u"08:30"_s, german, u"08:30"_s},
+        };
+        QStringList written;
+        QStringList expected;
+        for (const Read& read : reads) {
+            written.append(inZone(read.computer, [&] {
+                tzset();
+                return shownTime(read.clock, read.day, rome, read.locale);
+            }));
+            expected.append(read.written);
+        }
+        tzset();
+        QCOMPARE(written, expected);
+    }
+
     // The calendar's mirror of that session (an instant and the team's zone) reads the same
     // clock on the same day; on the team's clock nothing is added.
     void momentsReadInTheirZone() {

@@ -17,11 +17,13 @@
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
+#include <QSet>
 #include <QVBoxLayout>
 #include <QtTest>
 
 #include <ctime>
 
+#include <algorithm>
 #include <atomic>
 
 using namespace kestrin;
@@ -51,8 +53,12 @@ struct Stage {
     QString text(const QString& name) const { return view->findChild<QLabel*>(name)->text(); }
     // The plans listed, in their order on screen.
     QStringList plans() const {
+        auto entries = view->findChildren<QWidget*>(QRegularExpression(u"^plan-plan-"_s));
+        std::stable_sort(entries.begin(), entries.end(), [this](QWidget* a, QWidget* b) {
+            return a->mapTo(view, QPoint()).y() < b->mapTo(view, QPoint()).y();
+        });
         QStringList ids;
-        for (auto* entry : view->findChildren<QWidget*>(QRegularExpression(u"^plan-plan-"_s)))
+        for (auto* entry : std::as_const(entries))
             ids.append(entry->objectName().mid(5));
         return ids;
     }
@@ -87,6 +93,50 @@ void changeTheTeamElsewhere(test::StoreFixture& fixture) {
         state.profiles.insert(u"u-elena"_s, elena);
         state.memberships.remove(u"u-andrea"_s);
     });
+}
+
+// On the website meanwhile: `edit` changes the demo's planned sessions (the array as stored).
+void editSessionsElsewhere(test::StoreFixture& fixture,
+                           const std::function<void(QJsonArray&)>& edit) {
+    fixture.demo.editElsewhere([&edit](test::DemoState& state) { edit(state.sessions); });
+}
+
+// The stored session `id` as `change` leaves it.
+void changeSession(QJsonArray& sessions, const QString& id,
+                   const std::function<void(QJsonObject&)>& change) {
+    for (qsizetype i = 0; i < sessions.size(); ++i) {
+        QJsonObject plan = sessions.at(i).toObject();
+        if (plan.value("id").toString() == id) {
+            change(plan);
+            sessions.replace(i, plan);
+        }
+    }
+}
+
+// Tab from "Plan session" until the keyboard is on `name`.
+bool tabTo(ScheduleView* view, const QString& name) {
+    view->findChild<QAbstractButton*>(u"schedule-plan-session"_s)->setFocus(Qt::TabFocusReason);
+    for (int step = 0; step < 40; ++step) {
+        QWidget* at = QApplication::focusWidget();
+        if (!at)
+            return false;
+        if (at->objectName() == name)
+            return true;
+        QTest::keyClick(at, Qt::Key_Tab);
+    }
+    return false;
+}
+
+QString focusedName() {
+    QWidget* at = QApplication::focusWidget();
+    return at ? at->objectName() : u"(nothing)"_s;
+}
+
+// Every widget of the screen, by its address: what a rebuild would replace. Compared with ==
+// (QCOMPARE would print them, the deleted ones included).
+QSet<QWidget*> everyWidget(QWidget* screen) {
+    const auto all = screen->findChildren<QWidget*>();
+    return QSet<QWidget*>(all.cbegin(), all.cend());
 }
 
 QList<QJsonObject> posted(test::StoreFixture& fixture) {
@@ -148,8 +198,9 @@ private Q_SLOTS:
 
     // A deletion confirmed while the store works on another change is not sent: the session
     // stays and says so under its buttons. Confirmed again once the store is free, it goes.
-    // A newer list makes the rows anew while a deletion waits for its confirmation: the sheet
-    // stays, and the deletion confirmed then goes once, through the row that shows the session.
+    // A newer list changes another session while a deletion waits for its confirmation: the
+    // sheet and the session's row stay, and the deletion confirmed then goes once, through the
+    // row that shows the session.
     void aDeletionConfirmedAfterANewerListGoesOnce() {
         test::StoreFixture fixture;
         fixture.signIn(test::coach);
@@ -169,7 +220,7 @@ private Q_SLOTS:
         });
         test::await(fixture.store->refresh());
         test::flushEvents();
-        QVERIFY(!before); // the list was made anew
+        QCOMPARE(stage.view->findChild<QWidget*>(u"plan-plan-sl-1"_s), before.data());
         QVERIFY(confirmation);
         QCOMPARE(Sheet::current(&stage.window), confirmation.data());
         QTest::mouseClick(confirmation->findChild<QAbstractButton*>(u"confirmation-accept"_s),
@@ -313,7 +364,7 @@ private Q_SLOTS:
         const QStringList before = walk({});
         QVERIFY2(before.contains(u"plan-edit-plan-sl-1"_s), qPrintable(before.join(u", "_s)));
         QCOMPARE(walk(u"plan-edit-plan-sl-1"_s).last(), u"plan-edit-plan-sl-1"_s);
-        QWidget* edit = QApplication::focusWidget();
+        QPointer<QWidget> edit = QApplication::focusWidget();
 
         Workspace newer = *fixture.store->workspace();
         Plan extra = newer.upcoming().first();
@@ -323,14 +374,160 @@ private Q_SLOTS:
         view->setWorkspace(newer);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(view->findChild<QWidget*>(u"plan-plan-extra"_s));
-        QWidget* focused = QApplication::focusWidget();
-        QVERIFY(focused && focused != edit);
-        QCOMPARE(focused->objectName(), u"plan-edit-plan-sl-1"_s);
-        QVERIFY(FocusRing::shows(focused));
+        // The same control: the row of the session stayed.
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+        QVERIFY(FocusRing::shows(edit));
 
         QStringList now = walk({});
         now.removeIf([](const QString& name) { return name.endsWith(u"plan-extra"_s); });
         QCOMPARE(now, before);
+    }
+
+    // A newer workspace keeps the row of every session it still holds, with its widgets and
+    // the keyboard in it: a changed session shows the change in place, an identical workspace
+    // changes nothing, a session added gets a row in its place in the list and the Tab order,
+    // and a removed session's row goes, the keyboard on to the same control of the next one.
+    void newerWorkspacesKeepTheRowsOfSessions() {
+        test::StoreFixture fixture;
+        fixture.signInReading(test::coach, u"en"_s);
+        Stage stage(fixture.store.get());
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        QVERIFY(tabTo(stage.view, u"plan-edit-plan-sl-1"_s));
+        QPointer<QWidget> edit = QApplication::focusWidget();
+        const auto row = [&](const QString& id) {
+            return stage.view->findChild<QWidget*>(u"plan-"_s + id);
+        };
+        const QHash<QString, QPointer<QWidget>> rows{{u"plan-gs-1"_s, row(u"plan-gs-1"_s)},
+                                                     {u"plan-sl-1"_s, row(u"plan-sl-1"_s)},
+                                                     {u"plan-sg-1"_s, row(u"plan-sg-1"_s)}};
+
+        // The same workspace again builds and sets nothing.
+        const QSet<QWidget*> before = everyWidget(stage.view);
+        const Workspace same = *fixture.store->workspace();
+        stage.view->setWorkspace(same);
+        test::flushEvents();
+        QVERIFY(everyWidget(stage.view) == before);
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        // Another name and focus for one session, read on a refresh.
+        editSessionsElsewhere(fixture, [](QJsonArray& sessions) {
+            changeSession(sessions, u"plan-gs-1"_s, [](QJsonObject& plan) {
+                plan.insert("name", "Giant slalom gates, long");
+                plan.insert("focus", "Late edge angle");
+                plan.insert("updatedAt", 1796200900000.0);
+            });
+        });
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        for (auto kept = rows.cbegin(); kept != rows.cend(); ++kept)
+            QCOMPARE(row(kept.key()), kept.value().data());
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+        auto* changed = rows.value(u"plan-gs-1"_s).data();
+        QCOMPARE(changed->findChild<QLabel*>(u"plan-row-name"_s)->text(),
+                 u"Giant slalom gates, long"_s);
+        QCOMPARE(changed->findChild<QLabel*>(u"plan-focus"_s)->text(), u"Late edge angle"_s);
+        QCOMPARE(spokenName(stage.button(u"plan-edit-plan-gs-1"_s)),
+                 u"Edit session Giant slalom gates, long"_s);
+
+        // A session more, in the group of the keyboard's session and before it: a row of its
+        // own in its place, the others kept. Shift+Tab reaches it from the keyboard's place.
+        editSessionsElsewhere(fixture, [](QJsonArray& sessions) {
+            for (const auto& each : std::as_const(sessions)) {
+                QJsonObject plan = each.toObject();
+                if (plan.value("id").toString() == u"plan-sl-1"_s) {
+                    plan.insert("id", "plan-early");
+                    plan.insert("name", "Early slalom");
+                    plan.insert("time", "07:45");
+                    sessions.append(plan);
+                    break;
+                }
+            }
+        });
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        QCOMPARE(stage.plans(),
+                 QStringList({u"plan-gs-1"_s, u"plan-early"_s, u"plan-sl-1"_s, u"plan-sg-1"_s}));
+        for (auto kept = rows.cbegin(); kept != rows.cend(); ++kept)
+            QCOMPARE(row(kept.key()), kept.value().data());
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+        QCOMPARE(focusedName(), u"plan-delete-plan-early"_s);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), edit.data());
+
+        // The keyboard's session removed: its row goes, and the keyboard goes on to the same
+        // control of the next session; Tab goes on from there.
+        editSessionsElsewhere(fixture, [](QJsonArray& sessions) {
+            for (qsizetype i = 0; i < sessions.size(); ++i) {
+                if (sessions.at(i).toObject().value("id").toString() == u"plan-sl-1"_s)
+                    sessions.removeAt(i--);
+            }
+        });
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        QCOMPARE(stage.plans(), QStringList({u"plan-gs-1"_s, u"plan-early"_s, u"plan-sg-1"_s}));
+        QVERIFY(!rows.value(u"plan-sl-1"_s));
+        QCOMPARE(focusedName(), u"plan-edit-plan-sg-1"_s);
+        QVERIFY(FocusRing::shows(QApplication::focusWidget()));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(focusedName(), u"plan-delete-plan-sg-1"_s);
+
+        // A session the coach may no longer manage keeps its row without the buttons; the
+        // keyboard on them goes on to the session before (there is none after).
+        Workspace unmanaged = *fixture.store->workspace();
+        for (auto& plan : unmanaged.sessions) {
+            if (plan.id == u"plan-sg-1"_s)
+                plan.canManage = false;
+        }
+        stage.view->setWorkspace(unmanaged);
+        test::flushEvents();
+        QCOMPARE(row(u"plan-sg-1"_s), rows.value(u"plan-sg-1"_s).data());
+        QVERIFY(!stage.button(u"plan-edit-plan-sg-1"_s));
+        QCOMPARE(focusedName(), u"plan-delete-plan-early"_s);
+        QVERIFY(posted(fixture).isEmpty());
+    }
+
+    // A refresh held back while the keyboard moves on, then one that fails: the rows stay, the
+    // keyboard stays where the user put it, and the failure is said on the status line.
+    void aHeldAndAFailingRefreshLeaveTheRowsAndTheKeyboard() {
+        test::StoreFixture fixture;
+        fixture.signInReading(test::coach, u"en"_s);
+        test::HeldReply loads(
+            [&](const test::RecordedRequest& request) { return fixture.demo.handle(request); }, 1);
+        fixture.service.onRequest("GET", "/api/workspace", loads.handler());
+        Stage stage(fixture.store.get());
+        stage.window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&stage.window));
+        QVERIFY(tabTo(stage.view, u"plan-edit-plan-gs-1"_s));
+        const QSet<QWidget*> before = everyWidget(stage.view);
+
+        editSessionsElsewhere(fixture, [](QJsonArray& sessions) {
+            changeSession(sessions, u"plan-sg-1"_s,
+                          [](QJsonObject& plan) { plan.insert("venue", "Tarvisio"); });
+        });
+        auto refresh = fixture.store->refresh();
+        QVERIFY(loads.arrived());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QPointer<QWidget> moved = QApplication::focusWidget();
+        QCOMPARE(focusedName(), u"plan-delete-plan-gs-1"_s);
+        loads.release();
+        test::await(std::move(refresh));
+        test::flushEvents();
+        QCOMPARE(QApplication::focusWidget(), moved.data());
+        QVERIFY(everyWidget(stage.view) == before);
+        QVERIFY(stage.view->findChild<QWidget*>(u"plan-plan-sg-1"_s)
+                    ->findChild<QLabel*>(u"plan-row-details"_s)
+                    ->text()
+                    .endsWith(u" · Tarvisio"_s));
+
+        loads.failNext(test::Reply::json(QJsonObject{{"error", "Maintenance"}}, 503));
+        test::await(fixture.store->refresh());
+        test::flushEvents();
+        QVERIFY(!fixture.store->message().isEmpty());
+        QVERIFY(everyWidget(stage.view) == before);
+        QCOMPARE(QApplication::focusWidget(), moved.data());
+        QCOMPARE(stage.plans(), QStringList({u"plan-gs-1"_s, u"plan-sl-1"_s, u"plan-sg-1"_s}));
     }
 
     // The card keeps its rows through a refresh that changes only the team; "Edit session" and

@@ -3,7 +3,11 @@
 #include "client/Formats.h"
 #include "client/Text.h"
 
+#include <QHash>
+
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 namespace kestrin {
 
@@ -42,15 +46,18 @@ QString planCategoryLabel(const Plan& plan) {
 
 QList<PlanGroup> planGroups(const QList<Plan>& plans) {
     QList<PlanGroup> groups;
+    // Each group found by its key, not by a look at every group: a long schedule has a group for
+    // almost every session.
+    QHash<std::pair<QString, QString>, qsizetype> byKey;
     for (const auto& plan : plans) {
         const QString label = planCategoryLabel(plan);
-        auto found = std::find_if(groups.begin(), groups.end(), [&](const PlanGroup& group) {
-            return text::same(group.category, label) && text::same(group.date, plan.date);
-        });
-        if (found == groups.end())
+        const std::pair<QString, QString> key{text::key(label), text::key(plan.date)};
+        if (const auto found = byKey.constFind(key); found != byKey.cend()) {
+            groups[*found].plans.append(plan);
+        } else {
+            byKey.insert(key, groups.size());
             groups.append({label, plan.date, {plan}});
-        else
-            found->plans.append(plan);
+        }
     }
     for (auto& group : groups) {
         std::stable_sort(group.plans.begin(), group.plans.end(), [](const Plan& a, const Plan& b) {
@@ -61,16 +68,23 @@ QList<PlanGroup> planGroups(const QList<Plan>& plans) {
             return text::precedes(a.id, b.id);
         });
     }
-    std::stable_sort(groups.begin(), groups.end(), [](const PlanGroup& a, const PlanGroup& b) {
-        const int left = rank(a.category.section(separator, 0, 0));
-        const int right = rank(b.category.section(separator, 0, 0));
-        if (left != right)
-            return left < right;
-        if (const int c = text::compare(a.category, b.category))
+    // Each label's rank read once, not at every comparison.
+    std::vector<std::pair<int, PlanGroup>> ranked;
+    ranked.reserve(size_t(groups.size()));
+    for (auto& group : groups)
+        ranked.emplace_back(rank(group.category.section(separator, 0, 0)), std::move(group));
+    std::stable_sort(ranked.begin(), ranked.end(), [](const auto& a, const auto& b) {
+        if (a.first != b.first)
+            return a.first < b.first;
+        if (const int c = text::compare(a.second.category, b.second.category))
             return c < 0;
-        return text::precedes(a.date, b.date);
+        return text::precedes(a.second.date, b.second.date);
     });
-    return groups;
+    QList<PlanGroup> sorted;
+    sorted.reserve(qsizetype(ranked.size()));
+    for (auto& each : ranked)
+        sorted.append(std::move(each.second));
+    return sorted;
 }
 
 } // namespace kestrin
