@@ -281,6 +281,24 @@ private Q_SLOTS:
         QCOMPARE(exported.value("calendar").toArray().size(), 1);
     }
 
+    // A coach's "Find FIS record" for an athlete links that athlete's profile, not the coach's.
+    void aRecordFoundForAnAthleteIsTheirs() {
+        API coach(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(coach.data("/api/auth/sign-in/email",
+                               QJsonObject{{"email", "stefano.zardini@tarvisio.test"},
+                                           {"password", "snowline-team-coach"}}));
+        test::await(coach.data("/api/workspace",
+                               QJsonObject{{"action", "resolveFis"}, {"athleteId", "u-nina"}}));
+        API athlete(service->origin(), false, test::StandIn::sessionConfiguration());
+        test::await(athlete.data("/api/auth/sign-in/email",
+                                 QJsonObject{{"email", "nina.zanier@kestrin.test"},
+                                             {"password", "snowline-link-2026"}}));
+        const auto members =
+            object(test::await(athlete.data("/api/workspace"))).value("members").toArray();
+        QCOMPARE(members.size(), 1);
+        QCOMPARE(members.first().toObject().value("fis_id").toString(), u"6541207"_s);
+    }
+
     // The demo moves the fixtures to the week it starts in: whole weeks, so that weekdays and
     // times of day (in an event's own zone) stay; seasons with the season of the start.
     void fixtureDatesMoveToTheStart_data() {

@@ -131,13 +131,17 @@ public:
     std::optional<Reply> change(const QString& action, const QJsonObject& change,
                                 const QString& userId, DemoState& state) override {
         if (action == u"resolveFis") {
+            // A coach asks for one of the team's athletes; an athlete for themself.
+            QString whom = change.value(QStringLiteral("athleteId")).toString();
+            if (whom.isEmpty())
+                whom = userId;
             const QString found =
-                data.value(QStringLiteral("resolve")).toObject().value(userId).toString();
+                data.value(QStringLiteral("resolve")).toObject().value(whom).toString();
             if (found.isEmpty())
                 return failure(404, QStringLiteral("No FIS record matches this profile."));
-            auto profile = state.profiles.value(userId);
+            auto profile = state.profiles.value(whom);
             profile.insert(QStringLiteral("fis_id"), found);
-            state.profiles.insert(userId, profile);
+            state.profiles.insert(whom, profile);
             return demo::ok();
         }
         if (action == u"linkFisi") {

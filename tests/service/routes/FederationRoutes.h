@@ -18,9 +18,10 @@ namespace kestrin::test {
 // The fixture holds, per FISI code and season, its pages in order, each with the "cursor" and
 // "raceCursor" it answers; the route strips both before it answers. Other paths give nothing.
 // In the demo the family also applies the workspace changes "resolveFis" (the FIS id the fixture's
-// "resolve" names for the user, else 404) and "linkFisi" (the "fisiCode" as sent).
-// Sessions are not checked here: the demo service does that before it asks this route. The
-// fixture comes with its dates moved by `dates`; the answers the route makes up move with them.
+// "resolve" names for the "athleteId" sent, else for the user; 404 when it names none) and
+// "linkFisi" (the "fisiCode" as sent). Sessions are not checked here: the demo service does that
+// before it asks this route. The fixture comes with its dates moved by `dates`; the answers the
+// route makes up move with them.
 std::optional<Reply> federationRoute(const RecordedRequest& request, const QJsonObject& fixture,
                                      const DemoDates& dates = {});
 
