@@ -114,6 +114,9 @@ void CalendarImportDocumentStage::refresh() {
     // The keyboard on it while a document is read waits beside it, and comes back after.
     setPartBusy(chooseButton, model->busy());
     refreshImports();
+    // The earlier imports' "Remove import" wait while one is removed (a second Space would ask
+    // again); they stay usable while a document is read or imported.
+    setPartBusy(importsBox, model->removing());
     refreshing = false;
 }
 

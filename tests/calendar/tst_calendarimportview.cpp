@@ -1042,6 +1042,43 @@ private Q_SLOTS:
                  qPrintable(after->objectName()));
     }
 
+    // While an import's removal is under way its "Remove import" waits with the sheet: Space
+    // there asks nothing again and sends nothing; after a failure the keyboard is back on it.
+    void aRemovalUnderWayWaits() {
+        Harness h(test::athlete);
+        test::HeldReply held([](int, const test::RecordedRequest&) {
+            return test::Reply::json(QJsonValue(QJsonObject{{"error", "Try later."}}), 500);
+        });
+        h.fixture.service.onRequest("POST", importPath, held.handler());
+        auto* remove = test::find<QAbstractButton>(h.view, u"import-remove"_s);
+        test::keyboardFocus(remove);
+        QTest::keyClick(remove, Qt::Key_Space);
+        Sheet* alert = Sheet::current(&h.window);
+        QVERIFY(alert && alert != h.sheet);
+        test::click(alert->findChild<QAbstractButton*>(u"confirmation-accept"_s));
+        QVERIFY(held.arrived(1));
+        QVERIFY(test::eventually([&] { return Sheet::current(&h.window) == h.sheet; }));
+        test::flushEvents();
+        QVERIFY(h.model()->busy());
+        // Waiting beside the button: no control has the keyboard meanwhile.
+        QVERIFY(QApplication::focusWidget());
+        QVERIFY2(!takesTabFocusNow(QApplication::focusWidget()),
+                 qPrintable(QApplication::focusWidget()->objectName()));
+        for (QWidget* target : {QApplication::focusWidget(), static_cast<QWidget*>(remove)}) {
+            QVERIFY(target);
+            QTest::keyClick(target, Qt::Key_Space);
+            test::flushEvents();
+            QCOMPARE(Sheet::current(&h.window), h.sheet);
+            QVERIFY(!h.model()->undoId());
+        }
+        held.release(1);
+        QVERIFY(test::eventually([&] { return !h.model()->busy(); }));
+        test::flushEvents();
+        QVERIFY(test::shows(h.view, u"import-error"_s));
+        QCOMPARE(QApplication::focusWidget(), remove);
+        QCOMPARE(held.arrivals(), 1);
+    }
+
     // The sheet scrolls with the kit's slim bar, shown only when there is more than it shows:
     // none while the document stage fits, then one beside the review's rows.
     void theBarShowsOnlyWithSomethingToScroll() {

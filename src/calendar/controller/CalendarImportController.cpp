@@ -43,6 +43,9 @@ void CalendarImportController::edit(const std::function<void(State&)>& change, b
     const ImportWatched before{state.search, state.dateFrom, state.dateTo, state.reminders,
                                state.rows,   state.zone,     state.scope,  state.recipients};
     change(state);
+    // A removal ends with the work it started.
+    if (!state.busy)
+        state.removing = false;
     const bool filterChanged = before.search != state.search || before.dateFrom != state.dateFrom ||
                                before.dateTo != state.dateTo;
     if (filterChanged && !keepPage)
@@ -506,7 +509,10 @@ struct CalendarImportFlows {
             co_return;
         const QPointer<AppStore> store = self->store;
         const auto saved = self->hooks.saved;
-        self->edit([](CalendarImportController::State& s) { s.busy = true; });
+        self->edit([](CalendarImportController::State& s) {
+            s.busy = true;
+            s.removing = true;
+        });
         auto undone = co_await settle(undoCalendarImport(store->api(), importId));
         if (undone.failed() && answerLost(undone.failure)) {
             co_await lost(self, undone.failure, saved);

@@ -60,6 +60,8 @@ public:
     // The last success, in the interface language of the moment it is read.
     QString message() const;
     bool busy() const { return state.busy; }
+    // An earlier import's removal is under way (it keeps busy() too).
+    bool removing() const { return state.removing; }
     bool reviewed() const { return state.reviewed; }
     std::optional<QString> undoId() const { return state.undoId; }
     QString search() const { return state.search; }
@@ -159,6 +161,7 @@ private:
         };
         std::optional<Success> message;
         bool busy = false;
+        bool removing = false;
         bool reviewed = false;
         std::optional<QString> undoId;
         QString search;
