@@ -363,14 +363,22 @@ private Q_SLOTS:
                 QVERIFY2(QApplication::focusWidget() == control,
                          qPrintable(QString::number(press) +
                                     " presses: " + describe(QApplication::focusWidget())));
+                if (season)
+                    QCOMPARE(season->currentText(), seasonShown);
             }
             if (bar && key == Qt::Key_Down)
                 QVERIFY2(bar->value() > top, qPrintable(QString::number(bar->value())));
         }
         if (bar)
             QCOMPARE(bar->value(), top);
-        if (season)
-            QCOMPARE(season->currentText(), seasonShown);
+        if (season) {
+            // Once the user puts the keyboard there (away with Tab and back), Down turns it.
+            keys.send(Qt::Key_Tab, test::WindowKeys::now());
+            keys.send(Qt::Key_Backtab, test::WindowKeys::now());
+            QCOMPARE(QApplication::focusWidget(), control);
+            keys.send(Qt::Key_Down, test::WindowKeys::now());
+            QVERIFY(season->currentText() != seasonShown);
+        }
         QCOMPARE(fixture.store->language(), language);
         QCOMPARE(AppLanguage::selection().code(), language);
         QVERIFY(fixture.service.requests("POST", endpoints::preferences.toUtf8()).isEmpty());
