@@ -306,7 +306,17 @@ private:
     }
 };
 
+// Every application that shows the kit's widgets keeps the arrows in place, as it keeps the
+// keyboard: started once its event loop runs (the application is not a QApplication yet while
+// its constructor calls this).
+void startArrowRule() {
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [] { keepArrowKeysInPlace(); }, Qt::QueuedConnection);
+}
+
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(startArrowRule)
 
 void keepArrowKeysInPlace() {
     if (qobject_cast<QApplication*>(QCoreApplication::instance()))

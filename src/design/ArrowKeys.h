@@ -27,8 +27,8 @@ namespace kestrin {
 // control that does not have the keyboard (as `QTest::keyClick()` on a widget does) acts on it as
 // ever: no keyboard was put anywhere.
 
-// Starts the rule, once: the application calls it at its start, and the kit's buttons and value
-// controls as they are made (a test's window holds the rule with no start of its own).
+// Starts the rule, once; it also starts with the application's event loop. The kit's buttons and
+// value controls call it as they are made, so that it holds before that loop first runs.
 void keepArrowKeysInPlace();
 
 // The arrows along `list` (Up and Down for rows under each other, Left and Right for rows side

@@ -2,7 +2,6 @@
 
 #include "client/API.h"
 #include "client/BuildSettings.h"
-#include "design/ArrowKeys.h"
 #include "design/Fonts.h"
 #include "design/Theme.h"
 #include "shell/AppWindow.h"
@@ -40,7 +39,6 @@ int runApplication(int& argc, char** argv, const StartWatch& watch) {
     reached("application");
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/brand/kestrin.svg")));
     applyTheme(application);
-    keepArrowKeysInPlace();
     reached("theme");
 
     // Created once for the whole run, with the remembered session from the keyring.
