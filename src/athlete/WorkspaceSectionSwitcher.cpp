@@ -2,6 +2,7 @@
 
 #include "athlete/AthletePieces.h"
 #include "design/AccessibleControls.h"
+#include "design/ArrowKeys.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
 #include "design/Fonts.h"
@@ -184,6 +185,8 @@ WorkspaceSectionSwitcher::WorkspaceSectionSwitcher(const QStringList& sections,
     scroll->setWidget(strip);
     // A mouse wheel turns up and down: over a row that overflows, it moves the row sideways.
     scroll->viewport()->installEventFilter(this);
+    // Left and Right go from tab to tab, as in a tab list.
+    arrowsMoveWithin(this, Qt::Horizontal);
     outer->addWidget(scroll);
     connect(&AppLanguage::selection(), &AppLanguage::Selection::codeChanged, this,
             &WorkspaceSectionSwitcher::refresh);

@@ -1,5 +1,7 @@
 #include "design/PageWheel.h"
 
+#include "design/ArrowKeys.h"
+
 #include <QCoreApplication>
 #include <QWheelEvent>
 #include <QWidget>
@@ -97,6 +99,8 @@ void leaveWheelToPage(QWidget* control) {
     if (control->focusPolicy() == Qt::WheelFocus)
         control->setFocusPolicy(Qt::StrongFocus);
     control->installEventFilter(WheelToPage::instance());
+    // Its arrow keys follow the page's rule too (ArrowKeys.h).
+    keepArrowKeysInPlace();
 }
 
 void passWheelBeneath(QWidget* overlay) {

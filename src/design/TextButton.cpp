@@ -1,6 +1,7 @@
 #include "design/TextButton.h"
 
 #include "design/AccessibleControls.h"
+#include "design/ArrowKeys.h"
 
 #include <QEvent>
 #include <QKeySequence>
@@ -26,6 +27,8 @@ bool isMnemonic(QEvent* event, const QAbstractButton* button) {
 TextButton::TextButton(QWidget* parent) : QAbstractButton(parent) {
     // Its interface is the kit's from the first question an assistive technology asks.
     installAccessibleControls();
+    // Nor do the arrows walk the keyboard on from it (Qt's buttons would, as Tab does).
+    keepArrowKeysInPlace();
 }
 
 TextButton::TextButton(const QString& label, QWidget* parent) : TextButton(parent) {
@@ -50,6 +53,7 @@ bool TextButton::event(QEvent* event) {
 
 CheckBox::CheckBox(QWidget* parent) : QCheckBox(parent) {
     installAccessibleControls();
+    keepArrowKeysInPlace();
 }
 
 CheckBox::CheckBox(const QString& label, QWidget* parent) : CheckBox(parent) {

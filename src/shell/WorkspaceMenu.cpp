@@ -1,5 +1,6 @@
 #include "shell/WorkspaceMenu.h"
 
+#include "design/ArrowKeys.h"
 #include "design/Divider.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusRing.h"
@@ -109,6 +110,8 @@ WorkspaceMenu::WorkspaceMenu(AppStore* store, QWidget* parent)
       rowsColumn(new QVBoxLayout(rowsHost)), refreshButton(new LiquidButton(QString(), this)),
       logoutButton(new LiquidButton(QString(), this)) {
     setObjectName(QStringLiteral("workspace-menu"));
+    // Up and Down go from row to row, as in a list.
+    arrowsMoveWithin(this);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(Metrics::controlSpacing, Metrics::controlSpacing,
                                Metrics::controlSpacing, Metrics::controlSpacing);

@@ -401,10 +401,11 @@ private Q_SLOTS:
         window.setLocale(QLocale(QStringLiteral("en")));
         window.resize(860, 900);
         window.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        window.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&window));
         // From the slalom segment, on to the giant slalom one with the arrow key (Space chooses
-        // it, where the arrow only moves).
-        panel->disciplinePicker()->segment(0)->setFocus(Qt::TabFocusReason);
+        // it, where the arrow only moves); Tab put the keyboard there, so the arrow moves along.
+        test::putKeyboardOn(panel->disciplinePicker()->segment(0));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Right);
         QCOMPARE(QApplication::focusWidget(), panel->disciplinePicker()->segment(1));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);

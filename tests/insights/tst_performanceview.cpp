@@ -638,6 +638,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&host));
         QVERIFY(test::waitUntil([&] { return view->cards() && !view->controller()->loading(); }));
 
+        test::putKeyboardOn(test::find<ChoicePicker>(view, u"comparison-season"_s));
         QTest::keyClick(test::find<ChoicePicker>(view, u"comparison-season"_s), Qt::Key_Down);
         QVERIFY(test::waitUntil([&] { return seasons == QList<int>({2023}); }));
         QVERIFY(test::chooseWithMouse(test::find<ChoicePicker>(view, u"comparison-season"_s),
@@ -680,6 +681,7 @@ private Q_SLOTS:
         QVERIFY(season->isVisible());
         QCOMPARE(season->value(), u"2024"_s);
         QCOMPARE(season->itemData(season->count() - 1).toString(), u"2019"_s);
+        test::putKeyboardOn(season);
         QTest::keyClick(season, Qt::Key_Down); // the next entry down: 2023
         QVERIFY(test::waitUntil([&] { return seasons == QList<int>({2023}); }));
         QCOMPARE(season->value(), u"2024"_s); // the host passes the new season in

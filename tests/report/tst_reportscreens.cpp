@@ -67,7 +67,7 @@ private:
 void choose(QComboBox* picker, const QString& option) {
     const int index = picker->findData(option);
     QVERIFY2(index >= 0, qPrintable(option));
-    picker->setFocus();
+    picker->setFocus(Qt::TabFocusReason);
     while (picker->currentIndex() < index)
         QTest::keyClick(picker, Qt::Key_Down);
     while (picker->currentIndex() > index)

@@ -5,7 +5,9 @@
 #include "TabRound.h"
 #include "TestMain.h"
 #include "TestSupport.h"
+#include "WindowKeys.h"
 #include "client/Endpoints.h"
+#include "design/ChoicePicker.h"
 #include "design/Field.h"
 #include "design/FocusKeeping.h"
 #include "design/FocusOrder.h"
@@ -15,10 +17,12 @@
 #include "shell/LanguageControl.h"
 #include "shell/RootView.h"
 #include "shell/WorkspaceContent.h"
+#include "shell/WorkspaceMenu.h"
 #include "shell/WorkspaceMenuLayer.h"
 #include "shell/WorkspaceView.h"
 #include "state/AppLanguage.h"
 #include "state/AppStore.h"
+#include "team/DashboardMenu.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -27,6 +31,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QtTest>
 
 #include <algorithm>
@@ -61,6 +67,26 @@ bool tabTo(QWidget* root, const QString& name, int presses = 150) {
         QTest::keyClick(focused ? focused : root->window(), Qt::Key_Tab);
     }
     return false;
+}
+
+// Presses Tab until the keyboard is on `control`, at most `presses` times.
+bool tabOnto(QWidget* control, int presses = 150) {
+    for (int i = 0; i < presses && QApplication::focusWidget() != control; ++i) {
+        QWidget* focused = QApplication::focusWidget();
+        QTest::keyClick(focused ? focused : control->window(), Qt::Key_Tab);
+    }
+    return QApplication::focusWidget() == control;
+}
+
+// The scroll bar of the page `control` lies on: of the nearest scroll area around it that has
+// something to scroll.
+QScrollBar* pageBarOf(const QWidget* control) {
+    for (QWidget* at = control->parentWidget(); at; at = at->parentWidget()) {
+        auto* area = qobject_cast<QScrollArea*>(at);
+        if (area && area->verticalScrollBar()->maximum() > 0)
+            return area->verticalScrollBar();
+    }
+    return nullptr;
 }
 
 void typeKeys(const QString& text) {
@@ -320,6 +346,139 @@ private Q_SLOTS:
         QVERIFY(!fixture.store->busy());
         QVERIFY(test::waitUntil(atRest));
         QCOMPARE(writes(), sent);
+    }
+
+    // Down pressed again and again through the window, from a control of a page, scrolls the
+    // page as in a document and leaves the keyboard where it is: it never walks on from button
+    // to button onto the language picker (which the next Down would switch, stored on the
+    // account), nor turns a picker the program put the keyboard on (the Season filter, the
+    // language picker after a rebuild). Up scrolls back.
+    void downScrollsThePageAndKeepsTheKeyboard_data() {
+        QTest::addColumn<int>("who");
+        QTest::addColumn<QString>("section");
+        QTest::addColumn<QString>("start"); // by Tab; "" the screen's first control
+        QTest::addColumn<bool>("placedByProgram");
+        QTest::newRow("athlete, schedule, from Confirm attendance") << 0 << "Schedule"
+                                                                    << "plan-attend-" << false;
+        QTest::newRow("athlete, calendar") << 0 << "Calendar"
+                                           << "" << false;
+        QTest::newRow("coach, dashboard") << 1 << "Overview"
+                                          << "" << false;
+        QTest::newRow("coach, dashboard, the Season filter put there") << 1 << "Overview"
+                                                                       << "filter-season" << true;
+        QTest::newRow("athlete, schedule, the language picker put there")
+            << 0 << "Schedule"
+            << "language-picker" << true;
+    }
+    void downScrollsThePageAndKeepsTheKeyboard() {
+        QFETCH(int, who);
+        QFETCH(QString, section);
+        QFETCH(QString, start);
+        QFETCH(bool, placedByProgram);
+        const test::DemoAccount* accounts[] = {&test::athlete, &test::coach};
+        test::StoreFixture fixture;
+        fixture.signIn(*accounts[who]);
+        test::AppHost app(fixture);
+        app.window.resize(1000, 640);
+        activate(&app.window);
+        const auto atRest = [&] {
+            return !fixture.store->busy() && !fixture.store->refreshing();
+        };
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
+        fixture.store->setSelection(section);
+        QWidget* control = nullptr;
+        QVERIFY(test::waitUntil([&] {
+            QWidget* screen = app.screen<WorkspaceView>()->content()->screen();
+            if (!screen || !atRest())
+                return false;
+            if (start == u"plan-attend-") {
+                for (const auto& plan : fixture.store->workspace()->upcoming()) {
+                    control = test::lookup(screen, start + plan.id);
+                    if (control && control->isEnabled())
+                        break;
+                    control = nullptr;
+                }
+            } else if (start == u"filter-season") {
+                control = test::lookup<DashboardMenu>(screen, start)->picker();
+            } else if (start == u"language-picker") {
+                control = app.root()->languageControl()->picker();
+            } else {
+                control = firstTabStopIn(screen);
+            }
+            return control && control->isVisible();
+        }));
+        test::flushEvents();
+        const QString language = fixture.store->language(); // the coach's own is Italian
+        if (placedByProgram)
+            control->setFocus(Qt::OtherFocusReason);
+        else
+            QVERIFY(tabOnto(control));
+        auto* season = start == u"filter-season" ? static_cast<QComboBox*>(control) : nullptr;
+        const QString seasonShown = season ? season->currentText() : QString();
+        QScrollBar* bar = start == u"language-picker" ? nullptr : pageBarOf(control);
+        QVERIFY2(bar || start == u"language-picker", "the page has nothing to scroll");
+        const int top = bar ? bar->value() : 0;
+
+        const test::WindowKeys keys(&app.window);
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_Up}) {
+            for (int press = 0; press < 40; ++press) {
+                keys.send(key, test::WindowKeys::now());
+                test::flushEvents();
+                QVERIFY2(QApplication::focusWidget() == control,
+                         qPrintable(QString::number(press) +
+                                    " presses: " + describe(QApplication::focusWidget())));
+                if (season)
+                    QCOMPARE(season->currentText(), seasonShown);
+            }
+            if (bar && key == Qt::Key_Down)
+                QVERIFY2(bar->value() > top, qPrintable(QString::number(bar->value())));
+        }
+        if (bar)
+            QCOMPARE(bar->value(), top);
+        if (season) {
+            // Once the user puts the keyboard there (away with Tab and back), Down turns it.
+            keys.send(Qt::Key_Tab, test::WindowKeys::now());
+            keys.send(Qt::Key_Backtab, test::WindowKeys::now());
+            QCOMPARE(QApplication::focusWidget(), control);
+            keys.send(Qt::Key_Down, test::WindowKeys::now());
+            QVERIFY(season->currentText() != seasonShown);
+        }
+        QCOMPARE(fixture.store->language(), language);
+        QCOMPARE(AppLanguage::selection().code(), language);
+        QVERIFY(fixture.service.requests("POST", endpoints::preferences.toUtf8()).isEmpty());
+        QVERIFY(fixture.service.requests("POST", "/api/workspace").isEmpty());
+    }
+
+    // In the open navigation menu Down and Up go from row to row, as in a list, and stop at its
+    // ends: never out of the menu, never onto the language picker.
+    void arrowsGoThroughTheMenu() {
+        test::StoreFixture fixture;
+        fixture.signIn(test::athlete);
+        test::AppHost app(fixture);
+        activate(&app.window);
+        QVERIFY(test::waitUntil([&] {
+            return app.screen<WorkspaceView>() && !fixture.store->busy() &&
+                   !fixture.store->refreshing();
+        }));
+        test::flushEvents();
+        auto* workspace = app.screen<WorkspaceView>();
+        QVERIFY(tabTo(workspace, "menu-button"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
+        test::flushEvents();
+        const QList<QWidget*> controls = workspace->menuLayer()->menu()->controls();
+        QVERIFY(controls.size() > 3);
+        QCOMPARE(QApplication::focusWidget(), controls.first());
+        const test::WindowKeys keys(&app.window);
+        for (qsizetype i = 1; i < controls.size() + 3; ++i) {
+            keys.send(Qt::Key_Down, test::WindowKeys::now());
+            QCOMPARE(QApplication::focusWidget(), controls.at(std::min(i, controls.size() - 1)));
+        }
+        for (qsizetype i = controls.size() - 2; i > -3; --i) {
+            keys.send(Qt::Key_Up, test::WindowKeys::now());
+            QCOMPARE(QApplication::focusWidget(), controls.at(std::max<qsizetype>(i, 0)));
+        }
+        QCOMPARE(fixture.store->language(), QStringLiteral("en"));
     }
 
     // Keys pressed while the sign-in waits for the service ("Connecting…"): Tab and Shift+Tab

@@ -124,13 +124,28 @@ inline void click(QWidget* screen, const QString& button) {
     click(find<QAbstractButton>(screen, button));
 }
 
-// Chooses an option with the keyboard, as a user does on a closed picker.
+// Puts the keyboard on `control` as Tab does, also where the program had put it already (as a
+// window's first control when it opens, the keeper's fallback after a list changed): a value
+// control then turns on the arrow keys (design/ArrowKeys.h).
+inline void putKeyboardOn(QWidget* control) {
+    control->clearFocus();
+    control->setFocus(Qt::TabFocusReason);
+}
+
+// Chooses an option with the keyboard, as a user does on a closed picker: one that has the
+// keyboard turns only where the user put it there, so the user takes it first. One that does not
+// turn ends the test program.
 inline void choose(QComboBox* picker, const QString& value) {
     const int target = picker->findData(value);
     if (target < 0)
         qFatal("no option %s", qPrintable(value));
-    while (picker->currentIndex() != target)
+    if (picker->hasFocus())
+        putKeyboardOn(picker);
+    for (int presses = 0; picker->currentIndex() != target; ++presses) {
+        if (presses > picker->count())
+            qFatal("the picker did not turn to %s", qPrintable(value));
         QTest::keyClick(picker, picker->currentIndex() < target ? Qt::Key_Down : Qt::Key_Up);
+    }
 }
 
 // One notch of a mouse wheel (120 away from the user, -120 towards) as the platform sends it: to
