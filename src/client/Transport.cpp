@@ -222,8 +222,13 @@ void watch(const std::shared_ptr<Pending>& pending, const std::shared_ptr<Transp
                 QSslConfiguration::ALPNProtocolHTTP2)
             l->protocol = Protocol::http2;
     });
+    // Only an error before the request ended counts: a 401 ends at its head, and the abort that
+    // follows reports one of its own.
     QObject::connect(reply, &QNetworkReply::errorOccurred, reply,
-                     [pending](QNetworkReply::NetworkError) { pending->errored = true; });
+                     [pending](QNetworkReply::NetworkError) {
+                         if (!pending->ended)
+                             pending->errored = true;
+                     });
     QObject::connect(
         reply, &QNetworkReply::metaDataChanged, reply, [pending, guarded, taken, line] {
             taken();
