@@ -534,9 +534,10 @@ private Q_SLOTS:
             front.limitStreams(1);
         API client(front.origin(), false, test::StandIn::sessionConfiguration());
         QCOMPARE(test::await(client.data("/api/before")), answer);
-        // A slow request the front took keeps the connection open after the GOAWAY.
+        // A slow write the front took keeps the connection open after the GOAWAY. It went out:
+        // whatever ends the others, it ends as its answer says.
         front.hold(shape == 0 ? 4 : 1);
-        auto slow = client.data("/api/slow");
+        auto slow = client.data("/api/slow", QJsonObject{{"action", "createGroup"}});
         QVERIFY(test::waitUntil([&front] { return front.requests().size() == 2; }));
         if (shape == 2) {
             front.goAwayNow();
@@ -559,19 +560,21 @@ private Q_SLOTS:
         QCOMPARE(error->message, notSent);
         front.release();
         QCOMPARE(test::await(std::move(slow)), answer);
-        // The write reached the front at most once, refused; each read was answered once, on a
-        // later connection than the first one.
-        int writes = 0;
+        // The slow write was answered on the first connection; the other reached the front at
+        // most once, refused; each read was answered once, on a later connection.
+        int refusedWrites = 0;
+        int answeredWrites = 0;
         int answeredLater = 0;
         for (const auto& seen : front.requests()) {
             if (seen.method == "POST") {
-                ++writes;
-                QVERIFY(seen.refused);
+                ++(seen.refused ? refusedWrites : answeredWrites);
+                QVERIFY(seen.refused || seen.connection == 1);
             } else if (!seen.refused && seen.connection > 1) {
                 ++answeredLater;
             }
         }
-        QCOMPARE(writes, shape == 0 ? 1 : 0);
+        QCOMPARE(refusedWrites, shape == 0 ? 1 : 0);
+        QCOMPARE(answeredWrites, 1);
         QCOMPARE(answeredLater, 2);
     }
 
