@@ -46,6 +46,11 @@ inline const QString insecureAddress = QStringLiteral("kestrin requires a secure
 inline const QString tooLarge =
     QStringLiteral("The server response is too large to display safely.");
 inline const QString noResponse = QStringLiteral("The server did not respond.");
+// No connection took the request, or the server's front said that it did not handle it.
+inline const QString notSent =
+    QStringLiteral("The request was not sent, so nothing was changed. Please try again.");
+inline const QString notSentCause =
+    QString::fromUtf8(LKey("The request was not sent, so nothing was changed."));
 inline const QString notAvailable =
     QStringLiteral("This feature is not available on the connected server yet.");
 inline const QString genericFailure =

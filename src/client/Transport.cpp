@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 
 namespace kestrin {
@@ -39,12 +40,20 @@ public:
     }
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override {
-        return body.size() - offset + QIODevice::bytesAvailable();
+        return sealed ? 0 : body.size() - offset + QIODevice::bytesAvailable();
     }
     bool reset() override { return !touched; }
 
+    // Whether Qt has read anything of the body (a body of nothing counts as read): until then no
+    // byte of it went out, and the service cannot have carried the write out.
+    bool wasRead() const { return touched; }
+    // Keeps the body from Qt for good: a request ended unsent stays unsent.
+    void seal() { sealed = true; }
+
 protected:
     qint64 readData(char* into, qint64 most) override {
+        if (sealed)
+            return -1;
         touched = true;
         if (offset >= body.size())
             return -1;
@@ -59,22 +68,36 @@ private:
     const QByteArray body;
     qint64 offset = 0;
     bool touched;
+    bool sealed = false;
 };
 
 // One request in flight, as its reply is watched: what came of it, ended exactly once (by the
-// reply's end, by the 401 rule, by a cap or by the reply's deletion).
+// reply's end, by the 401 rule, by a cap, by the reply's deletion, or as a request no connection
+// took).
 struct Pending {
     QByteArray data;
     std::optional<ReplyHead> head;
-    // A failure decided while watching (a cap, the session closed); the rest is end()'s.
+    // The session closed under the request; the rest is end()'s to judge.
     std::exception_ptr error;
     QNetworkReply::NetworkError code = QNetworkReply::NoError;
     QString errorText;
+    // Qt reported an error, also one without a code (an HTTP/2 stream reset with NO_ERROR).
+    bool errored = false;
     bool timedOut = false;
+    bool oversized = false;
     // Something of the request went out on a connection: the service may have read it.
     bool wentOut = false;
+    // A connection took the request (it sent it, or something of the answer came).
+    bool taken = false;
+    // It showed no sign of being taken within the taking limit, once what Qt had reported by
+    // then was seen.
+    bool overdue = false;
+    // No connection took it: ended by the transport.
+    bool unsent = false;
     bool ended = false;
     OneShot done;
+    QPointer<QNetworkReply> reply;
+    QPointer<SentOnce> body; // a write's
 
     void end(std::exception_ptr failure = nullptr) {
         if (ended)
@@ -110,6 +133,13 @@ bool frontLostTheAnswer(int status) {
     return status == 502 || status == 504;
 }
 
+// Whether Qt's error is the answer's own status (4xx, 5xx), which comes with the whole answer,
+// rather than a transfer that broke off.
+bool statusError(const Pending& pending) {
+    return pending.head && pending.head->status >= 400 &&
+           pending.errorText.startsWith(u"Error transferring ");
+}
+
 ReplyHead headOf(QNetworkReply* reply) {
     ReplyHead head;
     head.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
@@ -121,68 +151,138 @@ ReplyHead headOf(QNetworkReply* reply) {
     return head;
 }
 
-// Watches a reply to its end: whether anything of the request went out, the head (a 401 ends
-// there), the body under the cap, and the two time limits, both of which end the transfer as a
-// timeout, never as a cancellation.
-std::shared_ptr<Pending> watch(QNetworkReply* reply, int idleMs, int transferMs) {
-    auto pending = std::make_shared<Pending>();
-    const QPointer<QNetworkReply> guarded(reply);
+} // namespace
 
+struct Transport::Line {
+    QNetworkAccessManager* manager = nullptr;
+    enum class Protocol { unknown, http1, http2 } protocol = Protocol::unknown;
+    // A connection is being made: the requests waiting for it show no sign meanwhile.
+    bool connecting = false;
+    // The requests handed to it that have not ended.
+    std::vector<std::shared_ptr<Pending>> requests;
+};
+
+namespace {
+
+// Ends a request that no connection took, unless it went out after all (a write whose body Qt
+// read): a read goes again, a write fails unsent. The body is kept from Qt from now on. Unless
+// the front said it went away (`proven`), only a request past its own taking limit ends: one
+// handed over a moment ago has its own limit to run.
+void endUnsent(const std::shared_ptr<Pending>& pending, bool proven) {
+    if (pending->ended || pending->taken || (!proven && !pending->overdue))
+        return;
+    if (pending->body) {
+        if (pending->body->wasRead())
+            return;
+        pending->body->seal();
+    }
+    pending->unsent = true;
+    if (pending->reply && pending->reply->isRunning())
+        pending->reply->abort();
+    pending->end();
+}
+
+// Watches a reply to its end: whether anything of the request went out and whether a connection
+// took it, the head (a 401 ends there), the body under the cap, and the two time limits, both of
+// which end the transfer as a timeout, never as a cancellation. `giveUp` gives up the line's
+// connections: a front said it went away (true), or the request showed no sign of being taken
+// by an HTTP/2 connection within `takingMs` (false).
+void watch(const std::shared_ptr<Pending>& pending, const std::shared_ptr<Transport::Line>& on,
+           int idleMs, int transferMs, int takingMs, const std::function<void(bool)>& giveUp) {
+    QNetworkReply* reply = pending->reply;
+    const QPointer<QNetworkReply> guarded(reply);
+    const std::weak_ptr<Transport::Line> line = on;
+    using Protocol = Transport::Line::Protocol;
+
+    const auto taken = [pending, line] {
+        pending->taken = true;
+        if (auto l = line.lock())
+            l->connecting = false;
+    };
     // Qt reads the body only once the connection (and its TLS) stands and the head went out.
-    QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [pending](qint64 sent, qint64) {
-        if (sent > 0)
-            pending->wentOut = true;
+    QObject::connect(reply, &QNetworkReply::uploadProgress, reply,
+                     [pending, taken](qint64 sent, qint64) {
+                         if (sent > 0) {
+                             pending->wentOut = true;
+                             taken();
+                         }
+                     });
+    QObject::connect(reply, &QNetworkReply::requestSent, reply, [pending, taken] {
+        pending->wentOut = true;
+        taken();
     });
-    QObject::connect(reply, &QNetworkReply::requestSent, reply,
-                     [pending] { pending->wentOut = true; });
-    QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [pending, guarded] {
-        if (pending->ended || pending->head || !guarded)
-            return;
-        const auto status = guarded->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-        if (!status.isValid())
-            return;
-        auto head = headOf(guarded);
-        if (head.status == 401) {
-            // A rejected session ends at its head; its body is never read.
-            pending->head = head;
-            pending->end();
-            // Aborted from the event loop: Qt's own 401 handling is still running here.
-            QMetaObject::invokeMethod(
-                guarded,
-                [guarded] {
-                    if (guarded && guarded->isRunning())
-                        guarded->abort();
-                },
-                Qt::QueuedConnection);
-        } else if (head.declaredLength > Transport::limit) {
-            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
-            guarded->abort();
-        } else {
-            pending->head = head;
-            // The body's room taken once: grown by doubling, a body of megabytes would be copied
-            // (and fresh memory touched) in one turn of the event loop.
-            if (head.declaredLength > 0)
-                pending->data.reserve(head.declaredLength);
-        }
+    QObject::connect(reply, &QNetworkReply::socketStartedConnecting, reply, [line] {
+        if (auto l = line.lock())
+            l->connecting = true;
     });
-    QObject::connect(reply, &QNetworkReply::readyRead, reply, [pending, guarded] {
+    QObject::connect(reply, &QNetworkReply::encrypted, reply, [guarded, line] {
+        auto l = line.lock();
+        if (guarded && l &&
+            guarded->sslConfiguration().nextNegotiatedProtocol() ==
+                QSslConfiguration::ALPNProtocolHTTP2)
+            l->protocol = Protocol::http2;
+    });
+    // Only an error before the request ended counts: a 401 ends at its head, and the abort that
+    // follows reports one of its own.
+    QObject::connect(reply, &QNetworkReply::errorOccurred, reply,
+                     [pending](QNetworkReply::NetworkError) {
+                         if (!pending->ended)
+                             pending->errored = true;
+                     });
+    QObject::connect(
+        reply, &QNetworkReply::metaDataChanged, reply, [pending, guarded, taken, line] {
+            taken();
+            if (pending->ended || pending->head || !guarded)
+                return;
+            const auto status = guarded->attribute(QNetworkRequest::HttpStatusCodeAttribute);
+            if (!status.isValid())
+                return;
+            const bool http2 = guarded->attribute(QNetworkRequest::Http2WasUsedAttribute).toBool();
+            if (auto l = line.lock())
+                l->protocol = http2 ? Protocol::http2 : Protocol::http1;
+            pending->head = headOf(guarded);
+            if (pending->head->status == 401) {
+                // A rejected session ends at its head; its body is never read.
+                pending->end();
+                // Aborted from the event loop: Qt's own 401 handling is still running here.
+                QMetaObject::invokeMethod(
+                    guarded,
+                    [guarded] {
+                        if (guarded && guarded->isRunning())
+                            guarded->abort();
+                    },
+                    Qt::QueuedConnection);
+            } else if (pending->head->declaredLength > Transport::limit) {
+                pending->oversized = true;
+                pending->end();
+                guarded->abort();
+            } else if (pending->head->declaredLength > 0) {
+                // The body's room taken once: grown by doubling, a body of megabytes would be
+                // copied (and fresh memory touched) in one turn of the event loop.
+                pending->data.reserve(pending->head->declaredLength);
+            }
+        });
+    QObject::connect(reply, &QNetworkReply::readyRead, reply, [pending, guarded, taken] {
+        taken();
         if (pending->ended || !guarded)
             return;
         const QByteArray chunk = guarded->readAll();
         if (pending->data.size() + chunk.size() > Transport::limit) {
-            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
+            pending->oversized = true;
+            pending->end();
             guarded->abort();
             return;
         }
         pending->data += chunk;
     });
-    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, guarded] {
+    QObject::connect(reply, &QNetworkReply::finished, reply, [pending, guarded, giveUp] {
         if (pending->ended || !guarded)
             return;
         if (guarded->isOpen())
             pending->data += guarded->readAll();
         if (pending->data.size() > Transport::limit) {
-            pending->end(std::make_exception_ptr(APIError(0, messages::tooLarge)));
+            pending->oversized = true;
+            pending->end();
             return;
         }
         pending->code = guarded->error();
@@ -191,6 +291,10 @@ std::shared_ptr<Pending> watch(QNetworkReply* reply, int idleMs, int transferMs)
             guarded->attribute(QNetworkRequest::HttpStatusCodeAttribute).isValid())
             pending->head = headOf(guarded);
         pending->end();
+        // A front that went away: Qt 6.4 would keep later requests on that connection unsent
+        // and never end them.
+        if (refusedUnhandled(pending->code, pending->errorText))
+            giveUp(true);
     });
     // A reply deleted with its session never finishes: end the request as cancelled.
     QObject::connect(reply, &QObject::destroyed, [pending] {
@@ -222,34 +326,81 @@ std::shared_ptr<Pending> watch(QNetworkReply* reply, int idleMs, int transferMs)
     QObject::connect(reply, &QNetworkReply::metaDataChanged, idle, progressed);
     QObject::connect(reply, &QNetworkReply::readyRead, idle, progressed);
     idle->start();
-    return pending;
+    // An HTTP/2 connection takes a request it can send at once (Qt reports it sent), or the
+    // request waits for a connection being made. One told to go away takes none and, in Qt 6.4,
+    // never ends them: a request that shows no sign within the limit meanwhile was not taken.
+    // What Qt reported before the limit passed may still wait behind a busy event loop (Qt's
+    // HTTP thread posts it): the request is judged once that has been seen, so that a loop that
+    // was held up never counts against it.
+    auto* taking = new QTimer(reply);
+    taking->setSingleShot(true);
+    taking->setInterval(takingMs);
+    QObject::connect(taking, &QTimer::timeout, reply, [pending, line, taking, giveUp] {
+        const auto l = line.lock();
+        if (pending->ended || pending->taken || !l || l->protocol == Protocol::http1)
+            return;
+        if (l->protocol == Protocol::unknown || l->connecting) {
+            taking->start();
+            return;
+        }
+        QMetaObject::invokeMethod(
+            taking,
+            [pending, giveUp] {
+                if (pending->ended || pending->taken || (pending->body && pending->body->wasRead()))
+                    return;
+                pending->overdue = true;
+                giveUp(false);
+            },
+            Qt::QueuedConnection);
+    });
+    taking->start();
 }
 
 // What a watched request ended as: its reply, or the failure it throws.
 TransportReply end(const Pending& pending, RequestKind kind) {
     if (pending.error)
         std::rethrow_exception(pending.error);
-    const bool write = kind == RequestKind::write;
-    // A write that went out and ends without an answer (reset, closed, timed out) may have been
-    // carried out. Qt asks to send a request again only after its connection closed under it (a
-    // body of nothing never shows progress). A connection that was never made (refused, no host,
-    // no TLS handshake) sent nothing, and a front that refused the request unhandled said so.
-    const bool lost = write && !refusedUnhandled(pending.code, pending.errorText) &&
+    // No connection took it, or a front said that it did not handle it: nothing was carried out.
+    if (pending.unsent || refusedUnhandled(pending.code, pending.errorText))
+        throw APIError(0, messages::notSent, messages::notSentCause);
+    // A write that went out and ends without its whole answer may have been carried out. Qt
+    // asks to send a request again only after its connection closed under it (a body of nothing
+    // never shows progress). A connection that was never made (refused, no host, no TLS
+    // handshake) sent nothing.
+    const bool lost = kind == RequestKind::write &&
                       (pending.wentOut || pending.code == QNetworkReply::ContentReSendError);
     if (pending.timedOut)
         throw TransportError(QNetworkReply::TimeoutError, QStringLiteral("The request timed out."),
                              lost);
-    if (isTransportFailure(pending.code))
-        throw TransportError(pending.code, pending.errorText,
-                             lost && pending.code != QNetworkReply::OperationCanceledError);
-    if (!pending.head)
+    const int status = pending.head ? pending.head->status : 0;
+    if (pending.oversized) {
+        // A write the service took, or one whose answer a front lost, is not undone by an answer
+        // too large to read.
+        if (lost && ((status >= 200 && status <= 299) || frontLostTheAnswer(status)))
+            throw TransportError(QNetworkReply::UnknownContentError,
+                                 QStringLiteral("The answer was too large to read."), true);
+        throw APIError(0, messages::tooLarge);
+    }
+    // The connection or the stream broke off inside the answer (an HTTP/2 reset, whatever its
+    // code, Qt reports as an error of a status's kind or of none): what came of it is not whole.
+    const bool brokenOff = pending.errored && !statusError(pending);
+    if (isTransportFailure(pending.code) || (brokenOff && pending.head)) {
+        const auto code =
+            isTransportFailure(pending.code) ? pending.code : QNetworkReply::RemoteHostClosedError;
+        throw TransportError(code, pending.errorText,
+                             lost && code != QNetworkReply::OperationCanceledError);
+    }
+    if (!pending.head) {
+        // Before its head, a stream reset with a code Qt takes for no transport failure.
+        if (lost)
+            throw TransportError(QNetworkReply::RemoteHostClosedError,
+                                 QStringLiteral("The request ended without an answer."), true);
         throw APIError(0, messages::noResponse);
-    if (write && frontLostTheAnswer(pending.head->status))
+    }
+    if (kind == RequestKind::write && frontLostTheAnswer(status))
         throw TransportError(
-            pending.head->status == 504 ? QNetworkReply::TimeoutError
-                                        : QNetworkReply::RemoteHostClosedError,
-            QStringLiteral("A front answered %1 in the service's place.").arg(pending.head->status),
-            true);
+            status == 504 ? QNetworkReply::TimeoutError : QNetworkReply::RemoteHostClosedError,
+            QStringLiteral("A front answered %1 in the service's place.").arg(status), true);
     return TransportReply{pending.data, *pending.head};
 }
 
@@ -260,27 +411,56 @@ RequestKind kindOf(const QByteArray& method) {
 }
 
 Transport::Transport(QUrl origin, const SessionConfiguration& configuration, QObject* parent)
-    : QObject(parent), origin(std::move(origin)), manager(new QNetworkAccessManager(this)),
-      settings(configuration) {
+    : QObject(parent), origin(std::move(origin)), settings(configuration) {
     settings.idleTimeoutSeconds = std::clamp(settings.idleTimeoutSeconds, 1, 25);
     settings.transferTimeoutSeconds = std::clamp(settings.transferTimeoutSeconds, 1, 40);
-    manager->setCookieJar(new NoCookies(manager));
-    manager->setCache(nullptr);
-    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
-    manager->setStrictTransportSecurityEnabled(false);
+    settings.takingLimitMs = std::clamp(settings.takingLimitMs, 100, 5000);
+    line = newLine();
 }
 
 Transport::~Transport() {
     invalidateAndCancel();
 }
 
+std::shared_ptr<Transport::Line> Transport::newLine() {
+    auto made = std::make_shared<Line>();
+    auto* manager = new QNetworkAccessManager(this);
+    manager->setCookieJar(new NoCookies(manager));
+    manager->setCache(nullptr);
+    manager->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+    manager->setStrictTransportSecurityEnabled(false);
+    made->manager = manager;
+    return made;
+}
+
 void Transport::invalidateAndCancel() {
     invalidated = true;
     // Aborting makes every reply finish with the transport's cancellation error.
-    for (auto* reply : manager->findChildren<QNetworkReply*>()) {
-        if (reply->isRunning())
-            reply->abort();
+    for (auto* manager : findChildren<QNetworkAccessManager*>(Qt::FindDirectChildrenOnly)) {
+        for (auto* reply : manager->findChildren<QNetworkReply*>()) {
+            if (reply->isRunning())
+                reply->abort();
+        }
     }
+}
+
+void Transport::giveUp(const std::shared_ptr<Line>& from, bool proven) {
+    if (from == line) {
+        givenUp.push_back(line);
+        line = newLine();
+    }
+    // What it holds that no connection took ends now; what went out goes on to its end.
+    const auto requests = from->requests;
+    for (const auto& pending : requests)
+        endUnsent(pending, proven);
+}
+
+void Transport::ended(const std::shared_ptr<Line>& on) {
+    std::erase_if(on->requests, [](const auto& pending) { return pending->ended; });
+    if (on == line || !on->requests.empty())
+        return;
+    on->manager->deleteLater();
+    std::erase(givenUp, on);
 }
 
 int Transport::prepare(QNetworkRequest& request) const {
@@ -304,7 +484,10 @@ int Transport::prepare(QNetworkRequest& request) const {
 }
 
 QNetworkReply* Transport::send(const QNetworkRequest& request, const QByteArray& method,
-                               const std::optional<QByteArray>& body, RequestKind kind) {
+                               const std::optional<QByteArray>& body, RequestKind kind,
+                               QIODevice*& written) {
+    QNetworkAccessManager* manager = line->manager;
+    written = nullptr;
     if (kind == RequestKind::read) {
         if (!body)
             return manager->sendCustomRequest(request, method);
@@ -320,6 +503,7 @@ QNetworkReply* Transport::send(const QNetworkRequest& request, const QByteArray&
     auto* device = new SentOnce(payload, nullptr);
     QNetworkReply* reply = manager->sendCustomRequest(once, method, device);
     device->setParent(reply);
+    written = device;
     return reply;
 }
 
@@ -327,12 +511,23 @@ QCoro::Task<TransportReply> Transport::data(QNetworkRequest request, QByteArray 
                                             std::optional<QByteArray> body, RequestKind kind,
                                             CancelToken token) {
     const int idleMs = prepare(request);
+    const QPointer<Transport> self(this);
     for (int attempt = 1;; ++attempt) {
-        if (invalidated)
+        if (!self || invalidated)
             throw TransportError(QNetworkReply::OperationCanceledError,
                                  QStringLiteral("The session was closed."));
-        QPointer<QNetworkReply> reply = send(request, method, body, kind);
-        const auto pending = watch(reply, idleMs, settings.transferTimeoutSeconds * 1000);
+        const std::shared_ptr<Line> on = line;
+        auto pending = std::make_shared<Pending>();
+        QIODevice* written = nullptr;
+        pending->reply = send(request, method, body, kind, written);
+        pending->body = static_cast<SentOnce*>(written);
+        on->requests.push_back(pending);
+        watch(pending, on, idleMs, settings.transferTimeoutSeconds * 1000, settings.takingLimitMs,
+              [self, weak = std::weak_ptr<Line>(on)](bool proven) {
+                  if (const auto gone = weak.lock(); gone && self)
+                      self->giveUp(gone, proven);
+              });
+        const QPointer<QNetworkReply> reply = pending->reply;
         // A token cancelled before the transfer starts aborts it before anything is sent.
         auto registration = token.onCancel([reply] {
             if (reply && reply->isRunning())
@@ -344,10 +539,13 @@ QCoro::Task<TransportReply> Transport::data(QNetworkRequest request, QByteArray 
             reply->disconnect();
             reply->deleteLater();
         }
-        // A read the front never handled goes once more; Qt takes a new connection for it, the
-        // refused one being closed. A write never goes again.
+        if (self)
+            self->ended(on);
+        // A read that no connection took, or that the front never handled, goes once more, on
+        // a new connection. A write never goes again.
         if (kind == RequestKind::read && attempt == 1 && !pending->error &&
-            refusedUnhandled(pending->code, pending->errorText) && !token.isCancelled())
+            (pending->unsent || refusedUnhandled(pending->code, pending->errorText)) &&
+            !token.isCancelled())
             continue;
         co_return end(*pending, kind);
     }

@@ -30,6 +30,18 @@ bool isCancellation(std::exception_ptr failure) {
     return transport && transport->isCancellation();
 }
 
+const QString notSent =
+    QStringLiteral("The request was not sent, so nothing was changed. Please try again.");
+
+// How an answer ends before it is whole.
+enum class Ending {
+    reset,              // HTTP/2: the stream reset once the request was read
+    headThenReset,      // HTTP/2: a 200 head, half the body, then the stream reset
+    headThenClose,      // HTTP/2: a 200 head, half the body, then the connection closed
+    http1HeadThenClose, // HTTP/1.1: the same
+    http1Oversized,     // HTTP/1.1: an answer over the cap, its length declared or streamed
+};
+
 QByteArray vaultItem(const API& api) {
     return SecretStore::read(api.vault.service, api.vault.account).value_or(QByteArray("<none>"));
 }
@@ -363,6 +375,87 @@ private Q_SLOTS:
         QCOMPARE(service->requests(method, "/api/front").size(), 1);
     }
 
+    // Once a write went out, every end without its whole answer is a lost answer: its stream reset
+    // whatever the code, a head and then a transfer that broke off, over HTTP/2 and HTTP/1.1, a
+    // front's 502 or 504 page and a success over the cap. A read that ends so fails (nothing of a
+    // broken answer passes for one) and lost nothing. Each goes once.
+    void anEndWithoutTheWholeAnswer_data() {
+        QTest::addColumn<int>("ending");
+        QTest::addColumn<quint32>("code");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<bool>("streamed");
+        for (quint32 code = 0; code <= 13; ++code)
+            QTest::addRow("HTTP/2, stream reset with code %u", code)
+                << int(Ending::reset) << code << 0 << false;
+        for (const quint32 code : {0u, 2u, 11u})
+            QTest::addRow("HTTP/2, a 200 head, then the stream reset with code %u", code)
+                << int(Ending::headThenReset) << code << 200 << false;
+        QTest::newRow("HTTP/2, a 200 head, then the connection closes")
+            << int(Ending::headThenClose) << 0u << 200 << false;
+        QTest::newRow("HTTP/1.1, a 200 head, then the connection closes")
+            << int(Ending::http1HeadThenClose) << 0u << 200 << false;
+        QTest::newRow("HTTP/1.1, a 502 page over the cap, declared")
+            << int(Ending::http1Oversized) << 0u << 502 << false;
+        QTest::newRow("HTTP/1.1, a 504 page over the cap, streamed")
+            << int(Ending::http1Oversized) << 0u << 504 << true;
+        QTest::newRow("HTTP/1.1, a 200 answer over the cap, declared")
+            << int(Ending::http1Oversized) << 0u << 200 << false;
+    }
+    void anEndWithoutTheWholeAnswer() {
+        QFETCH(int, ending);
+        QFETCH(quint32, code);
+        QFETCH(int, status);
+        QFETCH(bool, streamed);
+        const auto how = Ending(ending);
+        std::unique_ptr<test::Http2Front> front;
+        QUrl origin = service->origin();
+        if (how == Ending::reset || how == Ending::headThenReset || how == Ending::headThenClose) {
+            front = std::make_unique<test::Http2Front>();
+            front->answer(200, "{\"made\":1}");
+            origin = front->origin();
+        } else {
+            Reply broken = Reply::json(QByteArray("{\"made\":1}"), status);
+            if (how == Ending::http1HeadThenClose) {
+                broken.closeInsideBody = true;
+            } else {
+                broken.generatedSize = limit + 1;
+                broken.chunked = streamed;
+                broken.hangAfterHead = !streamed; // the declared length alone is over the cap
+                if (!streamed)
+                    broken.declaredLength = limit + 1;
+            }
+            service->on("POST", "/api/broken", broken);
+            service->on("GET", "/api/broken", broken);
+        }
+        API client(origin, false, test::StandIn::sessionConfiguration());
+        for (const bool write : {true, false}) {
+            if (front) {
+                front->breakNext(how == Ending::reset ? test::Http2Front::Break::reset
+                                 : how == Ending::headThenReset
+                                     ? test::Http2Front::Break::headThenReset
+                                     : test::Http2Front::Break::headThenClose,
+                                 code);
+            }
+            const auto failure =
+                test::failureOf(write ? client.data("/api/broken", QJsonObject{{"action", "note"}})
+                                      : client.data("/api/broken"),
+                                60000);
+            QVERIFY2(failure, write ? "the write" : "the read");
+            QVERIFY(!isCancellation(failure));
+            const auto transport = test::as<TransportError>(failure);
+            QCOMPARE(transport && transport->answerLost, write);
+        }
+        if (front) {
+            const auto seen = front->requests();
+            QCOMPARE(seen.size(), 2);
+            QCOMPARE(seen.at(0).method, QByteArray("POST"));
+            QCOMPARE(seen.at(1).method, QByteArray("GET"));
+        } else {
+            QCOMPARE(service->requests("POST", "/api/broken").size(), 1);
+            QCOMPARE(service->requests("GET", "/api/broken").size(), 1);
+        }
+    }
+
     // A front that stops gracefully (an HTTP/2 GOAWAY, as on a reload) ends the streams it did
     // not handle. A read it refused so goes once more, on a new connection, and a second refusal
     // fails; a write goes once and fails without a lost answer: the front said that it did not
@@ -398,11 +491,9 @@ private Q_SLOTS:
         if (answered) {
             QCOMPARE(test::await(std::move(request)), QByteArray("{\"n\":1}"));
         } else {
-            const auto failure = test::failureOf(std::move(request));
-            const auto transport = test::as<TransportError>(failure);
-            QVERIFY(transport);
-            QVERIFY(!transport->answerLost);
-            QVERIFY(!transport->isCancellation());
+            const auto error = apiError(test::failureOf(std::move(request)));
+            QVERIFY(error);
+            QCOMPARE(error->message, notSent);
         }
         // Nothing more went meanwhile: a later read is the next request the front sees.
         QCOMPARE(test::await(client.data("/api/later")), QByteArray("{\"n\":1}"));
@@ -418,6 +509,73 @@ private Q_SLOTS:
             QCOMPARE(seen.at(i).connection, seen.at(i - 1).connection + 1);
         QCOMPARE(seen.last().connection,
                  seen.at(sent).connection + (seen.at(sent).refused ? 1 : 0));
+    }
+
+    // A front that goes away while requests wait on its connection leaves them unhandled, and
+    // Qt 6.4 neither sends nor ends a request handed to a connection told to go away while it
+    // still carries a stream. Each ends at once, none at the idle limit: a read goes once more on
+    // a new connection and is answered, a write fails as not sent. Left so: streams after the
+    // last one the GOAWAY names, requests Qt kept queued behind the front's stream limit, and
+    // requests handed after a GOAWAY that refused none of ours (as a reverse proxy's reload
+    // sends while a request of ours is under way), found by the limit for showing no sign of
+    // being taken.
+    void requestsAGoAwayLeftEndAtOnce_data() {
+        QTest::addColumn<int>("shape");
+        QTest::newRow("streams after the last one taken") << 0;
+        QTest::newRow("queued behind the stream limit") << 1;
+        QTest::newRow("handed after a GOAWAY that refused none") << 2;
+    }
+    void requestsAGoAwayLeftEndAtOnce() {
+        QFETCH(int, shape);
+        const QByteArray answer = "{\"n\":1}";
+        test::Http2Front front;
+        front.answer(200, answer);
+        if (shape == 1)
+            front.limitStreams(1);
+        API client(front.origin(), false, test::StandIn::sessionConfiguration());
+        QCOMPARE(test::await(client.data("/api/before")), answer);
+        // A slow write the front took keeps the connection open after the GOAWAY. It went out:
+        // whatever ends the others, it ends as its answer says.
+        front.hold(shape == 0 ? 4 : 1);
+        auto slow = client.data("/api/slow", QJsonObject{{"action", "createGroup"}});
+        QVERIFY(test::waitUntil([&front] { return front.requests().size() == 2; }));
+        if (shape == 2) {
+            front.goAwayNow();
+            QVERIFY(test::waitUntil([&front] { return front.goAwayRead(); }));
+        }
+        auto first = client.data("/api/first");
+        auto second = client.data("/api/second");
+        auto write = client.data("/api/write", QJsonObject{{"action", "createSession"}});
+        if (shape == 0) {
+            QVERIFY(test::waitUntil([&front] { return front.requests().size() == 5; }));
+            front.goAwayNow(2);
+        } else if (shape == 1) {
+            test::flushEvents(); // handed to the connection before the GOAWAY comes
+            front.goAwayNow(2);
+        }
+        QCOMPARE(test::await(std::move(first)), answer);
+        QCOMPARE(test::await(std::move(second)), answer);
+        const auto error = apiError(test::failureOf(std::move(write)));
+        QVERIFY(error);
+        QCOMPARE(error->message, notSent);
+        front.release();
+        QCOMPARE(test::await(std::move(slow)), answer);
+        // The slow write was answered on the first connection; the other reached the front at
+        // most once, refused; each read was answered once, on a later connection.
+        int refusedWrites = 0;
+        int answeredWrites = 0;
+        int answeredLater = 0;
+        for (const auto& seen : front.requests()) {
+            if (seen.method == "POST") {
+                ++(seen.refused ? refusedWrites : answeredWrites);
+                QVERIFY(seen.refused || seen.connection == 1);
+            } else if (!seen.refused && seen.connection > 1) {
+                ++answeredLater;
+            }
+        }
+        QCOMPARE(refusedWrites, shape == 0 ? 1 : 0);
+        QCOMPARE(answeredWrites, 1);
+        QCOMPARE(answeredLater, 2);
     }
 
     // A kept-alive connection that its front closed while it was idle is found closed before

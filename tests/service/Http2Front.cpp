@@ -2,7 +2,10 @@
 #include "TestPaths.h"
 
 #include <QFile>
+#include <QHash>
 #include <QMetaObject>
+#include <QPointer>
+#include <QSet>
 #include <QSslCertificate>
 #include <QSslConfiguration>
 #include <QSslKey>
@@ -24,7 +27,9 @@ namespace {
 enum FrameType : quint8 {
     dataFrame = 0,
     headersFrame = 1,
+    resetFrame = 3,
     settingsFrame = 4,
+    pingFrame = 6,
     goAwayFrame = 7,
     continuationFrame = 9,
 };
@@ -131,14 +136,26 @@ QByteArray plainField(quint8 nameIndex, const QByteArray& value) {
 }
 
 struct Script {
-    std::mutex mutex;
+    mutable std::mutex mutex;
     int status = 200;
     QByteArray body = "{}";
     int goAwaysLeft = 0;
     bool goAwayAfterAnswer = false;
+    std::optional<std::pair<Http2Front::Break, quint32>> breakNext;
+    int holding = 0;     // the answers still to hold; negative: every one
+    int streamLimit = 0; // 0: no limit announced
     int connections = 0;
+    int goAwaysSent = 0; // by goAwayNow(), one a connection
+    int goAwaysRead = 0;
     QList<Http2Front::Request> requests;
 };
+
+QByteArray fourBytes(quint32 value) {
+    QByteArray bytes;
+    bytes.append(char(value >> 24)).append(char(value >> 16));
+    bytes.append(char(value >> 8)).append(char(value));
+    return bytes;
+}
 
 // One connection: the client's preface, then its frames one by one.
 class Connection : public QObject {
@@ -149,12 +166,74 @@ public:
         QObject::connect(socket, &QSslSocket::encrypted, this, [this] {
             // A client that did not choose HTTP/2 is not what this front is for.
             if (this->socket->sslConfiguration().nextNegotiatedProtocol() !=
-                QSslConfiguration::ALPNProtocolHTTP2)
+                QSslConfiguration::ALPNProtocolHTTP2) {
                 this->socket->disconnectFromHost();
-            else
-                this->socket->write(frame(settingsFrame, 0, 0, {}));
+                return;
+            }
+            int limit = 0;
+            {
+                std::lock_guard lock(this->script.mutex);
+                limit = this->script.streamLimit;
+            }
+            QByteArray settings;
+            if (limit > 0)
+                settings = QByteArray("\x00\x03", 2) + fourBytes(quint32(limit));
+            this->socket->write(frame(settingsFrame, 0, 0, settings));
+        });
+        QObject::connect(socket, &QSslSocket::disconnected, this, [this] {
+            if (awaitingPing) {
+                awaitingPing = false;
+                std::lock_guard lock(this->script.mutex);
+                ++this->script.goAwaysRead;
+            }
         });
         QObject::connect(socket, &QSslSocket::disconnected, socket, &QObject::deleteLater);
+    }
+
+    // See Http2Front::goAwayNow().
+    void goAwayNow(int took) {
+        if (goneAway || socket->state() != QAbstractSocket::ConnectedState)
+            return;
+        quint32 last = 0;
+        if (took < 0 || took >= taken.size())
+            last = taken.isEmpty() ? 0 : taken.last();
+        else if (took > 0)
+            last = taken.at(took - 1);
+        lastTaken = last;
+        goneAway = true;
+        // The streams after the last one taken are left unhandled, held or still sending.
+        for (auto it = held.begin(); it != held.end();) {
+            if (*it > last) {
+                markRefused(*it);
+                it = held.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = withBody.begin(); it != withBody.end();) {
+            if (*it > last) {
+                markRefused(*it);
+                it = withBody.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        socket->write(frame(goAwayFrame, 0, 0, fourBytes(last) + fourBytes(0)));
+        socket->write(frame(pingFrame, 0, 0, QByteArray(8, '\x5a')));
+        awaitingPing = true;
+        {
+            std::lock_guard lock(script.mutex);
+            ++script.goAwaysSent;
+        }
+        // With nothing held the client closes the connection itself once it has read this.
+    }
+
+    void release() {
+        toHold.clear();
+        const QList<quint32> waiting = std::exchange(held, {});
+        for (quint32 stream : waiting)
+            answer(stream);
+        closeWhenDone();
     }
 
 private:
@@ -164,7 +243,15 @@ private:
     QByteArray pending;
     bool prefaceRead = false;
     bool goneAway = false;
+    // goAwayNow(): the last stream taken; later ones are left unhandled.
+    std::optional<quint32> lastTaken;
+    bool awaitingPing = false;
     quint32 lastHandled = 0; // the last stream this connection handled, as a GOAWAY names it
+    QList<quint32> taken;    // the streams read, in order
+    QList<quint32> held;     // the streams whose answers wait for release()
+    QSet<quint32> toHold;    // the streams read while hold() counted
+    QHash<quint32, qsizetype> logged; // a stream's place in script.requests
+    QSet<quint32> withBody;           // the streams whose body is still coming
     // The stream whose header block goes on in CONTINUATION frames, and the block so far.
     quint32 continuing = 0;
     quint8 continuingFlags = 0;
@@ -204,7 +291,19 @@ private:
             socket->write(frame(settingsFrame, ack, 0, {}));
             return;
         }
-        if (goneAway)
+        if (type == pingFrame && (flags & ack)) {
+            if (std::exchange(awaitingPing, false)) {
+                std::lock_guard lock(script.mutex);
+                ++script.goAwaysRead;
+            }
+            return;
+        }
+        if (type == resetFrame) {
+            held.removeAll(stream);
+            closeWhenDone();
+            return;
+        }
+        if (goneAway && !lastTaken)
             return; // a front that went away handles nothing more here
         if (type == headersFrame) {
             qsizetype from = 0;
@@ -224,41 +323,109 @@ private:
             block += payload;
             if (flags & endHeaders)
                 request(stream, continuingFlags);
-        } else if (type == dataFrame && (flags & endStream)) {
-            answer(stream);
+        } else if (type == dataFrame && (flags & endStream) && withBody.remove(stream)) {
+            treat(stream);
         }
     }
 
     void request(quint32 stream, quint8 flags) {
         continuing = 0;
-        Http2Front::Request seen{number, methodOf(block), !(flags & endStream), false};
+        Http2Front::Request seen{number, stream, methodOf(block), !(flags & endStream), false};
+        // After goAwayNow() a stream past the last one taken is left unhandled.
+        if (lastTaken && stream > *lastTaken)
+            seen.refused = true;
         {
             std::lock_guard lock(script.mutex);
-            if (script.goAwaysLeft > 0) {
+            if (!seen.refused && script.goAwaysLeft > 0) {
                 --script.goAwaysLeft;
                 seen.refused = true;
+                goneAway = true;
             }
+            logged.insert(stream, script.requests.size());
             script.requests.append(seen);
+            if (!seen.refused && script.holding != 0) {
+                toHold.insert(stream);
+                if (script.holding > 0)
+                    --script.holding;
+            }
         }
         if (seen.refused) {
-            // A graceful stop: the streams after the last one handled were not, this one among
-            // them (NO_ERROR).
-            goAway();
+            if (!lastTaken) {
+                // A graceful stop: the streams after the last one handled were not, this one
+                // among them (NO_ERROR).
+                goAway();
+            }
             return;
         }
-        if (!seen.withBody)
-            answer(stream);
+        taken.append(stream);
+        if (seen.withBody)
+            withBody.insert(stream);
+        else
+            treat(stream);
+    }
+
+    // The request on `stream` has been read whole.
+    void treat(quint32 stream) {
+        std::optional<std::pair<Http2Front::Break, quint32>> broken;
+        {
+            std::lock_guard lock(script.mutex);
+            broken = std::exchange(script.breakNext, std::nullopt);
+        }
+        if (broken) {
+            breakOff(stream, broken->first, broken->second);
+            return;
+        }
+        if (toHold.remove(stream)) {
+            held.append(stream);
+            return;
+        }
+        answer(stream);
+        closeWhenDone();
+    }
+
+    void markRefused(quint32 stream) {
+        std::lock_guard lock(script.mutex);
+        if (const auto at = logged.value(stream, -1); at >= 0)
+            script.requests[at].refused = true;
     }
 
     // Stops taking streams on this connection; the client closes it once it has read this.
     void goAway() {
         goneAway = true;
-        QByteArray payload(8, '\0');
-        payload[0] = char(lastHandled >> 24);
-        payload[1] = char(lastHandled >> 16);
-        payload[2] = char(lastHandled >> 8);
-        payload[3] = char(lastHandled);
-        socket->write(frame(goAwayFrame, 0, 0, payload));
+        socket->write(frame(goAwayFrame, 0, 0, fourBytes(lastHandled) + fourBytes(0)));
+    }
+
+    // After goAwayNow(): the connection closes once every stream it took has its answer.
+    void closeWhenDone() {
+        if (lastTaken && held.isEmpty() && withBody.isEmpty() &&
+            socket->state() == QAbstractSocket::ConnectedState)
+            socket->disconnectFromHost();
+    }
+
+    QByteArray head(int status, qint64 length) const {
+        QByteArray fields =
+            status == 200 ? QByteArray(1, char(0x88)) : plainField(8, QByteArray::number(status));
+        fields += plainField(31, "application/json");
+        fields += plainField(28, QByteArray::number(length));
+        return fields;
+    }
+
+    void breakOff(quint32 stream, Http2Front::Break how, quint32 code) {
+        lastHandled = std::max(lastHandled, stream);
+        QByteArray body;
+        {
+            std::lock_guard lock(script.mutex);
+            body = script.body;
+        }
+        if (how != Http2Front::Break::reset) {
+            // A head and half of the body it declares: the rest never comes.
+            socket->write(frame(headersFrame, endHeaders, stream, head(200, body.size())));
+            socket->write(frame(dataFrame, 0, stream, body.left(body.size() / 2)));
+        }
+        if (how == Http2Front::Break::headThenClose)
+            socket->disconnectFromHost();
+        else
+            socket->write(frame(resetFrame, 0, stream, fourBytes(code)));
     }
 
     void answer(quint32 stream) {
@@ -272,11 +439,7 @@ private:
             body = script.body;
             thenGoAway = std::exchange(script.goAwayAfterAnswer, false);
         }
-        QByteArray fields =
-            status == 200 ? QByteArray(1, char(0x88)) : plainField(8, QByteArray::number(status));
-        fields += plainField(31, "application/json");
-        fields += plainField(28, QByteArray::number(body.size()));
-        socket->write(frame(headersFrame, endHeaders, stream, fields));
+        socket->write(frame(headersFrame, endHeaders, stream, head(status, body.size())));
         qsizetype at = 0;
         do {
             const QByteArray piece = body.mid(at, largestFrame);
@@ -301,6 +464,8 @@ public:
         configuration.setAllowedNextProtocols({QSslConfiguration::ALPNProtocolHTTP2});
     }
 
+    QList<QPointer<Connection>> open;
+
 protected:
     void incomingConnection(qintptr descriptor) override {
         auto* socket = new QSslSocket(this);
@@ -314,7 +479,8 @@ protected:
             number = ++script.connections;
         }
         socket->setSslConfiguration(configuration);
-        new Connection(socket, script, number);
+        open.append(new Connection(socket, script, number));
+        open.removeAll(nullptr);
         socket->startServerEncryption();
     }
 
@@ -375,6 +541,54 @@ void Http2Front::goAwayBefore(int count) {
 void Http2Front::goAwayAfterNextAnswer() {
     std::lock_guard lock(impl->script.mutex);
     impl->script.goAwayAfterAnswer = true;
+}
+
+void Http2Front::breakNext(Break how, quint32 code) {
+    std::lock_guard lock(impl->script.mutex);
+    impl->script.breakNext = std::pair(how, code);
+}
+
+void Http2Front::hold(int count) {
+    std::lock_guard lock(impl->script.mutex);
+    impl->script.holding = count;
+}
+
+void Http2Front::release() {
+    {
+        std::lock_guard lock(impl->script.mutex);
+        impl->script.holding = 0;
+    }
+    QMetaObject::invokeMethod(
+        &impl->context,
+        [this] {
+            for (const auto& connection : impl->listener->open) {
+                if (connection)
+                    connection->release();
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+void Http2Front::goAwayNow(int took) {
+    QMetaObject::invokeMethod(
+        &impl->context,
+        [this, took] {
+            for (const auto& connection : impl->listener->open) {
+                if (connection)
+                    connection->goAwayNow(took);
+            }
+        },
+        Qt::BlockingQueuedConnection);
+}
+
+bool Http2Front::goAwayRead() const {
+    std::lock_guard lock(impl->script.mutex);
+    return impl->script.goAwaysRead >= impl->script.goAwaysSent;
+}
+
+void Http2Front::limitStreams(int count) {
+    std::lock_guard lock(impl->script.mutex);
+    impl->script.streamLimit = count;
 }
 
 QList<Http2Front::Request> Http2Front::requests() const {

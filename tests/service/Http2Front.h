@@ -13,6 +13,8 @@ namespace kestrin::test {
 // such a front does on a reload: a connection told to go away answers its next request with a
 // GOAWAY frame that names no stream as processed (NO_ERROR, last stream 0), and takes nothing
 // more on that connection. The client then knows that the front never handled the request.
+// It can also hold answers, go away while streams wait on it, and break a stream off after
+// reading its request, so that a test acts on the front's own events rather than on time.
 class Http2Front {
 public:
     Http2Front();
@@ -30,10 +32,35 @@ public:
     // same write as the answer): the client finds the connection it kept closed.
     void goAwayAfterNextAnswer();
 
+    // How the next request, read whole, ends without a complete answer: its stream reset
+    // (RST_STREAM with `code`) at once, or after a 200 head and half of the declared body, or
+    // its connection closed after that head and half a body.
+    enum class Break { reset, headThenReset, headThenClose };
+    void breakNext(Break how, quint32 code = 0);
+
+    // The answers of the next `count` requests read (of every one when negative) wait until
+    // release(), which lets them go and every later one pass.
+    void hold(int count = -1);
+    void release();
+
+    // Goes away now on every open connection, as a reloaded reverse proxy does: the GOAWAY
+    // (NO_ERROR) names as the last stream it took the `took`-th stream read on the connection
+    // (every one read so far when negative, the held ones included), and a PING follows it.
+    // Streams up to that one are still answered (a held one once released), later ones are left
+    // unhandled, and the connection closes once every stream it took has its answer.
+    void goAwayNow(int took = -1);
+    // Whether the client has read the GOAWAY of goAwayNow() on every connection it went to: it
+    // answered the PING, or it closed the connection.
+    bool goAwayRead() const;
+
+    // New connections take at most `count` streams at a time (SETTINGS_MAX_CONCURRENT_STREAMS).
+    void limitStreams(int count);
+
     // One request as the front received it.
     struct Request {
         int connection = 0; // 1 for the first connection the front accepted
-        QByteArray method;  // GET or POST; empty for another method
+        quint32 stream = 0;
+        QByteArray method; // GET or POST; empty for another method
         bool withBody = false;
         bool refused = false; // met a GOAWAY
     };

@@ -302,6 +302,16 @@ struct StandIn::Impl {
                                              waitMs(20);
                                          return false;
                                      });
+        } else if (reply.closeInsideBody) {
+            // Half of the declared body, then the provider gives up: the connection closes.
+            res.set_content_provider(
+                static_cast<size_t>(size), type,
+                [chunkOf, size](size_t offset, size_t, httplib::DataSink& sink) {
+                    if (qint64(offset) >= size / 2)
+                        return false;
+                    const auto piece = chunkOf(qint64(offset), size / 2 - qint64(offset));
+                    return sink.write(piece.data(), piece.size());
+                });
         } else if (reply.chunked) {
             res.set_chunked_content_provider(
                 type, [chunkOf, size](size_t offset, httplib::DataSink& sink) {

@@ -43,6 +43,8 @@ struct Reply {
     qint64 generatedSize = -1;            // send this many bytes of 'x' instead of `body`
     std::optional<qint64> declaredLength; // Content-Length to declare, whatever is sent
     bool hangAfterHead = false;           // the head arrives, the body never does
+    // The head and half of the body arrive, then the connection closes.
+    bool closeInsideBody = false;
     // The request is read (and handled), then its connection closes without any byte of an
     // answer, as a proxy or a load balancer that drops a kept-alive connection does.
     bool dropConnection = false;

@@ -1,3 +1,4 @@
+#include "Http2Front.h"
 #include "NotificationPeer.h"
 #include "SessionMain.h"
 #include "StoreFixture.h"
@@ -98,6 +99,34 @@ private Q_SLOTS:
                                   "signing in.")
                         : QString("The connection was lost before the server answered, so you are "
                                   "not signed in. Please try again."));
+    }
+
+    // The same after a success head whose body broke off: an HTTP/2 front that resets the
+    // stream, as one does when the service stalls inside its answer. The account was signed in
+    // or made; nothing says that the answer was unexpected.
+    void aSignInWhoseAnswerBrokeOffWasLost_data() { aSignInWhoseAnswerWasLostKeepsNothing_data(); }
+    void aSignInWhoseAnswerBrokeOffWasLost() {
+        QFETCH(bool, signup);
+        test::Http2Front front;
+        front.answer(200, R"({"token":"t","user":{"id":"u-nora","email":"nora@kestrin.test"}})");
+        front.breakNext(test::Http2Front::Break::headThenReset, 2); // INTERNAL_ERROR
+        QSettings defaults(fixture->folder.filePath(QStringLiteral("front.ini")),
+                           QSettings::IniFormat);
+        API api(front.origin(), false, test::StandIn::sessionConfiguration());
+        AppStore store(&api, &defaults, [] {});
+        auto fields = signup ? athleteSignUp("nora+broken@kestrin.test")
+                             : test::StoreFixture::signInFields(test::athlete, true);
+        test::await(store.authenticate(fields, signup));
+        QVERIFY(!store.authenticated());
+        QVERIFY(!api.remember);
+        QVERIFY(!vaultItem(api));
+        QCOMPARE(store.message(),
+                 signup ? QString("The connection was lost before the server answered, so your "
+                                  "account may have been created. Check your email, or try "
+                                  "signing in.")
+                        : QString("The connection was lost before the server answered, so you are "
+                                  "not signed in. Please try again."));
+        QCOMPARE(front.requests().size(), 1);
     }
 
     void withoutRememberTheVaultIsNeverWritten() {
