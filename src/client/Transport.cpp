@@ -361,8 +361,13 @@ TransportReply end(const Pending& pending, RequestKind kind) {
     if (pending.error)
         std::rethrow_exception(pending.error);
     // No connection took it, or a front said that it did not handle it: nothing was carried out.
-    if (pending.unsent || refusedUnhandled(pending.code, pending.errorText))
+    // A write says so; a read (refused here a second time) did not reach the service.
+    if (pending.unsent || refusedUnhandled(pending.code, pending.errorText)) {
+        if (kind == RequestKind::read)
+            throw TransportError(QNetworkReply::ContentReSendError,
+                                 QStringLiteral("No connection took the request."));
         throw APIError(0, messages::notSent, messages::notSentCause);
+    }
     // A write that went out and ends without its whole answer may have been carried out. Qt
     // asks to send a request again only after its connection closed under it (a body of nothing
     // never shows progress). A connection that was never made (refused, no host, no TLS

@@ -490,6 +490,13 @@ private Q_SLOTS:
                                    reads ? RequestKind::read : RequestKind::write);
         if (answered) {
             QCOMPARE(test::await(std::move(request)), QByteArray("{\"n\":1}"));
+        } else if (reads) {
+            // Nothing reached the service, and no write's text says so: the store tells it as a
+            // server it could not reach.
+            const auto transport = test::as<TransportError>(test::failureOf(std::move(request)));
+            QVERIFY(transport);
+            QVERIFY(!transport->answerLost);
+            QCOMPARE(transport->code, QNetworkReply::ContentReSendError);
         } else {
             const auto error = apiError(test::failureOf(std::move(request)));
             QVERIFY(error);
