@@ -80,6 +80,40 @@ bool tabOnto(QWidget* control, int presses = 150) {
 
 // The scroll bar of the page `control` lies on: of the nearest scroll area around it that has
 // something to scroll.
+// The workspace neither loading nor refreshing.
+bool atRest(const test::StoreFixture& fixture) {
+    return !fixture.store->busy() && !fixture.store->refreshing();
+}
+
+// The window shown with its workspace at rest, and the navigation menu opened with the keys.
+bool openMenuByKeys(const test::StoreFixture& fixture, test::AppHost& app) {
+    activate(&app.window);
+    if (!test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(fixture); }))
+        return false;
+    test::flushEvents();
+    auto* workspace = app.screen<WorkspaceView>();
+    if (!tabTo(workspace, "menu-button"))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (!test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }))
+        return false;
+    test::flushEvents();
+    return true;
+}
+
+// Then `section` chosen in the menu with Tab and Space, and the workspace at rest again.
+bool chooseByKeys(const test::StoreFixture& fixture, test::AppHost& app, const QString& section) {
+    if (!openMenuByKeys(fixture, app))
+        return false;
+    if (!tabTo(app.screen<WorkspaceView>()->menuLayer(), section, 40))
+        return false;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    if (!test::waitUntil([&] { return atRest(fixture); }))
+        return false;
+    test::flushEvents();
+    return fixture.store->selection() == section;
+}
+
 QScrollBar* pageBarOf(const QWidget* control) {
     for (QWidget* at = control->parentWidget(); at; at = at->parentWidget()) {
         auto* area = qobject_cast<QScrollArea*>(at);
@@ -256,22 +290,8 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(*accounts[who]);
         test::AppHost app(fixture);
-        activate(&app.window);
-        const auto atRest = [&] {
-            return !fixture.store->busy() && !fixture.store->refreshing();
-        };
-        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
-        test::flushEvents();
+        QVERIFY(chooseByKeys(fixture, app, section));
         auto* workspace = app.screen<WorkspaceView>();
-        QVERIFY(tabTo(workspace, "menu-button"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
-        test::flushEvents();
-        QVERIFY(tabTo(workspace->menuLayer(), section, 40));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil(atRest));
-        test::flushEvents();
-        QCOMPARE(fixture.store->selection(), section);
         QWidget* screen = workspace->content()->screen();
         QVERIFY(screen);
         QWidget* part = region.isEmpty() ? screen : find(screen, region);
@@ -307,22 +327,8 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(*accounts[who]);
         test::AppHost app(fixture);
-        activate(&app.window);
-        const auto atRest = [&] {
-            return !fixture.store->busy() && !fixture.store->refreshing();
-        };
-        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
-        test::flushEvents();
+        QVERIFY(chooseByKeys(fixture, app, section));
         auto* workspace = app.screen<WorkspaceView>();
-        QVERIFY(tabTo(workspace, "menu-button"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
-        test::flushEvents();
-        QVERIFY(tabTo(workspace->menuLayer(), section, 40));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil(atRest));
-        test::flushEvents();
-        QCOMPARE(fixture.store->selection(), section);
         // The section offers the commit, first among its controls.
         QWidget* screen = workspace->content()->screen();
         const auto offered = screen->findChildren<QWidget*>();
@@ -344,7 +350,7 @@ private Q_SLOTS:
         QTest::keyClick(entered, Qt::Key_Space);
         test::flushEvents();
         QVERIFY(!fixture.store->busy());
-        QVERIFY(test::waitUntil(atRest));
+        QVERIFY(test::waitUntil([&] { return atRest(fixture); }));
         QCOMPARE(writes(), sent);
     }
 
@@ -381,15 +387,12 @@ private Q_SLOTS:
         test::AppHost app(fixture);
         app.window.resize(1000, 640);
         activate(&app.window);
-        const auto atRest = [&] {
-            return !fixture.store->busy() && !fixture.store->refreshing();
-        };
-        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(); }));
+        QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() && atRest(fixture); }));
         fixture.store->setSelection(section);
         QWidget* control = nullptr;
         QVERIFY(test::waitUntil([&] {
             QWidget* screen = app.screen<WorkspaceView>()->content()->screen();
-            if (!screen || !atRest())
+            if (!screen || !atRest(fixture))
                 return false;
             if (start == u"plan-attend-") {
                 for (const auto& plan : fixture.store->workspace()->upcoming()) {
@@ -455,17 +458,8 @@ private Q_SLOTS:
         test::StoreFixture fixture;
         fixture.signIn(test::athlete);
         test::AppHost app(fixture);
-        activate(&app.window);
-        QVERIFY(test::waitUntil([&] {
-            return app.screen<WorkspaceView>() && !fixture.store->busy() &&
-                   !fixture.store->refreshing();
-        }));
-        test::flushEvents();
+        QVERIFY(openMenuByKeys(fixture, app));
         auto* workspace = app.screen<WorkspaceView>();
-        QVERIFY(tabTo(workspace, "menu-button"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
-        QVERIFY(test::waitUntil([&] { return workspace->menuLayer()->menu() != nullptr; }));
-        test::flushEvents();
         const QList<QWidget*> controls = workspace->menuLayer()->menu()->controls();
         QVERIFY(controls.size() > 3);
         QCOMPARE(QApplication::focusWidget(), controls.first());
@@ -618,9 +612,6 @@ private Q_SLOTS:
         fixture.service.onRequest("POST", "/api/workspace", held.handler());
         test::AppHost app(fixture);
         activate(&app.window);
-        const auto atRest = [&] {
-            return !fixture.store->busy() && !fixture.store->refreshing();
-        };
         QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
         fixture.store->setSelection(QStringLiteral("Schedule"));
         QString id;
@@ -630,7 +621,7 @@ private Q_SLOTS:
                 auto* remove = test::lookup(app.root(), QStringLiteral("plan-delete-") + plan.id);
                 if (edit && edit->isEnabled() && remove && remove->isEnabled()) {
                     id = plan.id;
-                    return atRest();
+                    return atRest(fixture);
                 }
             }
             return false;
@@ -660,7 +651,7 @@ private Q_SLOTS:
         QCOMPARE(held.arrivals(), 1);
         QVERIFY(test::lookup(&app.window, "plan-name"));
         held.release();
-        QVERIFY(test::waitUntil(atRest));
+        QVERIFY(test::waitUntil([&] { return atRest(fixture); }));
         test::flushEvents();
         QVERIFY2(!test::lookup(&app.window, "plan-name"),
                  qPrintable(QStringLiteral("the editor stayed open: ") + fixture.store->message()));
@@ -686,7 +677,7 @@ private Q_SLOTS:
         QVERIFY(tabTo(&app.window, "confirmation-accept", 5));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         QVERIFY(held.arrived(2));
-        QVERIFY(test::waitUntil(atRest));
+        QVERIFY(test::waitUntil([&] { return atRest(fixture); }));
         test::flushEvents();
         QCOMPARE(held.arrivals(), 2);
         QCOMPARE(planNamed(id), std::nullopt);
@@ -746,13 +737,11 @@ private Q_SLOTS:
         fixture.service.onRequest("POST", endpoints::changePassword.toUtf8(), held.handler());
         test::AppHost app(fixture);
         activate(&app.window);
-        const auto atRest = [&] {
-            return !fixture.store->busy() && !fixture.store->refreshing();
-        };
         QVERIFY(test::waitUntil([&] { return app.screen<WorkspaceView>() != nullptr; }));
         fixture.store->setSelection(QStringLiteral("Account"));
-        QVERIFY(test::waitUntil(
-            [&] { return test::lookup(app.root(), "account-change-password") && atRest(); }));
+        QVERIFY(test::waitUntil([&] {
+            return test::lookup(app.root(), "account-change-password") && atRest(fixture);
+        }));
         test::flushEvents();
         QVERIFY(tabTo(app.screen<WorkspaceView>(), "account-change-password"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
