@@ -28,4 +28,12 @@ template <class Widget> void setLayoutOrder(QLayout* layout, const QList<Widget*
     setLayoutOrder(layout, QList<QWidget*>(order.cbegin(), order.cend()));
 }
 
+// Puts `order` (children of one parent) in that order among their siblings, the order the Tab
+// order follows: the longest run already in order stays where it is, and only the others move
+// (a row made or moved), each just before its successor. Costs the rows, not their square.
+void stackInOrder(const QList<QWidget*>& order);
+template <class Widget> void stackInOrder(const QList<Widget*>& order) {
+    stackInOrder(QList<QWidget*>(order.cbegin(), order.cend()));
+}
+
 } // namespace kestrin

@@ -415,29 +415,9 @@ bool RaceStandings::syncAthleteRows(qsizetype limit) {
         setLayoutOrder(list, order);
         athleteRows = ordered;
     }
-    // The Tab order reads the rows in the order they stand among their siblings: a row that came
-    // goes before the one that follows it; rows that changed their order are raised in turn.
-    if (cameOrMoved) {
-        const QSet<Row*> before(stayed.cbegin(), stayed.cend());
-        QList<Row*> keptInOrder;
-        for (Row* row : shownNow) {
-            if (before.contains(row))
-                keptInOrder.append(row);
-        }
-        if (keptInOrder == stayed) {
-            for (qsizetype i = count - 1; i >= 0; --i) {
-                if (before.contains(shownNow.at(i)))
-                    continue;
-                if (i + 1 < count)
-                    shownNow.at(i)->stackUnder(shownNow.at(i + 1));
-                else
-                    shownNow.at(i)->raise();
-            }
-        } else {
-            for (Row* row : shownNow)
-                row->raise();
-        }
-    }
+    // The Tab order reads the rows in the order they stand among their siblings.
+    if (cameOrMoved)
+        stackInOrder(shownNow);
     list->setEnabled(true);
     list->invalidate();
     return cameOrMoved;

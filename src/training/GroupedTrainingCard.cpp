@@ -24,53 +24,6 @@
 
 namespace kestrin {
 
-namespace {
-
-// Puts `order` (children of one parent) in that order among their siblings, the order the Tab
-// order follows: the longest run already in order stays where it is, and only the others move
-// (a row made or moved), each just before its successor. Costs the rows, not their square.
-void stackInOrder(const QList<QWidget*>& order) {
-    if (order.isEmpty())
-        return;
-    const QObjectList& siblings = order.first()->parentWidget()->children();
-    QHash<const QObject*, qsizetype> place;
-    place.reserve(siblings.size());
-    for (qsizetype i = 0; i < siblings.size(); ++i)
-        place.insert(siblings.at(i), i);
-    const qsizetype count = order.size();
-    QList<qsizetype> at(count);
-    for (qsizetype i = 0; i < count; ++i)
-        at[i] = place.value(order.at(i));
-    // The longest increasing run of places: `ends[k]` is the row that ends the best run of k + 1
-    // rows found so far, `before` links each row to the one before it in its run.
-    QList<qsizetype> ends;
-    QList<qsizetype> before(count, -1);
-    for (qsizetype i = 0; i < count; ++i) {
-        const auto slot =
-            std::lower_bound(ends.begin(), ends.end(), at.at(i),
-                             [&at](qsizetype end, qsizetype value) { return at.at(end) < value; });
-        if (slot != ends.begin())
-            before[i] = *(slot - 1);
-        if (slot == ends.end())
-            ends.append(i);
-        else
-            *slot = i;
-    }
-    QList<bool> stays(count, false);
-    for (qsizetype i = ends.isEmpty() ? -1 : ends.last(); i >= 0; i = before.at(i))
-        stays[i] = true;
-    for (qsizetype i = count - 1; i >= 0; --i) {
-        if (stays.at(i))
-            continue;
-        if (i + 1 < count)
-            order.at(i)->stackUnder(order.at(i + 1));
-        else
-            order.at(i)->raise();
-    }
-}
-
-} // namespace
-
 // One session's row, its focus, its details for managers and its actions; it keeps showing the
 // same session and takes its changes in place.
 class GroupedTrainingCard::Entry : public QWidget {
