@@ -1,6 +1,6 @@
 #include "design/ArrowKeys.h"
 
-#include "design/FocusKeeping.h"
+#include "design/FocusKeeper.h"
 #include "design/FocusOrder.h"
 
 #include <QAbstractButton>
@@ -82,8 +82,7 @@ QWidget* valueControlAt(QWidget* widget) {
 }
 
 bool holdsKeyboard(const QWidget* control) {
-    const QWidget* focused = QApplication::focusWidget();
-    return focused && (focused == control || control->isAncestorOf(focused));
+    return keeping::inside(control, QApplication::focusWidget());
 }
 
 bool typed(const QKeyEvent* key) {
@@ -150,12 +149,9 @@ void moveWithin(QWidget* control, bool next) {
 }
 
 // The key of the item (setFocusItem) that `widget` lies in, if any.
-std::optional<QString> itemAround(const QWidget* widget) {
-    for (const QWidget* at = widget; at && !at->isWindow(); at = at->parentWidget()) {
-        if (std::optional<QString> key = focusItemKey(at))
-            return key;
-    }
-    return std::nullopt;
+std::optional<QString> itemAround(QWidget* widget) {
+    QWidget* item = keeping::itemOf(widget);
+    return item ? std::optional<QString>(keeping::itemKey(item)) : std::nullopt;
 }
 
 // The value control the user put the keyboard on last, and what it is: its kind, name and item,
@@ -174,7 +170,7 @@ struct UserPlace {
 
     // `control` is this place: the same control, or, where that went (retired, hidden,
     // disabled), the same control of the same item made anew.
-    bool holds(const QWidget* other) const {
+    bool holds(QWidget* other) const {
         if (control == other)
             return true;
         if (!window || (control && control->isEnabled() && control->isVisibleTo(window)))
